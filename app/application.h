@@ -1,0 +1,12 @@
+// The application object: the default error handler shows what no guard caught.
+#pragma once
+
+#include <QApplication>
+
+class VzApplication : public QApplication {
+public:
+    VzApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+    // Shows an uncaught error's own text; the dialog it came from stays open.
+    static void showError(const QString& text);
+};

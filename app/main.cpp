@@ -1,0 +1,56 @@
+// The desktop program: start-up, the main window, the message loop.
+#include "application.h"
+#include "database_session.h"
+#include "db_error.h"
+#include "gui_messages.h"
+#include "main_window.h"
+#include "paths.h"
+#include "run_options.h"
+#include "tdata.h"
+
+#include <QDir>
+#include <QTextStream>
+
+int main(int argc, char** argv) {
+    VzApplication app(argc, argv);
+    VzApplication::setApplicationName(QStringLiteral("Vaduzivevudo"));
+    GuiMessages messages;
+
+    RunOptions options;
+    QStringList args = VzApplication::arguments().mid(1);
+    const QString usage = options.take(args);
+    if (!usage.isEmpty() || !args.isEmpty()) {
+        QTextStream(stderr) << (usage.isEmpty() ? QStringLiteral("Ismeretlen kapcsoló: ") + args.join(QLatin1Char(' ')) : usage)
+                            << "\nHasználat: vaduzivevudo [--config FÁJL] [--workdir KÖNYVTÁR] [--server-dir KÖNYVTÁR]\n";
+        return 2;
+    }
+
+    // Settings files and report templates are read by bare name from the working folder.
+    const QString workDir = options.effectiveWorkDir();
+    const QString prepared = paths::prepareWorkDir(workDir);
+    if (!prepared.isEmpty()) {
+        messages.message(prepared);
+        return 3;
+    }
+    QDir::setCurrent(workDir);
+
+    std::optional<DatabaseSession> session;
+    try {
+        session.emplace(DatabaseTarget::resolve(options.configFile, options.serverDir));
+    } catch (const AppError& e) {
+        messages.message(e.text());
+        return 3;
+    }
+    TData data;
+    int status = 1;
+    {
+        TForm1 window(*session, data, messages, workDir);
+        if (window.FormCreate()) {
+            window.show();
+            status = VzApplication::exec();
+        }
+    }
+    TData::setInstance(nullptr);
+    session->close(data);
+    return status;
+}

@@ -1,0 +1,120 @@
+// The main window and its menu.
+#include "main_window.h"
+
+#include "about_box.h"
+#include "gui_messages.h"
+#include "menu_commands.h"
+#include "site_settings.h"
+#include "startup.h"
+#include "tdata.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+struct MenuEntry {
+    const char* name;     // component name
+    const char* text;     // shown text
+    const char* handler;  // empty for a parent of sub-items
+    std::vector<MenuEntry> children;
+};
+
+const std::vector<MenuEntry>& menuTable() {
+    static const std::vector<MenuEntry> table = {
+        {"Folyszmla1", "Folyószámla", "",
+         {{"Partnerenknti1", "Partner folyószámla", "Partnerenknti1Click", {}},
+          {"Tmb1", "Tömb folyószámla", "Tmb1Click", {}},
+          {"Bank1", "Bank, pénztár egyenleg", "Bank1Click", {}},
+          {"Tlfizetshtralk1", "Túlfizetés/hátralék", "Tlfizetshtralk1Click", {}}}},
+        {"Knyvels1", "Könyvelés", "Knyvels1Click", {}},
+        {"Felads1", "Vaduzivevudo", "Felads1Click", {}},
+        {"Listk1", "Listák", "",
+         {{"IgenNem1", "Igen/Nem", "IgenNem1Click", {}},
+          {"Felszlts1", "Felszólítás", "Felszlts1Click", {}}}},
+        {"Naplfknyv1", "OTP", "",
+         {{"Felads2", "Elküld", "Felads2Click", {}}, {"Knyvel1", "Bekönyvel", "Knyvel1Click", {}}}},
+        {"Partner1", "Partner", "Partner1Click", {}},
+        {"Oszlopkd1", "Oszlopkód", "Oszlopkd1Click", {}},
+        {"Elrs1", "Előírás", "",
+         {{"Sablon1", "Havi előírás sablon", "Sablon1Click", {}},
+          {"Elrs2", "Előírások", "Elrs2Click", {}}}},
+        {"Nyits1", "Nyitás", "Nyits1Click", {}},
+        {"Kilps1", "Kilépés", "Kilps1Click", {}},
+    };
+    return table;
+}
+
+}  // namespace
+
+TForm1::TForm1(DatabaseSession& session, TData& data, GuiMessages& messages, const QString& workDir,
+               QWidget* parent)
+    : QMainWindow(parent), session_(session), data_(data), messages_(messages), workDir_(workDir) {
+    setObjectName(QStringLiteral("Form1"));
+    resize(560, 90);
+    buildMenu();
+}
+
+QAction* TForm1::menuItem(const QString& name) const {
+    return findChild<QAction*>(name);
+}
+
+void TForm1::buildMenu() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    auto bindHandler = [this](QAction* action, const QString& handler) {
+        if (handler == QLatin1String("Kilps1Click")) {
+            connect(action, &QAction::triggered, this, &QWidget::close);
+            return;
+        }
+        const MenuCommand command = menuCommand(handler);
+        action->setEnabled(static_cast<bool>(command));
+        if (command) connect(action, &QAction::triggered, this, [this, command] { command(this); });
+    };
+    for (const MenuEntry& top : menuTable()) {
+        const QString text = QString::fromUtf8(top.text);
+        if (top.children.empty()) {
+            QAction* action = bar->addAction(text);
+            action->setObjectName(QString::fromUtf8(top.name));
+            bindHandler(action, QString::fromUtf8(top.handler));
+            continue;
+        }
+        QMenu* menu = bar->addMenu(text);
+        menu->setObjectName(QString::fromUtf8(top.name) + QStringLiteral("Menu"));
+        menu->menuAction()->setObjectName(QString::fromUtf8(top.name));
+        for (const MenuEntry& sub : top.children) {
+            QAction* action = menu->addAction(QString::fromUtf8(sub.text));
+            action->setObjectName(QString::fromUtf8(sub.name));
+            bindHandler(action, QString::fromUtf8(sub.handler));
+        }
+    }
+}
+
+bool TForm1::FormCreate() {
+    {
+        TAboutBox splash(SiteSettings::read(workDir_), this);
+        splash.Timer1->setInterval(splashMilliseconds);
+        splash.exec();
+    }
+    const QString failure = startup::openDatabase(session_, data_);
+    startup::applyFormats();
+    if (!failure.isEmpty()) {
+        messages_.confirm(startup::failureText(), failure);
+        return false;
+    }
+    if (!data_.takeUserLock()) {
+        messages_.message(startup::lockRefusalText());
+        return false;
+    }
+    TData::setInstance(&data_);
+    versionText_ = startup::versionText(startup::programFileVersion(), startup::programProductVersion());
+    setWindowTitle(startup::mainCaption(versionText_));
+    if (const QScreen* screen = QApplication::primaryScreen()) {
+        QRect r = frameGeometry();
+        r.moveCenter(screen->availableGeometry().center());
+        move(r.topLeft());
+    }
+    return true;
+}

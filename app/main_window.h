@@ -1,0 +1,37 @@
+// TForm1: the main window, nothing but the main menu.
+#pragma once
+
+#include <QMainWindow>
+
+class DatabaseSession;
+class GuiMessages;
+class TData;
+class QAction;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    TForm1(DatabaseSession& session, TData& data, GuiMessages& messages, const QString& workDir,
+           QWidget* parent = nullptr);
+
+    // The start-up steps: splash, database, formats, caption. False when the program must end
+    // before the main window shows.
+    bool FormCreate();
+
+    // The version text start-up filled in.
+    const QString& versionText() const { return versionText_; }
+    // The menu entry with the given component name ("Felads1").
+    QAction* menuItem(const QString& name) const;
+
+    // Shows the splash for this long (tests shorten it).
+    static inline int splashMilliseconds = 1000;
+
+private:
+    void buildMenu();
+
+    DatabaseSession& session_;
+    TData& data_;
+    GuiMessages& messages_;
+    QString workDir_;
+    QString versionText_;
+};

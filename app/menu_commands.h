@@ -1,0 +1,28 @@
+// The dialogs behind the main menu's handlers, one line per built dialog.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+using MenuCommand = std::function<void(QWidget* parent)>;
+
+// The command a menu handler ("Felads1Click") runs; empty while its dialog is not built, which
+// leaves the menu entry disabled.
+MenuCommand menuCommand(const QString& handler);
+
+// The dialog of a class that is open now, if any: each command creates its dialog, shows it
+// modally and frees it when it closes, so there is at most one per class.
+template <class Dialog>
+struct OpenDialog {
+    static inline Dialog* current = nullptr;
+};
+
+template <class Dialog>
+void showModal(QWidget* parent) {
+    Dialog dialog(parent);
+    OpenDialog<Dialog>::current = &dialog;
+    dialog.exec();
+    OpenDialog<Dialog>::current = nullptr;
+}

@@ -1,0 +1,68 @@
+// Start-up steps without widgets.
+#include "startup.h"
+
+#include "app_version.h"
+#include "database_session.h"
+#include "db_error.h"
+#include "tdata.h"
+
+#include <QLocale>
+
+namespace startup {
+
+QString failureText() {
+    return QStringLiteral(
+        "A MySQL adatbáziskezelöt nem találja.\n"
+        "A program müködéséhez szükséges.\n"
+        "Telepítés lépései:\n"
+        "1.MySQL telepítés (Telepito1_MySQL.exe).\n"
+        "2.Lirabo adatbázis létrehozása (Lirabo_Create.exe).\n"
+        "3. A Lirabo program futtatás (Lirabo.exe).");
+}
+
+QString lockRefusalText() {
+    return QStringLiteral(
+        "A könyveket már egy másik Vaduzivevudo program használja.\n"
+        "Egyszerre csak egy program dolgozhat ugyanazon az adatbázison; "
+        "zárja be a másikat, és próbálja újra.");
+}
+
+QString openDatabase(DatabaseSession& session, TData& data) {
+    try {
+        session.open(data);
+        data.openTables();
+        return {};
+    } catch (const DbError& e) {
+        return e.text();
+    } catch (const AppError& e) {
+        return e.text();
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    }
+}
+
+void applyFormats() {
+    // Hungarian conventions: "," decimal separator, year.month.day dates.
+    QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+}
+
+std::optional<VersionNumbers> programFileVersion() {
+    return VersionNumbers{VZ_FILE_VERSION_MAJOR, VZ_FILE_VERSION_MINOR, VZ_FILE_VERSION_PATCH,
+                          VZ_FILE_VERSION_TWEAK};
+}
+
+std::optional<VersionNumbers> programProductVersion() {
+    return VersionNumbers{VZ_PRODUCT_VERSION_MAJOR, VZ_PRODUCT_VERSION_MINOR,
+                          VZ_PRODUCT_VERSION_PATCH, VZ_PRODUCT_VERSION_TWEAK};
+}
+
+QString versionText(const std::optional<VersionNumbers>& file, const std::optional<VersionNumbers>& product) {
+    if (!file || !product) return {};
+    return QString::number(file->major) + QStringLiteral(".0") + QString::number(product->minor);
+}
+
+QString mainCaption(const QString& versionText) {
+    return QStringLiteral("Vaduzivevudo      Ver.: ") + versionText + QStringLiteral("   2010");
+}
+
+}  // namespace startup

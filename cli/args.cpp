@@ -1,0 +1,68 @@
+// Command option parsing.
+#include "args.h"
+
+#include "formats.h"
+
+CommandArgs::CommandArgs(const QStringList& args, const QStringList& valueOptions, const QStringList& flags) {
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (!a.startsWith(QLatin1String("--")) || a == QLatin1String("--")) {
+            positional_ << a;
+            continue;
+        }
+        QString name = a.mid(2);
+        QString inlineValue;
+        const bool hasInline = name.contains(QLatin1Char('='));
+        if (hasInline) {
+            inlineValue = name.section(QLatin1Char('='), 1);
+            name = name.section(QLatin1Char('='), 0, 0);
+        }
+        if (flags.contains(name) && !hasInline) {
+            flags_ << name;
+        } else if (valueOptions.contains(name)) {
+            if (hasInline) {
+                values_[name] << inlineValue;
+            } else {
+                if (i + 1 >= args.size()) throw UsageError(QStringLiteral("Hiányzik a(z) --%1 értéke.").arg(name));
+                values_[name] << args[++i];
+            }
+        } else {
+            throw UsageError(QStringLiteral("Ismeretlen kapcsoló: --%1").arg(name));
+        }
+    }
+}
+
+QString CommandArgs::value(const QString& name, const QString& fallback) const {
+    const QStringList v = values_.value(name);
+    return v.isEmpty() ? fallback : v.last();
+}
+
+QString CommandArgs::required(const QString& name) const {
+    if (!has(name)) throw UsageError(QStringLiteral("Hiányzik a(z) --%1 kapcsoló.").arg(name));
+    return value(name);
+}
+
+QString CommandArgs::date(const QString& name, const QString& fallback) const {
+    const QString v = value(name, fallback);
+    if (!v.isEmpty() && !fmt::isDate(v))
+        throw UsageError(QStringLiteral("Hibás dátum a(z) --%1 kapcsolónál: %2").arg(name, v));
+    return v;
+}
+
+std::optional<double> CommandArgs::amount(const QString& name) const {
+    if (!has(name)) return std::nullopt;
+    const auto v = fmt::parseNumberLoose(value(name));
+    if (!v) throw UsageError(QStringLiteral("Hibás szám a(z) --%1 kapcsolónál: %2").arg(name, value(name)));
+    return v;
+}
+
+QList<int> CommandArgs::integers(const QString& name) const {
+    QList<int> out;
+    for (const QString& v : values(name)) {
+        bool ok = false;
+        const int n = v.toInt(&ok);
+        if (!ok) throw UsageError(QStringLiteral("Hibás egész szám a(z) --%1 kapcsolónál: %2").arg(name, v));
+        out << n;
+    }
+    return out;
+}

@@ -1,0 +1,75 @@
+// Result printing and stderr messages of the command-line tool.
+#include "cli_context.h"
+
+#include "formats.h"
+
+#include <QDate>
+
+void StderrMessages::message(const QString& text) {
+    QTextStream err(stderr);
+    err << QString(text).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')) << '\n';
+}
+
+bool StderrMessages::confirm(const QString& text) {
+    message(text);
+    return true;
+}
+
+static QString cell(const QVariant& v) {
+    if (v.isNull()) return {};
+    switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return fmt::csvNumber(v.toDouble());
+        case QMetaType::QDate:
+            return fmt::formatDate(v.toDate());
+        default:
+            return v.toString();
+    }
+}
+
+static QString csvField(const QString& s) {
+    if (!s.contains(QLatin1Char(',')) && !s.contains(QLatin1Char('"')) && !s.contains(QLatin1Char('\n')) &&
+        !s.contains(QLatin1Char('\r')))
+        return s;
+    return QLatin1Char('"') + QString(s).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+void CliContext::writeTable(const QStringList& header, const QVector<QVariantList>& rows) {
+    QVector<QStringList> texts;
+    texts.reserve(rows.size());
+    for (const auto& r : rows) {
+        QStringList t;
+        for (const QVariant& v : r) t << cell(v);
+        texts << t;
+    }
+    if (csv) {
+        QStringList h;
+        for (const QString& s : header) h << csvField(s);
+        out << h.join(QLatin1Char(',')) << "\r\n";
+        for (const auto& t : texts) {
+            QStringList f;
+            for (const QString& s : t) f << csvField(s);
+            out << f.join(QLatin1Char(',')) << "\r\n";
+        }
+        out.flush();
+        return;
+    }
+    QVector<int> widths(header.size());
+    for (int i = 0; i < header.size(); ++i) widths[i] = static_cast<int>(header[i].size());
+    for (const auto& t : texts)
+        for (int i = 0; i < t.size() && i < widths.size(); ++i) widths[i] = std::max(widths[i], static_cast<int>(t[i].size()));
+    auto line = [&](const QStringList& t) {
+        QStringList f;
+        for (int i = 0; i < t.size(); ++i) f << (i + 1 < t.size() ? t[i].leftJustified(widths[i]) : t[i]);
+        out << f.join(QStringLiteral("  ")) << '\n';
+    };
+    line(header);
+    for (const auto& t : texts) line(t);
+    out.flush();
+}
+
+void CliContext::writeLine(const QString& text) {
+    out << text << '\n';
+    out.flush();
+}

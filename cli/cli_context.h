@@ -1,0 +1,55 @@
+// What a command of the command-line tool works with, and how it reports.
+#pragma once
+
+#include "user_messages.h"
+
+#include <QStringList>
+#include <QTextStream>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <stdexcept>
+
+class TData;
+
+enum ExitCode { ExitDone = 0, ExitRefused = 1, ExitUsage = 2, ExitFailure = 3 };
+
+// A command line that does not fit the contract.
+class UsageError : public std::runtime_error {
+public:
+    explicit UsageError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+    const QString& text() const { return text_; }
+
+private:
+    QString text_;
+};
+
+// Messages go to stderr one per line, in order, as they come.
+class StderrMessages : public UserMessages {
+public:
+    void message(const QString& text) override;
+    bool confirm(const QString& text) override;
+};
+
+struct CliContext {
+    TData& data;
+    UserMessages& messages;
+    bool csv = false;
+    QString workDir;
+    QTextStream& out;
+
+    // A result table: RFC 4180 CSV with --csv, an aligned table otherwise. Doubles print in their
+    // shortest form with "." as the point, dates as yyyy.mm.dd, nulls as empty fields.
+    void writeTable(const QStringList& header, const QVector<QVariantList>& rows);
+    void writeLine(const QString& text);
+};
+
+struct CliCommand {
+    QStringList words;  // "db", "init"
+    QString synopsis;   // the options, for the usage text
+    std::function<int(CliContext&, const QStringList& args)> run;
+    bool takesLock = true;  // works on the books: one program at a time
+};
+
+// Every command of the tool.
+const std::vector<CliCommand>& cliCommands();

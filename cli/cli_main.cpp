@@ -1,0 +1,120 @@
+// Parsing the common options, opening the database and running one command.
+#include "cli_main.h"
+
+#include "cli_context.h"
+#include "database_session.h"
+#include "db_error.h"
+#include "paths.h"
+#include "run_options.h"
+#include "schema.h"
+#include "startup.h"
+#include "tdata.h"
+
+#include <QDir>
+#include <QTextStream>
+
+namespace {
+
+QString usageText() {
+    QString u = QStringLiteral(
+        "Használat: vaduzivevudo-cli [--config FÁJL] [--workdir KÖNYVTÁR] [--server-dir KÖNYVTÁR] [--csv] "
+        "PARANCS [KAPCSOLÓK]\nParancsok:\n");
+    for (const CliCommand& c : cliCommands())
+        u += QStringLiteral("  ") + c.words.join(QLatin1Char(' ')) +
+             (c.synopsis.isEmpty() ? QString() : QLatin1Char(' ') + c.synopsis) + QLatin1Char('\n');
+    return u;
+}
+
+const CliCommand* findCommand(const QStringList& args, int& used) {
+    const CliCommand* best = nullptr;
+    used = 0;
+    for (const CliCommand& c : cliCommands()) {
+        if (c.words.size() > args.size() || c.words.size() <= used) continue;
+        if (args.mid(0, c.words.size()) == c.words) {
+            best = &c;
+            used = static_cast<int>(c.words.size());
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+int runCli(const QStringList& argsIn) {
+    QTextStream err(stderr);
+    QTextStream out(stdout);
+    QStringList args = argsIn;
+    RunOptions options;
+    const QString optionError = options.take(args);
+    if (!optionError.isEmpty()) {
+        err << optionError << '\n' << usageText();
+        return ExitUsage;
+    }
+    bool csv = false;
+    while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
+        if (args.first() == QLatin1String("--csv")) {
+            csv = true;
+            args.removeFirst();
+        } else if (args.first() == QLatin1String("--help")) {
+            out << usageText();
+            return ExitDone;
+        } else {
+            err << QStringLiteral("Ismeretlen kapcsoló: ") << args.first() << '\n' << usageText();
+            return ExitUsage;
+        }
+    }
+    // --csv may also follow the command words.
+    if (args.removeAll(QStringLiteral("--csv")) > 0) csv = true;
+    int used = 0;
+    const CliCommand* command = findCommand(args, used);
+    if (!command) {
+        err << (args.isEmpty() ? QStringLiteral("Hiányzik a parancs.") : QStringLiteral("Ismeretlen parancs: ") + args.join(QLatin1Char(' ')))
+            << '\n' << usageText();
+        return ExitUsage;
+    }
+    args = args.mid(used);
+
+    const QString workDir = options.effectiveWorkDir();
+    const QString prepared = paths::prepareWorkDir(workDir);
+    if (!prepared.isEmpty()) {
+        err << prepared << '\n';
+        return ExitFailure;
+    }
+    QDir::setCurrent(workDir);
+    startup::applyFormats();
+
+    StderrMessages messages;
+    TData data;
+    std::optional<DatabaseSession> session;
+    int status = ExitFailure;
+    try {
+        session.emplace(DatabaseTarget::resolve(options.configFile, options.serverDir));
+        session->open(data);
+        // On an external server only "db init" makes what is missing.
+        if (session->target().external && command->words == QStringList{QStringLiteral("db"), QStringLiteral("init")})
+            schema::install(data);
+        if (command->takesLock && !data.takeUserLock()) {
+            messages.message(startup::lockRefusalText());
+            session->close(data);
+            return ExitFailure;
+        }
+        TData::setInstance(&data);
+        CliContext ctx{data, messages, csv, workDir, out};
+        status = command->run(ctx, args);
+    } catch (const UsageError& e) {
+        err << e.text() << '\n';
+        status = ExitUsage;
+    } catch (const DbError& e) {
+        messages.message(e.text());
+        status = ExitFailure;
+    } catch (const AppError& e) {
+        messages.message(e.text());
+        status = ExitFailure;
+    } catch (const std::exception& e) {
+        messages.message(QString::fromLocal8Bit(e.what()));
+        status = ExitFailure;
+    }
+    TData::setInstance(nullptr);
+    if (session) session->close(data);
+    return status;
+}

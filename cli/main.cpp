@@ -1,0 +1,20 @@
+// vaduzivevudo-cli: every operation without a window.
+#include "cli_main.h"
+
+#include <QDir>
+#include <QGuiApplication>
+
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    // Reports are drawn without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString runtime = QDir::tempPath() + QStringLiteral("/runtime-%1").arg(::getuid());
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    }
+    QGuiApplication app(argc, argv);
+    return runCli(QGuiApplication::arguments().mid(1));
+}

@@ -1,0 +1,47 @@
+// The system's text forms: the short date form yyyy.mm.dd, numbers typed with a decimal comma,
+// and the display forms of amounts.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace fmt {
+
+// Reads a short-form date: four-digit year, one- or two-digit month and day, "." between.
+// Texts that name no calendar date (2010.02.30, 2010.13.01, 2010.1, empty) give nothing.
+std::optional<QDate> parseDate(const QString& text);
+bool isDate(const QString& text);
+// yyyy.mm.dd with two-digit month and day.
+QString formatDate(const QDate& date);
+QString today();
+
+// Compares two date texts by the dates they name when both are dates, else as texts;
+// negative, zero or positive like strcmp.
+int compareDateTexts(const QString& a, const QString& b);
+
+// A number typed with "," as the decimal separator and no grouping; an optional leading "-".
+// Several commas, a "." or any other character make it fail.
+std::optional<double> parseNumber(const QString& text);
+// The same text as an exact decimal for binding ("12,5" -> "12.5"); empty when it does not parse.
+QString numberToDecimalText(const QString& text);
+// Like parseNumber but also accepts "." as the separator (command-line amounts).
+std::optional<double> parseNumberLoose(const QString& text);
+
+// Two decimals with grouping: 1234.5 -> "1 234,50".
+QString money2(double value);
+// Whole units with grouping, half away from zero: 1234.5 -> "1 235".
+QString whole(double value);
+// Plain: no grouping, decimal comma, no trailing zeros: 667.125 -> "667,125", 1000 -> "1000".
+QString plain(double value);
+// The shortest text that reads back as the same double, "." as the point (CSV form).
+QString csvNumber(double value);
+
+// Rounds to whole units, half away from zero.
+double roundWhole(double value);
+
+// How a value from the database reads as text: dates in the short form, numbers plain.
+QString displayText(const QVariant& value);
+
+}  // namespace fmt

@@ -1,0 +1,22 @@
+// Where the program keeps things: the private server's folder, the settings file, the working
+// folder, and the shipped site files.
+#pragma once
+
+#include <QString>
+
+namespace paths {
+
+// $XDG_DATA_HOME/vaduzivevudo (default ~/.local/share/vaduzivevudo).
+QString defaultServerDir();
+// $XDG_CONFIG_HOME/vaduzivevudo/vaduzivevudo.conf (default under ~/.config).
+QString defaultConfigFile();
+// ~/Vaduzivevudo: the settings files and report templates the bookkeeper edits.
+QString defaultWorkDir();
+// The shipped templates and sample settings files.
+QString siteDir();
+
+// Creates the working folder and copies every shipped site file that is not there yet; the
+// user's own edits are never overwritten. Returns an error text, empty on success.
+QString prepareWorkDir(const QString& dir, const QString& fromSiteDir = siteDir());
+
+}  // namespace paths

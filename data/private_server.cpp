@@ -1,0 +1,289 @@
+// Starting, joining and stopping the private MariaDB server.
+//
+// Two lock files coordinate the programs that share one server folder: "start.lock" is held
+// exclusively while a program starts or stops the server, and every program that uses the server
+// holds "users.lock" shared. A program leaving takes start.lock and tries to turn its shared
+// hold into an exclusive one: when that succeeds nobody else uses the server and it is stopped.
+// The kernel drops both locks when a program dies, so a crash never leaves a false user.
+#include "private_server.h"
+
+#include "db_error.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+QString findProgram(const QString& name) {
+    QString found = QStandardPaths::findExecutable(name);
+    if (found.isEmpty())
+        found = QStandardPaths::findExecutable(
+            name, {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin"),
+                   QStringLiteral("/usr/local/sbin"), QStringLiteral("/usr/local/bin"),
+                   QStringLiteral("/usr/libexec")});
+    return found;
+}
+
+QString serverProgram() {
+    QString p = findProgram(QStringLiteral("mariadbd"));
+    return p.isEmpty() ? findProgram(QStringLiteral("mysqld")) : p;
+}
+
+QString installProgram() {
+    QString p = findProgram(QStringLiteral("mariadb-install-db"));
+    return p.isEmpty() ? findProgram(QStringLiteral("mysql_install_db")) : p;
+}
+
+int openLockFile(const QString& path) {
+    return ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+}
+
+// Takes a flock within the timeout without blocking the caller forever.
+bool lockWithin(int fd, int operation, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (::flock(fd, operation | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(20);
+    }
+}
+
+bool processAlive(qint64 pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
+
+QString userName() {
+    const passwd* pw = ::getpwuid(::geteuid());
+    return pw ? QString::fromLocal8Bit(pw->pw_name) : QString();
+}
+
+class LockHolder {
+public:
+    explicit LockHolder(int fd) : fd_(fd) {}
+    ~LockHolder() {
+        if (fd_ >= 0) {
+            ::flock(fd_, LOCK_UN);
+            ::close(fd_);
+        }
+    }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+PrivateServer::PrivateServer(const QString& dir) : dir_(QDir(dir).absolutePath()) {}
+
+PrivateServer::~PrivateServer() {
+    try {
+        release();
+    } catch (...) {
+        // Leaving must never throw from a destructor; the next start cleans up.
+    }
+}
+
+QString PrivateServer::path(const char* name) const { return dir_ + QLatin1Char('/') + QLatin1String(name); }
+QString PrivateServer::socketPath() const { return path("mysqld.sock"); }
+QString PrivateServer::logPath() const { return path("server.log"); }
+
+bool PrivateServer::answering() const {
+    const QByteArray p = QFile::encodeName(socketPath());
+    sockaddr_un addr{};
+    if (static_cast<size_t>(p.size()) >= sizeof(addr.sun_path)) return false;
+    addr.sun_family = AF_UNIX;
+    memcpy(addr.sun_path, p.constData(), static_cast<size_t>(p.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
+    ::close(fd);
+    return ok;
+}
+
+qint64 PrivateServer::runningPid() const {
+    QFile f(path("mariadbd.pid"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const qint64 pid = f.readAll().trimmed().toLongLong();
+    if (!processAlive(pid)) return 0;
+    // A pid can be reused by another program after a crash: only a server of this folder counts.
+    QFile cmd(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (cmd.open(QIODevice::ReadOnly)) {
+        const QByteArray line = cmd.readAll();
+        if (!line.contains(QFile::encodeName(path("data")))) return 0;
+    }
+    return pid;
+}
+
+void PrivateServer::cleanStaleFiles() {
+    QFile::remove(socketPath());
+    QFile::remove(path("mariadbd.pid"));
+}
+
+QStringList PrivateServer::serverOptions() const {
+    QStringList o{QStringLiteral("--no-defaults"),
+                  QStringLiteral("--datadir=") + path("data"),
+                  QStringLiteral("--socket=") + socketPath(),
+                  QStringLiteral("--pid-file=") + path("mariadbd.pid"),
+                  QStringLiteral("--log-error=") + logPath(),
+                  QStringLiteral("--skip-networking"),
+                  QStringLiteral("--lower-case-table-names=1"),
+                  QStringLiteral("--character-set-server=latin2"),
+                  QStringLiteral("--collation-server=latin2_hungarian_ci"),
+                  QStringLiteral("--innodb-flush-log-at-trx-commit=1"),
+                  QStringLiteral("--innodb-file-per-table=1"),
+                  QStringLiteral("--tmpdir=") + path("tmp")};
+    // The server refuses to run as root unless told which user to be.
+    if (::geteuid() == 0) o << QStringLiteral("--user=") + userName();
+    o << extraOptions_;
+    return o;
+}
+
+QString PrivateServer::logTail() const {
+    QFile f(logPath());
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray all = f.readAll();
+    return QString::fromLocal8Bit(all.right(1500)).trimmed();
+}
+
+void PrivateServer::initialise(int timeoutMs) {
+    const QString program = installProgram();
+    if (program.isEmpty())
+        throw AppError(QStringLiteral("A mariadb-install-db program nem található (mariadb-server csomag)."));
+    // Initialise into a side folder and rename it into place, so an interrupted first start never
+    // leaves a half-made data folder behind.
+    const QString fresh = path("data.new");
+    QDir(fresh).removeRecursively();
+    QStringList args{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + fresh,
+                     QStringLiteral("--auth-root-authentication-method=normal"),
+                     QStringLiteral("--skip-test-db"),
+                     QStringLiteral("--lower-case-table-names=1"),
+                     QStringLiteral("--character-set-server=latin2"),
+                     QStringLiteral("--collation-server=latin2_hungarian_ci")};
+    if (::geteuid() == 0) args << QStringLiteral("--user=") + userName();
+    args << extraOptions_;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    const bool finished = p.waitForFinished(timeoutMs);
+    const QString out = QString::fromLocal8Bit(p.readAll()).right(1500);
+    if (!finished || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        p.kill();
+        QDir(fresh).removeRecursively();
+        throw AppError(QStringLiteral("Az adatbázis-könyvtár előkészítése nem sikerült: ") + out);
+    }
+    if (!QDir().rename(fresh, path("data")))
+        throw AppError(QStringLiteral("Az adatbázis-könyvtár nem nevezhető át: ") + path("data"));
+}
+
+qint64 PrivateServer::startServer() {
+    const QString program = serverProgram();
+    if (program.isEmpty())
+        throw AppError(QStringLiteral("A mariadbd program nem található (mariadb-server csomag)."));
+    QDir().mkpath(path("tmp"));
+    qint64 pid = 0;
+    QProcess p;
+    p.setProgram(program);
+    p.setArguments(serverOptions());
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    // Detached: the server outlives the program that started it while others still use it.
+    if (!p.startDetached(&pid))
+        throw AppError(QStringLiteral("Az adatbázis-kiszolgáló nem indítható: ") + program);
+    return pid;
+}
+
+void PrivateServer::waitUntilAnswering(qint64 pid, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!answering()) {
+        if (!processAlive(pid))
+            throw AppError(QStringLiteral("Az adatbázis-kiszolgáló leállt indulás közben:\n") + logTail());
+        if (deadline.hasExpired())
+            throw AppError(QStringLiteral("Az adatbázis-kiszolgáló nem indult el időben:\n") + logTail());
+        QThread::msleep(25);
+    }
+}
+
+void PrivateServer::acquire(int timeoutMs) {
+    if (acquired()) return;
+    if (!QDir().mkpath(dir_))
+        throw AppError(QStringLiteral("Az adatbázis-könyvtár nem hozható létre: ") + dir_);
+    QFile::setPermissions(dir_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    {
+        sockaddr_un addr{};
+        if (static_cast<size_t>(QFile::encodeName(socketPath()).size()) >= sizeof(addr.sun_path))
+            throw AppError(QStringLiteral("Az adatbázis-könyvtár útvonala túl hosszú: ") + dir_);
+    }
+    const int startFd = openLockFile(path("start.lock"));
+    if (startFd < 0 || !lockWithin(startFd, LOCK_EX, timeoutMs)) {
+        if (startFd >= 0) ::close(startFd);
+        throw AppError(QStringLiteral("Az adatbázis-kiszolgáló indítása egy másik programban nem fejeződött be."));
+    }
+    LockHolder startLock(startFd);
+
+    const int usersFd = openLockFile(path("users.lock"));
+    if (usersFd < 0 || !lockWithin(usersFd, LOCK_SH, timeoutMs)) {
+        if (usersFd >= 0) ::close(usersFd);
+        throw AppError(QStringLiteral("Az adatbázis-kiszolgáló zárolása nem sikerült: ") + dir_);
+    }
+    try {
+        if (!answering()) {
+            if (qint64 pid = runningPid()) {
+                // A server of this folder is alive but not answering yet (or any more): let it
+                // finish starting, or wait for it to end before starting a new one.
+                QDeadlineTimer deadline(timeoutMs);
+                while (!answering() && processAlive(pid) && !deadline.hasExpired()) QThread::msleep(25);
+            }
+            if (!answering()) {
+                if (runningPid())
+                    throw AppError(QStringLiteral("Az adatbázis-kiszolgáló nem válaszol:\n") + logTail());
+                cleanStaleFiles();
+                if (!QFileInfo::exists(path("data") + QStringLiteral("/mysql"))) initialise(timeoutMs);
+                waitUntilAnswering(startServer(), timeoutMs);
+            }
+        }
+    } catch (...) {
+        ::flock(usersFd, LOCK_UN);
+        ::close(usersFd);
+        throw;
+    }
+    usersFd_ = usersFd;
+}
+
+void PrivateServer::stopServer(int timeoutMs) {
+    const qint64 pid = runningPid();
+    if (!pid) return;
+    ::kill(static_cast<pid_t>(pid), SIGTERM);  // the server's clean shutdown
+    QDeadlineTimer deadline(timeoutMs);
+    while (processAlive(pid) && !deadline.hasExpired()) QThread::msleep(25);
+}
+
+void PrivateServer::release() {
+    if (!acquired()) return;
+    const int startFd = openLockFile(path("start.lock"));
+    if (startFd >= 0 && lockWithin(startFd, LOCK_EX, 60000)) {
+        LockHolder startLock(startFd);
+        // Turning the shared hold into an exclusive one succeeds only for the last user.
+        if (::flock(usersFd_, LOCK_EX | LOCK_NB) == 0) stopServer(60000);
+        ::flock(usersFd_, LOCK_UN);
+        ::close(usersFd_);
+        usersFd_ = -1;
+        return;
+    }
+    if (startFd >= 0) ::close(startFd);
+    ::close(usersFd_);
+    usersFd_ = -1;
+}

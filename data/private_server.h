@@ -1,0 +1,48 @@
+// The program's own MariaDB server: a data folder under the user's data home, a Unix socket, no
+// TCP. The first user starts it, later users join it, the last one to leave stops it.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class PrivateServer {
+public:
+    explicit PrivateServer(const QString& dir);
+    ~PrivateServer();
+    PrivateServer(const PrivateServer&) = delete;
+    PrivateServer& operator=(const PrivateServer&) = delete;
+
+    // Extra server options (tests keep their servers small); before acquire().
+    void setExtraOptions(const QStringList& options) { extraOptions_ = options; }
+
+    // Starts the server (initialising the data folder on first use) or joins the running one.
+    // Throws AppError with the reason when it cannot be had within the timeout.
+    void acquire(int timeoutMs = 60000);
+    // Leaves the server; stops it cleanly when no other program uses it.
+    void release();
+    bool acquired() const { return usersFd_ >= 0; }
+
+    QString dir() const { return dir_; }
+    QString socketPath() const;
+    QString logPath() const;
+    // The administrator account the data folder is initialised with (socket only, no password).
+    static QString adminUser() { return QStringLiteral("root"); }
+
+    // Whether something answers on the socket.
+    bool answering() const;
+
+private:
+    QString path(const char* name) const;
+    qint64 runningPid() const;
+    void cleanStaleFiles();
+    void initialise(int timeoutMs);
+    qint64 startServer();
+    void waitUntilAnswering(qint64 pid, int timeoutMs);
+    void stopServer(int timeoutMs);
+    QStringList serverOptions() const;
+    QString logTail() const;
+
+    QString dir_;
+    QStringList extraOptions_;
+    int usersFd_ = -1;
+};

@@ -1,0 +1,301 @@
+// Statement slots: parameter parsing and binding, buffered rows, navigation, field reading.
+#include "query.h"
+
+#include "db_error.h"
+#include "formats.h"
+#include "tdata.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+Query::Query(TData& data, const QString& name, const QString& stored,
+             const QStringList& declaredFields)
+    : QObject(nullptr), data_(data), name_(name), sql_(stored), declared_(declaredFields) {}
+
+void Query::close() {
+    if (!open_ && rows_.isEmpty()) return;
+    open_ = false;
+    rows_.clear();
+    fields_.clear();
+    row_ = -1;
+    eof_ = bof_ = true;
+    Q_EMIT reset();
+}
+
+void Query::clearSql() {
+    sql_.clear();
+    params_.clear();
+}
+
+void Query::addSql(const QString& line) {
+    if (!sql_.isEmpty()) sql_ += QLatin1Char('\n');
+    sql_ += line;
+    params_.clear();
+}
+
+void Query::setSql(const QString& text) {
+    sql_ = text;
+    params_.clear();
+}
+
+void Query::bind(const QString& param, const QVariant& value) {
+    const QString key = param.startsWith(QLatin1Char(':')) ? param.mid(1).toLower() : param.toLower();
+    for (auto& p : params_)
+        if (p.first == key) {
+            p.second = value;
+            return;
+        }
+    params_.append({key, value});
+}
+
+void Query::bindText(const QString& param, const QString& value) {
+    bind(param, value.isNull() ? QString(QLatin1String("")) : value);
+}
+void Query::bindFloat(const QString& param, double value) { bind(param, value); }
+void Query::bindInt(const QString& param, qint64 value) { bind(param, value); }
+void Query::bindDate(const QString& param, const QDate& value) {
+    bind(param, value.isValid() ? QVariant(value) : QVariant(QMetaType(QMetaType::QDate)));
+}
+void Query::bindNull(const QString& param) { bind(param, QVariant()); }
+
+QVariant Query::boundValue(const QString& lowerName) const {
+    for (const auto& p : params_)
+        if (p.first == lowerName) return p.second;
+    return QVariant();  // an unbound parameter is sent as NULL
+}
+
+// Rewrites ":name" to "?" outside quotes and comments, remembering the order of the names.
+Query::Prepared Query::prepare() const {
+    Prepared out;
+    const QString& s = sql_;
+    const int n = s.size();
+    auto identChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    for (int i = 0; i < n; ++i) {
+        const QChar c = s[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            int j = i + 1;
+            while (j < n) {
+                if (s[j] == QLatin1Char('\\') && c != QLatin1Char('`')) {
+                    j += 2;
+                    continue;
+                }
+                if (s[j] == c) {
+                    if (j + 1 < n && s[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out.text += s.mid(i, j - i + 1);
+            i = j;
+        } else if (c == QLatin1Char('-') && i + 2 < n && s[i + 1] == QLatin1Char('-') &&
+                   s[i + 2].isSpace()) {
+            int j = s.indexOf(QLatin1Char('\n'), i);
+            if (j < 0) j = n - 1;
+            out.text += s.mid(i, j - i + 1);
+            i = j;
+        } else if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
+            int j = s.indexOf(QLatin1String("*/"), i + 2);
+            j = j < 0 ? n - 1 : j + 1;
+            out.text += s.mid(i, j - i + 1);
+            i = j;
+        } else if (c == QLatin1Char(':') && i + 1 < n && identChar(s[i + 1]) &&
+                   (i == 0 || !identChar(s[i - 1]))) {
+            int j = i + 1;
+            while (j < n && identChar(s[j])) ++j;
+            out.order.append(s.mid(i + 1, j - i - 1).toLower());
+            out.text += QLatin1Char('?');
+            i = j - 1;
+        } else {
+            out.text += c;
+        }
+    }
+    return out;
+}
+
+static QString errorText(const QSqlError& e) {
+    QString t = e.databaseText();
+    if (t.isEmpty()) t = e.driverText();
+    if (t.isEmpty()) t = e.text();
+    return t;
+}
+
+void Query::open() {
+    close();
+    QSqlQuery q(data_.db());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    const Prepared p = prepare();
+    bool ok;
+    if (p.order.isEmpty()) {
+        ok = q.exec(p.text);
+    } else {
+        ok = q.prepare(p.text);
+        if (ok) {
+            for (const QString& name : p.order) q.addBindValue(boundValue(name));
+            ok = q.exec();
+        }
+    }
+    if (!ok) throw DbError(errorText(q.lastError()));
+    const QSqlRecord rec = q.record();
+    QStringList names;
+    for (int i = 0; i < rec.count(); ++i) names.append(rec.fieldName(i));
+    for (const QString& d : declared_) {
+        bool found = false;
+        for (const QString& f : names) found = found || f.compare(d, Qt::CaseInsensitive) == 0;
+        if (!found) throw DbError(QStringLiteral("%1: Field '%2' not found").arg(name_, d));
+    }
+    fields_ = names;
+    const int cols = static_cast<int>(names.size());
+    while (q.next()) {
+        QVector<QVariant> r(cols);
+        for (int i = 0; i < cols; ++i) r[i] = q.value(i);
+        rows_.append(std::move(r));
+    }
+    open_ = true;
+    row_ = rows_.isEmpty() ? -1 : 0;
+    bof_ = true;
+    eof_ = rows_.isEmpty();
+    Q_EMIT reset();
+    Q_EMIT rowChanged(row_);
+}
+
+qint64 Query::exec() {
+    close();
+    QSqlQuery q(data_.db());
+    const Prepared p = prepare();
+    bool ok;
+    if (p.order.isEmpty()) {
+        ok = q.exec(p.text);
+    } else {
+        ok = q.prepare(p.text);
+        if (ok) {
+            for (const QString& name : p.order) q.addBindValue(boundValue(name));
+            ok = q.exec();
+        }
+    }
+    if (!ok) throw DbError(errorText(q.lastError()));
+    return q.numRowsAffected();
+}
+
+void Query::refresh() {
+    const int keep = row_;
+    open();
+    if (keep >= 0 && keep < rowCount()) moveTo(keep);
+}
+
+void Query::moveTo(int row) {
+    row_ = row;
+    Q_EMIT rowChanged(row_);
+}
+
+void Query::setRow(int row) {
+    if (row < 0 || row >= rowCount()) return;
+    bof_ = eof_ = false;
+    moveTo(row);
+}
+
+void Query::first() {
+    bof_ = true;
+    eof_ = rows_.isEmpty();
+    moveTo(rows_.isEmpty() ? -1 : 0);
+}
+
+void Query::last() {
+    eof_ = true;
+    bof_ = rows_.isEmpty();
+    moveTo(rowCount() - 1);
+}
+
+void Query::next() {
+    if (row_ + 1 >= rowCount()) {
+        eof_ = true;
+        return;
+    }
+    bof_ = false;
+    moveTo(row_ + 1);
+}
+
+void Query::prior() {
+    if (row_ <= 0) {
+        bof_ = true;
+        return;
+    }
+    eof_ = false;
+    moveTo(row_ - 1);
+}
+
+int Query::fieldIndex(const QString& field) const {
+    if (!declared_.isEmpty()) {
+        bool declared = false;
+        for (const QString& d : declared_) declared = declared || d.compare(field, Qt::CaseInsensitive) == 0;
+        if (!declared) return -1;
+    }
+    for (int i = 0; i < fields_.size(); ++i)
+        if (fields_[i].compare(field, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+int Query::requireField(const QString& field) const {
+    const int i = fieldIndex(field);
+    if (i < 0) throw DbError(QStringLiteral("%1: Field '%2' not found").arg(name_, field));
+    return i;
+}
+
+QVariant Query::valueAt(int row, int column) const {
+    if (row < 0 || row >= rowCount() || column < 0 || column >= fields_.size()) return {};
+    return rows_[row][column];
+}
+
+QVariant Query::value(const QString& field) const { return valueAt(row_, requireField(field)); }
+bool Query::isNull(const QString& field) const { return value(field).isNull(); }
+
+QString Query::text(const QString& field) const { return fmt::displayText(value(field)); }
+
+QString Query::textAt(int row, const QString& field) const {
+    return fmt::displayText(valueAt(row, requireField(field)));
+}
+
+qint64 Query::integer(const QString& field) const {
+    const QVariant v = value(field);
+    if (v.isNull()) return 0;
+    bool ok = false;
+    const qint64 i = v.toLongLong(&ok);
+    if (ok) return i;
+    const auto d = fmt::parseNumberLoose(v.toString());
+    if (!d) throw AppError(QStringLiteral("'%1' is not a valid integer value").arg(v.toString()));
+    return static_cast<qint64>(*d);
+}
+
+double Query::number(const QString& field) const {
+    const QVariant v = value(field);
+    if (v.isNull()) return 0.0;
+    if (v.typeId() == QMetaType::QString) {
+        if (v.toString().trimmed().isEmpty()) return 0.0;
+        const auto d = fmt::parseNumberLoose(v.toString());
+        if (!d) throw AppError(QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
+        return *d;
+    }
+    return v.toDouble();
+}
+
+QDate Query::date(const QString& field) const {
+    const QVariant v = value(field);
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().date();
+    return fmt::parseDate(v.toString()).value_or(QDate());
+}
+
+bool Query::locate(const QString& field, const QString& prefix) {
+    const int col = requireField(field);
+    for (int r = 0; r < rowCount(); ++r) {
+        if (fmt::displayText(rows_[r][col]).startsWith(prefix, Qt::CaseInsensitive)) {
+            setRow(r);
+            return true;
+        }
+    }
+    return false;
+}

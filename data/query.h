@@ -1,0 +1,101 @@
+// A named, reusable statement slot of the data module: replace its text, bind parameters by name,
+// open it (a buffered result set with a current row) or execute it.
+#pragma once
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+class TData;
+
+class Query : public QObject {
+    Q_OBJECT
+public:
+    Query(TData& data, const QString& name, const QString& stored = {},
+          const QStringList& declaredFields = {});
+
+    const QString& name() const { return name_; }
+
+    // Statement text; replacing it forgets the bound parameters.
+    void close();
+    void clearSql();
+    void addSql(const QString& line);
+    void setSql(const QString& text);
+    QString sql() const { return sql_; }
+
+    // Parameters are written ":name" in the text; names compare without regard to case.
+    void bindText(const QString& param, const QString& value);
+    void bindFloat(const QString& param, double value);
+    void bindInt(const QString& param, qint64 value);
+    void bindDate(const QString& param, const QDate& value);
+    void bindNull(const QString& param);
+
+    // Runs the statement and keeps its rows; the first row becomes current. Throws DbError.
+    void open();
+    // Runs a statement without a result set; returns the rows it affected. Throws DbError.
+    qint64 exec();
+    // Runs the open statement again with its current parameters.
+    void refresh();
+
+    bool isOpen() const { return open_; }
+    int rowCount() const { return static_cast<int>(rows_.size()); }
+    bool isEmpty() const { return rows_.isEmpty(); }
+    int row() const { return row_; }  // -1 when there is no current row
+    void setRow(int row);
+    void first();
+    void prior();
+    void next();
+    void last();
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+
+    // Makes the first row whose field, as text, begins with prefix (without regard to case)
+    // current; the empty text matches the first row. Without a match the current row stays.
+    bool locate(const QString& field, const QString& prefix);
+
+    // Fields of the current row by name without regard to case; a null reads as "" or 0.
+    QString text(const QString& field) const;
+    qint64 integer(const QString& field) const;
+    double number(const QString& field) const;
+    QDate date(const QString& field) const;
+    QVariant value(const QString& field) const;
+    bool isNull(const QString& field) const;
+
+    // The same for any row, for grids and reports.
+    QVariant valueAt(int row, int column) const;
+    QString textAt(int row, const QString& field) const;
+    int fieldIndex(const QString& field) const;  // -1 when absent or not declared
+    QStringList fieldNames() const { return fields_; }
+    const QStringList& declaredFields() const { return declared_; }
+
+Q_SIGNALS:
+    // The rows were replaced (open, refresh, close).
+    void reset();
+    void rowChanged(int row);
+
+private:
+    struct Prepared {
+        QString text;
+        QStringList order;  // parameter names in position order, lower case
+    };
+    Prepared prepare() const;
+    QVariant boundValue(const QString& lowerName) const;
+    void bind(const QString& param, const QVariant& value);
+    int requireField(const QString& field) const;
+    void moveTo(int row);
+
+    TData& data_;
+    QString name_;
+    QString sql_;
+    QStringList declared_;
+    QVector<QPair<QString, QVariant>> params_;
+    bool open_ = false;
+    QStringList fields_;
+    QVector<QVector<QVariant>> rows_;
+    int row_ = -1;
+    bool eof_ = true;
+    bool bof_ = true;
+};

@@ -1,0 +1,64 @@
+// The grid model over a query.
+#include "query_model.h"
+
+#include "formats.h"
+#include "query.h"
+
+QueryModel::QueryModel(Query& query, QVector<ColumnSpec> columns, QObject* parent)
+    : QAbstractTableModel(parent), query_(query), columns_(std::move(columns)) {
+    connect(&query_, &Query::reset, this, [this] {
+        beginResetModel();
+        endResetModel();
+    });
+}
+
+int QueryModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : query_.rowCount();
+}
+
+int QueryModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+QString QueryModel::cellText(int row, int column) const {
+    if (column < 0 || column >= columns_.size()) return {};
+    const ColumnSpec& c = columns_[column];
+    const QVariant v = query_.valueAt(row, query_.fieldIndex(c.field));
+    if (v.isNull()) return {};
+    switch (c.form) {
+        case ColumnSpec::Form::Money2:
+            return fmt::money2(v.toDouble());
+        case ColumnSpec::Form::Whole:
+            return fmt::whole(v.toDouble());
+        case ColumnSpec::Form::Date:
+        case ColumnSpec::Form::Plain:
+            return fmt::displayText(v);
+        case ColumnSpec::Form::Text:
+            return v.toString();
+    }
+    return {};
+}
+
+QVariant QueryModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    if (role == Qt::DisplayRole) return cellText(index.row(), index.column());
+    if (role == Qt::TextAlignmentRole) {
+        const auto form = columns_[index.column()].form;
+        const QVariant v = query_.valueAt(index.row(), query_.fieldIndex(columns_[index.column()].field));
+        const bool numeric = form == ColumnSpec::Form::Money2 || form == ColumnSpec::Form::Whole ||
+                             (form == ColumnSpec::Form::Plain &&
+                              (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int ||
+                               v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::UInt ||
+                               v.typeId() == QMetaType::ULongLong));
+        return QVariant::fromValue(Qt::Alignment(numeric ? Qt::AlignRight | Qt::AlignVCenter
+                                                        : Qt::AlignLeft | Qt::AlignVCenter));
+    }
+    return {};
+}
+
+QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < columns_.size())
+        return columns_[section].title;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}

@@ -1,0 +1,35 @@
+// Parsing the shared options.
+#include "run_options.h"
+
+#include "paths.h"
+
+QString RunOptions::take(QStringList& args) {
+    QStringList rest;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        QString* target = nullptr;
+        QString name;
+        for (auto [n, t] : {std::pair{QStringLiteral("--config"), &configFile},
+                            std::pair{QStringLiteral("--workdir"), &workDir},
+                            std::pair{QStringLiteral("--server-dir"), &serverDir}}) {
+            if (a == n || a.startsWith(n + QLatin1Char('='))) {
+                target = t;
+                name = n;
+            }
+        }
+        if (!target) {
+            rest << a;
+            continue;
+        }
+        if (a.contains(QLatin1Char('='))) {
+            *target = a.section(QLatin1Char('='), 1);
+        } else {
+            if (i + 1 >= args.size()) return QStringLiteral("Hiányzik a(z) %1 értéke.").arg(name);
+            *target = args[++i];
+        }
+    }
+    args = rest;
+    return {};
+}
+
+QString RunOptions::effectiveWorkDir() const { return workDir.isEmpty() ? paths::defaultWorkDir() : workDir; }

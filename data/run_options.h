@@ -1,0 +1,16 @@
+// The options the program and the command-line tool share: which database, which folders.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct RunOptions {
+    QString configFile;  // --config: database settings file
+    QString workDir;     // --workdir: settings files and report templates
+    QString serverDir;   // --server-dir: the private server's folder
+
+    // Takes the three options (as "--name value" or "--name=value") out of args, leaving the
+    // rest. Returns an error text for an option without its value, empty when all is well.
+    QString take(QStringList& args);
+    QString effectiveWorkDir() const;
+};

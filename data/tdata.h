@@ -1,0 +1,79 @@
+// The data module: the connection ZCon1, the named queries, the report dataset registry and the
+// two handlers the reports call back.
+#pragma once
+
+#include "connection_settings.h"
+#include "query.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// A report dataset: the query whose rows a template walks, and the rows it lets through.
+struct ReportDataset {
+    QString name;
+    Query* query = nullptr;
+    std::function<bool(const Query&)> accepts;  // empty: every row
+};
+
+class TData : public QObject {
+    Q_OBJECT
+    // Declared first: the query references below are made by add() during construction.
+    QString connectionName_;
+    ConnectionSettings settings_;
+    bool lockHeld_ = false;
+    std::vector<std::unique_ptr<Query>> queries_;
+    std::vector<ReportDataset> datasets_;
+    Query& add(const QString& name, const QString& stored = {}, const QStringList& declared = {});
+
+public:
+    explicit TData(QObject* parent = nullptr);
+    ~TData() override;
+
+    // The tables in the order start-up closes and opens them.
+    static const QStringList& tableNames();
+    // The money columns of nf, in journal-ledger order.
+    static const QStringList& nfMoneyColumns();
+    // Every field of nf, in table order.
+    static const QStringList& nfFields();
+
+    // ZCon1: connects with the session settings every statement relies on. Throws DbError.
+    void connect(const ConnectionSettings& settings);
+    void disconnect();
+    bool connected() const;
+    QSqlDatabase db() const;
+    QString databaseName() const { return settings_.database; }
+
+    // Closes and opens the eleven tables in order, which proves that each exists. Throws DbError.
+    void openTables();
+
+    // The one-user-at-a-time hold on this database; false when another program holds it.
+    bool takeUserLock();
+    void releaseUserLock();
+
+    // Runs one statement text without parameters. Throws DbError.
+    void execute(const QString& sql);
+
+    // The named queries, by name ("ZQ30"); nullptr for an unknown name.
+    Query* query(const QString& name);
+    const std::vector<std::unique_ptr<Query>>& queries() const { return queries_; }
+    Query &ZQ10, &ZQ11, &ZQ12, &ZQ20, &ZQ21, &ZQ22, &ZQ30, &ZQ31, &ZQ40, &ZQ41, &ZQ50, &ZQ60,
+        &ZQ70, &ZQ71, &ZQ80, &ZQ81, &ZQ90, &ZQ91, &ZQ100, &ZQ101, &ZQ110, &ZQ111;
+
+    // frDBDataSet1 ... frDBDataSet7; nullptr for an unknown name.
+    const ReportDataset* reportDataset(const QString& name) const;
+    // The variable callback of frReport1: "Var1" is the text "1", "Var2" the integer 2, any
+    // other name is left to the engine.
+    static std::optional<QVariant> frReport1Variable(const QString& name);
+    // The row filter of frDBDataSet4: only rows that owe something (felso - also > 0).
+    static bool owesSomething(const Query& q);
+
+    // The program's one data module, set by whoever creates it for the run.
+    static TData* instance();
+    static void setInstance(TData* data);
+
+};

@@ -1,0 +1,25 @@
+// The one seam through which operations talk to the user: a GUI box, stderr, or a test recorder.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class UserMessages {
+public:
+    virtual ~UserMessages() = default;
+    // A message box with an OK button.
+    virtual void message(const QString& text) = 0;
+    // A confirmation box with the single button "Yes"; returns whether "Yes" was answered.
+    virtual bool confirm(const QString& text) = 0;
+};
+
+// Keeps every message in order; used by the CLI (printed afterwards) and by tests.
+class RecordingMessages : public UserMessages {
+public:
+    void message(const QString& text) override { texts.append(text); }
+    bool confirm(const QString& text) override {
+        texts.append(text);
+        return true;
+    }
+    QStringList texts;
+};
