@@ -11,9 +11,9 @@ void GuiMessages::message(const QString& text) {
     box.exec();
 }
 
-bool GuiMessages::confirm(const QString& text) { return confirm(text, {}); }
+bool GuiMessages::confirm(const QString& text) { return confirmWithDetail(text, {}); }
 
-bool GuiMessages::confirm(const QString& text, const QString& detail) {
+bool GuiMessages::confirmWithDetail(const QString& text, const QString& detail) {
     QMessageBox box(QMessageBox::Warning, title(), text, QMessageBox::Yes, parent_);
     box.setEscapeButton(QMessageBox::Yes);
     if (!detail.isEmpty()) box.setDetailedText(detail);

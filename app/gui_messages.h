@@ -11,7 +11,7 @@ public:
     void message(const QString& text) override;
     bool confirm(const QString& text) override;
     // A confirmation whose detail (an error's own text) is shown only on request.
-    bool confirm(const QString& text, const QString& detail);
+    bool confirmWithDetail(const QString& text, const QString& detail) override;
 
     // The box title of every message.
     static QString title();

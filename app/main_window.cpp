@@ -49,7 +49,7 @@ const std::vector<MenuEntry>& menuTable() {
 
 }  // namespace
 
-TForm1::TForm1(DatabaseSession& session, TData& data, GuiMessages& messages, const QString& workDir,
+TForm1::TForm1(DatabaseSession& session, TData& data, UserMessages& messages, const QString& workDir,
                QWidget* parent)
     : QMainWindow(parent), session_(session), data_(data), messages_(messages), workDir_(workDir) {
     setObjectName(QStringLiteral("Form1"));
@@ -101,7 +101,7 @@ bool TForm1::FormCreate() {
     const QString failure = startup::openDatabase(session_, data_);
     startup::applyFormats();
     if (!failure.isEmpty()) {
-        messages_.confirm(startup::failureText(), failure);
+        messages_.confirmWithDetail(startup::failureText(), failure);
         return false;
     }
     if (!data_.takeUserLock()) {

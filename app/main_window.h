@@ -4,14 +4,14 @@
 #include <QMainWindow>
 
 class DatabaseSession;
-class GuiMessages;
+class UserMessages;
 class TData;
 class QAction;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    TForm1(DatabaseSession& session, TData& data, GuiMessages& messages, const QString& workDir,
+    TForm1(DatabaseSession& session, TData& data, UserMessages& messages, const QString& workDir,
            QWidget* parent = nullptr);
 
     // The start-up steps: splash, database, formats, caption. False when the program must end
@@ -31,7 +31,7 @@ private:
 
     DatabaseSession& session_;
     TData& data_;
-    GuiMessages& messages_;
+    UserMessages& messages_;
     QString workDir_;
     QString versionText_;
 };

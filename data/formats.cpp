@@ -108,12 +108,11 @@ QString whole(double value) { return grouped(value, 0); }
 
 QString csvNumber(double value) {
     if (value == 0.0) return QStringLiteral("0");
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
 }
 
 QString plain(double value) {
     QString s = csvNumber(value);
-    if (s.contains(QLatin1Char('e'))) s = QString::number(value, 'f', 4);
     if (s.contains(QLatin1Char('.'))) {
         while (s.endsWith(QLatin1Char('0'))) s.chop(1);
         if (s.endsWith(QLatin1Char('.'))) s.chop(1);

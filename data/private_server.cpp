@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -63,7 +64,15 @@ bool lockWithin(int fd, int operation, int timeoutMs) {
     }
 }
 
-bool processAlive(qint64 pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
+// A zombie counts as ended: the process that reaps it may not be us.
+bool processAlive(qint64 pid) {
+    if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM)) return false;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return !(close > 0 && close + 2 < line.size() && line.at(close + 2) == 'Z');
+}
 
 QString userName() {
     const passwd* pw = ::getpwuid(::geteuid());
@@ -108,7 +117,14 @@ bool PrivateServer::answering() const {
     memcpy(addr.sun_path, p.constData(), static_cast<size_t>(p.size()));
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
+    // The socket listens before the server has finished starting; it answers (sends its greeting)
+    // only when it is ready for connections. A server stopped before that point may hang.
+    bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
+    if (ok) {
+        pollfd p{fd, POLLIN, 0};
+        char greeting[4];
+        ok = ::poll(&p, 1, 250) == 1 && (p.revents & POLLIN) && ::recv(fd, greeting, sizeof greeting, 0) > 0;
+    }
     ::close(fd);
     return ok;
 }
@@ -208,7 +224,8 @@ qint64 PrivateServer::startServer() {
 
 void PrivateServer::waitUntilAnswering(qint64 pid, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
-    while (!answering()) {
+    // Ready when it answers and has written its pid file (the file tells the last user whom to stop).
+    while (!answering() || runningPid() == 0) {
         if (!processAlive(pid))
             throw AppError(QStringLiteral("Az adatbázis-kiszolgáló leállt indulás közben:\n") + logTail());
         if (deadline.hasExpired())
@@ -266,9 +283,17 @@ void PrivateServer::acquire(int timeoutMs) {
 void PrivateServer::stopServer(int timeoutMs) {
     const qint64 pid = runningPid();
     if (!pid) return;
-    ::kill(static_cast<pid_t>(pid), SIGTERM);  // the server's clean shutdown
+    // SIGTERM is the server's clean shutdown. A server that has only just started may not
+    // listen for it yet, so it is repeated until the server has ended.
     QDeadlineTimer deadline(timeoutMs);
-    while (processAlive(pid) && !deadline.hasExpired()) QThread::msleep(25);
+    QDeadlineTimer resend(0);
+    while (processAlive(pid) && !deadline.hasExpired()) {
+        if (resend.hasExpired()) {
+            ::kill(static_cast<pid_t>(pid), SIGTERM);
+            resend.setRemainingTime(1000);
+        }
+        QThread::msleep(25);
+    }
 }
 
 void PrivateServer::release() {

@@ -11,7 +11,13 @@
 
 Query::Query(TData& data, const QString& name, const QString& stored,
              const QStringList& declaredFields)
-    : QObject(nullptr), data_(data), name_(name), sql_(stored), declared_(declaredFields) {}
+    : QObject(nullptr), data_(data), name_(name), sql_(stored), stored_(stored), declared_(declaredFields) {}
+
+void Query::restoreStored() {
+    close();
+    sql_ = stored_;
+    params_.clear();
+}
 
 void Query::close() {
     if (!open_ && rows_.isEmpty()) return;

@@ -25,6 +25,8 @@ public:
     void addSql(const QString& line);
     void setSql(const QString& text);
     QString sql() const { return sql_; }
+    // Back to the statement stored with the query, closed and without parameters.
+    void restoreStored();
 
     // Parameters are written ":name" in the text; names compare without regard to case.
     void bindText(const QString& param, const QString& value);
@@ -90,6 +92,7 @@ private:
     TData& data_;
     QString name_;
     QString sql_;
+    QString stored_;
     QStringList declared_;
     QVector<QPair<QString, QVariant>> params_;
     bool open_ = false;

@@ -11,6 +11,11 @@ public:
     virtual void message(const QString& text) = 0;
     // A confirmation box with the single button "Yes"; returns whether "Yes" was answered.
     virtual bool confirm(const QString& text) = 0;
+    // A confirmation with an error's own text as its detail, shown only on request.
+    virtual bool confirmWithDetail(const QString& text, const QString& detail) {
+        (void)detail;
+        return confirm(text);
+    }
 };
 
 // Keeps every message in order; used by the CLI (printed afterwards) and by tests.
@@ -21,5 +26,10 @@ public:
         texts.append(text);
         return true;
     }
+    bool confirmWithDetail(const QString& text, const QString& detail) override {
+        details.append(detail);
+        return confirm(text);
+    }
     QStringList texts;
+    QStringList details;
 };

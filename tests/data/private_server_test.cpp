@@ -1,0 +1,141 @@
+// The private server: first start initialises, later users join, stale files after a crash are
+// cleaned, the last user stops it; one program at a time holds the books.
+#include "database_session.h"
+#include "db_error.h"
+#include "private_server.h"
+#include "startup.h"
+#include "tdata.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList kSmall{QStringLiteral("--innodb-buffer-pool-size=32M"), QStringLiteral("--innodb-log-file-size=16M")};
+
+qint64 serverPid(const QString& dir) {
+    QFile f(dir + QStringLiteral("/mariadbd.pid"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    return f.readAll().trimmed().toLongLong();
+}
+
+// Ended servers may linger as zombies when nobody reaps them; they count as ended.
+bool alive(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray line = stat.readAll();
+    return line.at(line.lastIndexOf(')') + 2) != 'Z';
+}
+
+DatabaseTarget targetIn(const QString& dir) {
+    DatabaseTarget t;
+    t.serverDir = dir;
+    t.serverOptions = kSmall;
+    return t;
+}
+
+}  // namespace
+
+TEST(PrivateServer, FirstStartInitialisesLaterUsersJoinLastStops) {
+    QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/vzs-XXXXXX"));
+    const QString dir = tmp.path() + QStringLiteral("/srv");
+    PrivateServer first(dir), second(dir);
+    first.setExtraOptions(kSmall);
+    second.setExtraOptions(kSmall);
+
+    first.acquire();
+    EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/data/mysql")));
+    EXPECT_TRUE(first.answering());
+    const qint64 pid = serverPid(dir);
+    ASSERT_TRUE(alive(pid));
+    EXPECT_EQ(QFileInfo(dir).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+
+    second.acquire();
+    EXPECT_EQ(serverPid(dir), pid) << "the second user joins the running server";
+    first.release();
+    EXPECT_TRUE(alive(pid)) << "a user is left";
+    EXPECT_TRUE(second.answering());
+    second.release();
+    EXPECT_FALSE(alive(pid)) << "the last user stops the server";
+    EXPECT_FALSE(QFileInfo::exists(first.socketPath()));
+
+    // The next start reuses the data folder.
+    first.acquire();
+    EXPECT_TRUE(first.answering());
+    first.release();
+}
+
+TEST(PrivateServer, RecoversFromACrash) {
+    QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/vzs-XXXXXX"));
+    const QString dir = tmp.path() + QStringLiteral("/srv");
+    {
+        DatabaseSession session(targetIn(dir));
+        TData data;
+        session.open(data);
+        data.execute(QStringLiteral("INSERT INTO fej (fBszam, fSzoveg) VALUES ('1', 'megmarad')"));
+        const qint64 pid = serverPid(dir);
+        ASSERT_TRUE(alive(pid));
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+        for (int i = 0; i < 400 && alive(pid); ++i) QThread::msleep(10);
+        data.disconnect();
+    }
+    // The killed server left its socket and pid file; a program that died leaves its lock too.
+    // A fake socket file stands in for the former when the server removed it on the way down.
+    QFile stale(dir + QStringLiteral("/mysqld.sock"));
+    if (!stale.exists()) {
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.close();
+    }
+    QFile pidFile(dir + QStringLiteral("/mariadbd.pid"));
+    ASSERT_TRUE(pidFile.open(QIODevice::WriteOnly));
+    pidFile.write("999999\n");
+    pidFile.close();
+
+    DatabaseSession session(targetIn(dir));
+    TData data;
+    session.open(data);
+    Query& q = data.ZQ10;
+    q.setSql(QStringLiteral("SELECT fSzoveg FROM fej"));
+    q.open();
+    EXPECT_EQ(q.text(QStringLiteral("fSzoveg")), QStringLiteral("megmarad")) << "committed work survives";
+    session.close(data);
+    EXPECT_FALSE(alive(serverPid(dir)));
+}
+
+TEST(PrivateServer, OneProgramAtATimeWorksOnTheBooks) {
+    QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/vzs-XXXXXX"));
+    const QString dir = tmp.path() + QStringLiteral("/srv");
+    DatabaseSession s1(targetIn(dir)), s2(targetIn(dir));
+    TData d1, d2;
+    s1.open(d1);
+    s2.open(d2);
+    EXPECT_TRUE(d1.takeUserLock());
+    EXPECT_FALSE(d2.takeUserLock()) << "a second program is refused at once";
+    // The hold goes with the program: a dead or closed first program frees the books.
+    s1.close(d1);
+    EXPECT_TRUE(d2.takeUserLock());
+    s2.close(d2);
+    EXPECT_FALSE(startup::lockRefusalText().isEmpty());
+}
+
+TEST(PrivateServer, ExternalSettingsThatReachNothingFail) {
+    DatabaseTarget t;
+    ConnectionSettings s;
+    s.socket = QDir::tempPath() + QStringLiteral("/vz-no-such-server.sock");
+    s.password = QStringLiteral("titok");
+    t.external = s;
+    DatabaseSession session(t);
+    TData data;
+    try {
+        session.open(data);
+        FAIL() << "connected to nothing";
+    } catch (const DbError& e) {
+        EXPECT_FALSE(e.text().contains(QStringLiteral("titok"))) << "the password is never shown";
+    }
+    EXPECT_FALSE(data.connected());
+}

@@ -1,0 +1,187 @@
+// Query slots: parameters, navigation, locate, null reads, declared fields, report registry.
+#include "db_error.h"
+#include "test_database.h"
+#include "transaction.h"
+
+class Queries : public DbTest {
+protected:
+    void partners() {
+        load(QStringLiteral(
+            "INSERT INTO partner (pKod, pTulajnev, pm2, pMemo) VALUES "
+            "('101', 'Kovács Anna', 53.37, NULL), ('102', 'Őri Béla', 61.5, 'x'), "
+            "('1011', 'kovács béla', NULL, NULL), ('110', 'Ürge Ödön', 40, NULL);"));
+    }
+};
+
+TEST_F(Queries, NamedParametersBindByNameWithoutRegardToCase) {
+    partners();
+    Query& q = data().ZQ31;
+    q.clearSql();
+    q.addSql(QStringLiteral("SELECT count(pKod) AS db FROM partner"));
+    q.addSql(QStringLiteral("WHERE pKod = :p1 OR (pKod = :P2 AND pKod <> ':p1') OR pKod = :p1"));
+    q.bindText(QStringLiteral("p1"), QStringLiteral("101"));
+    q.bindText(QStringLiteral(":p2"), QStringLiteral("102"));
+    q.open();
+    EXPECT_EQ(q.integer(QStringLiteral("DB")), 2);
+    // Replacing the text forgets the parameters: an unbound one is NULL and matches nothing.
+    q.setSql(QStringLiteral("SELECT count(*) AS db FROM partner WHERE pKod = :p1"));
+    q.open();
+    EXPECT_EQ(q.integer(QStringLiteral("db")), 0);
+    q.bindFloat(QStringLiteral("p1"), 110);
+    q.open();
+    EXPECT_EQ(q.integer(QStringLiteral("db")), 1);
+}
+
+TEST_F(Queries, NavigationLocateAndNullReads) {
+    partners();
+    Query& q = data().ZQ30;
+    q.setSql(QStringLiteral("SELECT * FROM partner ORDER BY pKod"));
+    q.open();
+    ASSERT_EQ(q.rowCount(), 4);
+    EXPECT_EQ(q.text(QStringLiteral("pkod")), QStringLiteral("101"));
+    q.last();
+    EXPECT_TRUE(q.eof());
+    EXPECT_EQ(q.text(QStringLiteral("pKod")), QStringLiteral("110"));
+    q.prior();
+    EXPECT_EQ(q.text(QStringLiteral("pKod")), QStringLiteral("102"));
+    q.first();
+    q.prior();
+    EXPECT_TRUE(q.bof());
+    EXPECT_EQ(q.row(), 0);
+
+    struct Case {
+        const char* field;
+        const char* prefix;
+        bool found;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"pTulajnev", "kov", true, "101"},   {"pTulajnev", "KOVÁCS B", true, "1011"},
+        {"pTulajnev", "ő", true, "102"},     {"pTulajnev", "ürge ö", true, "110"},
+        {"pKod", "101", true, "101"},        {"pKod", "", true, "101"},
+        {"pKod", "9", false, "1011"},        {"pKod", "1011", true, "1011"},
+    };
+    for (const Case& c : cases) {
+        if (!c.found) q.locate(QStringLiteral("pKod"), QStringLiteral("1011"));
+        EXPECT_EQ(q.locate(QString::fromUtf8(c.field), QString::fromUtf8(c.prefix)), c.found) << c.prefix;
+        EXPECT_EQ(q.text(QStringLiteral("pKod")), QString::fromUtf8(c.code)) << c.prefix;
+    }
+
+    q.locate(QStringLiteral("pKod"), QStringLiteral("1011"));
+    EXPECT_EQ(q.text(QStringLiteral("pMemo")), QString());
+    EXPECT_EQ(q.number(QStringLiteral("pm2")), 0.0);
+    EXPECT_EQ(q.integer(QStringLiteral("pm2")), 0);
+    q.locate(QStringLiteral("pKod"), QStringLiteral("101"));
+    EXPECT_DOUBLE_EQ(q.number(QStringLiteral("PM2")), 53.37);
+    EXPECT_EQ(q.text(QStringLiteral("pm2")), QStringLiteral("53,37"));
+    EXPECT_THROW(q.text(QStringLiteral("nincs")), DbError);
+}
+
+TEST_F(Queries, RefreshRerunsWithTheSameParameters) {
+    partners();
+    Query& q = data().ZQ30;
+    q.setSql(QStringLiteral("SELECT pKod FROM partner WHERE pKod LIKE :p1 ORDER BY pKod"));
+    q.bindText(QStringLiteral("p1"), QStringLiteral("10%"));
+    q.open();
+    EXPECT_EQ(q.rowCount(), 3);
+    data().execute(QStringLiteral("INSERT INTO partner (pKod) VALUES ('109')"));
+    q.refresh();
+    EXPECT_EQ(q.rowCount(), 4);
+}
+
+TEST_F(Queries, DeclaredFieldsMustBeDeliveredAndBoundWhatCanBeRead) {
+    load(QStringLiteral("INSERT INTO oszlopkod (oKod, oMegn) VALUES ('f011', 'Lakbér');"));
+    Query& codes = data().ZQ110;
+    codes.open();  // the stored statement: all rows of oszlopkod
+    EXPECT_EQ(codes.text(QStringLiteral("oMegn")), QStringLiteral("Lakbér"));
+    codes.setSql(QStringLiteral("SELECT oID, oKod, oMegn, oSor, oOszlop, 1 AS extra FROM oszlopkod"));
+    codes.open();
+    EXPECT_THROW(codes.value(QStringLiteral("extra")), DbError);  // not declared: not readable
+    codes.setSql(QStringLiteral("SELECT oKod, oMegn FROM oszlopkod"));
+    EXPECT_THROW(codes.open(), DbError);
+
+    Query& ledger = data().ZQ80;
+    ledger.open();
+    EXPECT_TRUE(ledger.isEmpty());
+    EXPECT_EQ(ledger.fieldNames().size(), TData::nfFields().size());
+    // Other queries expose whatever their statement returns.
+    Query& any = data().ZQ91;
+    any.setSql(QStringLiteral("SELECT 1 AS egy, NULL AS semmi"));
+    any.open();
+    EXPECT_EQ(any.integer(QStringLiteral("EGY")), 1);
+    EXPECT_EQ(any.text(QStringLiteral("semmi")), QString());
+}
+
+TEST_F(Queries, StatementsThatFailCarryTheServerText) {
+    Query& q = data().ZQ21;
+    q.setSql(QStringLiteral("SELECT nincsilyen FROM tetelek"));
+    try {
+        q.open();
+        FAIL() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("nincsilyen"))) << e.text().toStdString();
+    }
+    // A statement that picks "one of the rows" of a group is refused, not answered at random.
+    q.setSql(QStringLiteral("SELECT tBszam, toKod FROM tetelek GROUP BY tBszam"));
+    EXPECT_THROW(q.open(), DbError);
+}
+
+TEST_F(Queries, TransactionGuardRollsBackUnlessCommitted) {
+    {
+        TransactionGuard t(data());
+        data().execute(QStringLiteral("INSERT INTO fej (fBszam) VALUES ('1')"));
+    }
+    {
+        TransactionGuard t(data());
+        data().execute(QStringLiteral("INSERT INTO fej (fBszam) VALUES ('2')"));
+        t.commit();
+    }
+    Query& q = data().ZQ10;
+    q.setSql(QStringLiteral("SELECT fBszam FROM fej"));
+    q.open();
+    ASSERT_EQ(q.rowCount(), 1);
+    EXPECT_EQ(q.text(QStringLiteral("fBszam")), QStringLiteral("2"));
+}
+
+TEST_F(Queries, ReportDatasetsAndCallbacks) {
+    const char* names[] = {"ZQ81", "ZQ90", "ZQ31", "ZQ90", "ZQ20", "ZQ30", "ZQ110"};
+    for (int i = 0; i < 7; ++i) {
+        const ReportDataset* d = data().reportDataset(QStringLiteral("frDBDataSet%1").arg(i + 1));
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->query->name(), QString::fromUtf8(names[i]));
+        EXPECT_EQ(static_cast<bool>(d->accepts), i == 3);
+    }
+    EXPECT_EQ(data().reportDataset(QStringLiteral("frDBDataSet8")), nullptr);
+
+    // The dunning filter: rows that owe nothing are passed over, first and consecutive ones too.
+    Query& q = data().ZQ90;
+    q.setSql(QStringLiteral(
+        "SELECT 1 AS n, 100 AS felso, 100 AS also UNION ALL SELECT 2, 50, 80 UNION ALL "
+        "SELECT 3, 100.5, 100 UNION ALL SELECT 4, 0, 0 UNION ALL SELECT 5, 0, 10 UNION ALL SELECT 6, 7, 0"));
+    q.open();
+    const ReportDataset* dunning = data().reportDataset(QStringLiteral("frDBDataSet4"));
+    QStringList passed;
+    for (int r = 0; r < q.rowCount(); ++r) {
+        q.setRow(r);
+        if (dunning->accepts(q)) passed << q.text(QStringLiteral("n"));
+    }
+    EXPECT_EQ(passed, (QStringList{QStringLiteral("3"), QStringLiteral("6")}));
+
+    EXPECT_EQ(TData::frReport1Variable(QStringLiteral("Var1")), QVariant(QStringLiteral("1")));
+    EXPECT_EQ(TData::frReport1Variable(QStringLiteral("Var2")), QVariant(2));
+    EXPECT_FALSE(TData::frReport1Variable(QStringLiteral("v_F")).has_value());
+}
+
+TEST_F(Queries, StoredStatementsAndUnusedQueriesExist) {
+    for (const char* n : {"ZQ10", "ZQ11", "ZQ12", "ZQ20", "ZQ21", "ZQ22", "ZQ30", "ZQ31", "ZQ40", "ZQ41", "ZQ50",
+                          "ZQ60", "ZQ70", "ZQ71", "ZQ80", "ZQ81", "ZQ90", "ZQ91", "ZQ100", "ZQ101", "ZQ110", "ZQ111"})
+        EXPECT_NE(data().query(QString::fromUtf8(n)), nullptr) << n;
+    EXPECT_TRUE(data().ZQ10.sql().isEmpty());
+    EXPECT_FALSE(data().ZQ10.isOpen());
+    load(QStringLiteral("INSERT INTO partner (pKod) VALUES ('101'); INSERT INTO oszlopkod (oKod) VALUES ('f011');"
+                        "INSERT INTO munka (mPkod, moKod, mFosszeg) VALUES ('101', 'f011', 5), ('999', 'f011', 6);"));
+    data().ZQ90.open();  // the work ledger joined with its codes and partners
+    EXPECT_EQ(data().ZQ90.rowCount(), 1);
+    data().ZQ60.open();
+    EXPECT_TRUE(data().ZQ60.isEmpty());
+}

@@ -1,0 +1,13 @@
+// Test main for logic tests: a core application, no widgets.
+#include "test_database.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    TestDatabase::shutdown();
+    return result;
+}

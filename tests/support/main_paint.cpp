@@ -1,0 +1,14 @@
+// Test main for report tests: a GUI application (fonts, painting) without widgets.
+#include "test_database.h"
+
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    TestDatabase::shutdown();
+    return result;
+}

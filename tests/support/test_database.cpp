@@ -1,0 +1,115 @@
+// The test binary's private server.
+#include "test_database.h"
+
+#include "database_session.h"
+#include "db_error.h"
+#include "handover.h"
+#include "private_server.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+TestDatabase* g_db = nullptr;
+}
+
+struct TestDatabase::Impl {
+    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/vzt-XXXXXX")};
+    std::unique_ptr<DatabaseSession> session;
+};
+
+TestDatabase::TestDatabase() : impl_(new Impl) {
+    try {
+        if (!impl_->dir.isValid()) throw AppError(QStringLiteral("no temporary folder"));
+        DatabaseTarget target;
+        target.serverDir = impl_->dir.path() + QStringLiteral("/server");
+        // Small buffers: every test binary has a server of its own.
+        target.serverOptions = {QStringLiteral("--innodb-buffer-pool-size=32M"),
+                                QStringLiteral("--innodb-log-file-size=16M")};
+        impl_->session = std::make_unique<DatabaseSession>(target);
+        impl_->session->open(data_);
+        data_.openTables();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "FATAL: the test database server could not be started: %s\n", e.what());
+        std::exit(1);
+    }
+}
+
+TestDatabase::~TestDatabase() {
+    if (impl_->session) impl_->session->close(data_);
+    delete impl_;
+}
+
+TestDatabase& TestDatabase::get() {
+    if (!g_db) g_db = new TestDatabase();
+    return *g_db;
+}
+
+void TestDatabase::shutdown() {
+    delete g_db;
+    g_db = nullptr;
+}
+
+PrivateServer& TestDatabase::server() { return *impl_->session->server(); }
+
+ConnectionSettings TestDatabase::settings() const {
+    ConnectionSettings s;
+    s.socket = impl_->session->server()->socketPath();
+    return s;
+}
+
+QString TestDatabase::writeConfig(const QString& dir, const QString& database) const {
+    const QString path = QDir(dir).filePath(QStringLiteral("vaduzivevudo.conf"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+    QTextStream(&f) << "[database]\nsocket=" << settings().socket << "\nuser=lirabo\ndatabase=" << database << "\n";
+    return path;
+}
+
+void TestDatabase::cleanTables() {
+    for (auto& q : data_.queries()) q->restoreStored();
+    for (const QString& t : TData::tableNames()) data_.execute(QStringLiteral("TRUNCATE TABLE `%1`").arg(t));
+    data_.execute(QStringLiteral("INSERT INTO sorszam (sJel, sEsorszam) VALUES ('0', '0')"));
+    handOver() = HandOver();
+}
+
+void TestDatabase::load(const QString& sql) {
+    QString current;
+    for (const QString& raw : sql.split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1String("--"))) continue;
+        current += raw + QLatin1Char('\n');
+        if (line.endsWith(QLatin1Char(';'))) {
+            current = current.trimmed();
+            current.chop(1);
+            data_.execute(current);
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty()) data_.execute(current.trimmed());
+}
+
+void TestDatabase::admin(const QString& sql) {
+    const QString name = QStringLiteral("vz-test-admin");
+    QString failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+        db.setUserName(PrivateServer::adminUser());
+        db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + settings().socket);
+        if (!db.open()) {
+            failure = db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            if (!q.exec(sql)) failure = q.lastError().text();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!failure.isEmpty()) throw DbError(failure);
+}
