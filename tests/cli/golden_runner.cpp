@@ -61,7 +61,9 @@ int main(int argc, char** argv) {
     QMap<QString, QString> sections;
     QStringList order;
     QString current;
-    for (const QString& line : QString::fromUtf8(caseFile.readAll()).split(QLatin1Char('\n'))) {
+    QStringList lines = QString::fromUtf8(caseFile.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();  // the file's final line break
+    for (const QString& line : lines) {
         if (line.startsWith(QLatin1String("=== "))) {
             current = line.mid(4).trimmed();
             sections[current];
@@ -70,9 +72,6 @@ int main(int argc, char** argv) {
         }
         if (!current.isEmpty()) sections[current] += line + QLatin1Char('\n');
     }
-    // A section's text ends with the line before the next marker.
-    for (auto it = sections.begin(); it != sections.end(); ++it)
-        if (it.value().endsWith(QLatin1String("\n\n"))) it.value().chop(1);
 
     TestDatabase& db = TestDatabase::get();
     db.cleanTables();

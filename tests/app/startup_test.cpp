@@ -1,0 +1,180 @@
+// Start-up: the splash, the database block and its failure box, the one-user hold, the formats,
+// the caption rule and the main menu.
+#include "about_box.h"
+#include "database_session.h"
+#include "main_window.h"
+#include "menu_commands.h"
+#include "schema.h"
+#include "site_settings.h"
+#include "startup.h"
+#include "test_database.h"
+#include "user_messages.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+DatabaseTarget externalTarget(const QString& database = QStringLiteral("lirabo")) {
+    DatabaseTarget t;
+    ConnectionSettings s = TestDatabase::get().settings();
+    s.database = database;
+    t.external = s;
+    return t;
+}
+
+struct StartUp {
+    explicit StartUp(DatabaseTarget target) : session(std::move(target)), window(session, data, messages, dir.path()) {}
+    ~StartUp() { session.close(data); }
+    bool run() { return window.FormCreate(); }
+
+    QTemporaryDir dir;
+    RecordingMessages messages;
+    DatabaseSession session;
+    TData data;
+    TForm1 window;
+};
+
+class Startup : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        TForm1::splashMilliseconds = 10;
+    }
+};
+
+}  // namespace
+
+TEST(CaptionRule, VersionTextAndCaption) {
+    using V = startup::VersionNumbers;
+    EXPECT_EQ(startup::versionText(V{1, 5, 0, 0}, V{1, 5, 0, 0}), QStringLiteral("1.05"));
+    EXPECT_EQ(startup::versionText(V{2, 3, 0, 0}, V{2, 11, 0, 0}), QStringLiteral("2.011"));
+    EXPECT_EQ(startup::versionText(std::nullopt, std::nullopt), QString());
+    EXPECT_EQ(startup::mainCaption(QStringLiteral("1.05")), QStringLiteral("Vaduzivevudo      Ver.: 1.05   2010"));
+    EXPECT_EQ(startup::mainCaption(QString()), QStringLiteral("Vaduzivevudo      Ver.:    2010"));
+    // The build's own version information is 1.5.0.0.
+    EXPECT_EQ(startup::versionText(startup::programFileVersion(), startup::programProductVersion()), QStringLiteral("1.05"));
+}
+
+TEST(Splash, CaptionTimerAndCooperative) {
+    SiteSettings site;
+    site.cooperativeName = QStringLiteral("Őszirózsa Lakásszövetkezet");
+    site.contactLines = {QStringLiteral("1111 Budapest, Fő utca 1.")};
+    TAboutBox box(site);
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("Betöltés..."));
+    EXPECT_EQ(box.Timer1->interval(), 1000);
+    QStringList labels;
+    for (QLabel* l : box.findChildren<QLabel*>()) labels << l->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("Vaduzivevudo")));
+    EXPECT_TRUE(labels.contains(site.cooperativeName));
+    EXPECT_TRUE(labels.contains(site.contactLines.first()));
+    box.Timer1->setInterval(5);
+    box.Timer1->start();
+    EXPECT_EQ(box.exec(), QDialog::Accepted) << "the timer closes the splash";
+}
+
+TEST_F(Startup, ServerUnreachableShowsTheFailureBoxAndEnds) {
+    DatabaseTarget t;
+    ConnectionSettings s;
+    s.socket = QDir::tempPath() + QStringLiteral("/vz-nothing-here.sock");
+    t.external = s;
+    StartUp start(t);
+    EXPECT_FALSE(start.run());
+    ASSERT_EQ(start.messages.texts, QStringList{startup::failureText()});
+    EXPECT_EQ(startup::failureText().split(QLatin1Char('\n')).size(), 6);
+    EXPECT_TRUE(startup::failureText().startsWith(QStringLiteral("A MySQL adatbáziskezelöt nem találja.\n")));
+    EXPECT_FALSE(start.messages.details.first().isEmpty()) << "the error's own text goes to the detail";
+    EXPECT_FALSE(start.window.isVisible());
+    // The formats are set whether or not the database block succeeded.
+    EXPECT_DOUBLE_EQ(QLocale().toDouble(QStringLiteral("12,5")), 12.5);
+}
+
+TEST_F(Startup, OneMissingTableShowsTheSameBox) {
+    TestDatabase& db = TestDatabase::get();
+    db.admin(QStringLiteral("DROP DATABASE IF EXISTS hianyos"));
+    db.admin(QStringLiteral("CREATE DATABASE hianyos CHARACTER SET latin2 COLLATE latin2_hungarian_ci"));
+    db.admin(QStringLiteral("GRANT ALL PRIVILEGES ON hianyos.* TO 'lirabo'@'localhost'"));
+    {
+        TData other;
+        ConnectionSettings s = db.settings();
+        s.database = QStringLiteral("hianyos");
+        other.connect(s);
+        schema::install(other);
+        other.execute(QStringLiteral("DROP TABLE kontir"));
+    }
+    StartUp start(externalTarget(QStringLiteral("hianyos")));
+    EXPECT_FALSE(start.run());
+    EXPECT_EQ(start.messages.texts, QStringList{startup::failureText()});
+    EXPECT_TRUE(start.messages.details.first().contains(QStringLiteral("kontir")));
+    EXPECT_FALSE(start.window.isVisible());
+}
+
+TEST_F(Startup, SecondProgramOnTheSameBooksIsRefused) {
+    ASSERT_TRUE(data().takeUserLock());
+    {
+        StartUp start(externalTarget());
+        EXPECT_FALSE(start.run());
+        EXPECT_EQ(start.messages.texts, QStringList{startup::lockRefusalText()});
+    }
+    data().releaseUserLock();
+}
+
+TEST_F(Startup, CaptionAndMenu) {
+    StartUp start(externalTarget());
+    ASSERT_TRUE(start.run()) << start.messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(start.messages.texts.isEmpty());
+    EXPECT_EQ(start.window.windowTitle(), QStringLiteral("Vaduzivevudo      Ver.: 1.05   2010"));
+    EXPECT_EQ(TData::instance(), &start.data);
+
+    QMenuBar* bar = start.window.findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
+    ASSERT_NE(bar, nullptr);
+    QStringList top;
+    for (QAction* a : bar->actions()) top << a->objectName() + QLatin1Char('=') + a->text();
+    EXPECT_EQ(top, (QStringList{QStringLiteral("Folyszmla1=Folyószámla"), QStringLiteral("Knyvels1=Könyvelés"),
+                                QStringLiteral("Felads1=Vaduzivevudo"), QStringLiteral("Listk1=Listák"),
+                                QStringLiteral("Naplfknyv1=OTP"), QStringLiteral("Partner1=Partner"),
+                                QStringLiteral("Oszlopkd1=Oszlopkód"), QStringLiteral("Elrs1=Előírás"),
+                                QStringLiteral("Nyits1=Nyitás"), QStringLiteral("Kilps1=Kilépés")}));
+    struct Sub {
+        const char* parent;
+        QStringList items;
+    };
+    const Sub subs[] = {
+        {"Folyszmla1", {QStringLiteral("Partnerenknti1=Partner folyószámla"), QStringLiteral("Tmb1=Tömb folyószámla"),
+                        QStringLiteral("Bank1=Bank, pénztár egyenleg"), QStringLiteral("Tlfizetshtralk1=Túlfizetés/hátralék")}},
+        {"Listk1", {QStringLiteral("IgenNem1=Igen/Nem"), QStringLiteral("Felszlts1=Felszólítás")}},
+        {"Naplfknyv1", {QStringLiteral("Felads2=Elküld"), QStringLiteral("Knyvel1=Bekönyvel")}},
+        {"Elrs1", {QStringLiteral("Sablon1=Havi előírás sablon"), QStringLiteral("Elrs2=Előírások")}},
+    };
+    for (const Sub& s : subs) {
+        QAction* parent = start.window.menuItem(QString::fromUtf8(s.parent));
+        ASSERT_NE(parent, nullptr);
+        ASSERT_NE(parent->menu(), nullptr);
+        QStringList items;
+        for (QAction* a : parent->menu()->actions()) items << a->objectName() + QLatin1Char('=') + a->text();
+        EXPECT_EQ(items, s.items) << s.parent;
+    }
+    // An entry is enabled exactly when its dialog exists.
+    const char* handlers[][2] = {{"Partnerenknti1", "Partnerenknti1Click"}, {"Tmb1", "Tmb1Click"}, {"Bank1", "Bank1Click"},
+                                 {"Tlfizetshtralk1", "Tlfizetshtralk1Click"}, {"Knyvels1", "Knyvels1Click"},
+                                 {"Felads1", "Felads1Click"}, {"IgenNem1", "IgenNem1Click"}, {"Felszlts1", "Felszlts1Click"},
+                                 {"Felads2", "Felads2Click"}, {"Knyvel1", "Knyvel1Click"}, {"Partner1", "Partner1Click"},
+                                 {"Oszlopkd1", "Oszlopkd1Click"}, {"Sablon1", "Sablon1Click"}, {"Elrs2", "Elrs2Click"},
+                                 {"Nyits1", "Nyits1Click"}};
+    for (const auto& h : handlers)
+        EXPECT_EQ(start.window.menuItem(QString::fromUtf8(h[0]))->isEnabled(),
+                  static_cast<bool>(menuCommand(QString::fromUtf8(h[1]))))
+            << h[0];
+    QAction* quit = start.window.menuItem(QStringLiteral("Kilps1"));
+    ASSERT_TRUE(quit->isEnabled());
+    start.window.show();
+    ASSERT_TRUE(start.window.isVisible());
+    quit->trigger();
+    EXPECT_FALSE(start.window.isVisible()) << "Kilépés closes the main window";
+    TData::setInstance(nullptr);
+}
