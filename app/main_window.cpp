@@ -53,7 +53,6 @@ TForm1::TForm1(DatabaseSession& session, TData& data, UserMessages& messages, co
                QWidget* parent)
     : QMainWindow(parent), session_(session), data_(data), messages_(messages), workDir_(workDir) {
     setObjectName(QStringLiteral("Form1"));
-    resize(560, 90);
     buildMenu();
 }
 
@@ -84,12 +83,17 @@ void TForm1::buildMenu() {
         QMenu* menu = bar->addMenu(text);
         menu->setObjectName(QString::fromUtf8(top.name) + QStringLiteral("Menu"));
         menu->menuAction()->setObjectName(QString::fromUtf8(top.name));
+        bool anyEnabled = false;
         for (const MenuEntry& sub : top.children) {
             QAction* action = menu->addAction(QString::fromUtf8(sub.text));
             action->setObjectName(QString::fromUtf8(sub.name));
             bindHandler(action, QString::fromUtf8(sub.handler));
+            anyEnabled = anyEnabled || action->isEnabled();
         }
+        menu->menuAction()->setEnabled(anyEnabled);
     }
+    // Small, but wide enough to show every entry of the menu on one line.
+    resize(std::max(560, bar->sizeHint().width() + 24), 90);
 }
 
 bool TForm1::FormCreate() {

@@ -6,7 +6,6 @@
 #include "db_error.h"
 #include "paths.h"
 #include "run_options.h"
-#include "schema.h"
 #include "startup.h"
 #include "tdata.h"
 
@@ -89,10 +88,8 @@ int runCli(const QStringList& argsIn) {
     int status = ExitFailure;
     try {
         session.emplace(DatabaseTarget::resolve(options.configFile, options.serverDir));
-        session->open(data);
         // On an external server only "db init" makes what is missing.
-        if (session->target().external && command->words == QStringList{QStringLiteral("db"), QStringLiteral("init")})
-            schema::install(data);
+        session->open(data, command->words == QStringList{QStringLiteral("db"), QStringLiteral("init")});
         if (command->takesLock && !data.takeUserLock()) {
             messages.message(startup::lockRefusalText());
             session->close(data);

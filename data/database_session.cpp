@@ -21,9 +21,16 @@ DatabaseSession::DatabaseSession(DatabaseTarget target) : target_(std::move(targ
 
 DatabaseSession::~DatabaseSession() = default;
 
-void DatabaseSession::open(TData& data) {
+void DatabaseSession::open(TData& data, bool createMissing) {
     if (target_.external) {
-        data.connect(*target_.external);
+        try {
+            data.connect(*target_.external);
+        } catch (const DbError& e) {
+            if (!createMissing || e.code() != QLatin1String("1049")) throw;  // 1049: unknown database
+            schema::createDatabase(*target_.external);
+            data.connect(*target_.external);
+        }
+        if (createMissing) schema::install(data);
         return;
     }
     if (!server_) {

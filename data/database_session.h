@@ -28,7 +28,9 @@ public:
 
     // Connects data to the target. On the private server this starts or joins the server and
     // makes the database, its user and the schema where missing. Throws DbError or AppError.
-    void open(TData& data);
+    // With createMissing an external server's missing database is created and the schema
+    // installed there too (the set-up command); otherwise only the private server makes them.
+    void open(TData& data, bool createMissing = false);
     // Disconnects data and leaves the private server (stopping it when it was the last user).
     void close(TData& data);
 

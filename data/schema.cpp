@@ -1,6 +1,7 @@
 // Applying schema.sql.
 #include "schema.h"
 
+#include "connection_settings.h"
 #include "db_error.h"
 #include "private_server.h"
 #include "tdata.h"
@@ -41,28 +42,36 @@ void install(TData& data) {
     for (const QString& s : statements()) data.execute(s);
 }
 
-void createDatabaseAndUser(const PrivateServer& server, const QString& database, const QString& user) {
+namespace {
+
+QString ident(QString s) { return QLatin1Char('`') + s.replace(QLatin1Char('`'), QLatin1String("``")) + QLatin1Char('`'); }
+QString literal(QString s) {
+    return QLatin1Char('\'') + s.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("''")) +
+           QLatin1Char('\'');
+}
+
+// Runs set-up statements on a connection of their own, without a default database. The names
+// in them are quoted identifiers of our own settings, never user input.
+void runSetup(const ConnectionSettings& settings, const QStringList& statements) {
     static QAtomicInt counter;
-    const QString name = QStringLiteral("vz-admin-%1").arg(counter.fetchAndAddRelaxed(1));
+    const QString name = QStringLiteral("vz-setup-%1").arg(counter.fetchAndAddRelaxed(1));
     QString failure;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
-        db.setUserName(PrivateServer::adminUser());
-        db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + server.socketPath());
+        db.setUserName(settings.user);
+        db.setPassword(settings.password);
+        if (!settings.socket.isEmpty()) {
+            db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + settings.socket);
+        } else {
+            db.setHostName(settings.host);
+            db.setPort(settings.port);
+        }
         if (!db.open()) {
             failure = db.lastError().databaseText();
             if (failure.isEmpty()) failure = db.lastError().text();
         } else {
-            // Names are quoted identifiers of our own settings, never user input in a statement.
-            auto ident = [](QString s) { return QLatin1Char('`') + s.replace(QLatin1Char('`'), QLatin1String("``")) + QLatin1Char('`'); };
-            auto literal = [](QString s) { return QLatin1Char('\'') + s.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); };
-            const QStringList stmts{
-                QStringLiteral("CREATE DATABASE IF NOT EXISTS %1 CHARACTER SET latin2 COLLATE latin2_hungarian_ci").arg(ident(database)),
-                QStringLiteral("CREATE USER IF NOT EXISTS %1@'localhost'").arg(literal(user)),
-                QStringLiteral("GRANT ALL PRIVILEGES ON %1.* TO %2@'localhost'").arg(ident(database), literal(user)),
-            };
             QSqlQuery q(db);
-            for (const QString& s : stmts)
+            for (const QString& s : statements)
                 if (!q.exec(s)) {
                     failure = q.lastError().databaseText();
                     break;
@@ -72,6 +81,24 @@ void createDatabaseAndUser(const PrivateServer& server, const QString& database,
     }
     QSqlDatabase::removeDatabase(name);
     if (!failure.isEmpty()) throw DbError(failure);
+}
+
+}  // namespace
+
+void createDatabaseAndUser(const PrivateServer& server, const QString& database, const QString& user) {
+    ConnectionSettings admin;
+    admin.user = PrivateServer::adminUser();
+    admin.socket = server.socketPath();
+    runSetup(admin, {
+        QStringLiteral("CREATE DATABASE IF NOT EXISTS %1 CHARACTER SET latin2 COLLATE latin2_hungarian_ci").arg(ident(database)),
+        QStringLiteral("CREATE USER IF NOT EXISTS %1@'localhost'").arg(literal(user)),
+        QStringLiteral("GRANT ALL PRIVILEGES ON %1.* TO %2@'localhost'").arg(ident(database), literal(user)),
+    });
+}
+
+void createDatabase(const ConnectionSettings& settings) {
+    runSetup(settings, {QStringLiteral("CREATE DATABASE IF NOT EXISTS %1 CHARACTER SET latin2 COLLATE latin2_hungarian_ci")
+                            .arg(ident(settings.database))});
 }
 
 }  // namespace schema

@@ -128,9 +128,10 @@ void TData::connect(const ConnectionSettings& settings) {
     db.setConnectOptions(options);
     if (!db.open()) {
         const QString reason = errorText(db.lastError());
+        const QString code = db.lastError().nativeErrorCode();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName_);
-        throw DbError(reason);
+        throw DbError(reason, code);
     }
     // Every statement of the system is valid under these rules; no automatic reconnect is ever
     // asked for, so a lost connection fails the running operation.
