@@ -1,0 +1,45 @@
+// The edit dialogs' save and the lists' delete, built once and parametrised by each dialog's
+// statements and texts: transaction texts through the statement query, the inner guard with its
+// failure message and ROLLBACK, the reload afterwards, and the general failure that keeps the
+// dialog open.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class Query;
+class UserMessages;
+
+struct SaveSpec {
+    Query* query = nullptr;  // the statement query the transaction texts also run through
+    bool newMode = true;
+    std::function<void(Query&)> insert;   // new mode: runs the INSERT (throws on failure)
+    std::function<void(Query&)> replace;  // change mode: runs the REPLACE (throws on failure)
+    std::function<void()> storeKey;       // writes the saved key into its hand-over string
+    QString insertFailure;
+    QString changeFailure;
+    QString generalFailure;
+    std::function<void()> reload;  // reopens the list and positions it on the saved key
+};
+
+enum class SaveOutcome {
+    Closed,     // stored or failed inside the guard: the list was reloaded, the dialog closes
+    StaysOpen,  // a transaction statement itself failed: the general failure was shown
+};
+
+SaveOutcome runSave(const SaveSpec& spec, UserMessages& messages);
+
+struct DeleteSpec {
+    std::function<qint64()> usageCount;  // uses that forbid the delete
+    QString inUseWarning;                // shown as a confirmation box, then nothing is deleted
+    std::function<void()> remove;        // runs the DELETE (throws on failure)
+    QString success;
+    QString failure;
+    std::function<void()> refresh;  // refreshes the list after a delete
+};
+
+// True when the row was deleted.
+bool runDelete(const DeleteSpec& spec, UserMessages& messages);
+
+// Closes the query, replaces its text and executes it (a transaction statement).
+void executeText(Query& query, const QString& text);

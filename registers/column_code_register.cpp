@@ -1,0 +1,136 @@
+// Column-code register operations.
+#include "column_code_register.h"
+
+#include "code_lookup.h"
+#include "handover.h"
+#include "tdata.h"
+#include "user_messages.h"
+
+namespace columncodes {
+
+static void openOrdered(TData& data, const QString& column) {
+    Query& q = data.ZQ110;
+    q.close();
+    // The column is one of a fixed list, never user text.
+    q.setSql(column.isEmpty() ? QStringLiteral("SELECT * FROM oszlopkod")
+                              : QStringLiteral("SELECT * FROM oszlopkod ORDER BY %1").arg(column));
+    q.open();
+}
+
+void openUnordered(TData& data) { openOrdered(data, {}); }
+
+void openPositioned(TData& data, const QString& key) { lookup::openColumnCodes(data, key); }
+
+QString sortByColumn(TData& data, const QString& field) {
+    if (field.compare(QLatin1String("oKod"), Qt::CaseInsensitive) == 0) {
+        openOrdered(data, QStringLiteral("oKod"));
+        return kByCode;
+    }
+    if (field.compare(QLatin1String("oMegn"), Qt::CaseInsensitive) == 0) {
+        openOrdered(data, QStringLiteral("oMegn"));
+        return kByName;
+    }
+    return {};
+}
+
+void searchByCode(TData& data, const QString& text) { lookup::openColumnCodes(data, text); }
+
+qint64 voucherLineCount(TData& data, const QString& code) {
+    Query& q = data.ZQ111;
+    q.close();
+    q.setSql(QStringLiteral("SELECT toKod, count(toKod) AS db FROM tetelek WHERE toKod = :p1 GROUP BY toKod"));
+    q.bindText(QStringLiteral("p1"), code);
+    q.open();
+    return q.isEmpty() ? 0 : q.integer(QStringLiteral("db"));
+}
+
+qint64 usageCount(TData& data, const QString& code) {
+    Query& q = data.ZQ111;
+    q.close();
+    q.setSql(QStringLiteral(
+        "SELECT (SELECT count(*) FROM tetelek WHERE toKod = :p1) + (SELECT count(*) FROM eloiras WHERE eoKod = :p1)"
+        " + (SELECT count(*) FROM meloiras WHERE loKod = :p1) AS db"));
+    q.bindText(QStringLiteral("p1"), code);
+    q.open();
+    return q.integer(QStringLiteral("db"));
+}
+
+Fields load(const Query& c) {
+    return {c.text(QStringLiteral("oKod")), c.text(QStringLiteral("oMegn")), c.text(QStringLiteral("oSor")),
+            c.text(QStringLiteral("oOszlop")), c.text(QStringLiteral("oID"))};
+}
+
+int check(TData& data, const Fields& f, bool newMode, UserMessages& messages) {
+    struct Required {
+        const QString& text;
+        int box;
+        const char* message;
+    };
+    const Required checks[] = {{f.code, 1, "Nincs megadva a kód!"},
+                               {f.name, 2, "Nincs megadva a megnevezés!"},
+                               {f.row, 3, "Nincs megadva a sor!"},
+                               {f.column, 4, "Nincs megadva az oszlop!"}};
+    for (const Required& r : checks) {
+        if (r.text.trimmed().isEmpty()) {
+            messages.message(QString::fromUtf8(r.message));
+            return r.box;
+        }
+    }
+    if (newMode && lookup::columnCodeCount(data, f.code) > 0) {
+        messages.message(kAlreadyExists);
+        return 1;
+    }
+    return 0;
+}
+
+static void bindFields(Query& q, const Fields& f) {
+    q.bindText(QStringLiteral("p1"), f.code);
+    q.bindText(QStringLiteral("p2"), f.name);
+    q.bindText(QStringLiteral("p3"), f.row);
+    q.bindText(QStringLiteral("p4"), f.column);
+}
+
+SaveOutcome save(TData& data, UserMessages& messages, const Fields& f, bool newMode) {
+    SaveSpec spec;
+    spec.query = &data.ZQ110;
+    spec.newMode = newMode;
+    spec.insert = [&](Query& q) {
+        q.close();
+        q.setSql(QStringLiteral("INSERT INTO oszlopkod (oKod, oMegn, oSor, oOszlop) VALUES (:p1, :p2, :p3, :p4)"));
+        bindFields(q, f);
+        q.exec();
+    };
+    spec.replace = [&](Query& q) {
+        q.close();
+        q.setSql(QStringLiteral("REPLACE INTO oszlopkod (oID, oKod, oMegn, oSor, oOszlop) VALUES (:p0, :p1, :p2, :p3, :p4)"));
+        q.bindText(QStringLiteral("p0"), f.id);
+        bindFields(q, f);
+        q.exec();
+    };
+    spec.storeKey = [&] { handOver().ColumnKey = f.code; };
+    spec.insertFailure = QStringLiteral("Hiba: Újban, INSERT-append a oszlopkód ");
+    spec.changeFailure = QStringLiteral("Hiba: Újban, INSERT-edit a oszlopkódban ");
+    spec.generalFailure = QStringLiteral("Hiba az append vagy edit közben a oszlopkódban!");
+    spec.reload = [&] { lookup::openColumnCodes(data, handOver().ColumnKey); };
+    return runSave(spec, messages);
+}
+
+bool remove(TData& data, UserMessages& messages) {
+    const QString code = data.ZQ110.text(QStringLiteral("oKod"));
+    DeleteSpec spec;
+    spec.usageCount = [&] { return usageCount(data, code); };
+    spec.inUseWarning = kInUse;
+    spec.remove = [&] {
+        Query& q = data.ZQ111;
+        q.close();
+        q.setSql(QStringLiteral("DELETE FROM oszlopkod WHERE oKod = :p1"));
+        q.bindText(QStringLiteral("p1"), code);
+        q.exec();
+    };
+    spec.success = QStringLiteral("Az oszlopkód sor törlölve!");
+    spec.failure = QStringLiteral("Hiba: Oszlopkód DELETE törlésekor");
+    spec.refresh = [&] { data.ZQ110.refresh(); };
+    return runDelete(spec, messages);
+}
+
+}  // namespace columncodes

@@ -1,0 +1,55 @@
+// The column-code register's operations: order and search of the list, the editor's load,
+// checks and save, and delete.
+#pragma once
+
+#include "save_pattern.h"
+
+#include <QString>
+
+class TData;
+class Query;
+class UserMessages;
+
+namespace columncodes {
+
+inline const QString kNewMode = QStringLiteral("Új oszlopkód");
+inline const QString kChangeMode = QStringLiteral("Oszlopkód módositás");
+inline const QString kInUse = QStringLiteral("Az oszlopkód már szerepel a kiállitott bizonylaton !");
+inline const QString kOpeningCaption =
+    QStringLiteral("A lista, kód szerint (Rendezéshez klikk  a \"Kód\" \"Megnevezés\"  oszlop fejlécre)");
+inline const QString kByCode = QStringLiteral("Oszlopkod lista, kód szerint");
+inline const QString kByName = QStringLiteral("Oszlopkod lista, megnevezés szerint");
+inline const QString kAlreadyExists = QStringLiteral("Ez az oszlopkód már létezik!");
+
+struct Fields {
+    QString code, name, row, column, id;
+};
+
+// ZQ110 as all codes in the stored order (when the list is created).
+void openUnordered(TData& data);
+// ZQ110 ordered by code, positioned on the first code beginning with key (when shown).
+void openPositioned(TData& data, const QString& key);
+// A click on a title: the caption of the new order, or empty when that column does not sort.
+QString sortByColumn(TData& data, const QString& field);
+// ZQ110 by code, positioned on the first code beginning with text.
+void searchByCode(TData& data, const QString& text);
+
+// Voucher lines that carry the code.
+qint64 voucherLineCount(TData& data, const QString& code);
+// Voucher lines, charges and template rows that carry the code: a code in use keeps its text
+// and cannot be deleted.
+qint64 usageCount(TData& data, const QString& code);
+
+Fields load(const Query& codes);
+
+// The checks in order; the number of the offending box (1 to 4) after its message, or 0. In new
+// mode a code that is already stored is refused too (box 1).
+int check(TData& data, const Fields& fields, bool newMode, UserMessages& messages);
+
+// Stores the editor, sets ColumnKey and reloads ZQ110 by code positioned on it.
+SaveOutcome save(TData& data, UserMessages& messages, const Fields& fields, bool newMode);
+
+// Deletes the current code of ZQ110 unless it is in use.
+bool remove(TData& data, UserMessages& messages);
+
+}  // namespace columncodes

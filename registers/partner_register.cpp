@@ -1,0 +1,191 @@
+// Partner register operations.
+#include "partner_register.h"
+
+#include "db_error.h"
+#include "formats.h"
+#include "handover.h"
+#include "tdata.h"
+#include "user_messages.h"
+
+namespace partners {
+
+void openOrdered(TData& data, const QString& column) {
+    Query& q = data.ZQ30;
+    q.close();
+    // The column is one of a fixed list, never user text.
+    q.setSql(QStringLiteral("SELECT * FROM partner ORDER BY %1").arg(column));
+    q.open();
+}
+
+QString sortByColumn(TData& data, const QString& field) {
+    struct Order {
+        const char* field;
+        const QString& caption;
+    };
+    const Order orders[] = {{"pKod", kByCode}, {"pCim", kByAddress}, {"pTulajnev", kByOwner}};
+    for (const Order& o : orders) {
+        if (field.compare(QLatin1String(o.field), Qt::CaseInsensitive) != 0) continue;
+        openOrdered(data, QString::fromLatin1(o.field));
+        return o.caption;
+    }
+    return {};
+}
+
+void searchByOwner(TData& data, const QString& text) {
+    openOrdered(data, QStringLiteral("pTulajnev"));
+    data.ZQ30.locate(QStringLiteral("pTulajnev"), text);
+}
+
+qint64 voucherLineCount(TData& data, const QString& code) {
+    Query& q = data.ZQ31;
+    q.close();
+    q.setSql(QStringLiteral("SELECT tPkod, count(tPkod) AS db FROM tetelek WHERE tPkod = :p1 GROUP BY tPkod"));
+    q.bindText(QStringLiteral("p1"), code);
+    q.open();
+    return q.isEmpty() ? 0 : q.integer(QStringLiteral("db"));
+}
+
+qint64 usageCount(TData& data, const QString& code) {
+    Query& q = data.ZQ31;
+    q.close();
+    q.setSql(QStringLiteral(
+        "SELECT (SELECT count(*) FROM tetelek WHERE tPkod = :p1) + (SELECT count(*) FROM eloiras WHERE ePkod = :p1)"
+        " + (SELECT count(*) FROM meloiras WHERE lPkod = :p1) AS db"));
+    q.bindText(QStringLiteral("p1"), code);
+    q.open();
+    return q.integer(QStringLiteral("db"));
+}
+
+Fields load(const Query& p) {
+    Fields f;
+    f.code = p.text(QStringLiteral("pKod"));
+    f.address = p.text(QStringLiteral("pCim"));
+    f.owner = p.text(QStringLiteral("pTulajnev"));
+    f.ownerAddress = p.text(QStringLiteral("pTulajcim"));
+    f.phone = p.text(QStringLiteral("pTulajTel"));
+    f.email = p.text(QStringLiteral("pTulajEmail"));
+    f.group = p.text(QStringLiteral("pCsoportos"));
+    f.account = p.text(QStringLiteral("pBank"));
+    f.bankName = p.text(QStringLiteral("pBanknev"));
+    f.area = p.text(QStringLiteral("pm2"));
+    f.residents = p.text(QStringLiteral("pFo"));
+    f.renovation = p.text(QStringLiteral("pFeluj"));
+    f.operating = p.text(QStringLiteral("pUzem"));
+    f.reserve = p.text(QStringLiteral("pTart"));
+    f.id = p.text(QStringLiteral("pID"));
+    f.memo = p.text(QStringLiteral("pMemo"));
+    // A null number reads as 0 but shows as "0", not as an empty box.
+    for (QString* n : {&f.area, &f.residents, &f.renovation, &f.operating, &f.reserve})
+        if (n->isEmpty()) *n = QStringLiteral("0");
+    return f;
+}
+
+int check(const Fields& f, UserMessages& messages) {
+    struct Required {
+        const QString& text;
+        int box;
+        const char* message;
+    };
+    const Required checks[] = {{f.code, 1, "Nincs megadva a kódja!"},
+                               {f.address, 2, "Nincs megadva a cim!"},
+                               {f.owner, 3, "Nincs megadva a tulajdonos neve!"},
+                               {f.area, 10, "Nincs megadva az alapterület!"}};
+    for (const Required& r : checks) {
+        if (r.text.trimmed().isEmpty()) {
+            messages.message(QString::fromUtf8(r.message));
+            return r.box;
+        }
+    }
+    return 0;
+}
+
+QString nextCode(TData& data, const QString& typed) {
+    Query& q = data.ZQ31;
+    q.close();
+    // By value, not in text order, so codes of different lengths never repeat one.
+    q.setSql(QStringLiteral("SELECT count(*) AS n, MAX(CAST(pKod AS UNSIGNED)) AS last FROM partner"));
+    q.open();
+    if (q.integer(QStringLiteral("n")) == 0) return typed;
+    return QString::number(q.integer(QStringLiteral("last")) + 1);
+}
+
+static double amount(const QString& text) {
+    const auto v = fmt::parseNumber(text);
+    if (!v) throw AppError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    return *v;
+}
+
+static void bindFields(Query& q, const Fields& f, const QString& code) {
+    q.bindText(QStringLiteral("p1"), code);
+    q.bindText(QStringLiteral("p2"), f.address);
+    q.bindText(QStringLiteral("p3"), f.owner);
+    q.bindText(QStringLiteral("p4"), f.ownerAddress);
+    q.bindText(QStringLiteral("p5"), f.phone);
+    q.bindText(QStringLiteral("p6"), f.email);
+    q.bindText(QStringLiteral("p7"), f.group);
+    q.bindText(QStringLiteral("p8"), f.account);
+    q.bindText(QStringLiteral("p9"), f.bankName);
+    q.bindFloat(QStringLiteral("p10"), amount(f.area));
+    q.bindFloat(QStringLiteral("p11"), amount(f.residents));
+    q.bindFloat(QStringLiteral("p12"), amount(f.renovation));
+    q.bindFloat(QStringLiteral("p13"), amount(f.operating));
+    q.bindFloat(QStringLiteral("p14"), amount(f.reserve));
+    q.bindText(QStringLiteral("p15"), f.memo);
+}
+
+SaveOutcome save(TData& data, UserMessages& messages, const Fields& f, bool newMode) {
+    SaveSpec spec;
+    spec.query = &data.ZQ30;
+    spec.newMode = newMode;
+    spec.insert = [&](Query& q) {
+        const QString code = nextCode(data, f.code);
+        q.close();
+        q.setSql(QStringLiteral(
+            "INSERT INTO partner (pKod, pCim, pTulajnev, pTulajcim, pTulajTel, pTulajEmail, pCsoportos, pBank, "
+            "pBanknev, pm2, pFo, pFeluj, pUzem, pTart, pMemo) "
+            "VALUES (:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10, :p11, :p12, :p13, :p14, :p15)"));
+        bindFields(q, f, code);
+        q.exec();
+    };
+    spec.replace = [&](Query& q) {
+        q.close();
+        q.setSql(QStringLiteral(
+            "REPLACE INTO partner (pID, pKod, pCim, pTulajnev, pTulajcim, pTulajTel, pTulajEmail, pCsoportos, pBank, "
+            "pBanknev, pm2, pFo, pFeluj, pUzem, pTart, pMemo) "
+            "VALUES (:p0, :p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10, :p11, :p12, :p13, :p14, :p15)"));
+        q.bindText(QStringLiteral("p0"), f.id);
+        bindFields(q, f, f.code);
+        q.exec();
+    };
+    spec.storeKey = [&] { handOver().LocateKey = f.code; };
+    spec.insertFailure = QStringLiteral("Hiba: Újban, INSERT-append a parnerben ");
+    spec.changeFailure = QStringLiteral("Hiba: Újban, INSERT-edit a partnerben ");
+    spec.generalFailure = QStringLiteral("Hiba az append vagy edit közben a partnerben!");
+    spec.reload = [&] { showDataPage(data); };
+    return runSave(spec, messages);
+}
+
+void showDataPage(TData& data) {
+    openOrdered(data, QStringLiteral("pTulajnev"));
+    data.ZQ30.locate(QStringLiteral("pKod"), handOver().LocateKey);
+}
+
+bool remove(TData& data, UserMessages& messages) {
+    const QString code = data.ZQ30.text(QStringLiteral("pKod"));
+    DeleteSpec spec;
+    spec.usageCount = [&] { return usageCount(data, code); };
+    spec.inUseWarning = kInUse;
+    spec.remove = [&] {
+        Query& q = data.ZQ31;
+        q.close();
+        q.setSql(QStringLiteral("DELETE FROM partner WHERE pKod = :p1"));
+        q.bindText(QStringLiteral("p1"), code);
+        q.exec();
+    };
+    spec.success = QStringLiteral("A partner sor törlölve!");
+    spec.failure = QStringLiteral("Hiba: Partner DELETE törlésekor");
+    spec.refresh = [&] { data.ZQ30.refresh(); };
+    return runDelete(spec, messages);
+}
+
+}  // namespace partners

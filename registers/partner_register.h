@@ -1,0 +1,66 @@
+// The partner register's operations: the list's order and search, the editor's load, checks and
+// save, and delete.
+#pragma once
+
+#include "save_pattern.h"
+
+#include <QString>
+#include <QStringList>
+
+class TData;
+class Query;
+class UserMessages;
+
+namespace partners {
+
+inline const QString kNewMode = QStringLiteral("Új partner");
+inline const QString kChangeMode = QStringLiteral("Partner módositás");
+inline const QString kInUse = QStringLiteral("A partner már szerepel a kiállitott bizonylaton !");
+
+// The editor's boxes, Edit1 ... Edit15 and the memo, as texts.
+struct Fields {
+    QString code, address, owner, ownerAddress, phone, email, group, account, bankName;
+    QString area = QStringLiteral("0"), residents = QStringLiteral("0"), renovation = QStringLiteral("0"),
+            operating = QStringLiteral("0"), reserve = QStringLiteral("0");
+    QString id, memo;
+};
+
+// The list's captions by order.
+inline const QString kByCode = QStringLiteral("Partner lista, kód szerint");
+inline const QString kByAddress = QStringLiteral("Partner lista, cim szerint");
+inline const QString kByOwner = QStringLiteral("Partner lista, tulaj.neve szerint");
+
+// ZQ30 as all partners ordered by the given column ("pKod", "pCim", "pTulajnev").
+void openOrdered(TData& data, const QString& column);
+// A click on a title: the caption of the new order, or empty when that column does not sort.
+QString sortByColumn(TData& data, const QString& field);
+// Positions ZQ30 (by owner name) on the first owner whose name begins with text.
+void searchByOwner(TData& data, const QString& text);
+
+// Voucher lines that carry the code.
+qint64 voucherLineCount(TData& data, const QString& code);
+// Voucher lines, charges and template rows that carry the code: a partner in use keeps its code.
+qint64 usageCount(TData& data, const QString& code);
+
+// The editor's boxes from the current row of ZQ30; throws when a field cannot be read.
+Fields load(const Query& partners);
+
+// The checks of the editor in order; the number of the offending box (1, 2, 3, 10) after its
+// message, or 0 when all pass.
+int check(const Fields& fields, UserMessages& messages);
+
+// The code a new partner gets: the highest code by value plus 1, or the typed code for the very
+// first partner.
+QString nextCode(TData& data, const QString& typed);
+
+// Stores the editor (INSERT in new mode, REPLACE otherwise), sets LocateKey and reloads ZQ30 by
+// owner name positioned on it.
+SaveOutcome save(TData& data, UserMessages& messages, const Fields& fields, bool newMode);
+
+// The data page shown: ZQ30 by owner name, positioned on LocateKey.
+void showDataPage(TData& data);
+
+// Deletes the current partner of ZQ30 unless it is in use.
+bool remove(TData& data, UserMessages& messages);
+
+}  // namespace partners

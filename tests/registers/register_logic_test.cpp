@@ -1,0 +1,222 @@
+// Partner and column-code registers: order, search, look-ups, the save and delete patterns with
+// their messages, and the rules that keep used codes intact.
+#include "code_lookup.h"
+#include "column_code_register.h"
+#include "handover.h"
+#include "partner_register.h"
+#include "test_database.h"
+#include "user_messages.h"
+
+namespace {
+
+QStringList codesOf(Query& q, const QString& field) {
+    QStringList out;
+    for (int r = 0; r < q.rowCount(); ++r) out << q.textAt(r, field);
+    return out;
+}
+
+partners::Fields partnerFields(const QString& code, const QString& owner) {
+    partners::Fields f;
+    f.code = code;
+    f.address = QStringLiteral("Fő utca 1.");
+    f.owner = owner;
+    f.area = QStringLiteral("53,37");
+    f.residents = QStringLiteral("2");
+    f.renovation = QStringLiteral("12,5");
+    return f;
+}
+
+}  // namespace
+
+class Registers : public DbTest {
+protected:
+    RecordingMessages messages;
+    void somePartners() {
+        load(QStringLiteral(
+            "INSERT INTO partner (pKod, pCim, pTulajnev, pm2) VALUES "
+            "('10101', 'Béke tér 2.', 'Zöld Péter', 40), ('10102', 'Akác u. 1.', 'kovács Éva', 55.5), "
+            "('10103', 'Cser u. 9.', 'Kovács Anna', 61);"));
+    }
+};
+
+TEST_F(Registers, PartnerListOrdersAndSearch) {
+    somePartners();
+    lookup::openPartners(data(), QStringLiteral("1010"));
+    EXPECT_EQ(data().ZQ30.text(QStringLiteral("pKod")), QStringLiteral("10101"));
+    EXPECT_EQ(partners::sortByColumn(data(), QStringLiteral("pCim")), partners::kByAddress);
+    EXPECT_EQ(codesOf(data().ZQ30, QStringLiteral("pKod")), (QStringList{"10102", "10101", "10103"}));
+    EXPECT_EQ(partners::sortByColumn(data(), QStringLiteral("pTulajnev")), partners::kByOwner);
+    EXPECT_EQ(partners::sortByColumn(data(), QStringLiteral("pTulajTel")), QString()) << "other titles do nothing";
+    EXPECT_EQ(codesOf(data().ZQ30, QStringLiteral("pKod")).first(), QStringLiteral("10103")) << "still by owner";
+
+    // Hungarian collation orders the owners; the search finds a name by its beginning in any case.
+    partners::searchByOwner(data(), QStringLiteral("KOV"));
+    EXPECT_EQ(data().ZQ30.text(QStringLiteral("pTulajnev")), QStringLiteral("Kovács Anna"));
+    partners::searchByOwner(data(), QStringLiteral("zö"));
+    EXPECT_EQ(data().ZQ30.text(QStringLiteral("pKod")), QStringLiteral("10101"));
+    partners::searchByOwner(data(), QString());
+    EXPECT_EQ(data().ZQ30.row(), 0);
+}
+
+TEST_F(Registers, CodeChecksAndDescriptions) {
+    somePartners();
+    load(QStringLiteral("INSERT INTO oszlopkod (oKod, oMegn) VALUES ('a021', 'Befizetés'), ('a02', 'Rövid'), ('f011', 'Lakbér');"));
+    EXPECT_FALSE(lookup::checkPartner(data(), QStringLiteral("1010"))) << "a prefix is no code";
+    EXPECT_TRUE(lookup::checkPartner(data(), QStringLiteral("10102")));
+    const auto d = lookup::describePartner(data().ZQ30);
+    EXPECT_EQ(d.name, QStringLiteral("kovács Éva"));
+    EXPECT_EQ(d.area, QStringLiteral("55,5 m2"));
+    EXPECT_EQ(d.residents, QStringLiteral("0 fő"));
+    EXPECT_TRUE(lookup::checkColumnCode(data(), QStringLiteral("a02")));
+    EXPECT_EQ(lookup::describeColumnCode(data().ZQ110), QStringLiteral("Rövid")) << "the exact code sorts first";
+    EXPECT_FALSE(lookup::checkColumnCode(data(), QStringLiteral("a03")));
+    // A picker key that no code begins with leaves the first row current.
+    lookup::openColumnCodes(data(), QStringLiteral("x"));
+    EXPECT_EQ(data().ZQ110.text(QStringLiteral("oKod")), QStringLiteral("a02"));
+}
+
+TEST_F(Registers, NewPartnerGetsTheHighestCodeByValuePlusOne) {
+    // In text order "999" sorts after "1000"; by value the next code is 1001.
+    load(QStringLiteral("INSERT INTO partner (pKod, pTulajnev) VALUES ('999', 'A'), ('1000', 'B');"));
+    EXPECT_EQ(partners::save(data(), messages, partnerFields(QStringLiteral("1001"), QStringLiteral("Új Ember")), true),
+              SaveOutcome::Closed);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(handOver().LocateKey, QStringLiteral("1001"));
+    EXPECT_EQ(data().ZQ30.text(QStringLiteral("pTulajnev")), QStringLiteral("Új Ember")) << "positioned on the typed code";
+    EXPECT_DOUBLE_EQ(data().ZQ30.number(QStringLiteral("pm2")), 53.37);
+    EXPECT_DOUBLE_EQ(data().ZQ30.number(QStringLiteral("pFeluj")), 12.5);
+
+    // Whatever code is typed, the stored one is computed; the list goes to the typed one.
+    EXPECT_EQ(partners::save(data(), messages, partnerFields(QStringLiteral("5"), QStringLiteral("Más")), true),
+              SaveOutcome::Closed);
+    lookup::openPartners(data(), QStringLiteral("1002"));
+    EXPECT_EQ(data().ZQ30.text(QStringLiteral("pTulajnev")), QStringLiteral("Más"));
+}
+
+TEST_F(Registers, TheFirstPartnerKeepsTheTypedCode) {
+    EXPECT_EQ(partners::save(data(), messages, partnerFields(QStringLiteral("10101"), QStringLiteral("Első")), true),
+              SaveOutcome::Closed);
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_EQ(data().ZQ30.text(QStringLiteral("pKod")), QStringLiteral("10101"));
+}
+
+TEST_F(Registers, PartnerChecksAndFailuresFollowTheSavePattern) {
+    struct Case {
+        partners::Fields f;
+        int box;
+        const char* message;
+    };
+    partners::Fields noCode = partnerFields(QString(), QStringLiteral("X")), noAddress = partnerFields("1", "X"),
+                     noOwner = partnerFields("1", QStringLiteral("  ")), noArea = partnerFields("1", "X");
+    noAddress.address.clear();
+    noArea.area = QStringLiteral(" ");
+    const Case cases[] = {{noCode, 1, "Nincs megadva a kódja!"}, {noAddress, 2, "Nincs megadva a cim!"},
+                          {noOwner, 3, "Nincs megadva a tulajdonos neve!"}, {noArea, 10, "Nincs megadva az alapterület!"}};
+    for (const Case& c : cases) {
+        RecordingMessages m;
+        EXPECT_EQ(partners::check(c.f, m), c.box);
+        EXPECT_EQ(m.texts, QStringList{QString::fromUtf8(c.message)});
+    }
+    EXPECT_EQ(partners::check(partnerFields("1", "X"), messages), 0);
+
+    // An amount that does not convert fails inside the guard: message, rollback, reload, close.
+    somePartners();
+    partners::Fields bad = partnerFields(QStringLiteral("10104"), QStringLiteral("Rossz"));
+    bad.operating = QStringLiteral("1,2,3");
+    handOver().LocateKey = QStringLiteral("10102");
+    EXPECT_EQ(partners::save(data(), messages, bad, true), SaveOutcome::Closed);
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Hiba: Újban, INSERT-append a parnerben ")});
+    EXPECT_EQ(lookup::partnerCount(data(), QStringLiteral("10104")), 0);
+    EXPECT_EQ(data().ZQ30.text(QStringLiteral("pKod")), QStringLiteral("10102")) << "list reloaded by owner";
+
+    // Change mode: REPLACE keeps the key; a failure gives the change message.
+    lookup::openPartners(data(), QStringLiteral("10103"));
+    partners::Fields f = partners::load(data().ZQ30);
+    EXPECT_EQ(f.area, QStringLiteral("61"));
+    EXPECT_EQ(f.residents, QStringLiteral("0"));
+    f.owner = QStringLiteral("Kovács Anna Mária");
+    messages.texts.clear();
+    EXPECT_EQ(partners::save(data(), messages, f, false), SaveOutcome::Closed);
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_EQ(data().ZQ30.text(QStringLiteral("pTulajnev")), QStringLiteral("Kovács Anna Mária"));
+    EXPECT_EQ(data().ZQ30.text(QStringLiteral("pID")), f.id);
+    f.code = QStringLiteral("1234567");  // longer than a partner code can be
+    EXPECT_EQ(partners::save(data(), messages, f, false), SaveOutcome::Closed);
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Hiba: Újban, INSERT-edit a partnerben ")});
+}
+
+TEST_F(Registers, UsedPartnersAndCodesAreKept) {
+    somePartners();
+    load(QStringLiteral(
+        "INSERT INTO oszlopkod (oKod, oMegn, oSor, oOszlop) VALUES ('a021', 'Befizetés', '1', '2'), ('f011', 'Lakbér', '1', '1'),"
+        " ('f099', 'Nem használt', '9', '9');"
+        "INSERT INTO tetelek (tBszam, toKod, tAosszeg, tPkod) VALUES ('1', 'a021', 100, '10101');"
+        "INSERT INTO eloiras (eBszam, eoKod, eFosszeg, ePkod) VALUES ('1', 'f011', 100, '10102');"));
+    struct Case {
+        const char* code;
+        qint64 lines;
+        qint64 uses;
+        bool deleted;
+    };
+    const Case cases[] = {{"10101", 1, 1, false}, {"10102", 0, 1, false}, {"10103", 0, 0, true}};
+    for (const Case& c : cases) {
+        const QString code = QString::fromUtf8(c.code);
+        EXPECT_EQ(partners::voucherLineCount(data(), code), c.lines) << c.code;
+        EXPECT_EQ(partners::usageCount(data(), code), c.uses) << c.code;
+        lookup::openPartners(data(), code);
+        RecordingMessages m;
+        EXPECT_EQ(partners::remove(data(), m), c.deleted) << c.code;
+        EXPECT_EQ(m.texts, QStringList{c.deleted ? QStringLiteral("A partner sor törlölve!") : partners::kInUse}) << c.code;
+        EXPECT_EQ(lookup::partnerCount(data(), code), c.deleted ? 0 : 1) << c.code;
+    }
+
+    const Case codes[] = {{"a021", 1, 1, false}, {"f011", 0, 1, false}, {"f099", 0, 0, true}};
+    for (const Case& c : codes) {
+        const QString code = QString::fromUtf8(c.code);
+        EXPECT_EQ(columncodes::voucherLineCount(data(), code), c.lines) << c.code;
+        EXPECT_EQ(columncodes::usageCount(data(), code), c.uses) << c.code;
+        lookup::openColumnCodes(data(), code);
+        RecordingMessages m;
+        EXPECT_EQ(columncodes::remove(data(), m), c.deleted) << c.code;
+        EXPECT_EQ(m.texts, QStringList{c.deleted ? QStringLiteral("Az oszlopkód sor törlölve!") : columncodes::kInUse}) << c.code;
+    }
+}
+
+TEST_F(Registers, ColumnCodeChecksSaveAndDuplicates) {
+    load(QStringLiteral("INSERT INTO oszlopkod (oKod, oMegn, oSor, oOszlop) VALUES ('f011', 'Lakbér', '1', '1');"));
+    columncodes::Fields f{QStringLiteral("a021"), QStringLiteral("Befizetés"), QStringLiteral("2"), QString(), {}};
+    EXPECT_EQ(columncodes::check(data(), f, true, messages), 4);
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Nincs megadva az oszlop!")});
+    f.column = QStringLiteral("3");
+    messages.texts.clear();
+    EXPECT_EQ(columncodes::check(data(), f, true, messages), 0);
+    EXPECT_EQ(columncodes::save(data(), messages, f, true), SaveOutcome::Closed);
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_EQ(handOver().ColumnKey, QStringLiteral("a021"));
+    EXPECT_EQ(data().ZQ110.text(QStringLiteral("oMegn")), QStringLiteral("Befizetés"));
+    EXPECT_EQ(codesOf(data().ZQ110, QStringLiteral("oKod")), (QStringList{"a021", "f011"}));
+
+    // A code that is stored already is refused before the insert would fail.
+    columncodes::Fields again{QStringLiteral("f011"), QStringLiteral("Másik"), QStringLiteral("1"), QStringLiteral("1"), {}};
+    messages.texts.clear();
+    EXPECT_EQ(columncodes::check(data(), again, true, messages), 1);
+    EXPECT_EQ(messages.texts, QStringList{columncodes::kAlreadyExists});
+    // If it slips through anyway, the unique index refuses it with the insert message.
+    messages.texts.clear();
+    EXPECT_EQ(columncodes::save(data(), messages, again, true), SaveOutcome::Closed);
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Hiba: Újban, INSERT-append a oszlopkód ")});
+
+    // Change: load, rename the name, keep the key.
+    lookup::openColumnCodes(data(), QStringLiteral("f011"));
+    columncodes::Fields c = columncodes::load(data().ZQ110);
+    c.name = QStringLiteral("Lakbér és víz");
+    messages.texts.clear();
+    EXPECT_EQ(columncodes::save(data(), messages, c, false), SaveOutcome::Closed);
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_EQ(data().ZQ110.text(QStringLiteral("oMegn")), QStringLiteral("Lakbér és víz"));
+    EXPECT_EQ(data().ZQ110.rowCount(), 2);
+
+    EXPECT_EQ(columncodes::sortByColumn(data(), QStringLiteral("oMegn")), columncodes::kByName);
+    EXPECT_EQ(codesOf(data().ZQ110, QStringLiteral("oKod")), (QStringList{"a021", "f011"}));
+    EXPECT_EQ(columncodes::sortByColumn(data(), QStringLiteral("oSor")), QString());
+}
