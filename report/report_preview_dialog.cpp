@@ -1,0 +1,281 @@
+// The preview window: one page at a time as an image drawn the same way as the PDF, a toolbar
+// for pages, zoom, find, print and save.
+#include "report_preview_dialog.h"
+
+#include "report_render.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace report;
+
+void showReport(QWidget* parent, TData& data, const ReportRequest& request) {
+    PreparedReport prepared = prepareReport(data, request);
+    if (const PreviewHandler& stand = previewOverride()) {
+        stand(prepared, request);
+        return;
+    }
+    ReportPreviewDialog dialog(std::move(prepared), request.component == ReportComponent::frReport1, parent);
+    dialog.exec();
+}
+
+namespace {
+struct ZoomChoice {
+    const char* label;
+    double mode;
+};
+const ZoomChoice kZooms[] = {{"Teljes oldal", 0},  {"Oldalszélesség", -1}, {"50%", 0.5},
+                             {"75%", 0.75},        {"100%", 1.0},          {"150%", 1.5},
+                             {"200%", 2.0}};
+
+QToolButton* toolButton(QWidget* parent, const QString& name, const QString& text,
+                        QStyle::StandardPixmap icon = QStyle::SP_CustomBase) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setToolTip(text);
+    if (icon != QStyle::SP_CustomBase) {
+        b->setIcon(parent->style()->standardIcon(icon));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
+    b->setAutoRaise(true);
+    return b;
+}
+}  // namespace
+
+ReportPreviewDialog::ReportPreviewDialog(PreparedReport prepared, bool find, QWidget* parent)
+    : QDialog(parent), report_(std::move(prepared)) {
+    setObjectName(QStringLiteral("ReportPreview"));
+    setWindowTitle(QStringLiteral("Előnézet - %1").arg(report_.name()));
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addLayout(buildToolbar(find));
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("pageScroll"));
+    scroll_->setAlignment(Qt::AlignCenter);
+    scroll_->setBackgroundRole(QPalette::Dark);
+    pageView_ = new QLabel;
+    pageView_->setObjectName(QStringLiteral("pageView"));
+    scroll_->setWidget(pageView_);
+    layout->addWidget(scroll_, 1);
+
+    resize(900, 1000);
+    showPage(0);
+}
+
+ReportPreviewDialog::~ReportPreviewDialog() = default;
+
+QHBoxLayout* ReportPreviewDialog::buildToolbar(bool find) {
+    auto* bar = new QHBoxLayout;
+
+    auto* first = toolButton(this, QStringLiteral("firstPageButton"), QStringLiteral("Első"), QStyle::SP_MediaSkipBackward);
+    auto* prev = toolButton(this, QStringLiteral("previousPageButton"), QStringLiteral("Előző"), QStyle::SP_MediaSeekBackward);
+    pageBox_ = new QSpinBox(this);
+    pageBox_->setObjectName(QStringLiteral("pageBox"));
+    pageBox_->setRange(1, std::max(1, pageCount()));
+    pageCountLabel_ = new QLabel(QStringLiteral("/ %1").arg(pageCount()), this);
+    pageCountLabel_->setObjectName(QStringLiteral("pageCountLabel"));
+    auto* next = toolButton(this, QStringLiteral("nextPageButton"), QStringLiteral("Következő"), QStyle::SP_MediaSeekForward);
+    auto* last = toolButton(this, QStringLiteral("lastPageButton"), QStringLiteral("Utolsó"), QStyle::SP_MediaSkipForward);
+    zoomBox_ = new QComboBox(this);
+    zoomBox_->setObjectName(QStringLiteral("zoomBox"));
+    for (const ZoomChoice& z : kZooms) zoomBox_->addItem(QString::fromUtf8(z.label));
+    auto* printButton = toolButton(this, QStringLiteral("printButton"), QStringLiteral("Nyomtatás..."));
+    auto* saveButton = toolButton(this, QStringLiteral("savePdfButton"), QStringLiteral("Mentés PDF-be..."));
+    auto* closeButton = toolButton(this, QStringLiteral("closeButton"), QStringLiteral("Bezárás"));
+
+    for (QWidget* w : std::initializer_list<QWidget*>{first, prev, pageBox_, pageCountLabel_, next, last, zoomBox_})
+        bar->addWidget(w);
+    if (find) {
+        findBox_ = new QLineEdit(this);
+        findBox_->setObjectName(QStringLiteral("findBox"));
+        findBox_->setPlaceholderText(QStringLiteral("Keresett szöveg"));
+        findBox_->setClearButtonEnabled(true);
+        auto* findButton = toolButton(this, QStringLiteral("findButton"), QStringLiteral("Keres"));
+        findStatus_ = new QLabel(this);
+        findStatus_->setObjectName(QStringLiteral("findStatus"));
+        bar->addWidget(findBox_);
+        bar->addWidget(findButton);
+        bar->addWidget(findStatus_);
+        auto runFind = [this] {
+            if (!findBox_->text().isEmpty() && !findNext(findBox_->text()))
+                findStatus_->setText(QStringLiteral("Nincs több találat"));
+        };
+        connect(findButton, &QToolButton::clicked, this, runFind);
+        connect(findBox_, &QLineEdit::returnPressed, this, runFind);
+        connect(findBox_, &QLineEdit::textChanged, this, [this] {
+            hitPage_ = hitItem_ = -1;
+            findStatus_->clear();
+        });
+    }
+    bar->addStretch(1);
+    bar->addWidget(printButton);
+    bar->addWidget(saveButton);
+    bar->addWidget(closeButton);
+
+    connect(first, &QToolButton::clicked, this, [this] { showPage(0); });
+    connect(prev, &QToolButton::clicked, this, [this] { showPage(page_ - 1); });
+    connect(next, &QToolButton::clicked, this, [this] { showPage(page_ + 1); });
+    connect(last, &QToolButton::clicked, this, [this] { showPage(pageCount() - 1); });
+    connect(pageBox_, &QSpinBox::valueChanged, this, [this](int v) {
+        if (v - 1 != page_) showPage(v - 1);
+    });
+    connect(zoomBox_, &QComboBox::currentIndexChanged, this, &ReportPreviewDialog::zoomChosen);
+    connect(printButton, &QToolButton::clicked, this, &ReportPreviewDialog::print);
+    connect(saveButton, &QToolButton::clicked, this, &ReportPreviewDialog::saveAs);
+    connect(closeButton, &QToolButton::clicked, this, &QDialog::accept);
+    return bar;
+}
+
+void ReportPreviewDialog::showPage(int page) {
+    page_ = std::clamp(page, 0, std::max(0, pageCount() - 1));
+    if (page_ != hitPage_) highlight_ = QRectF();
+    const QSignalBlocker block(pageBox_);
+    pageBox_->setValue(page_ + 1);
+    refresh();
+}
+
+void ReportPreviewDialog::zoomChosen(int index) {
+    if (index >= 0 && index < static_cast<int>(std::size(kZooms))) setZoomMode(kZooms[index].mode);
+}
+
+void ReportPreviewDialog::setZoomMode(double mode) {
+    zoomMode_ = mode;
+    for (int i = 0; i < static_cast<int>(std::size(kZooms)); ++i)
+        if (kZooms[i].mode == mode) {
+            const QSignalBlocker block(zoomBox_);
+            zoomBox_->setCurrentIndex(i);
+        }
+    refresh();
+}
+
+void ReportPreviewDialog::refresh() {
+    const QSizeF paper = report_.page.size();
+    const QSize room = scroll_->viewport()->size() - QSize(8, 8);
+    if (zoomMode_ == 0)
+        zoom_ = std::min(room.width() / paper.width(), room.height() / paper.height());
+    else if (zoomMode_ < 0)
+        zoom_ = (room.width() - scroll_->verticalScrollBar()->sizeHint().width()) / paper.width();
+    else
+        zoom_ = zoomMode_;
+    zoom_ = std::clamp(zoom_, 0.1, 8.0);
+    // Drawn at the zoom's resolution so fonts scale with the page, as on paper.
+    QImage image((paper * zoom_).toSize(), QImage::Format_ARGB32_Premultiplied);
+    const int dpm = qRound(zoom_ * kUnitsPerInch / 0.0254);
+    image.setDotsPerMeterX(dpm);
+    image.setDotsPerMeterY(dpm);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        paintPage(p, report_, page_, zoom_, page_ == hitPage_ ? highlight_ : QRectF());
+    }
+    pageView_->setPixmap(QPixmap::fromImage(image));
+    pageView_->resize(image.size());
+}
+
+bool ReportPreviewDialog::findNext(const QString& what) {
+    // A new text is searched from the page on show.
+    if (what.compare(lastFind_, Qt::CaseInsensitive) != 0) hitPage_ = hitItem_ = -1;
+    lastFind_ = what;
+    const int pages = pageCount();
+    int startPage = hitPage_ < 0 ? page_ : hitPage_;
+    int startItem = hitPage_ < 0 ? 0 : hitItem_ + 1;
+    for (int n = 0; n <= pages; ++n) {
+        const int pg = (startPage + n) % std::max(1, pages);
+        const auto& items = report_.pages[pg].items;
+        for (int i = n == 0 ? startItem : 0; i < static_cast<int>(items.size()); ++i) {
+            if (!items[i].text || !items[i].content.contains(what, Qt::CaseInsensitive)) continue;
+            if (pg == hitPage_ && i == hitItem_) return false;
+            hitPage_ = pg;
+            hitItem_ = i;
+            highlight_ = items[i].rect;
+            if (findStatus_) findStatus_->clear();
+            showPage(pg);
+            scroll_->ensureVisible(qRound(highlight_.center().x() * zoom_), qRound(highlight_.center().y() * zoom_),
+                                   50, 50);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ReportPreviewDialog::print() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(pageLayout(report_));
+    printer.setFullPage(true);
+    printer.setDocName(report_.name());
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, pageCount());
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+    if (dialog.exec() != QDialog::Accepted) return;
+    int from = 0, to = pageCount() - 1;
+    if (printer.printRange() == QPrinter::PageRange) {
+        from = printer.fromPage() - 1;
+        to = printer.toPage() - 1;
+    } else if (printer.printRange() == QPrinter::CurrentPage) {
+        from = to = page_;
+    }
+    renderToDevice(report_, printer, from, to);
+}
+
+void ReportPreviewDialog::saveAs() {
+    QString base = report_.name();
+    base = base.left(base.lastIndexOf(QLatin1Char('.')) < 0 ? base.size() : base.lastIndexOf(QLatin1Char('.')));
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Mentés PDF-be"),
+                                                QDir::current().filePath(base + QStringLiteral(".pdf")),
+                                                QStringLiteral("PDF fájlok (*.pdf)"));
+    if (path.isEmpty()) return;
+    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
+    saveTo(path);
+}
+
+void ReportPreviewDialog::saveTo(const QString& path) { renderPdf(report_, path); }
+
+void ReportPreviewDialog::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    if (zoomMode_ <= 0) refresh();
+}
+
+void ReportPreviewDialog::keyPressEvent(QKeyEvent* e) {
+    switch (e->key()) {
+        case Qt::Key_PageDown:
+            showPage(page_ + 1);
+            return;
+        case Qt::Key_PageUp:
+            showPage(page_ - 1);
+            return;
+        case Qt::Key_Home:
+            if (e->modifiers() & Qt::ControlModifier) return showPage(0);
+            break;
+        case Qt::Key_End:
+            if (e->modifiers() & Qt::ControlModifier) return showPage(pageCount() - 1);
+            break;
+        default:
+            break;
+    }
+    if (e->matches(QKeySequence::Find) && findBox_) {
+        findBox_->setFocus();
+        findBox_->selectAll();
+        return;
+    }
+    if (e->matches(QKeySequence::Print)) return print();
+    QDialog::keyPressEvent(e);
+}

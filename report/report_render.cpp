@@ -1,0 +1,166 @@
+// Painting prepared reports: fonts, text with its frame and fill, lines; PDF output.
+#include "report_render.h"
+
+#include "db_error.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace report {
+
+namespace {
+
+// Text is measured at print resolution so that wrapping matches the PDF and the printer.
+constexpr int kMeasureDpi = 1200;
+
+const QPaintDevice& measureDevice() {
+    static const QImage image = [] {
+        QImage i(1, 1, QImage::Format_ARGB32);
+        const int dpm = qRound(kMeasureDpi / 0.0254);
+        i.setDotsPerMeterX(dpm);
+        i.setDotsPerMeterY(dpm);
+        return i;
+    }();
+    return image;
+}
+
+int textFlags(const TextObject& t) {
+    int f = 0;
+    switch (t.align) {
+        case HAlign::Left: f |= Qt::AlignLeft; break;
+        case HAlign::Center: f |= Qt::AlignHCenter; break;
+        case HAlign::Right: f |= Qt::AlignRight; break;
+        case HAlign::Justify: f |= Qt::AlignJustify; break;
+    }
+    switch (t.valign) {
+        case VAlign::Top: f |= Qt::AlignTop; break;
+        case VAlign::Center: f |= Qt::AlignVCenter; break;
+        case VAlign::Bottom: f |= Qt::AlignBottom; break;
+    }
+    if (t.wordWrap) f |= Qt::TextWordWrap;
+    return f;
+}
+
+QRectF toDevice(const QRectF& r, double scale) {
+    return QRectF(r.left() * scale, r.top() * scale, r.width() * scale, r.height() * scale);
+}
+
+}  // namespace
+
+QString substituteFamily(const QString& family) {
+    static const std::pair<const char*, const char*> stands[] = {
+        {"Arial", "Liberation Sans"},
+        {"Helvetica", "Liberation Sans"},
+        {"Arial Narrow", "Liberation Sans Narrow"},
+        {"Times New Roman", "Liberation Serif"},
+        {"Times", "Liberation Serif"},
+        {"Courier New", "Liberation Mono"},
+        {"Courier", "Liberation Mono"}};
+    static const QStringList installed = QFontDatabase::families();
+    for (const auto& [asked, liberation] : stands)
+        if (family.compare(QLatin1String(asked), Qt::CaseInsensitive) == 0 &&
+            installed.contains(QLatin1String(liberation), Qt::CaseInsensitive))
+            return QLatin1String(liberation);
+    return family;
+}
+
+QFont reportFont(const TextObject& t) {
+    QFont f(substituteFamily(t.fontFamily));
+    f.setPointSizeF(t.fontSize);
+    f.setBold(t.bold);
+    f.setItalic(t.italic);
+    // Unhinted outlines scale linearly, so a text measures the same at every resolution.
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(true);
+    return f;
+}
+
+double measureTextHeight(const TextObject& t, const QString& text) {
+    const double scale = kMeasureDpi / kUnitsPerInch;
+    const QFontMetricsF fm(reportFont(t), &measureDevice());
+    const double innerWidth = std::max(1.0, (t.width - 2 * kTextPadX) * scale);
+    const QString shown = text.isEmpty() ? QStringLiteral(" ") : text;
+    const QRectF br = fm.boundingRect(QRectF(0, 0, innerWidth, 1e9), textFlags(t), shown);
+    return br.height() / scale + 2 * kTextPadY;
+}
+
+QPageLayout pageLayout(const PreparedReport& r) {
+    const PageSetup& p = r.page;
+    QPageSize size;
+    const QSizeF mm(p.portraitSize.width() / kUnitsPerMm, p.portraitSize.height() / kUnitsPerMm);
+    const QPageSize::PageSizeId id = QPageSize::id(mm, QPageSize::Millimeter, QPageSize::FuzzyMatch);
+    size = id == QPageSize::Custom ? QPageSize(mm, QPageSize::Millimeter, p.sizeName) : QPageSize(id);
+    return QPageLayout(size, p.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+}
+
+void paintPage(QPainter& p, const PreparedReport& r, int page, double scale, const QRectF& highlight) {
+    if (page < 0 || page >= static_cast<int>(r.pages.size())) return;
+    QHash<const TextObject*, QFont> fonts;
+    for (const PlacedItem& item : r.pages[page].items) {
+        if (item.line) {
+            const LineObject& l = *item.line;
+            p.setPen(QPen(l.color, std::max(0.5, l.thickness * scale), Qt::SolidLine, Qt::FlatCap));
+            const QRectF d = toDevice(item.rect, scale);
+            p.drawLine(d.topLeft(), d.bottomRight());
+            continue;
+        }
+        const TextObject& t = *item.text;
+        const QRectF d = toDevice(item.rect, scale);
+        if (t.fill.isValid()) p.fillRect(d, t.fill);
+        if (!item.content.isEmpty()) {
+            auto f = fonts.find(&t);
+            if (f == fonts.end()) f = fonts.insert(&t, reportFont(t));
+            p.setFont(*f);
+            p.setPen(t.color);
+            const QRectF inner = d.adjusted(kTextPadX * scale, kTextPadY * scale, -kTextPadX * scale,
+                                            -kTextPadY * scale);
+            p.drawText(inner, textFlags(t), item.content);
+        }
+        if (t.frame != Frame::None) {
+            p.setPen(QPen(Qt::black, std::max(0.5, t.frameWidth * scale), Qt::SolidLine, Qt::SquareCap));
+            if (t.frame & Frame::Left) p.drawLine(d.topLeft(), d.bottomLeft());
+            if (t.frame & Frame::Top) p.drawLine(d.topLeft(), d.topRight());
+            if (t.frame & Frame::Right) p.drawLine(d.topRight(), d.bottomRight());
+            if (t.frame & Frame::Bottom) p.drawLine(d.bottomLeft(), d.bottomRight());
+        }
+    }
+    if (!highlight.isNull()) p.fillRect(toDevice(highlight, scale), QColor(255, 200, 0, 90));
+}
+
+static void paintAll(QPainter& p, const PreparedReport& r, QPagedPaintDevice& device, int from, int to) {
+    const int last = static_cast<int>(r.pages.size()) - 1;
+    if (to < 0 || to > last) to = last;
+    from = std::max(0, from);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const double scale = device.logicalDpiX() / kUnitsPerInch;
+    for (int i = from; i <= to; ++i) {
+        if (i > from) device.newPage();
+        paintPage(p, r, i, scale);
+    }
+    p.end();
+}
+
+void renderToDevice(const PreparedReport& r, QPagedPaintDevice& device, int from, int to) {
+    QPainter p;
+    if (!p.begin(&device)) throw AppError(QStringLiteral("A nyomtatás nem indítható el."));
+    paintAll(p, r, device, from, to);
+}
+
+void renderPdf(const PreparedReport& r, const QString& path) {
+    QPdfWriter writer(path);
+    writer.setTitle(r.name());
+    writer.setCreator(QStringLiteral("Vaduzivevudo"));
+    writer.setResolution(600);
+    writer.setPageLayout(pageLayout(r));
+    QPainter p;
+    if (!p.begin(&writer)) throw AppError(QStringLiteral("A PDF fájl nem írható: %1").arg(path));
+    paintAll(p, r, writer, 0, -1);
+}
+
+}  // namespace report

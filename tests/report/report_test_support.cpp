@@ -1,0 +1,73 @@
+// Working folder, partner rows and PDF reading for the report tests.
+#include "report_test_support.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+
+QString fixtureDir() { return QStringLiteral(VZ_REPORT_FIXTURES); }
+
+void ReportTest::SetUp() {
+    DbTest::SetUp();
+    ASSERT_TRUE(work_.isValid());
+    for (const QString& f : QDir(fixtureDir()).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(fixtureDir() + QLatin1Char('/') + f, work_.filePath(f)));
+    previousDir_ = QDir::currentPath();
+    QDir::setCurrent(work_.path());
+}
+
+void ReportTest::TearDown() {
+    QDir::setCurrent(previousDir_);
+    report::setPreviewOverride({});
+}
+
+void ReportTest::loadPartners(int count) {
+    QString sql = QStringLiteral("INSERT INTO partner (pKod, pTulajnev, pCim, pm2) VALUES ");
+    for (int i = 1; i <= count; ++i) {
+        if (i > 1) sql += QLatin1Char(',');
+        sql += QStringLiteral("('%1', 'Partner %2', 'Fő utca %2.', %3)").arg(1000 + i).arg(i).arg(50.25 + i);
+    }
+    load(sql + QLatin1Char(';'));
+}
+
+void ReportTest::openPartnerList() {
+    data().ZQ30.setSql(QStringLiteral("SELECT * FROM partner ORDER BY pKod"));
+    data().ZQ30.open();
+}
+
+static QString run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QStringList pdfPages(const QString& pdf, bool layout) {
+    QStringList args;
+    if (layout) args << QStringLiteral("-layout");
+    args << QStringLiteral("-enc") << QStringLiteral("UTF-8") << pdf << QStringLiteral("-");
+    QStringList pages = run(QStringLiteral("pdftotext"), args).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+    return pages;
+}
+
+QString pdfPageSize(const QString& pdf) {
+    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    const auto m = QRegularExpression(QStringLiteral("Page size:\\s+(.*)")).match(info);
+    return m.hasMatch() ? m.captured(1).trimmed() : QString();
+}
+
+double wordTop(const QString& pdf, int page, const QString& word) {
+    const QString html = run(QStringLiteral("pdftotext"),
+                             {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page + 1),
+                              QStringLiteral("-l"), QString::number(page + 1), pdf, QStringLiteral("-")});
+    static const QRegularExpression re(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>([^<]*)</word>"));
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(3) == word) return m.captured(2).toDouble();
+    }
+    return -1;
+}

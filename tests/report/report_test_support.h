@@ -1,0 +1,36 @@
+// Report tests: a working folder holding the fixture templates, partners to print, and the
+// text of written PDFs as pdftotext reads it.
+#pragma once
+
+#include "report_call.h"
+#include "test_database.h"
+
+#include <QTemporaryDir>
+
+// A test with clean tables whose current folder is a fresh working folder with the fixtures.
+class ReportTest : public DbTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // count partners 1001, 1002, ... named "Partner 1" ... with floor areas 50,25 + i.
+    void loadPartners(int count);
+    // ZQ30 on every partner in code order, as the partner list leaves it.
+    void openPartnerList();
+    QString pdfPath(const QString& name) const { return work_.filePath(name); }
+    QString workDir() const { return work_.path(); }
+
+    QTemporaryDir work_;
+    QString previousDir_;
+};
+
+// The fixture template folder.
+QString fixtureDir();
+
+// pdftotext's reading of a PDF, one entry per page (-layout keeps each printed line together).
+QStringList pdfPages(const QString& pdf, bool layout = true);
+// pdfinfo's "Page size" line, "595.276 x 841.89 pts (A4)".
+QString pdfPageSize(const QString& pdf);
+// The top (in points from the page's top) of the first word equal to word on page (from 0);
+// -1 when the word is not there.
+double wordTop(const QString& pdf, int page, const QString& word);
