@@ -1,11 +1,15 @@
 // The command table of the command-line tool; one entry per command.
 #include "cli_context.h"
 #include "db_commands.h"
+#include "demo_command.h"
+#include "ledger_command.h"
 
 const std::vector<CliCommand>& cliCommands() {
     static const std::vector<CliCommand> commands = {
         {{QStringLiteral("db"), QStringLiteral("init")}, QString(), &runDbInit, true},
         {{QStringLiteral("db"), QStringLiteral("check")}, QString(), &runDbCheck, false},
+        {{QStringLiteral("ledger")}, QStringLiteral("--from D --to D"), &runLedger, true},
+        {{QStringLiteral("demo")}, QStringLiteral("[--flats N] [--years Y] [--seed S] [--until D]"), &runDemo, true},
     };
     return commands;
 }

@@ -18,15 +18,19 @@ PreviewHandler& overrideSlot() {
 }
 }  // namespace
 
-QString programFolder() { return QCoreApplication::applicationDirPath(); }
+QString programFolder() {
+    return QCoreApplication::applicationDirPath();
+}
 
 QString templatePath(const ReportRequest& request) {
-    const QDir dir(request.folder == TemplateFolder::Program ? programFolder() : QDir::currentPath());
+    const QDir dir(request.folder == TemplateFolder::Program ? programFolder()
+                                                             : QDir::currentPath());
     const QString exact = dir.absoluteFilePath(request.templateName);
     if (QFileInfo(exact).isFile()) return exact;
     const QStringList names = dir.entryList(QDir::Files);
     for (const QString& n : names)
-        if (n.compare(request.templateName, Qt::CaseInsensitive) == 0) return dir.absoluteFilePath(n);
+        if (n.compare(request.templateName, Qt::CaseInsensitive) == 0)
+            return dir.absoluteFilePath(n);
     return exact;
 }
 
@@ -51,6 +55,8 @@ PreviewHandler setPreviewOverride(PreviewHandler handler) {
     return previous;
 }
 
-const PreviewHandler& previewOverride() { return overrideSlot(); }
+const PreviewHandler& previewOverride() {
+    return overrideSlot();
+}
 
 }  // namespace report

@@ -78,7 +78,7 @@ struct BinaryExpr : Expr {
 
 // Recursive descent over one bracketed expression.
 class Parser {
-public:
+  public:
     Parser(const QString& s, std::vector<const AggregateExpr*>& aggregates, QStringList& variables)
         : s_(s), aggregates_(aggregates), variables_(variables) {}
 
@@ -99,7 +99,7 @@ public:
         return e;
     }
 
-private:
+  private:
     [[noreturn]] void fail(const QString& why) const { throw ExpressionError(why); }
 
     QChar peek() const { return i_ < s_.size() ? s_[i_] : QChar(); }
@@ -284,8 +284,12 @@ int expressionEnd(const QString& text, int from) {
 
 }  // namespace
 
-QVariant FieldExpr::eval(EvalContext& ctx) const { return ctx.field(*this); }
-QVariant AggregateExpr::eval(EvalContext& ctx) const { return ctx.aggregate(*this); }
+QVariant FieldExpr::eval(EvalContext& ctx) const {
+    return ctx.field(*this);
+}
+QVariant AggregateExpr::eval(EvalContext& ctx) const {
+    return ctx.aggregate(*this);
+}
 
 CompiledText compileText(const QString& text) {
     CompiledText out;
@@ -304,7 +308,8 @@ CompiledText compileText(const QString& text) {
             continue;
         }
         const int end = expressionEnd(text, i + 1);
-        if (end < 0) throw ExpressionError(QStringLiteral("lezáratlan [ a szövegben: %1").arg(text.mid(i)));
+        if (end < 0)
+            throw ExpressionError(QStringLiteral("lezáratlan [ a szövegben: %1").arg(text.mid(i)));
         const QString source = text.mid(i + 1, end - i - 1);
         TextSegment seg;
         seg.literal = literal;
@@ -345,8 +350,10 @@ QString CompiledText::evaluate(EvalContext& ctx) const {
 }
 
 std::optional<Format> formatByName(const QString& name) {
-    static const std::pair<const char*, Format> names[] = {
-        {"whole", Format::Whole}, {"money", Format::Money}, {"plain", Format::Plain}, {"date", Format::Date}};
+    static const std::pair<const char*, Format> names[] = {{"whole", Format::Whole},
+                                                           {"money", Format::Money},
+                                                           {"plain", Format::Plain},
+                                                           {"date", Format::Date}};
     for (const auto& [n, f] : names)
         if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) return f;
     return std::nullopt;
@@ -371,7 +378,8 @@ QString formatValue(const QVariant& value, Format format) {
     if (format == Format::None || value.isNull()) return displayText(value);
     if (format == Format::Date) {
         if (value.typeId() == QMetaType::QDate) return fmt::formatDate(value.toDate());
-        if (value.typeId() == QMetaType::QDateTime) return fmt::formatDate(value.toDateTime().date());
+        if (value.typeId() == QMetaType::QDateTime)
+            return fmt::formatDate(value.toDateTime().date());
         const QString t = value.toString().trimmed();
         const auto d = fmt::parseDate(t);
         if (d) return fmt::formatDate(*d);

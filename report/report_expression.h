@@ -14,12 +14,12 @@ namespace report {
 
 // A text or expression the engine cannot read or compute; the caller adds where it was.
 class ExpressionError : public std::runtime_error {
-public:
+  public:
     explicit ExpressionError(const QString& text)
         : std::runtime_error(text.toStdString()), text_(text) {}
     const QString& text() const { return text_; }
 
-private:
+  private:
     QString text_;
 };
 
@@ -28,7 +28,7 @@ enum class Format { None, Whole, Money, Plain, Date };
 class EvalContext;
 
 class Expr {
-public:
+  public:
     virtual ~Expr() = default;
     virtual QVariant eval(EvalContext& ctx) const = 0;
 };
@@ -52,7 +52,7 @@ struct AggregateExpr : Expr {
 
 // What evaluation reads from the running report.
 class EvalContext {
-public:
+  public:
     virtual ~EvalContext() = default;
     // A plain name: a report variable or one of the engine's own (PAGE#, TOTALPAGES, ...).
     virtual QVariant variable(const QString& name) = 0;
@@ -69,7 +69,7 @@ struct TextSegment {
 
 // A template text split into literals and expressions.
 class CompiledText {
-public:
+  public:
     QString evaluate(EvalContext& ctx) const;
     bool isConstant() const { return constant_; }
     const QString& constantText() const { return constantText_; }
@@ -78,7 +78,7 @@ public:
     const QStringList& variableNames() const { return variables_; }
     const std::vector<TextSegment>& segments() const { return segments_; }
 
-private:
+  private:
     friend CompiledText compileText(const QString& text);
     std::vector<TextSegment> segments_;
     std::vector<const AggregateExpr*> aggregates_;

@@ -39,7 +39,7 @@ struct BandInstance {
 };
 
 class Layouter : public EvalContext {
-public:
+  public:
     Layouter(std::shared_ptr<const ReportTemplate> tpl, const LayoutInputs& in)
         : tpl_(std::move(tpl)), in_(in) {
         out_.source = tpl_;
@@ -47,18 +47,29 @@ public:
         pageSize_ = tpl_->page.size();
         for (const auto& b : tpl_->bands) {
             switch (b->kind) {
-                case BandKind::Title: title_ = b.get(); break;
-                case BandKind::PageHeader: header_ = b.get(); break;
-                case BandKind::PageFooter: footer_ = b.get(); break;
-                case BandKind::Summary: summary_ = b.get(); break;
-                case BandKind::MasterData: masters_.push_back(b.get()); break;
+                case BandKind::Title:
+                    title_ = b.get();
+                    break;
+                case BandKind::PageHeader:
+                    header_ = b.get();
+                    break;
+                case BandKind::PageFooter:
+                    footer_ = b.get();
+                    break;
+                case BandKind::Summary:
+                    summary_ = b.get();
+                    break;
+                case BandKind::MasterData:
+                    masters_.push_back(b.get());
+                    break;
             }
             for (const auto& t : b->texts) {
                 currentObject_ = t.get();
                 try {
                     CompiledText c = compileText(t->text);
                     for (const AggregateExpr* a : c.aggregates()) aggregates_.push_back(a);
-                    if (c.variableNames().contains(QStringLiteral("TOTALPAGES"), Qt::CaseInsensitive))
+                    if (c.variableNames().contains(QStringLiteral("TOTALPAGES"),
+                                                   Qt::CaseInsensitive))
                         countsPages_.insert(t.get());
                     compiled_.insert(t.get(), std::move(c));
                 } catch (const ExpressionError& e) {
@@ -87,7 +98,8 @@ public:
         if (in_.callback)
             if (auto v = in_.callback(name)) return *v;
         if (name.compare(QLatin1String("PAGE#"), Qt::CaseInsensitive) == 0) return pageNumber();
-        if (name.compare(QLatin1String("TOTALPAGES"), Qt::CaseInsensitive) == 0) return totalPagesMark();
+        if (name.compare(QLatin1String("TOTALPAGES"), Qt::CaseInsensitive) == 0)
+            return totalPagesMark();
         if (name.compare(QLatin1String("LINE#"), Qt::CaseInsensitive) == 0) return line_;
         if (name.compare(QLatin1String("DATE"), Qt::CaseInsensitive) == 0) return fmt::today();
         if (name.compare(QLatin1String("TIME"), Qt::CaseInsensitive) == 0)
@@ -119,7 +131,7 @@ public:
         return t.sum;
     }
 
-private:
+  private:
     struct ResolvedField {
         Query* query = nullptr;
         int column = -1;
@@ -141,11 +153,13 @@ private:
         ResolvedField r;
         if (f.viaDataset) {
             const ReportDataset* d = in_.data.reportDataset(f.source);
-            if (!d) throw ExpressionError(QStringLiteral("ismeretlen adatkészlet: %1").arg(f.source));
+            if (!d)
+                throw ExpressionError(QStringLiteral("ismeretlen adatkészlet: %1").arg(f.source));
             r.query = d->query;
         } else {
             r.query = in_.data.query(f.source);
-            if (!r.query) throw ExpressionError(QStringLiteral("ismeretlen lekérdezés: %1").arg(f.source));
+            if (!r.query)
+                throw ExpressionError(QStringLiteral("ismeretlen lekérdezés: %1").arg(f.source));
         }
         // A query that is not open has no rows: its fields print empty.
         if (!r.query->isOpen()) return r;
@@ -196,7 +210,8 @@ private:
             work.push_back(std::move(w));
         }
         // What lies wholly below a grown text moves down with it.
-        std::sort(work.begin(), work.end(), [](const Work& a, const Work& c) { return a.origTop < c.origTop; });
+        std::sort(work.begin(), work.end(),
+                  [](const Work& a, const Work& c) { return a.origTop < c.origTop; });
         double origExtent = b.height, newExtent = b.height, maxOrigBottom = 0, maxNewBottom = 0;
         for (size_t i = 0; i < work.size(); ++i) {
             for (size_t j = 0; j < i; ++j)
@@ -272,7 +287,8 @@ private:
         while (y_ + b.height > bodyBottom_ + 1e-6 && !b.items.empty()) {
             const double cut = cutAt(b.items, bodyBottom_ - y_);
             std::vector<PlacedItem> now, later;
-            for (PlacedItem& i : b.items) (i.rect.top() < cut - 1e-6 ? now : later).push_back(std::move(i));
+            for (PlacedItem& i : b.items)
+                (i.rect.top() < cut - 1e-6 ? now : later).push_back(std::move(i));
             if (later.empty()) break;
             put(now, y_);
             for (PlacedItem& i : later) i.rect.translate(0, -cut);
@@ -338,7 +354,8 @@ private:
     void placeRow(const Band& band) {
         pending_.clear();
         for (const AggregateExpr* a : aggregates_) {
-            if (!a->band.isEmpty() && a->band.compare(band.name, Qt::CaseInsensitive) != 0) continue;
+            if (!a->band.isEmpty() && a->band.compare(band.name, Qt::CaseInsensitive) != 0)
+                continue;
             Totals t;
             t.count = 1;
             if (a->func == AggregateExpr::Func::Sum) {

@@ -19,12 +19,12 @@ namespace report {
 
 // Report variables set by name (names compare without regard to case).
 class ReportVariables {
-public:
+  public:
     void set(const QString& name, const QVariant& value) { values_.insert(name.toLower(), value); }
     std::optional<QVariant> value(const QString& name) const;
     bool isEmpty() const { return values_.isEmpty(); }
 
-private:
+  private:
     QHash<QString, QVariant> values_;
 };
 

@@ -29,7 +29,8 @@ void showReport(QWidget* parent, TData& data, const ReportRequest& request) {
         stand(prepared, request);
         return;
     }
-    ReportPreviewDialog dialog(std::move(prepared), request.component == ReportComponent::frReport1, parent);
+    ReportPreviewDialog dialog(std::move(prepared), request.component == ReportComponent::frReport1,
+                               parent);
     dialog.exec();
 }
 
@@ -38,8 +39,8 @@ struct ZoomChoice {
     const char* label;
     double mode;
 };
-const ZoomChoice kZooms[] = {{"Teljes oldal", 0},  {"Oldalszélesség", -1}, {"50%", 0.5},
-                             {"75%", 0.75},        {"100%", 1.0},          {"150%", 1.5},
+const ZoomChoice kZooms[] = {{"Teljes oldal", 0}, {"Oldalszélesség", -1}, {"50%", 0.5},
+                             {"75%", 0.75},       {"100%", 1.0},          {"150%", 1.5},
                              {"200%", 2.0}};
 
 QToolButton* toolButton(QWidget* parent, const QString& name, const QString& text,
@@ -84,29 +85,37 @@ ReportPreviewDialog::~ReportPreviewDialog() = default;
 QHBoxLayout* ReportPreviewDialog::buildToolbar(bool find) {
     auto* bar = new QHBoxLayout;
 
-    auto* first = toolButton(this, QStringLiteral("firstPageButton"), QStringLiteral("Első"), QStyle::SP_MediaSkipBackward);
-    auto* prev = toolButton(this, QStringLiteral("previousPageButton"), QStringLiteral("Előző"), QStyle::SP_MediaSeekBackward);
+    auto* first = toolButton(this, QStringLiteral("firstPageButton"), QStringLiteral("Első"),
+                             QStyle::SP_MediaSkipBackward);
+    auto* prev = toolButton(this, QStringLiteral("previousPageButton"), QStringLiteral("Előző"),
+                            QStyle::SP_MediaSeekBackward);
     pageBox_ = new QSpinBox(this);
     pageBox_->setObjectName(QStringLiteral("pageBox"));
     pageBox_->setRange(1, std::max(1, pageCount()));
     pageCountLabel_ = new QLabel(QStringLiteral("/ %1").arg(pageCount()), this);
     pageCountLabel_->setObjectName(QStringLiteral("pageCountLabel"));
-    auto* next = toolButton(this, QStringLiteral("nextPageButton"), QStringLiteral("Következő"), QStyle::SP_MediaSeekForward);
-    auto* last = toolButton(this, QStringLiteral("lastPageButton"), QStringLiteral("Utolsó"), QStyle::SP_MediaSkipForward);
+    auto* next = toolButton(this, QStringLiteral("nextPageButton"), QStringLiteral("Következő"),
+                            QStyle::SP_MediaSeekForward);
+    auto* last = toolButton(this, QStringLiteral("lastPageButton"), QStringLiteral("Utolsó"),
+                            QStyle::SP_MediaSkipForward);
     zoomBox_ = new QComboBox(this);
     zoomBox_->setObjectName(QStringLiteral("zoomBox"));
     for (const ZoomChoice& z : kZooms) zoomBox_->addItem(QString::fromUtf8(z.label));
-    auto* printButton = toolButton(this, QStringLiteral("printButton"), QStringLiteral("Nyomtatás..."));
-    auto* saveButton = toolButton(this, QStringLiteral("savePdfButton"), QStringLiteral("Mentés PDF-be..."));
+    auto* printButton =
+        toolButton(this, QStringLiteral("printButton"), QStringLiteral("Nyomtatás..."));
+    auto* saveButton =
+        toolButton(this, QStringLiteral("savePdfButton"), QStringLiteral("Mentés PDF-be..."));
     auto* closeButton = toolButton(this, QStringLiteral("closeButton"), QStringLiteral("Bezárás"));
 
-    for (QWidget* w : std::initializer_list<QWidget*>{first, prev, pageBox_, pageCountLabel_, next, last, zoomBox_})
+    for (QWidget* w : std::initializer_list<QWidget*>{first, prev, pageBox_, pageCountLabel_, next,
+                                                      last, zoomBox_})
         bar->addWidget(w);
     if (find) {
         findBox_ = new QLineEdit(this);
         findBox_->setObjectName(QStringLiteral("findBox"));
         findBox_->setPlaceholderText(QStringLiteral("Keresett szöveg"));
         findBox_->setClearButtonEnabled(true);
+        findBox_->setMinimumWidth(180);
         auto* findButton = toolButton(this, QStringLiteral("findButton"), QStringLiteral("Keres"));
         findStatus_ = new QLabel(this);
         findStatus_->setObjectName(QStringLiteral("findStatus"));
@@ -209,8 +218,8 @@ bool ReportPreviewDialog::findNext(const QString& what) {
             highlight_ = items[i].rect;
             if (findStatus_) findStatus_->clear();
             showPage(pg);
-            scroll_->ensureVisible(qRound(highlight_.center().x() * zoom_), qRound(highlight_.center().y() * zoom_),
-                                   50, 50);
+            scroll_->ensureVisible(qRound(highlight_.center().x() * zoom_),
+                                   qRound(highlight_.center().y() * zoom_), 50, 50);
             return true;
         }
     }
@@ -238,16 +247,20 @@ void ReportPreviewDialog::print() {
 
 void ReportPreviewDialog::saveAs() {
     QString base = report_.name();
-    base = base.left(base.lastIndexOf(QLatin1Char('.')) < 0 ? base.size() : base.lastIndexOf(QLatin1Char('.')));
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Mentés PDF-be"),
-                                                QDir::current().filePath(base + QStringLiteral(".pdf")),
-                                                QStringLiteral("PDF fájlok (*.pdf)"));
+    base = base.left(base.lastIndexOf(QLatin1Char('.')) < 0 ? base.size()
+                                                            : base.lastIndexOf(QLatin1Char('.')));
+    QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Mentés PDF-be"),
+                                     QDir::current().filePath(base + QStringLiteral(".pdf")),
+                                     QStringLiteral("PDF fájlok (*.pdf)"));
     if (path.isEmpty()) return;
     if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
     saveTo(path);
 }
 
-void ReportPreviewDialog::saveTo(const QString& path) { renderPdf(report_, path); }
+void ReportPreviewDialog::saveTo(const QString& path) {
+    renderPdf(report_, path);
+}
 
 void ReportPreviewDialog::resizeEvent(QResizeEvent* e) {
     QDialog::resizeEvent(e);

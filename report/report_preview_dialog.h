@@ -22,14 +22,14 @@ void showReport(QWidget* parent, TData& data, const report::ReportRequest& reque
 
 class ReportPreviewDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     // find: the search box of frReport1's preview.
     ReportPreviewDialog(report::PreparedReport prepared, bool find, QWidget* parent = nullptr);
     ~ReportPreviewDialog() override;
 
     int pageCount() const { return static_cast<int>(report_.pages.size()); }
     int currentPage() const { return page_; }  // from 0
-    double zoom() const { return zoom_; }       // screen pixels per page unit
+    double zoom() const { return zoom_; }      // screen pixels per page unit
     const report::PreparedReport& report() const { return report_; }
 
     void showPage(int page);
@@ -40,11 +40,11 @@ public:
     // Writes the report to a PDF file (the save button asks for the name first).
     void saveTo(const QString& path);
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
-private:
+  private:
     QHBoxLayout* buildToolbar(bool find);
     void refresh();
     void print();

@@ -32,15 +32,29 @@ const QPaintDevice& measureDevice() {
 int textFlags(const TextObject& t) {
     int f = 0;
     switch (t.align) {
-        case HAlign::Left: f |= Qt::AlignLeft; break;
-        case HAlign::Center: f |= Qt::AlignHCenter; break;
-        case HAlign::Right: f |= Qt::AlignRight; break;
-        case HAlign::Justify: f |= Qt::AlignJustify; break;
+        case HAlign::Left:
+            f |= Qt::AlignLeft;
+            break;
+        case HAlign::Center:
+            f |= Qt::AlignHCenter;
+            break;
+        case HAlign::Right:
+            f |= Qt::AlignRight;
+            break;
+        case HAlign::Justify:
+            f |= Qt::AlignJustify;
+            break;
     }
     switch (t.valign) {
-        case VAlign::Top: f |= Qt::AlignTop; break;
-        case VAlign::Center: f |= Qt::AlignVCenter; break;
-        case VAlign::Bottom: f |= Qt::AlignBottom; break;
+        case VAlign::Top:
+            f |= Qt::AlignTop;
+            break;
+        case VAlign::Center:
+            f |= Qt::AlignVCenter;
+            break;
+        case VAlign::Bottom:
+            f |= Qt::AlignBottom;
+            break;
     }
     if (t.wordWrap) f |= Qt::TextWordWrap;
     return f;
@@ -93,12 +107,16 @@ QPageLayout pageLayout(const PreparedReport& r) {
     const PageSetup& p = r.page;
     QPageSize size;
     const QSizeF mm(p.portraitSize.width() / kUnitsPerMm, p.portraitSize.height() / kUnitsPerMm);
-    const QPageSize::PageSizeId id = QPageSize::id(mm, QPageSize::Millimeter, QPageSize::FuzzyMatch);
-    size = id == QPageSize::Custom ? QPageSize(mm, QPageSize::Millimeter, p.sizeName) : QPageSize(id);
-    return QPageLayout(size, p.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+    const QPageSize::PageSizeId id =
+        QPageSize::id(mm, QPageSize::Millimeter, QPageSize::FuzzyMatch);
+    size =
+        id == QPageSize::Custom ? QPageSize(mm, QPageSize::Millimeter, p.sizeName) : QPageSize(id);
+    return QPageLayout(size, p.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF());
 }
 
-void paintPage(QPainter& p, const PreparedReport& r, int page, double scale, const QRectF& highlight) {
+void paintPage(QPainter& p, const PreparedReport& r, int page, double scale,
+               const QRectF& highlight) {
     if (page < 0 || page >= static_cast<int>(r.pages.size())) return;
     QHash<const TextObject*, QFont> fonts;
     for (const PlacedItem& item : r.pages[page].items) {
@@ -117,12 +135,13 @@ void paintPage(QPainter& p, const PreparedReport& r, int page, double scale, con
             if (f == fonts.end()) f = fonts.insert(&t, reportFont(t));
             p.setFont(*f);
             p.setPen(t.color);
-            const QRectF inner = d.adjusted(kTextPadX * scale, kTextPadY * scale, -kTextPadX * scale,
-                                            -kTextPadY * scale);
+            const QRectF inner = d.adjusted(kTextPadX * scale, kTextPadY * scale,
+                                            -kTextPadX * scale, -kTextPadY * scale);
             p.drawText(inner, textFlags(t), item.content);
         }
         if (t.frame != Frame::None) {
-            p.setPen(QPen(Qt::black, std::max(0.5, t.frameWidth * scale), Qt::SolidLine, Qt::SquareCap));
+            p.setPen(
+                QPen(Qt::black, std::max(0.5, t.frameWidth * scale), Qt::SolidLine, Qt::SquareCap));
             if (t.frame & Frame::Left) p.drawLine(d.topLeft(), d.bottomLeft());
             if (t.frame & Frame::Top) p.drawLine(d.topLeft(), d.topRight());
             if (t.frame & Frame::Right) p.drawLine(d.topRight(), d.bottomRight());
@@ -132,7 +151,8 @@ void paintPage(QPainter& p, const PreparedReport& r, int page, double scale, con
     if (!highlight.isNull()) p.fillRect(toDevice(highlight, scale), QColor(255, 200, 0, 90));
 }
 
-static void paintAll(QPainter& p, const PreparedReport& r, QPagedPaintDevice& device, int from, int to) {
+static void paintAll(QPainter& p, const PreparedReport& r, QPagedPaintDevice& device, int from,
+                     int to) {
     const int last = static_cast<int>(r.pages.size()) - 1;
     if (to < 0 || to > last) to = last;
     from = std::max(0, from);

@@ -5,7 +5,9 @@
 
 namespace report {
 
-QString ReportTemplate::fileName() const { return QFileInfo(filePath).fileName(); }
+QString ReportTemplate::fileName() const {
+    return QFileInfo(filePath).fileName();
+}
 
 TextObject* ReportTemplate::findText(const QString& name) const {
     for (const auto& b : bands)

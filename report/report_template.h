@@ -17,7 +17,7 @@ constexpr double kUnitsPerInch = 96.0;
 constexpr double kUnitsPerMm = kUnitsPerInch / 25.4;
 
 struct PageSetup {
-    QString sizeName = QStringLiteral("A4");  // A4, A5, A3, Letter, or "custom"
+    QString sizeName = QStringLiteral("A4");                    // A4, A5, A3, Letter, or "custom"
     QSizeF portraitSize{210 * kUnitsPerMm, 297 * kUnitsPerMm};  // in units, width <= height
     bool landscape = false;
     double marginLeft = 10 * kUnitsPerMm;
@@ -88,7 +88,7 @@ struct ObjectAdjustment {
 };
 
 class ReportTemplate {
-public:
+  public:
     ReportTemplate() = default;
     ReportTemplate(const ReportTemplate&) = delete;
     ReportTemplate& operator=(const ReportTemplate&) = delete;

@@ -22,7 +22,7 @@ struct Malformed {
 };
 
 class Reader {
-public:
+  public:
     explicit Reader(const QByteArray& xml) : xml_(xml) {}
 
     std::unique_ptr<ReportTemplate> read() {
@@ -58,7 +58,7 @@ public:
 
     qint64 line() const { return xml_.lineNumber(); }
 
-private:
+  private:
     [[noreturn]] void fail(const QString& why) { throw Malformed{why}; }
 
     static QString kindName(BandKind k) {
@@ -83,7 +83,8 @@ private:
         for (const QXmlStreamAttribute& a : xml_.attributes()) {
             const QString name = a.name().toString();
             if (!allowed.contains(name))
-                fail(QStringLiteral("a(z) %1 elemnek nincs %2 tulajdonsága").arg(xml_.name(), name));
+                fail(
+                    QStringLiteral("a(z) %1 elemnek nincs %2 tulajdonsága").arg(xml_.name(), name));
             out.insert(name, a.value().toString().trimmed());
         }
         return out;
@@ -114,8 +115,10 @@ private:
     bool flag(const QHash<QString, QString>& a, const QString& key, bool fallback) {
         if (!a.contains(key)) return fallback;
         const QString v = a.value(key).toLower();
-        if (v == QLatin1String("true") || v == QLatin1String("yes") || v == QLatin1String("1")) return true;
-        if (v == QLatin1String("false") || v == QLatin1String("no") || v == QLatin1String("0")) return false;
+        if (v == QLatin1String("true") || v == QLatin1String("yes") || v == QLatin1String("1"))
+            return true;
+        if (v == QLatin1String("false") || v == QLatin1String("no") || v == QLatin1String("0"))
+            return false;
         fail(QStringLiteral("hibás logikai érték: %1=\"%2\"").arg(key, a.value(key)));
     }
 
@@ -136,14 +139,17 @@ private:
     }
 
     void readPage(PageSetup& p) {
-        const auto a = attributes({QStringLiteral("size"), QStringLiteral("orientation"),
-                                   QStringLiteral("width"), QStringLiteral("height"),
-                                   QStringLiteral("left"), QStringLiteral("top"),
-                                   QStringLiteral("right"), QStringLiteral("bottom")});
+        const auto a =
+            attributes({QStringLiteral("size"), QStringLiteral("orientation"),
+                        QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("left"),
+                        QStringLiteral("top"), QStringLiteral("right"), QStringLiteral("bottom")});
         const QString size = a.value(QStringLiteral("size"), QStringLiteral("A4"));
         static const std::pair<const char*, QPageSize::PageSizeId> sizes[] = {
-            {"A3", QPageSize::A3}, {"A4", QPageSize::A4}, {"A5", QPageSize::A5},
-            {"Letter", QPageSize::Letter}, {"Legal", QPageSize::Legal}};
+            {"A3", QPageSize::A3},
+            {"A4", QPageSize::A4},
+            {"A5", QPageSize::A5},
+            {"Letter", QPageSize::Letter},
+            {"Legal", QPageSize::Legal}};
         bool known = false;
         for (const auto& [name, id] : sizes) {
             if (size.compare(QLatin1String(name), Qt::CaseInsensitive) != 0) continue;
@@ -178,12 +184,14 @@ private:
     }
 
     std::unique_ptr<Band> readBand() {
-        const auto a = attributes({QStringLiteral("name"), QStringLiteral("kind"), QStringLiteral("left"),
-                                   QStringLiteral("top"), QStringLiteral("width"), QStringLiteral("height"),
-                                   QStringLiteral("dataset"), QStringLiteral("pagePerRow"),
-                                   QStringLiteral("onFirstPage")});
+        const auto a =
+            attributes({QStringLiteral("name"), QStringLiteral("kind"), QStringLiteral("left"),
+                        QStringLiteral("top"), QStringLiteral("width"), QStringLiteral("height"),
+                        QStringLiteral("dataset"), QStringLiteral("pagePerRow"),
+                        QStringLiteral("onFirstPage")});
         auto b = std::make_unique<Band>();
-        if (!a.contains(QStringLiteral("kind"))) fail(QStringLiteral("a band elemnek nincs kind tulajdonsága"));
+        if (!a.contains(QStringLiteral("kind")))
+            fail(QStringLiteral("a band elemnek nincs kind tulajdonsága"));
         b->kind = choice(a, QStringLiteral("kind"), BandKind::MasterData,
                          {{"title", BandKind::Title},
                           {"pageHeader", BandKind::PageHeader},
@@ -215,12 +223,13 @@ private:
     }
 
     std::unique_ptr<TextObject> readText() {
-        const auto a = attributes({QStringLiteral("name"), QStringLiteral("left"), QStringLiteral("top"),
-                                   QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("font"),
-                                   QStringLiteral("size"), QStringLiteral("bold"), QStringLiteral("italic"),
-                                   QStringLiteral("align"), QStringLiteral("valign"), QStringLiteral("frame"),
-                                   QStringLiteral("frameWidth"), QStringLiteral("wrap"),
-                                   QStringLiteral("stretch"), QStringLiteral("color"), QStringLiteral("fill")});
+        const auto a = attributes(
+            {QStringLiteral("name"), QStringLiteral("left"), QStringLiteral("top"),
+             QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("font"),
+             QStringLiteral("size"), QStringLiteral("bold"), QStringLiteral("italic"),
+             QStringLiteral("align"), QStringLiteral("valign"), QStringLiteral("frame"),
+             QStringLiteral("frameWidth"), QStringLiteral("wrap"), QStringLiteral("stretch"),
+             QStringLiteral("color"), QStringLiteral("fill")});
         auto t = std::make_unique<TextObject>();
         t->name = a.value(QStringLiteral("name"));
         t->left = length(a, QStringLiteral("left"), 0);
@@ -233,10 +242,13 @@ private:
         t->bold = flag(a, QStringLiteral("bold"), false);
         t->italic = flag(a, QStringLiteral("italic"), false);
         t->align = choice(a, QStringLiteral("align"), HAlign::Left,
-                          {{"left", HAlign::Left}, {"center", HAlign::Center},
-                           {"right", HAlign::Right}, {"justify", HAlign::Justify}});
-        t->valign = choice(a, QStringLiteral("valign"), VAlign::Top,
-                           {{"top", VAlign::Top}, {"center", VAlign::Center}, {"bottom", VAlign::Bottom}});
+                          {{"left", HAlign::Left},
+                           {"center", HAlign::Center},
+                           {"right", HAlign::Right},
+                           {"justify", HAlign::Justify}});
+        t->valign =
+            choice(a, QStringLiteral("valign"), VAlign::Top,
+                   {{"top", VAlign::Top}, {"center", VAlign::Center}, {"bottom", VAlign::Bottom}});
         t->frame = frame(a.value(QStringLiteral("frame")));
         t->frameWidth = number(a, QStringLiteral("frameWidth"), 1);
         t->wordWrap = flag(a, QStringLiteral("wrap"), true);
@@ -248,7 +260,8 @@ private:
         try {
             compileText(t->text);
         } catch (const ExpressionError& e) {
-            fail(QStringLiteral("%1: %2").arg(t->name.isEmpty() ? QStringLiteral("szöveg") : t->name, e.text()));
+            fail(QStringLiteral("%1: %2").arg(
+                t->name.isEmpty() ? QStringLiteral("szöveg") : t->name, e.text()));
         }
         return t;
     }
@@ -259,19 +272,25 @@ private:
         int f = Frame::None;
         for (const QString& part : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             const QString p = part.trimmed();
-            if (p == QLatin1String("left")) f |= Frame::Left;
-            else if (p == QLatin1String("top")) f |= Frame::Top;
-            else if (p == QLatin1String("right")) f |= Frame::Right;
-            else if (p == QLatin1String("bottom")) f |= Frame::Bottom;
-            else fail(QStringLiteral("hibás keret: %1").arg(spec));
+            if (p == QLatin1String("left"))
+                f |= Frame::Left;
+            else if (p == QLatin1String("top"))
+                f |= Frame::Top;
+            else if (p == QLatin1String("right"))
+                f |= Frame::Right;
+            else if (p == QLatin1String("bottom"))
+                f |= Frame::Bottom;
+            else
+                fail(QStringLiteral("hibás keret: %1").arg(spec));
         }
         return f;
     }
 
     std::unique_ptr<LineObject> readLine() {
-        const auto a = attributes({QStringLiteral("name"), QStringLiteral("left"), QStringLiteral("top"),
-                                   QStringLiteral("width"), QStringLiteral("height"),
-                                   QStringLiteral("thickness"), QStringLiteral("color")});
+        const auto a =
+            attributes({QStringLiteral("name"), QStringLiteral("left"), QStringLiteral("top"),
+                        QStringLiteral("width"), QStringLiteral("height"),
+                        QStringLiteral("thickness"), QStringLiteral("color")});
         auto l = std::make_unique<LineObject>();
         l->name = a.value(QStringLiteral("name"));
         l->left = length(a, QStringLiteral("left"), 0);
@@ -300,7 +319,10 @@ std::unique_ptr<ReportTemplate> parseTemplate(const QByteArray& xml, const QStri
         t->filePath = path;
         return t;
     } catch (const Malformed& m) {
-        throw AppError(QStringLiteral("Hibás nyomtatási sablon: %1\n%2. sor: %3").arg(path).arg(reader.line()).arg(m.why));
+        throw AppError(QStringLiteral("Hibás nyomtatási sablon: %1\n%2. sor: %3")
+                           .arg(path)
+                           .arg(reader.line())
+                           .arg(m.why));
     }
 }
 
@@ -308,7 +330,8 @@ std::unique_ptr<ReportTemplate> loadTemplate(const QString& path) {
     QFile f(path);
     if (!QFileInfo(path).isFile()) throw AppError(missingTemplateText(path));
     if (!f.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("A nyomtatási sablon nem olvasható: %1 (%2)").arg(path, f.errorString()));
+        throw AppError(QStringLiteral("A nyomtatási sablon nem olvasható: %1 (%2)")
+                           .arg(path, f.errorString()));
     return parseTemplate(f.readAll(), path);
 }
 

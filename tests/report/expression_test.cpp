@@ -1,9 +1,9 @@
 // Template texts: expressions, formats and their faults, as a table of cases.
 #include "report_expression.h"
 
+#include <gtest/gtest.h>
 #include <QDate>
 #include <QHash>
-#include <gtest/gtest.h>
 
 using namespace report;
 
@@ -11,10 +11,13 @@ namespace {
 
 // Variables and fields from tables; aggregates count as 7.
 class TableContext : public EvalContext {
-public:
-    QVariant variable(const QString& name) override { return vars.value(name.toLower(), QString()); }
+  public:
+    QVariant variable(const QString& name) override {
+        return vars.value(name.toLower(), QString());
+    }
     QVariant field(const FieldExpr& f) override {
-        return fields.value((f.viaDataset ? QStringLiteral("ds:") : QString()) + f.source + QLatin1Char('.') + f.field);
+        return fields.value((f.viaDataset ? QStringLiteral("ds:") : QString()) + f.source +
+                            QLatin1Char('.') + f.field);
     }
     QVariant aggregate(const AggregateExpr& a) override {
         return a.func == AggregateExpr::Func::Count ? QVariant(qint64(3)) : QVariant(7.5);
@@ -23,13 +26,14 @@ public:
                                   {QStringLiteral("v_text"), QStringLiteral("Igen")},
                                   {QStringLiteral("v_n"), 2},
                                   {QStringLiteral("v_neg"), -1234.567}};
-    QHash<QString, QVariant> fields{{QStringLiteral("ZQ30.pKod"), QStringLiteral("1001")},
-                                    {QStringLiteral("ZQ30.pm2"), 53.37},
-                                    {QStringLiteral("ZQ30.pFo"), QVariant()},
-                                    {QStringLiteral("ZQ90.felso"), 100.5},
-                                    {QStringLiteral("ZQ90.also"), 100.0},
-                                    {QStringLiteral("ZQ10.fKkelt"), QDate(2010, 5, 31)},
-                                    {QStringLiteral("ds:frDBDataSet6.pKod"), QStringLiteral("via dataset")}};
+    QHash<QString, QVariant> fields{
+        {QStringLiteral("ZQ30.pKod"), QStringLiteral("1001")},
+        {QStringLiteral("ZQ30.pm2"), 53.37},
+        {QStringLiteral("ZQ30.pFo"), QVariant()},
+        {QStringLiteral("ZQ90.felso"), 100.5},
+        {QStringLiteral("ZQ90.also"), 100.0},
+        {QStringLiteral("ZQ10.fKkelt"), QDate(2010, 5, 31)},
+        {QStringLiteral("ds:frDBDataSet6.pKod"), QStringLiteral("via dataset")}};
 };
 
 }  // namespace
@@ -78,7 +82,9 @@ TEST(ReportExpressions, EvaluateToTheExpectedText) {
     for (const Case& c : cases) {
         TableContext ctx;
         try {
-            EXPECT_EQ(compileText(QString::fromUtf8(c.text)).evaluate(ctx), QString::fromUtf8(c.expected)) << c.text;
+            EXPECT_EQ(compileText(QString::fromUtf8(c.text)).evaluate(ctx),
+                      QString::fromUtf8(c.expected))
+                << c.text;
         } catch (const ExpressionError& e) {
             ADD_FAILURE() << c.text << ": " << e.text().toStdString();
         }
@@ -121,6 +127,7 @@ TEST(ReportExpressions, CompiledTextsKnowWhatTheyRead) {
     EXPECT_TRUE(constant.isConstant());
     const CompiledText t = compileText(QStringLiteral("[PAGE#]/[TOTALPAGES] [SUM(v_F)] [v_F]"));
     EXPECT_FALSE(t.isConstant());
-    EXPECT_EQ(t.variableNames(), QStringList({QStringLiteral("PAGE#"), QStringLiteral("TOTALPAGES"), QStringLiteral("v_F")}));
+    EXPECT_EQ(t.variableNames(), QStringList({QStringLiteral("PAGE#"), QStringLiteral("TOTALPAGES"),
+                                              QStringLiteral("v_F")}));
     EXPECT_EQ(t.aggregates().size(), 1u);
 }

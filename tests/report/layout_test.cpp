@@ -21,16 +21,19 @@ void expectInsideBody(const PreparedReport& r) {
     const double top = r.page.marginTop, bottom = r.page.size().height() - r.page.marginBottom;
     for (size_t p = 0; p < r.pages.size(); ++p)
         for (const PlacedItem& i : r.pages[p].items) {
-            EXPECT_GE(i.rect.top(), top - 1e-6) << "page " << p + 1 << ": " << i.content.toStdString();
-            EXPECT_LE(i.rect.bottom(), bottom + 1e-6) << "page " << p + 1 << ": " << i.content.toStdString();
+            EXPECT_GE(i.rect.top(), top - 1e-6)
+                << "page " << p + 1 << ": " << i.content.toStdString();
+            EXPECT_LE(i.rect.bottom(), bottom + 1e-6)
+                << "page " << p + 1 << ": " << i.content.toStdString();
         }
 }
 
 }  // namespace
 
 TEST_F(ReportTest, EveryBandKindPrintsInOrderOverPages) {
-    load(QStringLiteral("INSERT INTO partner (pKod, pTulajnev, pm2) VALUES "
-                        "('0001', 'Őszi Űrhajós Ödön', 10.5), ('0002', 'ŐRI ŰRSULA', 20);"));
+    load(
+        QStringLiteral("INSERT INTO partner (pKod, pTulajnev, pm2) VALUES "
+                       "('0001', 'Őszi Űrhajós Ödön', 10.5), ('0002', 'ŐRI ŰRSULA', 20);"));
     loadPartners(58);
     openPartnerList();
     data().ZQ30.setRow(5);
@@ -46,9 +49,12 @@ TEST_F(ReportTest, EveryBandKindPrintsInOrderOverPages) {
     const QString& one = pages[0];
     const QString& two = pages[1];
     // Title, page header, the first rows, the page footer, in this order on page one.
-    const QStringList order{QStringLiteral("Partnerlista: Teszt Lakásszövetkezet"), QStringLiteral("Tulajdonos"),
-                            QStringLiteral("1. Őszi Űrhajós Ödön"), QStringLiteral("2. ŐRI ŰRSULA"),
-                            QStringLiteral("3. Partner 1"), QStringLiteral("1/2. oldal")};
+    const QStringList order{QStringLiteral("Partnerlista: Teszt Lakásszövetkezet"),
+                            QStringLiteral("Tulajdonos"),
+                            QStringLiteral("1. Őszi Űrhajós Ödön"),
+                            QStringLiteral("2. ŐRI ŰRSULA"),
+                            QStringLiteral("3. Partner 1"),
+                            QStringLiteral("1/2. oldal")};
     qsizetype at = -1;
     for (const QString& s : order) {
         const qsizetype found = one.indexOf(s);
@@ -60,8 +66,10 @@ TEST_F(ReportTest, EveryBandKindPrintsInOrderOverPages) {
     EXPECT_FALSE(one.contains(QStringLiteral("Összesen")));
     // The second page repeats the header, not the title, and ends with the summary.
     EXPECT_FALSE(two.contains(QStringLiteral("Partnerlista")));
-    EXPECT_LT(two.indexOf(QStringLiteral("Tulajdonos")), two.indexOf(QStringLiteral("60. Partner 58")));
-    EXPECT_LT(two.indexOf(QStringLiteral("60. Partner 58")), two.indexOf(QStringLiteral("Összesen: 60 partner")));
+    EXPECT_LT(two.indexOf(QStringLiteral("Tulajdonos")),
+              two.indexOf(QStringLiteral("60. Partner 58")));
+    EXPECT_LT(two.indexOf(QStringLiteral("60. Partner 58")),
+              two.indexOf(QStringLiteral("Összesen: 60 partner")));
     EXPECT_TRUE(two.contains(QStringLiteral("2/2. oldal")));
 
     // Totals: the summary over every row, each footer over its own page's rows.
@@ -76,9 +84,12 @@ TEST_F(ReportTest, EveryBandKindPrintsInOrderOverPages) {
         data().ZQ30.setRow(row);
         perPage[row < rowsOnOne ? 0 : 1] += data().ZQ30.number(QStringLiteral("pm2"));
     }
-    EXPECT_TRUE(two.contains(QStringLiteral("Összesen: 60 partner, %1 m2").arg(formatValue(all, Format::Money))));
-    EXPECT_TRUE(one.contains(QStringLiteral("lapösszeg: %1").arg(formatValue(perPage[0], Format::Money))));
-    EXPECT_TRUE(two.contains(QStringLiteral("lapösszeg: %1").arg(formatValue(perPage[1], Format::Money))));
+    EXPECT_TRUE(two.contains(
+        QStringLiteral("Összesen: 60 partner, %1 m2").arg(formatValue(all, Format::Money))));
+    EXPECT_TRUE(
+        one.contains(QStringLiteral("lapösszeg: %1").arg(formatValue(perPage[0], Format::Money))));
+    EXPECT_TRUE(
+        two.contains(QStringLiteral("lapösszeg: %1").arg(formatValue(perPage[1], Format::Money))));
     expectInsideBody(r);
 }
 
@@ -99,13 +110,15 @@ TEST_F(ReportTest, RowFilterPassesOverEveryRowThatOwesNothing) {
         const char* name;
         double felso, also;
     };
-    const Row rows[] = {{"Elso Nulla", 100, 100},     {"Masodik Fel", 100.5, 100}, {"Harmadik Tobb", 50, 60},
-                        {"Negyedik Ures", 0, 0},      {"Otodik Egyenlo", 10, 10},  {"Hatodik Tartozo", 2000, 0},
+    const Row rows[] = {{"Elso Nulla", 100, 100},    {"Masodik Fel", 100.5, 100},
+                        {"Harmadik Tobb", 50, 60},   {"Negyedik Ures", 0, 0},
+                        {"Otodik Egyenlo", 10, 10},  {"Hatodik Tartozo", 2000, 0},
                         {"Hetedik Utolso", 100, 100}};
     QString sql;
     for (const Row& r : rows)
         sql += QStringLiteral("%1SELECT '%2' AS pTulajnev, %3 AS felso, %4 AS also")
-                   .arg(sql.isEmpty() ? QString() : QStringLiteral(" UNION ALL "), QLatin1String(r.name))
+                   .arg(sql.isEmpty() ? QString() : QStringLiteral(" UNION ALL "),
+                        QLatin1String(r.name))
                    .arg(r.felso)
                    .arg(r.also);
     data().ZQ90.setSql(sql);
@@ -117,10 +130,12 @@ TEST_F(ReportTest, RowFilterPassesOverEveryRowThatOwesNothing) {
     renderReportToPdf(data(), req, pdf);
     const QStringList pages = pdfPages(pdf, false);
     ASSERT_EQ(pages.size(), 2);
-    EXPECT_TRUE(pages[0].contains(QStringLiteral("Tisztelt Masodik Fel! Kelt: 2024.3.5. Tartozása 1 Ft.")))
+    EXPECT_TRUE(
+        pages[0].contains(QStringLiteral("Tisztelt Masodik Fel! Kelt: 2024.3.5. Tartozása 1 Ft.")))
         << pages[0].toStdString();
     EXPECT_TRUE(pages[0].contains(QStringLiteral("Győr, 2024.03.05")));
-    EXPECT_TRUE(pages[1].contains(QStringLiteral("Tisztelt Hatodik Tartozo! Kelt: 2024.3.5. Tartozása 2 000 Ft.")));
+    EXPECT_TRUE(pages[1].contains(
+        QStringLiteral("Tisztelt Hatodik Tartozo! Kelt: 2024.3.5. Tartozása 2 000 Ft.")));
     for (const char* skipped : {"Elso", "Harmadik", "Negyedik", "Otodik", "Hetedik"})
         EXPECT_FALSE(pages.join(QString()).contains(QLatin1String(skipped))) << skipped;
 }
@@ -138,7 +153,8 @@ TEST_F(ReportTest, Frreport1AnswersVar1AndVar2AndLeavesTheRestToTheEngine) {
         const char* printed;
     };
     // Var1 is the text "1" and Var2 the number 2: "1" + 2 joins, 2 * 2 counts.
-    const Case cases[] = {{ReportComponent::frReport1, "1/4/12"}, {ReportComponent::frNyomtat, "sajat/80/sajat40"}};
+    const Case cases[] = {{ReportComponent::frReport1, "1/4/12"},
+                          {ReportComponent::frNyomtat, "sajat/80/sajat40"}};
     for (const Case& c : cases) {
         req.component = c.component;
         const PreparedReport r = prepareReport(data(), req);
@@ -164,9 +180,12 @@ TEST_F(ReportTest, NamedObjectAdjustmentsMoveResizeAndAppend) {
         req.adjust = [=](ReportTemplate& t) {
             using K = ObjectAdjustment::Kind;
             const ObjectAdjustment changes[] = {
-                {K::Text, QStringLiteral("Memo1"), 48, 48, 700, h, 20, QStringLiteral("Szavazás [nem kifejezés]")},
-                {K::Text, QStringLiteral("Memo2"), 48, h + 73, 700, b, 10, QStringLiteral("Kérdés")},
-                {K::Text, QStringLiteral("Memo3"), 48, h + b + 98, 700, a, 12, QStringLiteral("Igen   Nem")},
+                {K::Text, QStringLiteral("Memo1"), 48, 48, 700, h, 20,
+                 QStringLiteral("Szavazás [nem kifejezés]")},
+                {K::Text, QStringLiteral("Memo2"), 48, h + 73, 700, b, 10,
+                 QStringLiteral("Kérdés")},
+                {K::Text, QStringLiteral("Memo3"), 48, h + b + 98, 700, a, 12,
+                 QStringLiteral("Igen   Nem")},
                 {K::Text, QStringLiteral("Memo4"), 28, h + b + a + 148, 168, {}, {}, {}},
                 {K::Text, QStringLiteral("Memo9"), 1, 1, 1, 1, {}, {}},
                 {K::Band, QStringLiteral("PageHeader1"), 48, 48, 700, h + b + a + 75, {}, {}},
@@ -207,7 +226,8 @@ TEST_F(ReportTest, NamedObjectAdjustmentsMoveResizeAndAppend) {
     const QString a = pdfPath(QStringLiteral("a.pdf")), b = pdfPath(QStringLiteral("b.pdf"));
     renderPdf(defaults, a);
     renderPdf(taller, b);
-    EXPECT_NEAR(wordTop(b, 0, QStringLiteral("1001")) - wordTop(a, 0, QStringLiteral("1001")), 37.5, 0.5);
+    EXPECT_NEAR(wordTop(b, 0, QStringLiteral("1001")) - wordTop(a, 0, QStringLiteral("1001")), 37.5,
+                0.5);
     const QString text = pdfPages(a, false).join(QString());
     // Appended text prints as typed: its brackets are no expression.
     EXPECT_TRUE(text.contains(QStringLiteral("Szavazás [nem kifejezés]"))) << text.toStdString();
@@ -220,11 +240,13 @@ TEST_F(ReportTest, LandscapeOnRequestTurnsThePage) {
     ReportRequest req = request(QStringLiteral("bands.frf"));
     const QString portrait = pdfPath(QStringLiteral("portrait.pdf"));
     renderReportToPdf(data(), req, portrait);
-    EXPECT_TRUE(pdfPageSize(portrait).startsWith(QStringLiteral("595"))) << pdfPageSize(portrait).toStdString();
+    EXPECT_TRUE(pdfPageSize(portrait).startsWith(QStringLiteral("595")))
+        << pdfPageSize(portrait).toStdString();
     req.landscape = true;
     const QString landscape = pdfPath(QStringLiteral("landscape.pdf"));
     renderReportToPdf(data(), req, landscape);
-    EXPECT_TRUE(pdfPageSize(landscape).startsWith(QStringLiteral("842"))) << pdfPageSize(landscape).toStdString();
+    EXPECT_TRUE(pdfPageSize(landscape).startsWith(QStringLiteral("842")))
+        << pdfPageSize(landscape).toStdString();
     // A shorter page holds fewer rows: the 40 partners need a second page.
     EXPECT_EQ(pdfPages(portrait).size(), 1);
     const QStringList pages = pdfPages(landscape);
@@ -258,8 +280,12 @@ TEST_F(ReportTest, StretchedTextsAndPageBreaksNeverCutAnObject) {
     text("Below", 130, QStringLiteral("[Data.ZQ30.\"pKod\"]"), false);
     text("Beside", 100, QStringLiteral("mellette"), false);
     tpl->bands.push_back(std::move(band));
-    const QString longText = QStringLiteral("Hosszú szöveg, amely sok sorba tördelődik. ").repeated(40);
-    load(QStringLiteral("INSERT INTO partner (pKod, pMemo) VALUES ('1', 'rövid'), ('2', '%1'), ('3', 'rövid');").arg(longText));
+    const QString longText =
+        QStringLiteral("Hosszú szöveg, amely sok sorba tördelődik. ").repeated(40);
+    load(
+        QStringLiteral(
+            "INSERT INTO partner (pKod, pMemo) VALUES ('1', 'rövid'), ('2', '%1'), ('3', 'rövid');")
+            .arg(longText));
     openPartnerList();
 
     const PreparedReport r = layoutReport(std::move(tpl), {data(), ReportVariables(), {}});
@@ -311,15 +337,18 @@ TEST_F(ReportTest, TemplateFaultsFoundWhilePreparingNameTheTemplate) {
         const char* message;  // after "Hiba a nyomtatási sablonban (fault.frf"; "" for none
     };
     const Case cases[] = {
-        {R"(<band kind="masterData" dataset="frDBDataSet9"/>)", "): ismeretlen adatkészlet: frDBDataSet9"},
+        {R"(<band kind="masterData" dataset="frDBDataSet9"/>)",
+         "): ismeretlen adatkészlet: frDBDataSet9"},
         {R"(<band kind="title"><text name="X" width="9">[Data.ZQ99."a"]</text></band>)",
          R"(, X): [Data.ZQ99."a"]: ismeretlen lekérdezés: ZQ99)"},
         // A query that is not open has no rows: its fields print empty.
         {R"(<band kind="title"><text name="X" width="9">[Data.ZQ31."pKod"]</text></band>)", ""},
         {R"(<band kind="masterData" dataset="frDBDataSet6"><text name="Y" width="9">[Data.ZQ30."nincs"]</text></band>)",
          R"(, Y): [Data.ZQ30."nincs"]: a(z) ZQ30 lekérdezésnek nincs "nincs" mezője)"},
-        {R"(<band kind="title"><text name="Z" width="9">[1 / 0]</text></band>)", ", Z): [1 / 0]: nullával osztás"},
-        {R"(<band kind="title"><text name="W" width="9">['a' * 2]</text></band>)", ", W): ['a' * 2]: nem szám: 'a'"},
+        {R"(<band kind="title"><text name="Z" width="9">[1 / 0]</text></band>)",
+         ", Z): [1 / 0]: nullával osztás"},
+        {R"(<band kind="title"><text name="W" width="9">['a' * 2]</text></band>)",
+         ", W): ['a' * 2]: nem szám: 'a'"},
     };
     for (const Case& c : cases) {
         QFile f(QStringLiteral("fault.frf"));
@@ -330,7 +359,8 @@ TEST_F(ReportTest, TemplateFaultsFoundWhilePreparingNameTheTemplate) {
             prepareReport(data(), request(QStringLiteral("fault.frf")));
             EXPECT_STREQ(c.message, "") << c.body;
         } catch (const AppError& e) {
-            EXPECT_EQ(e.text(), QStringLiteral("Hiba a nyomtatási sablonban (fault.frf") + QString::fromUtf8(c.message))
+            EXPECT_EQ(e.text(), QStringLiteral("Hiba a nyomtatási sablonban (fault.frf") +
+                                    QString::fromUtf8(c.message))
                 << c.body;
         }
     }

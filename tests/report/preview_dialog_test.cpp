@@ -21,7 +21,8 @@ TEST_F(ReportTest, PreviewPagesZoomFindAndSave) {
     ReportPreviewDialog dialog(prepareReport(data(), req), true);
     dialog.show();
     ASSERT_EQ(dialog.pageCount(), 3);
-    EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("pageCountLabel"))->text(), QStringLiteral("/ 3"));
+    EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("pageCountLabel"))->text(),
+              QStringLiteral("/ 3"));
     auto* pageBox = dialog.findChild<QSpinBox*>(QStringLiteral("pageBox"));
     auto click = [&](const char* name) {
         QTest::mouseClick(dialog.findChild<QToolButton*>(QLatin1String(name)), Qt::LeftButton);
@@ -59,7 +60,8 @@ TEST_F(ReportTest, PreviewPagesZoomFindAndSave) {
     EXPECT_EQ(dialog.currentPage(), 2);
     QTest::keyClick(find, Qt::Key_Return);
     EXPECT_EQ(dialog.currentPage(), 2);
-    EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("findStatus"))->text(), QStringLiteral("Nincs több találat"));
+    EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("findStatus"))->text(),
+              QStringLiteral("Nincs több találat"));
     // Another text is searched from the page on show.
     click("firstPageButton");
     EXPECT_TRUE(dialog.findNext(QStringLiteral("PARTNER 1")));
@@ -97,7 +99,8 @@ TEST_F(ReportTest, ShowReportHandsThePreparedReportToThePreview) {
         EXPECT_EQ(asked.templateName, QStringLiteral("bands.frf"));
         ASSERT_EQ(r.pages.size(), 1u);
         bool title = false;
-        for (const PlacedItem& i : r.pages[0].items) title = title || i.content == QStringLiteral("Partnerlista: Próba");
+        for (const PlacedItem& i : r.pages[0].items)
+            title = title || i.content == QStringLiteral("Partnerlista: Próba");
         EXPECT_TRUE(title);
     });
     showReport(nullptr, data(), req);

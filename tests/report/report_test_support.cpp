@@ -5,7 +5,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 
-QString fixtureDir() { return QStringLiteral(VZ_REPORT_FIXTURES); }
+QString fixtureDir() {
+    return QStringLiteral(VZ_REPORT_FIXTURES);
+}
 
 void ReportTest::SetUp() {
     DbTest::SetUp();
@@ -25,7 +27,10 @@ void ReportTest::loadPartners(int count) {
     QString sql = QStringLiteral("INSERT INTO partner (pKod, pTulajnev, pCim, pm2) VALUES ");
     for (int i = 1; i <= count; ++i) {
         if (i > 1) sql += QLatin1Char(',');
-        sql += QStringLiteral("('%1', 'Partner %2', 'Fő utca %2.', %3)").arg(1000 + i).arg(i).arg(50.25 + i);
+        sql += QStringLiteral("('%1', 'Partner %2', 'Fő utca %2.', %3)")
+                   .arg(1000 + i)
+                   .arg(i)
+                   .arg(50.25 + i);
     }
     load(sql + QLatin1Char(';'));
 }
@@ -39,7 +44,8 @@ static QString run(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
     if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();
+        ADD_FAILURE() << program.toStdString()
+                      << " failed: " << p.readAllStandardError().toStdString();
         return {};
     }
     return QString::fromUtf8(p.readAllStandardOutput());
@@ -61,10 +67,12 @@ QString pdfPageSize(const QString& pdf) {
 }
 
 double wordTop(const QString& pdf, int page, const QString& word) {
-    const QString html = run(QStringLiteral("pdftotext"),
-                             {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page + 1),
-                              QStringLiteral("-l"), QString::number(page + 1), pdf, QStringLiteral("-")});
-    static const QRegularExpression re(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>([^<]*)</word>"));
+    const QString html =
+        run(QStringLiteral("pdftotext"),
+            {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page + 1),
+             QStringLiteral("-l"), QString::number(page + 1), pdf, QStringLiteral("-")});
+    static const QRegularExpression re(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>([^<]*)</word>"));
     for (auto it = re.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
         if (m.captured(3) == word) return m.captured(2).toDouble();

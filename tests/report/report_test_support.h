@@ -9,7 +9,7 @@
 
 // A test with clean tables whose current folder is a fresh working folder with the fixtures.
 class ReportTest : public DbTest {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

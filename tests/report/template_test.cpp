@@ -21,7 +21,8 @@ TEST_F(ReportTest, AMissingTemplateIsAMessageNamingTheFile) {
         renderReportToPdf(data(), req, pdf);
         FAIL() << "no error";
     } catch (const AppError& e) {
-        EXPECT_EQ(e.text(), QStringLiteral("Nem található a nyomtatási sablon: %1").arg(QDir(workDir()).filePath(QStringLiteral("nincs.frf"))));
+        EXPECT_EQ(e.text(), QStringLiteral("Nem található a nyomtatási sablon: %1")
+                                .arg(QDir(workDir()).filePath(QStringLiteral("nincs.frf"))));
     }
     // Nothing else happens: no adjustment, no file.
     EXPECT_FALSE(adjusted);
@@ -44,7 +45,8 @@ TEST_F(ReportTest, TemplatesAreFoundByBareNameInTheirFolder) {
     // The voting sheet's template comes from the program's folder, not the working folder.
     req.templateName = QStringLiteral("lista.frf");
     req.folder = TemplateFolder::Program;
-    EXPECT_EQ(templatePath(req), QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("lista.frf")));
+    EXPECT_EQ(templatePath(req),
+              QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("lista.frf")));
     EXPECT_EQ(programFolder(), QCoreApplication::applicationDirPath());
 }
 
@@ -62,22 +64,30 @@ TEST(ReportTemplates, MalformedTemplatesAreRefusedWithFileLineAndReason) {
         {"<report>\n<oldal/></report>", "ismeretlen elem: oldal"},
         {"<report>\n<band kind=\"title\"><text width=\"10\" heigth=\"5\"/></band></report>",
          "a(z) text elemnek nincs heigth tulajdonsága"},
-        {"<report>\n<band kind=\"title\"><text width=\"tíz\"/></band></report>", "hibás méret: width=\"tíz\""},
-        {"<report>\n<band kind=\"title\"><text name=\"A\" height=\"5\"/></band></report>", "a(z) A szövegnek nincs szélessége"},
-        {"<report>\n<band kind=\"title\"><text name=\"B\" width=\"9\" align=\"közép\"/></band></report>",
+        {"<report>\n<band kind=\"title\"><text width=\"tíz\"/></band></report>",
+         "hibás méret: width=\"tíz\""},
+        {"<report>\n<band kind=\"title\"><text name=\"A\" height=\"5\"/></band></report>",
+         "a(z) A szövegnek nincs szélessége"},
+        {"<report>\n<band kind=\"title\"><text name=\"B\" width=\"9\" "
+         "align=\"közép\"/></band></report>",
          "hibás érték: align=\"közép\""},
-        {"<report>\n<band kind=\"title\"><text name=\"C\" width=\"9\" bold=\"igen\"/></band></report>",
+        {"<report>\n<band kind=\"title\"><text name=\"C\" width=\"9\" "
+         "bold=\"igen\"/></band></report>",
          "hibás logikai érték: bold=\"igen\""},
-        {"<report>\n<band kind=\"title\"><text name=\"D\" width=\"9\">[v_F | pénz]</text></band></report>",
+        {"<report>\n<band kind=\"title\"><text name=\"D\" width=\"9\">[v_F | "
+         "pénz]</text></band></report>",
          "D: [v_F | pénz]: ismeretlen formátum: pénz"},
-        {"<report>\n<band kind=\"title\"><text name=\"E\" width=\"9\" frame=\"körben\"/></band></report>",
+        {"<report>\n<band kind=\"title\"><text name=\"E\" width=\"9\" "
+         "frame=\"körben\"/></band></report>",
          "hibás keret: körben"},
         {"<report>\n<band kind=\"title\"><kep/></band></report>", "ismeretlen elem a sávban: kep"},
-        {"<report>\n<band kind=\"title\"/><band kind=\"title\"/></report>", "a(z) title sávfajta csak egyszer szerepelhet"},
+        {"<report>\n<band kind=\"title\"/><band kind=\"title\"/></report>",
+         "a(z) title sávfajta csak egyszer szerepelhet"},
         {"<report>\n<band kind=\"title\" dataset=\"frDBDataSet6\"/></report>",
          "dataset és pagePerRow csak masterData sávon adható meg"},
         {"<report>\n<page size=\"B9\"/></report>", "ismeretlen lapméret: B9"},
-        {"<report>\n<page size=\"A4\" left=\"110mm\" right=\"100mm\"/></report>", "a margók nem hagynak helyet a lapon"},
+        {"<report>\n<page size=\"A4\" left=\"110mm\" right=\"100mm\"/></report>",
+         "a margók nem hagynak helyet a lapon"},
         {"<report>\n<page/><page/></report>", "több page elem"},
         {"<report/>\n<report/>", "Extra content at end of document."},
     };
@@ -87,8 +97,10 @@ TEST(ReportTemplates, MalformedTemplatesAreRefusedWithFileLineAndReason) {
             ADD_FAILURE() << c.xml << ": loaded";
         } catch (const AppError& e) {
             const QString t = e.text();
-            EXPECT_TRUE(t.startsWith(QStringLiteral("Hibás nyomtatási sablon: /munka/hibas.frf\n"))) << t.toStdString();
-            EXPECT_TRUE(t.section(QLatin1Char('\n'), 1).section(QStringLiteral(". sor: "), 1) == QString::fromUtf8(c.reason))
+            EXPECT_TRUE(t.startsWith(QStringLiteral("Hibás nyomtatási sablon: /munka/hibas.frf\n")))
+                << t.toStdString();
+            EXPECT_TRUE(t.section(QLatin1Char('\n'), 1).section(QStringLiteral(". sor: "), 1) ==
+                        QString::fromUtf8(c.reason))
                 << c.xml << " -> " << t.toStdString();
         }
     }
@@ -96,7 +108,8 @@ TEST(ReportTemplates, MalformedTemplatesAreRefusedWithFileLineAndReason) {
         loadTemplate(fixtureDir() + QStringLiteral("/malformed.frf"));
         ADD_FAILURE() << "malformed.frf loaded";
     } catch (const AppError& e) {
-        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Hibás nyomtatási sablon: %1/malformed.frf\n").arg(fixtureDir())))
+        EXPECT_TRUE(e.text().startsWith(
+            QStringLiteral("Hibás nyomtatási sablon: %1/malformed.frf\n").arg(fixtureDir())))
             << e.text().toStdString();
     }
 }
@@ -126,7 +139,8 @@ TEST(ReportTemplates, LoadingReadsPageBandsAndObjects) {
     EXPECT_EQ(t->findBand(QStringLiteral("Nincs")), nullptr);
 
     const auto custom = parseTemplate(
-        "<report><page size=\"custom\" width=\"100mm\" height=\"50mm\" orientation=\"landscape\" top=\"5\"/></report>",
+        "<report><page size=\"custom\" width=\"100mm\" height=\"50mm\" orientation=\"landscape\" "
+        "top=\"5\"/></report>",
         QStringLiteral("x.frf"));
     EXPECT_TRUE(custom->page.landscape);
     EXPECT_NEAR(custom->page.size().width(), 100 * kUnitsPerMm, 1e-9);

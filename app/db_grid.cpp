@@ -1,0 +1,67 @@
+// The data grid and its row synchronisation with the query.
+#include "db_grid.h"
+
+#include "query.h"
+
+#include <QHeaderView>
+
+DBGrid::DBGrid(QWidget* parent) : QTableView(parent) {
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab leaves the grid for the next control, as in every other box.
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->hide();
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (!model_ || section < 0 || section >= model_->columns().size()) return;
+        Q_EMIT titleClicked(section, model_->columns()[section].field);
+    });
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { Q_EMIT rowDoubleClicked(index.row()); });
+}
+
+void DBGrid::setQuery(Query& query, QVector<ColumnSpec> columns) {
+    if (model_) {
+        disconnect(query_, nullptr, this, nullptr);
+        model_->deleteLater();
+    }
+    query_ = &query;
+    model_ = new QueryModel(query, std::move(columns), this);
+    setModel(model_);
+    for (int c = 0; c < model_->columns().size(); ++c) setColumnWidth(c, model_->columns()[c].width);
+    connect(model_, &QAbstractItemModel::modelReset, this, &DBGrid::followQuery);
+    connect(&query, &Query::rowChanged, this, &DBGrid::followQuery);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current, const QModelIndex&) { followGrid(current); });
+    followQuery();
+}
+
+QString DBGrid::cellText(int row, int column) const { return model_ ? model_->cellText(row, column) : QString(); }
+
+void DBGrid::followQuery() {
+    if (!query_ || syncing_) return;
+    const int row = query_->row();
+    syncing_ = true;
+    if (row < 0 || row >= model_->rowCount()) {
+        selectionModel()->clearCurrentIndex();
+        clearSelection();
+    } else if (currentIndex().row() != row) {
+        const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+        const QModelIndex index = model_->index(row, column);
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(index);
+    }
+    syncing_ = false;
+}
+
+void DBGrid::followGrid(const QModelIndex& current) {
+    if (!query_ || syncing_ || !current.isValid()) return;
+    syncing_ = true;
+    if (query_->row() != current.row()) query_->setRow(current.row());
+    syncing_ = false;
+}

@@ -1,0 +1,115 @@
+// Key filters, the date check on leaving a box, and Enter as Tab.
+#include "edit_checks.h"
+
+#include "formats.h"
+#include "user_messages.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+KeyFilter::KeyFilter(QString allowed, QObject* parent) : QObject(parent), allowed_(std::move(allowed)) {}
+
+KeyFilter* KeyFilter::install(QLineEdit* edit, const QString& allowed) {
+    auto* filter = new KeyFilter(allowed, edit);
+    edit->installEventFilter(filter);
+    return filter;
+}
+
+bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    switch (key->key()) {
+        case Qt::Key_Backspace:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Escape:
+        case Qt::Key_Delete:
+            return false;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return true;
+        default:
+            break;
+    }
+    // Control with a letter types a control character (copy, cut, paste, select all, undo).
+    const Qt::KeyboardModifiers mods = key->modifiers();
+    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)) return true;
+    const QString text = key->text();
+    if (text.isEmpty()) return false;  // arrows, Home, End, function keys
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || !accepts(c)) return true;
+    return false;
+}
+
+KeyFilter* installDigitFilter(QLineEdit* edit) { return KeyFilter::install(edit, QStringLiteral("0123456789")); }
+KeyFilter* installAmountFilter(QLineEdit* edit) { return KeyFilter::install(edit, QStringLiteral("0123456789,")); }
+KeyFilter* installDateFilter(QLineEdit* edit) { return KeyFilter::install(edit, QStringLiteral("0123456789.")); }
+KeyFilter* installColumnCodeFilter(QLineEdit* edit) { return KeyFilter::install(edit, QStringLiteral("0123456789af")); }
+KeyFilter* installAccountFilter(QLineEdit* edit) { return KeyFilter::install(edit, QStringLiteral("0123456789-")); }
+KeyFilter* installFlagFilter(QLineEdit* edit) { return KeyFilter::install(edit, QStringLiteral("Xx")); }
+
+DateExitCheck::DateExitCheck(QLineEdit* edit, UserMessages& messages, std::function<void()> onValid)
+    : QObject(edit), edit_(edit), messages_(messages), onValid_(std::move(onValid)) {
+    edit->installEventFilter(this);
+}
+
+DateExitCheck* DateExitCheck::install(QLineEdit* edit, UserMessages& messages, std::function<void()> onValid) {
+    return new DateExitCheck(edit, messages, std::move(onValid));
+}
+
+bool DateExitCheck::check() {
+    if (fmt::isDate(edit_->text())) return true;
+    busy_ = true;
+    messages_.message(messageText());
+    busy_ = false;
+    edit_->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+bool DateExitCheck::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edit_ && event->type() == QEvent::FocusOut && !busy_) {
+        // Only a move to another control of the window leaves the box; another window taking
+        // the focus (a message box, a menu) does not.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            reason != Qt::MenuBarFocusReason && edit_->isVisible()) {
+            if (check() && onValid_) onValid_();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QWidget* nextInTabOrder(QWidget* form, QWidget* from, bool forward) {
+    QWidget* w = from ? from : form;
+    for (;;) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == from) return nullptr;
+        if (w != form && form->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) &&
+            w->isEnabled() && w->isVisibleTo(form) && !w->focusProxy())
+            return w;
+        if (w == form && !from) return nullptr;
+    }
+}
+
+EnterAsTab::EnterAsTab(QWidget* form) : QObject(form), form_(form) { qApp->installEventFilter(this); }
+
+bool EnterAsTab::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != form_ || !form_->isActiveWindow()) return false;
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if (mods != Qt::NoModifier && mods != Qt::ShiftModifier) return false;
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || focused->window() != form_ || focused != widget) return false;
+    if (QWidget* target = nextInTabOrder(form_, focused, mods == Qt::NoModifier))
+        target->setFocus(mods == Qt::NoModifier ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // The key reaches the control that had the focus: a push button is pressed by it.
+    if (auto* button = qobject_cast<QPushButton*>(focused); button && button->isEnabled()) button->click();
+    // Consumed here so that the dialog does not also press its default button.
+    return true;
+}

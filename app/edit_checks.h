@@ -1,0 +1,76 @@
+// Edit-box habits every dialog shares: key filters, the date check on leaving a box, and Enter
+// used like Tab.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QLineEdit;
+class QWidget;
+class UserMessages;
+
+// Drops every typed character outside its set. Backspace always passes; Enter and every other
+// control character (the copy, cut and paste keys included) are dropped; keys that type nothing
+// (arrows, Home, End, Delete, Tab) pass. Pasting through the context menu is not filtered.
+class KeyFilter : public QObject {
+public:
+    KeyFilter(QString allowed, QObject* parent);
+    // Filters the keys typed into edit; the filter lives as long as the edit.
+    static KeyFilter* install(QLineEdit* edit, const QString& allowed);
+    bool accepts(QChar c) const { return allowed_.contains(c); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString allowed_;
+};
+
+// The six filters of the dialogs.
+KeyFilter* installDigitFilter(QLineEdit* edit);       // 0-9
+KeyFilter* installAmountFilter(QLineEdit* edit);      // 0-9 and ","
+KeyFilter* installDateFilter(QLineEdit* edit);        // 0-9 and "."
+KeyFilter* installColumnCodeFilter(QLineEdit* edit);  // 0-9, "a" and "f"
+KeyFilter* installAccountFilter(QLineEdit* edit);     // 0-9 and "-"
+KeyFilter* installFlagFilter(QLineEdit* edit);        // "X" and "x"
+
+// The date check on leaving a box: when the focus moves to another control of the same window
+// and the text is not a date (fmt::isDate), "Hibás dátum!" is shown and the focus goes back to the
+// box; the text is kept. A good date runs onValid (some dialogs move the focus on).
+class DateExitCheck : public QObject {
+public:
+    DateExitCheck(QLineEdit* edit, UserMessages& messages, std::function<void()> onValid = {});
+    static DateExitCheck* install(QLineEdit* edit, UserMessages& messages,
+                                  std::function<void()> onValid = {});
+    // The check as leaving the box runs it; returns whether the text is a date.
+    bool check();
+
+    static QString messageText() { return QStringLiteral("Hibás dátum!"); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLineEdit* edit_;
+    UserMessages& messages_;
+    std::function<void()> onValid_;
+    bool busy_ = false;
+};
+
+// Enter moves the focus to the next control of the form in tab order, Shift+Enter to the previous
+// one. A push button that has the focus when Enter comes is pressed as well (the key reaches it
+// too). Owned by the form.
+class EnterAsTab : public QObject {
+public:
+    explicit EnterAsTab(QWidget* form);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* form_;
+};
+
+// The control that Tab (forward) or Shift+Tab would give the focus to inside form.
+QWidget* nextInTabOrder(QWidget* form, QWidget* from, bool forward);

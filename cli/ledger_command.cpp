@@ -1,0 +1,34 @@
+// ledger: the journal-ledger build and its listing.
+#include "ledger_command.h"
+
+#include "args.h"
+#include "journal_ledger.h"
+#include "query.h"
+#include "tdata.h"
+
+int runLedger(CliContext& ctx, const QStringList& args) {
+    const CommandArgs a(args, {QStringLiteral("from"), QStringLiteral("to")});
+    if (!a.positional().isEmpty())
+        throw UsageError(QStringLiteral("Fölösleges paraméter: %1").arg(a.positional().join(QLatin1Char(' '))));
+    const QString from = a.date(QStringLiteral("from"));
+    const QString to = a.date(QStringLiteral("to"));
+    if (from.isEmpty()) a.required(QStringLiteral("from"));
+    if (to.isEmpty()) a.required(QStringLiteral("to"));
+    const ledger::LedgerResult result = ledger::buildJournalLedger(ctx.data, ctx.messages, from, to);
+    if (result.refused()) return ExitRefused;
+
+    const Query& q = ctx.data.ZQ80;
+    const QStringList& fields = ledger::listingFields();
+    QVector<int> columns;
+    for (const QString& f : fields) columns << q.fieldIndex(f);
+    QVector<QVariantList> rows;
+    rows.reserve(q.rowCount());
+    for (int r = 0; r < q.rowCount(); ++r) {
+        QVariantList row;
+        row.reserve(columns.size());
+        for (int c : columns) row << q.valueAt(r, c);
+        rows << row;
+    }
+    ctx.writeTable(fields, rows);
+    return ExitDone;
+}

@@ -1,0 +1,142 @@
+// The journal-ledger dialog: two date boxes with their check, the build, the grid over ZQ80.
+#include "journal_ledger_dialog.h"
+
+#include "db_grid.h"
+#include "db_navigator.h"
+#include "edit_checks.h"
+#include "formats.h"
+#include "gui_messages.h"
+#include "journal_ledger.h"
+#include "tdata.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+QVector<ColumnSpec> gridColumns() {
+    using F = ColumnSpec::Form;
+    QVector<ColumnSpec> c{
+        {QStringLiteral("nBszam"), QStringLiteral("Bizonylat"), 70, F::Text},
+        {QStringLiteral("nTkelt"), QStringLiteral("Teljesités"), 78, F::Date},
+        {QStringLiteral("nKkelt"), QStringLiteral("Kiegyenlités"), 78, F::Date},
+        {QStringLiteral("nEredeti"), QStringLiteral("Eredeti"), 120, F::Text},
+        {QStringLiteral("nSzoveg"), QStringLiteral("Szöveg"), 260, F::Text},
+    };
+    for (const ledger::LedgerColumn& col : ledger::ledgerColumns())
+        c.append({col.field, col.field.mid(1), 78, F::Plain});
+    c.append({QStringLiteral("nPkod"), QStringLiteral("Partner"), 60, F::Text});
+    c.append({QStringLiteral("nID"), QStringLiteral("ID"), 60, F::Plain});
+    return c;
+}
+
+}  // namespace
+
+TForm11::TForm11(TData& data, UserMessages& messages, QWidget* parent) : TForm11(data, &messages, parent) {}
+
+TForm11::TForm11(QWidget* parent) : TForm11(*TData::instance(), nullptr, parent) {}
+
+TForm11::TForm11(TData& data, UserMessages* messages, QWidget* parent)
+    : QDialog(parent),
+      ownMessages_(messages ? nullptr : std::make_unique<GuiMessages>(this)),
+      data_(data),
+      messages_(messages ? *messages : *ownMessages_) {
+    setObjectName(QStringLiteral("Form11"));
+    setWindowTitle(QStringLiteral("Vaduzivevudo"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+
+    Label1 = new QLabel(QStringLiteral("Dátum:"), this);
+    Edit1 = new QLineEdit(this);
+    Label2 = new QLabel(QStringLiteral("-tól"), this);
+    Edit2 = new QLineEdit(this);
+    Label3 = new QLabel(QStringLiteral("-ig"), this);
+    Button2 = new QPushButton(QStringLiteral("OK"), this);
+    Button5 = new QPushButton(QStringLiteral("Mégsem"), this);
+    DBGrid1 = new DBGrid(this);
+    DBNavigator1 = new DBNavigator(this, DBNavigator::First | DBNavigator::Prior | DBNavigator::Next |
+                                             DBNavigator::Last);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button5->setObjectName(QStringLiteral("Button5"));
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+
+    Edit1->setFixedWidth(90);
+    Edit2->setFixedWidth(90);
+    Button2->setToolTip(QStringLiteral("Feladás és lekérdezés"));
+    Button5->setToolTip(QStringLiteral("Kilépés"));
+    // Enter in a date box presses nothing: only the buttons themselves run.
+    for (QPushButton* b : {Button2, Button5}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        b->setMinimumWidth(90);
+    }
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(Label1);
+    top->addWidget(Edit1);
+    top->addWidget(Label2);
+    top->addSpacing(12);
+    top->addWidget(Edit2);
+    top->addWidget(Label3);
+    top->addStretch(1);
+    top->addWidget(Button2);
+    top->addWidget(Button5);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(DBGrid1, 1);
+    layout->addWidget(DBNavigator1);
+
+    DBGrid1->setQuery(data_.ZQ80, gridColumns());
+    DBNavigator1->setQuery(&data_.ZQ80);
+    DateExitCheck::install(Edit1, messages_);
+    DateExitCheck::install(Edit2, messages_);
+    connect(Button2, &QPushButton::clicked, this, &TForm11::Button2Click);
+    connect(Button5, &QPushButton::clicked, this, &TForm11::Button5Click);
+    setTabOrder(Edit1, Edit2);
+    setTabOrder(Edit2, Button2);
+    setTabOrder(Button2, Button5);
+    setTabOrder(Button5, DBGrid1);
+    setFixedSize(1000, 600);
+}
+
+TForm11::~TForm11() = default;
+
+void TForm11::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect r = frameGeometry();
+        r.moveCenter(screen->availableGeometry().center());
+        move(r.topLeft());
+    }
+    FormShow();
+    Edit1->setFocus();
+}
+
+void TForm11::FormShow() {
+    const QString year = fmt::today().left(4);
+    Edit1->setText(year + QStringLiteral(".01.01"));
+    Edit2->setText(year + QStringLiteral(".12.31"));
+}
+
+void TForm11::Button2Click() {
+    const ledger::LedgerResult result =
+        ledger::buildJournalLedger(data_, messages_, Edit1->text(), Edit2->text());
+    if (result.refused()) {
+        (result.startAtFault() ? Edit1 : Edit2)->setFocus();
+        return;
+    }
+    DBGrid1->setFocus();
+}
+
+void TForm11::Button5Click() { reject(); }

@@ -1,0 +1,49 @@
+// TForm11 "Vaduzivevudo": the journal-ledger dialog (date range, build, grid).
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+class DBGrid;
+class DBNavigator;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TData;
+class UserMessages;
+
+class TForm11 : public QDialog {
+    Q_OBJECT
+public:
+    // Tests pass their own message seam.
+    TForm11(TData& data, UserMessages& messages, QWidget* parent = nullptr);
+    // The program's: the data module and message boxes.
+    explicit TForm11(QWidget* parent = nullptr);
+    ~TForm11() override;
+
+    // The default range: the current year's first and last day.
+    void FormShow();
+    // Validates the range, builds the journal-ledger and shows it.
+    void Button2Click();
+    void Button5Click();
+
+    QLabel* Label1;
+    QLineEdit* Edit1;
+    QLabel* Label2;
+    QLineEdit* Edit2;
+    QLabel* Label3;
+    QPushButton* Button2;
+    QPushButton* Button5;
+    DBGrid* DBGrid1;
+    DBNavigator* DBNavigator1;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    TForm11(TData& data, UserMessages* messages, QWidget* parent);
+
+    std::unique_ptr<UserMessages> ownMessages_;
+    TData& data_;
+    UserMessages& messages_;
+};
