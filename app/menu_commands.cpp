@@ -1,13 +1,17 @@
 // The menu handlers' dialogs.
 #include "menu_commands.h"
 
+#include "column_code_list_dialog.h"
 #include "journal_ledger_dialog.h"
+#include "partner_list_dialog.h"
 
 #include <map>
 
 MenuCommand menuCommand(const QString& handler) {
     static const std::map<QString, MenuCommand> commands = {
         {QStringLiteral("Felads1Click"), &showModal<TForm11>},
+        {QStringLiteral("Partner1Click"), &showModalWithMessages<TForm3>},
+        {QStringLiteral("Oszlopkd1Click"), &showModalWithMessages<TForm6>},
     };
     const auto it = commands.find(handler);
     return it == commands.end() ? MenuCommand() : it->second;

@@ -1,6 +1,8 @@
 // The dialogs behind the main menu's handlers, one line per built dialog.
 #pragma once
 
+#include "gui_messages.h"
+
 #include <QString>
 #include <functional>
 
@@ -22,6 +24,16 @@ struct OpenDialog {
 template <class Dialog>
 void showModal(QWidget* parent) {
     Dialog dialog(parent);
+    OpenDialog<Dialog>::current = &dialog;
+    dialog.exec();
+    OpenDialog<Dialog>::current = nullptr;
+}
+
+// The same for dialogs that report through the message seam: message boxes over the dialog.
+template <class Dialog>
+void showModalWithMessages(QWidget* parent) {
+    GuiMessages messages(parent);
+    Dialog dialog(parent, messages);
     OpenDialog<Dialog>::current = &dialog;
     dialog.exec();
     OpenDialog<Dialog>::current = nullptr;

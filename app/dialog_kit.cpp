@@ -1,0 +1,57 @@
+// Dialog helpers.
+#include "dialog_kit.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+ModalRunner& runner() {
+    static ModalRunner r;
+    return r;
+}
+}  // namespace
+
+int runModal(QDialog& dialog) { return runner() ? runner()(dialog) : dialog.exec(); }
+
+void setModalRunner(ModalRunner r) { runner() = std::move(r); }
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text, const QString& hint) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    if (!hint.isEmpty()) b->setToolTip(hint);
+    return b;
+}
+
+QLineEdit* makeEdit(QWidget* parent, const QString& name, int maxLength, const QString& hint) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    if (maxLength > 0) e->setMaxLength(maxLength);
+    if (!hint.isEmpty()) e->setToolTip(hint);
+    return e;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& text, const QString& name) {
+    auto* l = new QLabel(text, parent);
+    if (!name.isEmpty()) l->setObjectName(name);
+    return l;
+}
+
+void finishFixedDialog(QDialog* dialog) {
+    for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    if (dialog->layout()) dialog->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    dialog->adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect r = dialog->frameGeometry();
+        r.moveCenter(screen->availableGeometry().center());
+        dialog->move(r.topLeft());
+    }
+}

@@ -1,0 +1,26 @@
+// Small helpers every dialog is built with: the modal seam for nested dialogs, named widgets,
+// and the fixed, centred dialog frame.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// Shows a dialog modally and returns its result. Tests put a runner of their own in place to act
+// on nested dialogs (pickers, editors) without blocking in exec().
+int runModal(QDialog& dialog);
+using ModalRunner = std::function<int(QDialog&)>;
+void setModalRunner(ModalRunner runner);  // an empty runner restores exec()
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text, const QString& hint = {});
+QLineEdit* makeEdit(QWidget* parent, const QString& name, int maxLength = 0, const QString& hint = {});
+QLabel* makeLabel(QWidget* parent, const QString& text, const QString& name = {});
+
+// A fixed dialog centred on the desktop: its size follows its layout, buttons are not pressed by
+// Enter in a box (Enter belongs to EnterAsTab or to nothing).
+void finishFixedDialog(QDialog* dialog);

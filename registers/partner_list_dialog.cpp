@@ -1,0 +1,205 @@
+// The partner list.
+#include "partner_list_dialog.h"
+
+#include "db_grid.h"
+#include "db_navigator.h"
+#include "dialog_kit.h"
+#include "handover.h"
+#include "report_preview_dialog.h"
+#include "partner_editor_dialog.h"
+#include "partner_register.h"
+#include "tdata.h"
+#include "user_messages.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+// Captions of the "Sor adata" page and the fields they show.
+struct RowText {
+    const char* caption;
+    const char* field;
+    const char* unit;
+};
+const RowText kRowTexts[] = {
+    {"Kód:", "pKod", ""},          {"Cim:", "pCim", ""},           {"Tulajdonos:", "pTulajnev", ""},
+    {"", "pTulajcim", ""},         {"", "pTulajTel", ""},          {"", "pTulajEmail", ""},
+    {"Csoportos: ", "pCsoportos", ""}, {"Bank szla:", "pBank", ""}, {"Bank neve:", "pBanknev", ""},
+    {"Területe:", "pm2", " m2"},   {"Lakók száma:", "pFo", " fő"}, {"Felúj:", "pFeluj", ""},
+    {"Üzem:", "pUzem", ""},        {"LTP:", "pTart", ""},
+};
+}  // namespace
+
+TForm3::TForm3(QWidget* parent, UserMessages& messages)
+    : QDialog(parent), data_(*TData::instance()), messages_(messages) {
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("Partner"));
+
+    Edit1 = makeEdit(this, QStringLiteral("Edit1"), 100, QStringLiteral("Kezdö betükre rákeres"));
+    Button6 = makeButton(this, QStringLiteral("Button6"), QStringLiteral("Keres"), QStringLiteral("Partner névre pozicionálja a listát."));
+    Label6 = makeLabel(this, partners::kByCode, QStringLiteral("Label6"));
+    QFont bold = Label6->font();
+    bold.setBold(true);
+    Label6->setFont(bold);
+
+    DBGrid1 = new DBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    partners::openOrdered(data_, QStringLiteral("pKod"));
+    DBGrid1->setQuery(data_.ZQ30, {{QStringLiteral("pKod"), QStringLiteral("Kód"), 60},
+                                   {QStringLiteral("pCim"), QStringLiteral("Cim"), 200},
+                                   {QStringLiteral("pTulajnev"), QStringLiteral("Tulaj.neve"), 200},
+                                   {QStringLiteral("pTulajcim"), QStringLiteral("Tulaj.cim"), 160},
+                                   {QStringLiteral("pTulajTel"), QStringLiteral("Tulaj.Tel"), 100},
+                                   {QStringLiteral("pTulajEmail"), QStringLiteral("Tulaj.Email"), 140},
+                                   {QStringLiteral("pCsoportos"), QStringLiteral("Csoportos"), 70},
+                                   {QStringLiteral("pBank"), QStringLiteral("Bank szla"), 170},
+                                   {QStringLiteral("pBanknev"), QStringLiteral("Banknév"), 110},
+                                   {QStringLiteral("pm2"), QStringLiteral("Alapter.m2"), 75},
+                                   {QStringLiteral("pFo"), QStringLiteral("Fő"), 40},
+                                   {QStringLiteral("pFeluj"), QStringLiteral("Felujitás"), 70},
+                                   {QStringLiteral("pUzem"), QStringLiteral("Üzemelés"), 70},
+                                   {QStringLiteral("pTart"), QStringLiteral("Tartalék"), 70},
+                                   {QStringLiteral("pID"), QStringLiteral("ID"), 50}});
+    DBGrid1->setMinimumSize(760, 300);
+    DBNavigator1 = new DBNavigator(this, DBNavigator::Buttons(DBNavigator::First | DBNavigator::Prior |
+                                                              DBNavigator::Next | DBNavigator::Last));
+    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    DBNavigator1->setQuery(&data_.ZQ30);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    auto* rowPage = new QWidget;
+    auto* rowGrid = new QGridLayout(rowPage);
+    int r = 0, c = 0;
+    for (const RowText& t : kRowTexts) {
+        auto* caption = new QLabel(QString::fromUtf8(t.caption));
+        auto* value = new QLabel;
+        value->setObjectName(QStringLiteral("Row_") + QString::fromLatin1(t.field));
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        rowLabels_ << value;
+        rowGrid->addWidget(caption, r, c * 2);
+        rowGrid->addWidget(value, r, c * 2 + 1);
+        if (++r == 7) {
+            r = 0;
+            ++c;
+        }
+    }
+    rowGrid->setColumnStretch(1, 1);
+    rowGrid->setColumnStretch(3, 1);
+    PageControl1->addTab(rowPage, QStringLiteral("Sor adata"));
+    Memo = new QPlainTextEdit;
+    Memo->setObjectName(QStringLiteral("DBMemo1"));
+    Memo->setReadOnly(true);
+    PageControl1->addTab(Memo, QStringLiteral("Feljegyzés"));
+
+    Button1 = makeButton(this, QStringLiteral("Button1"), QStringLiteral("Kiválaszt"), QStringLiteral("Könyvelésnél van használatban."));
+    Button2 = makeButton(this, QStringLiteral("Button2"), QStringLiteral("Új"), QStringLiteral("Új partner felvétele."));
+    Button3 = makeButton(this, QStringLiteral("Button3"), QStringLiteral("Módosít"), QStringLiteral("Partner módosítása."));
+    Button4 = makeButton(this, QStringLiteral("Button4"), QStringLiteral("Töröl"), QStringLiteral("Partner sor törlése."));
+    Button7 = makeButton(this, QStringLiteral("Button7"), QStringLiteral("Nyomtat"), QStringLiteral("Nyomtatás"));
+    Button8 = makeButton(this, QStringLiteral("Button8"), QStringLiteral("Ft/m2"));
+    Button5 = makeButton(this, QStringLiteral("Button5"), QStringLiteral("Mégsem"), QStringLiteral("Kilépés"));
+    // The rates by stairwell come with their own part of the program.
+    Button8->setEnabled(false);
+
+    auto* search = new QHBoxLayout;
+    search->addWidget(makeLabel(this, QStringLiteral("Név:"), QStringLiteral("Label20")));
+    search->addWidget(Edit1, 1);
+    search->addWidget(Button6);
+    search->addSpacing(20);
+    search->addWidget(Label6, 2);
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* b : {Button1, Button2, Button3, Button4, Button7, Button8}) buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(Button5);
+    auto* middle = new QHBoxLayout;
+    auto* gridColumn = new QVBoxLayout;
+    gridColumn->addWidget(DBGrid1, 1);
+    gridColumn->addWidget(DBNavigator1, 0, Qt::AlignLeft);
+    middle->addLayout(gridColumn, 1);
+    middle->addLayout(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(search);
+    layout->addLayout(middle, 1);
+    layout->addWidget(PageControl1);
+
+    connect(Edit1, &QLineEdit::textChanged, this, &TForm3::Edit1Change);
+    connect(Button6, &QPushButton::clicked, this, &TForm3::Edit1Change);
+    connect(DBGrid1, &DBGrid::titleClicked, this, [this](int, const QString& field) { DBGrid1TitleClick(field); });
+    connect(&data_.ZQ30, &Query::rowChanged, this, &TForm3::showCurrentRow);
+    connect(&data_.ZQ30, &Query::reset, this, &TForm3::showCurrentRow);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Button5, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm3::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TForm3::Button4Click);
+    connect(Button7, &QPushButton::clicked, this, [this] {
+        report::ReportRequest request;
+        request.templateName = QStringLiteral("partner.frf");
+        showReport(this, data_, request);
+    });
+    finishFixedDialog(this);
+}
+
+void TForm3::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TForm3::FormShow() {
+    partners::openOrdered(data_, QStringLiteral("pKod"));
+    data_.ZQ30.locate(QStringLiteral("pKod"), handOver().PartnerKey);
+    Label6->setText(partners::kByCode);
+}
+
+void TForm3::Edit1Change() {
+    partners::searchByOwner(data_, Edit1->text());
+    Label6->setText(partners::kByOwner);
+}
+
+void TForm3::DBGrid1TitleClick(const QString& field) {
+    const QString caption = partners::sortByColumn(data_, field);
+    if (!caption.isEmpty()) Label6->setText(caption);
+}
+
+void TForm3::showCurrentRow() {
+    const Query& q = data_.ZQ30;
+    int i = 0;
+    for (const RowText& t : kRowTexts) {
+        const QString field = QString::fromLatin1(t.field);
+        const bool has = q.row() >= 0 && q.fieldIndex(field) >= 0;
+        rowLabels_[i++]->setText(has ? q.text(field) + QString::fromUtf8(t.unit) : QString());
+    }
+    Memo->setPlainText(q.row() >= 0 && q.fieldIndex(QStringLiteral("pMemo")) >= 0 ? q.text(QStringLiteral("pMemo")) : QString());
+}
+
+void TForm3::Button2Click() {
+    handOver().DialogMode = partners::kNewMode;
+    TForm5 editor(this, messages_);
+    runModal(editor);
+}
+
+void TForm3::Button3Click() {
+    if (data_.ZQ30.row() < 0) {
+        messages_.message(QStringLiteral("Hiba a partner módosítás Edit-ben való megjelenitésekor!"));
+        return;
+    }
+    const QString code = data_.ZQ30.text(QStringLiteral("pKod"));
+    if (partners::voucherLineCount(data_, code) != 0) messages_.confirm(partners::kInUse);
+    handOver().DialogMode = partners::kChangeMode;
+    TForm5 editor(this, messages_);
+    if (!editor.loadCurrent()) return;
+    editor.setCodeLocked(partners::usageCount(data_, code) != 0);
+    runModal(editor);
+}
+
+void TForm3::Button4Click() {
+    if (data_.ZQ30.row() < 0) return;
+    partners::remove(data_, messages_);
+}

@@ -1,0 +1,313 @@
+// The partner and column-code dialogs offscreen: key filters, Enter as Tab, the pickers, the
+// editors' checks and saves, the rules for used codes.
+#include "code_boxes.h"
+#include "column_code_editor_dialog.h"
+#include "column_code_list_dialog.h"
+#include "db_grid.h"
+#include "dialog_kit.h"
+#include "handover.h"
+#include "partner_editor_dialog.h"
+#include "partner_list_dialog.h"
+#include "partner_register.h"
+#include "report_call.h"
+#include "test_database.h"
+#include "user_messages.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+// Runs nested dialogs without blocking: each is shown, handed to the next scripted step, and
+// closed with the result the step returns.
+class ScriptedDialogs {
+public:
+    using Step = std::function<int(QDialog&)>;
+    explicit ScriptedDialogs(std::vector<Step> steps) : steps_(std::move(steps)) {
+        setModalRunner([this](QDialog& d) {
+            d.show();
+            QApplication::processEvents();
+            if (next_ >= steps_.size()) {
+                ADD_FAILURE() << "an unexpected dialog: " << d.windowTitle().toStdString();
+                return int(QDialog::Rejected);
+            }
+            const int result = steps_[next_++](d);
+            d.done(result);
+            return result;
+        });
+    }
+    ~ScriptedDialogs() { setModalRunner({}); }
+    size_t ran() const { return next_; }
+
+private:
+    std::vector<Step> steps_;
+    size_t next_ = 0;
+};
+
+template <class T>
+T* child(QWidget& parent, const char* name) {
+    T* w = parent.findChild<T*>(QString::fromUtf8(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+}  // namespace
+
+class RegisterDialogs : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        TData::setInstance(&data());
+        load(QStringLiteral(
+            "INSERT INTO partner (pKod, pCim, pTulajnev, pm2, pFo, pMemo) VALUES "
+            "('100', 'Akác u. 1.', 'Bíró Béla', 40, 1, NULL), ('101', 'Béke tér 2.', 'Kovács Anna', 53.37, 2, 'Kulcs a portán'),"
+            " ('1011', 'Cser u. 3.', 'kovács Ödön', 61, 3, NULL), ('102', 'Dió u. 4.', 'Ács Éva', 70, 4, NULL);"
+            "INSERT INTO oszlopkod (oKod, oMegn, oSor, oOszlop) VALUES ('a021', 'Befizetés', '2', '2'),"
+            " ('a02', 'Rövid', '2', '1'), ('f011', 'Lakbér', '1', '1');"
+            "INSERT INTO tetelek (tBszam, toKod, tAosszeg, tPkod) VALUES ('1', 'a021', 100, '101');"));
+    }
+    RecordingMessages messages;
+};
+
+TEST_F(RegisterDialogs, KeyFiltersAndEnterAsTabInThePartnerEditor) {
+    handOver().DialogMode = partners::kNewMode;
+    TForm5 editor(nullptr, messages);
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    struct Case {
+        QLineEdit* box;
+        const char* typed;
+        const char* result;
+    };
+    const Case cases[] = {{editor.Edit1, "1a2", "12"},          {editor.Edit7, "axXb", "x"},
+                          {editor.Edit8, "1177-3a0 6", "1177-306"}, {editor.Edit10, "12,5.0", "12,50"},
+                          {editor.Edit11, "3,5", "35"},          {editor.Edit2, "Fo u. 1.", "Fo u. 1."}};
+    for (const Case& c : cases) {
+        c.box->clear();
+        c.box->setFocus();
+        QTest::keyClicks(c.box, QString::fromUtf8(c.typed));
+        EXPECT_EQ(c.box->text(), QString::fromUtf8(c.result)) << c.typed;
+    }
+    editor.Edit1->setFocus();
+    QTest::keyClick(editor.Edit1, Qt::Key_Backspace);
+    EXPECT_EQ(editor.Edit1->text(), QStringLiteral("1"));
+    QTest::keyClick(editor.Edit1, Qt::Key_Return);
+    EXPECT_EQ(editor.focusWidget(), editor.Edit2) << "Enter moves on";
+    EXPECT_EQ(editor.Edit1->text(), QStringLiteral("1"));
+    QTest::keyClick(editor.Edit2, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(editor.focusWidget(), editor.Edit1) << "Shift+Enter moves back";
+    EXPECT_TRUE(editor.isVisible());
+}
+
+TEST_F(RegisterDialogs, PartnerPickerPositionsAndHandsBackTheCurrentRow) {
+    struct Case {
+        const char* key;
+        const char* shown;
+    };
+    const Case cases[] = {{"", "100"}, {"101", "101"}, {"1011", "1011"}, {"9", "100"}};
+    for (const Case& c : cases) {
+        QLineEdit box;
+        box.setText(QString::fromUtf8(c.key));
+        QString shownWhenOpen;
+        ScriptedDialogs script({[&](QDialog& d) {
+            shownWhenOpen = TData::instance()->ZQ30.text(QStringLiteral("pKod"));
+            // "Mégsem" only closes the list; the caller still takes the current row.
+            QTest::mouseClick(child<QPushButton>(d, "Button5"), Qt::LeftButton);
+            return d.result();
+        }});
+        const auto picked = pickPartner(nullptr, messages, &box);
+        EXPECT_EQ(shownWhenOpen, QString::fromUtf8(c.shown)) << c.key;
+        EXPECT_EQ(box.text(), QString::fromUtf8(c.shown)) << c.key;
+        EXPECT_EQ(picked.code, box.text());
+    }
+    QLineEdit box;
+    box.setText(QStringLiteral("101"));
+    ScriptedDialogs script({[&](QDialog& d) {
+        auto& list = static_cast<TForm3&>(d);
+        EXPECT_EQ(child<QLabel>(d, "Row_pTulajnev")->text(), QStringLiteral("Kovács Anna"));
+        EXPECT_EQ(list.Memo->toPlainText(), QStringLiteral("Kulcs a portán"));
+        list.Edit1->insert(QStringLiteral("ács"));  // the search runs as the text changes
+        EXPECT_EQ(list.Label6->text(), partners::kByOwner);
+        QTest::mouseClick(child<QPushButton>(d, "Button1"), Qt::LeftButton);
+        return d.result();
+    }});
+    const auto picked = pickPartner(nullptr, messages, &box);
+    EXPECT_EQ(box.text(), QStringLiteral("102"));
+    EXPECT_EQ(picked.name, QStringLiteral("Ács Éva"));
+    EXPECT_EQ(picked.area, QStringLiteral("70 m2"));
+    EXPECT_EQ(picked.residents, QStringLiteral("4 fő"));
+}
+
+TEST_F(RegisterDialogs, CodeChecksSilentAndAnnounced) {
+    QLineEdit box;
+    box.setText(QStringLiteral("999"));
+    EXPECT_FALSE(checkPartnerBox(&box, CodeCheck::Silent, messages).has_value());
+    EXPECT_TRUE(messages.texts.isEmpty()) << "the silent check says nothing";
+    EXPECT_FALSE(checkPartnerBox(&box, CodeCheck::Announced, messages).has_value());
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Nincs ilyen partnerkód!")});
+    box.setText(QStringLiteral("101"));
+    const auto found = checkPartnerBox(&box, CodeCheck::Announced, messages);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->name, QStringLiteral("Kovács Anna"));
+    box.setText(QStringLiteral("a02"));
+    EXPECT_EQ(checkColumnCodeBox(&box, CodeCheck::Silent, messages).value_or(QString()), QStringLiteral("Rövid"));
+}
+
+TEST_F(RegisterDialogs, NewPartnerThroughTheListAndEditor) {
+    TForm3 list(nullptr, messages);
+    list.show();
+    ScriptedDialogs script({[&](QDialog& d) {
+        auto& editor = static_cast<TForm5&>(d);
+        EXPECT_EQ(editor.windowTitle(), QStringLiteral("Partner"));
+        EXPECT_EQ(editor.Edit10->text(), QStringLiteral("0"));
+        QTest::keyClicks(editor.Edit1, QStringLiteral("1012"));
+        editor.Edit2->insert(QStringLiteral("Fenyő u. 5."));  // QTest types ASCII only
+        QTest::mouseClick(editor.Button2, Qt::LeftButton);
+        EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Nincs megadva a tulajdonos neve!")});
+        EXPECT_EQ(editor.focusWidget(), editor.Edit3);
+        EXPECT_TRUE(editor.isVisible());
+        editor.Edit3->insert(QStringLiteral("Őri Ünige"));
+        editor.Edit10->setText(QStringLiteral("48,25"));
+        QTest::mouseClick(editor.Button2, Qt::LeftButton);
+        return d.result();
+    }});
+    QTest::mouseClick(list.Button2, Qt::LeftButton);
+    EXPECT_EQ(script.ran(), 1u);
+    EXPECT_EQ(messages.texts.size(), 1);
+    // Highest code by value (1011) plus one; the list lands on the typed code.
+    EXPECT_EQ(data().ZQ30.text(QStringLiteral("pKod")), QStringLiteral("1012"));
+    EXPECT_EQ(data().ZQ30.text(QStringLiteral("pTulajnev")), QStringLiteral("Őri Ünige"));
+    EXPECT_EQ(list.DBGrid1->model()->rowCount(), 5);
+}
+
+TEST_F(RegisterDialogs, ChangingAUsedPartnerWarnsAndKeepsItsCode) {
+    TForm3 list(nullptr, messages);
+    list.show();
+    data().ZQ30.locate(QStringLiteral("pKod"), QStringLiteral("101"));
+    bool locked = false;
+    ScriptedDialogs script({[&](QDialog& d) {
+        auto& editor = static_cast<TForm5&>(d);
+        EXPECT_EQ(editor.windowTitle(), QStringLiteral("Partner módositás"));
+        EXPECT_EQ(editor.Edit10->text(), QStringLiteral("53,37"));
+        locked = editor.Edit1->isReadOnly();
+        editor.Edit5->setText(QStringLiteral("+36 1 234 5678"));
+        QTest::mouseClick(editor.Button2, Qt::LeftButton);
+        return d.result();
+    }});
+    QTest::mouseClick(list.Button3, Qt::LeftButton);
+    EXPECT_EQ(messages.texts, QStringList{partners::kInUse});
+    EXPECT_TRUE(locked);
+    EXPECT_EQ(data().ZQ30.text(QStringLiteral("pKod")), QStringLiteral("101"));
+    EXPECT_EQ(data().ZQ30.text(QStringLiteral("pTulajTel")), QStringLiteral("+36 1 234 5678"));
+
+    // Delete refuses the used partner; an unused one goes at once.
+    messages.texts.clear();
+    QTest::mouseClick(list.Button4, Qt::LeftButton);
+    EXPECT_EQ(messages.texts, QStringList{partners::kInUse});
+    data().ZQ30.locate(QStringLiteral("pKod"), QStringLiteral("102"));
+    QTest::mouseClick(list.Button4, Qt::LeftButton);
+    EXPECT_EQ(messages.texts.last(), QStringLiteral("A partner sor törlölve!"));
+    EXPECT_EQ(lookup::partnerCount(data(), QStringLiteral("102")), 0);
+}
+
+TEST_F(RegisterDialogs, ColumnCodeListSortsSearchesAndEdits) {
+    handOver().ColumnKey = QStringLiteral("a02");
+    TForm6 list(nullptr, messages);
+    list.show();
+    EXPECT_EQ(data().ZQ110.text(QStringLiteral("oKod")), QStringLiteral("a02"));
+    EXPECT_EQ(list.Label6->text(),
+              QStringLiteral("A lista, kód szerint (Rendezéshez klikk  a \"Kód\" \"Megnevezés\"  oszlop fejlécre)"));
+    QTest::keyClicks(list.Edit1, QStringLiteral("f"));
+    EXPECT_EQ(data().ZQ110.text(QStringLiteral("oKod")), QStringLiteral("f011"));
+    Q_EMIT list.DBGrid1->titleClicked(1, QStringLiteral("oMegn"));
+    EXPECT_EQ(list.Label6->text(), QStringLiteral("Oszlopkod lista, megnevezés szerint"));
+    EXPECT_EQ(data().ZQ110.text(QStringLiteral("oMegn")), QStringLiteral("Befizetés"));
+
+    ScriptedDialogs script({[&](QDialog& d) {
+                                auto& editor = static_cast<TForm7&>(d);
+                                QTest::keyClicks(editor.Edit1, QStringLiteral("f1x2z"));
+                                EXPECT_EQ(editor.Edit1->text(), QStringLiteral("f12"));
+                                editor.Edit2->insert(QStringLiteral("Közös költség"));
+                                QTest::keyClicks(editor.Edit3, QStringLiteral("4a"));
+                                QTest::keyClicks(editor.Edit4, QStringLiteral("5"));
+                                QTest::mouseClick(editor.Button2, Qt::LeftButton);
+                                return d.result();
+                            },
+                            [&](QDialog& d) {
+                                auto& editor = static_cast<TForm7&>(d);
+                                EXPECT_TRUE(editor.Edit1->isReadOnly()) << "a used code keeps its text";
+                                QTest::mouseClick(editor.Button3, Qt::LeftButton);
+                                return d.result();
+                            }});
+    QTest::mouseClick(list.Button2, Qt::LeftButton);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(handOver().ColumnKey, QStringLiteral("f12"));
+    EXPECT_EQ(data().ZQ110.text(QStringLiteral("oMegn")), QStringLiteral("Közös költség"));
+    EXPECT_EQ(data().ZQ110.text(QStringLiteral("oSor")), QStringLiteral("4"));
+    data().ZQ110.locate(QStringLiteral("oKod"), QStringLiteral("a021"));
+    QTest::mouseClick(list.Button3, Qt::LeftButton);
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Az oszlopkód már szerepel a kiállitott bizonylaton !")});
+    EXPECT_EQ(script.ran(), 2u);
+}
+
+namespace {
+QString pdfText(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+}  // namespace
+
+TEST_F(RegisterDialogs, PrintsTheListsInTheirCurrentOrder) {
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(QStringLiteral(VZ_SOURCE_DIR "/site"));
+    QString printed;
+    int pages = 0;
+    const auto old = report::setPreviewOverride([&](const report::PreparedReport& r, const report::ReportRequest& req) {
+        printed = req.templateName;
+        pages = static_cast<int>(r.pages.size());
+    });
+    {
+        TForm3 list(nullptr, messages);
+        list.show();
+        Q_EMIT list.DBGrid1->titleClicked(2, QStringLiteral("pTulajnev"));
+        QTest::mouseClick(list.Button7, Qt::LeftButton);
+        EXPECT_EQ(printed, QStringLiteral("partner.frf"));
+        EXPECT_EQ(pages, 1);
+        QTemporaryDir out;
+        report::ReportRequest request;
+        request.templateName = QStringLiteral("partner.frf");
+        report::renderReportToPdf(data(), request, out.filePath(QStringLiteral("p.pdf")));
+        const QString text = pdfText(out.filePath(QStringLiteral("p.pdf")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Partnerlista")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Összesen: 4 partner, 224,37 m2, 10 fő"))) << text.toStdString();
+        // By owner name, as the list shows them: Ács, Bíró, Kovács, kovács.
+        const int acs = text.indexOf(QStringLiteral("Ács Éva")), biro = text.indexOf(QStringLiteral("Bíró Béla")),
+                  kovacs = text.indexOf(QStringLiteral("Kovács Anna"));
+        EXPECT_TRUE(acs >= 0 && acs < biro && biro < kovacs) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("53,37")));
+    }
+    {
+        TForm6 list(nullptr, messages);
+        list.show();
+        QTest::mouseClick(list.Button7, Qt::LeftButton);
+        EXPECT_EQ(printed, QStringLiteral("oszlopkod.frf"));
+        QTemporaryDir out;
+        report::ReportRequest request;
+        request.templateName = QStringLiteral("oszlopkod.frf");
+        report::renderReportToPdf(data(), request, out.filePath(QStringLiteral("o.pdf")));
+        const QString text = pdfText(out.filePath(QStringLiteral("o.pdf")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Befizetés")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Összesen: 3 oszlopkód")));
+    }
+    report::setPreviewOverride(old);
+    QDir::setCurrent(previous);
+}
