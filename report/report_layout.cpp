@@ -8,6 +8,7 @@
 #include "tdata.h"
 
 #include <QSet>
+#include <QSignalBlocker>
 #include <QTime>
 #include <algorithm>
 
@@ -335,6 +336,9 @@ class Layouter : public EvalContext {
         if (!d) throw failure(QStringLiteral("ismeretlen adatkészlet: %1").arg(band.dataset));
         Query& q = *d->query;
         const int saved = q.row();
+        // The walk is the report's business: grids over the query do not follow it, and the
+        // query ends on the row it started on.
+        const QSignalBlocker quiet(&q);
         line_ = 0;
         try {
             for (int r = 0; r < q.rowCount(); ++r) {

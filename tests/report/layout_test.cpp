@@ -33,7 +33,7 @@ void expectInsideBody(const PreparedReport& r) {
 TEST_F(ReportTest, EveryBandKindPrintsInOrderOverPages) {
     load(
         QStringLiteral("INSERT INTO partner (pKod, pTulajnev, pm2) VALUES "
-                       "('0001', 'Őszi Űrhajós Ödön', 10.5), ('0002', 'ŐRI ŰRSULA', 20);"));
+                       "('0001', 'Őszi Űrhajós Szűcs Ödön', 10.5), ('0002', 'ŐRI ŰRSULA', 20);"));
     loadPartners(58);
     openPartnerList();
     data().ZQ30.setRow(5);
@@ -43,6 +43,10 @@ TEST_F(ReportTest, EveryBandKindPrintsInOrderOverPages) {
     renderReportToPdf(data(), req, pdf);
     // The walk leaves the partner list where it was.
     EXPECT_EQ(data().ZQ30.row(), 5);
+    int moves = 0;
+    QObject::connect(&data().ZQ30, &Query::rowChanged, [&] { ++moves; });
+    prepareReport(data(), req);
+    EXPECT_EQ(moves, 0);
 
     const QStringList pages = pdfPages(pdf);
     ASSERT_EQ(pages.size(), 2);
@@ -51,7 +55,7 @@ TEST_F(ReportTest, EveryBandKindPrintsInOrderOverPages) {
     // Title, page header, the first rows, the page footer, in this order on page one.
     const QStringList order{QStringLiteral("Partnerlista: Teszt Lakásszövetkezet"),
                             QStringLiteral("Tulajdonos"),
-                            QStringLiteral("1. Őszi Űrhajós Ödön"),
+                            QStringLiteral("1. Őszi Űrhajós Szűcs Ödön"),
                             QStringLiteral("2. ŐRI ŰRSULA"),
                             QStringLiteral("3. Partner 1"),
                             QStringLiteral("1/2. oldal")};
