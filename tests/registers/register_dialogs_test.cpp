@@ -10,6 +10,7 @@
 #include "partner_list_dialog.h"
 #include "partner_register.h"
 #include "report_call.h"
+#include "scripted_dialogs.h"
 #include "test_database.h"
 #include "user_messages.h"
 
@@ -24,39 +25,6 @@
 #include <QTest>
 
 namespace {
-
-// Runs nested dialogs without blocking: each is shown, handed to the next scripted step, and
-// closed with the result the step returns.
-class ScriptedDialogs {
-public:
-    using Step = std::function<int(QDialog&)>;
-    explicit ScriptedDialogs(std::vector<Step> steps) : steps_(std::move(steps)) {
-        setModalRunner([this](QDialog& d) {
-            d.show();
-            QApplication::processEvents();
-            if (next_ >= steps_.size()) {
-                ADD_FAILURE() << "an unexpected dialog: " << d.windowTitle().toStdString();
-                return int(QDialog::Rejected);
-            }
-            const int result = steps_[next_++](d);
-            d.done(result);
-            return result;
-        });
-    }
-    ~ScriptedDialogs() { setModalRunner({}); }
-    size_t ran() const { return next_; }
-
-private:
-    std::vector<Step> steps_;
-    size_t next_ = 0;
-};
-
-template <class T>
-T* child(QWidget& parent, const char* name) {
-    T* w = parent.findChild<T*>(QString::fromUtf8(name));
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
 
 }  // namespace
 
