@@ -24,10 +24,6 @@
 #include <QPushButton>
 #include <QTest>
 
-namespace {
-
-}  // namespace
-
 class RegisterDialogs : public DbTest {
 protected:
     void SetUp() override {
