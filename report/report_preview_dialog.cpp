@@ -183,7 +183,7 @@ void ReportPreviewDialog::refresh() {
         zoom_ = (room.width() - scroll_->verticalScrollBar()->sizeHint().width()) / paper.width();
     else
         zoom_ = zoomMode_;
-    zoom_ = std::clamp(zoom_, 0.1, 8.0);
+    zoom_ = std::clamp(zoom_, 0.1, 4.0);  // a page image stays within tens of megabytes
     // Drawn at the zoom's resolution so fonts scale with the page, as on paper.
     QImage image((paper * zoom_).toSize(), QImage::Format_ARGB32_Premultiplied);
     const int dpm = qRound(zoom_ * kUnitsPerInch / 0.0254);
