@@ -211,8 +211,8 @@ class Layouter : public EvalContext {
             work.push_back(std::move(w));
         }
         // What lies wholly below a grown text moves down with it.
-        std::sort(work.begin(), work.end(),
-                  [](const Work& a, const Work& c) { return a.origTop < c.origTop; });
+        std::stable_sort(work.begin(), work.end(),
+                         [](const Work& a, const Work& c) { return a.origTop < c.origTop; });
         double origExtent = b.height, newExtent = b.height, maxOrigBottom = 0, maxNewBottom = 0;
         for (size_t i = 0; i < work.size(); ++i) {
             for (size_t j = 0; j < i; ++j)
