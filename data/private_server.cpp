@@ -182,9 +182,13 @@ void PrivateServer::initialise(int timeoutMs) {
     // leaves a half-made data folder behind.
     const QString fresh = path("data.new");
     QDir(fresh).removeRecursively();
+    // A starting server clears the temporary tables of its tmpdir: a shared /tmp would let one
+    // server's start break another's first-start initialisation.
+    QDir().mkpath(path("tmp"));
     QStringList args{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + fresh,
                      QStringLiteral("--auth-root-authentication-method=normal"),
                      QStringLiteral("--skip-test-db"),
+                     QStringLiteral("--tmpdir=") + path("tmp"),
                      QStringLiteral("--lower-case-table-names=1"),
                      QStringLiteral("--character-set-server=latin2"),
                      QStringLiteral("--collation-server=latin2_hungarian_ci")};
