@@ -222,6 +222,37 @@ QVariantList partnerRow(const QString& code, const QString& address, const QStri
             residents, renovation, operating, reserve, memo};
 }
 
+// The owners of the flats, how they pay and how reliably.
+void meetOwners(Cooperative& coop, Rng& rng) {
+    static const QStringList memos{QStringLiteral("Albérlő lakik a lakásban."),
+                                   QStringLiteral("Részletfizetési megállapodás a hátralékra."),
+                                   QStringLiteral("Levelezési cím eltér a lakás címétől."),
+                                   QStringLiteral("Kulcs a gondnoknál."),
+                                   QStringLiteral("Örökösödési eljárás folyamatban.")};
+    for (Flat& f : coop.flats) {
+        const Person owner = makePerson(rng);
+        f.owner = owner.name;
+        f.phone = owner.phone;
+        f.email = owner.email;
+        f.ownerAddress = coop.district.postCode + QLatin1Char(' ') + coop.district.city + QStringLiteral(", ") + f.address;
+        if (rng.chance(0.12)) {
+            const District& d = districts()[rng.below(static_cast<int>(districts().size()))];
+            f.ownerAddress = QStringLiteral("%1 %2, %3 %4.").arg(d.postCode, d.city, rng.pick(streets())).arg(rng.between(1, 120));
+        }
+        if (rng.chance(0.65)) {
+            const BankAccount a = makeBankAccount(rng);
+            f.account = a.number;
+            f.bank = a.bank;
+            if (rng.chance(0.45)) f.flag = rng.chance(0.85) ? QStringLiteral("x") : QStringLiteral("X");
+        }
+        f.payer = !f.flag.isEmpty() ? Payer::Group : (f.account.isEmpty() && rng.chance(0.5) ? Payer::Cash : Payer::Transfer);
+        const int habit = rng.below(100);
+        f.reliability = habit < 85 ? 0.99 : (habit < 95 ? 0.8 : 0.45);
+        if (rng.chance(0.08)) f.memo = rng.pick(memos);
+    }
+}
+
+// The partners with the rates the books end with.
 void writePartners(TData& data, Cooperative& coop, Rng& rng) {
     BulkWriter w(data.db(), QStringLiteral("partner"),
                  {QStringLiteral("pKod"), QStringLiteral("pCim"), QStringLiteral("pTulajnev"), QStringLiteral("pTulajcim"),
@@ -246,33 +277,10 @@ void writePartners(TData& data, Cooperative& coop, Rng& rng) {
         w.add(partnerRow(s.code, address, QString::fromUtf8(s.name), address, QString(), QString(), QString(),
                          accountNumber(rng, QStringLiteral("117")), QStringLiteral("OTP Bank"), 0, 0, 0, 0, 0, QString()));
     }
-    static const QStringList memos{QStringLiteral("Albérlő lakik a lakásban."),
-                                   QStringLiteral("Részletfizetési megállapodás a hátralékra."),
-                                   QStringLiteral("Levelezési cím eltér a lakás címétől."),
-                                   QStringLiteral("Kulcs a gondnoknál."),
-                                   QStringLiteral("Örökösödési eljárás folyamatban.")};
-    for (Flat& f : coop.flats) {
+    for (const Flat& f : coop.flats) {
         const Building& b = coop.buildings[f.building];
-        const Person owner = makePerson(rng);
-        f.owner = owner.name;
-        QString ownerAddress = coop.district.postCode + QLatin1Char(' ') + coop.district.city + QStringLiteral(", ") + f.address;
-        if (rng.chance(0.12)) {
-            const District& d = districts()[rng.below(static_cast<int>(districts().size()))];
-            ownerAddress = QStringLiteral("%1 %2, %3 %4.").arg(d.postCode, d.city, rng.pick(streets())).arg(rng.between(1, 120));
-        }
-        QString account, bank, flag;
-        if (rng.chance(0.65)) {
-            const BankAccount a = makeBankAccount(rng);
-            account = a.number;
-            bank = a.bank;
-            if (rng.chance(0.45)) flag = rng.chance(0.85) ? QStringLiteral("x") : QStringLiteral("X");
-        }
-        f.payer = !flag.isEmpty() ? Payer::Group : (account.isEmpty() && rng.chance(0.5) ? Payer::Cash : Payer::Transfer);
-        const int habit = rng.below(100);
-        f.reliability = habit < 85 ? 0.99 : (habit < 95 ? 0.8 : 0.45);
-        w.add(partnerRow(f.code, f.address, owner.name, ownerAddress, owner.phone, owner.email, flag, account, bank,
-                         f.area, f.residents, b.renovation, b.operating, b.reserve,
-                         rng.chance(0.08) ? rng.pick(memos) : QString()));
+        w.add(partnerRow(f.code, f.address, f.owner, f.ownerAddress, f.phone, f.email, f.flag, f.account, f.bank,
+                         f.area, f.residents, b.renovation, b.operating, b.reserve, f.memo));
     }
     w.flush();
 }
@@ -299,8 +307,10 @@ void writeTextFile(const QString& path, const QStringList& lines) {
     f.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 }
 
-// Sets the cooperative's keys in site.ini, keeping every other line and comment.
-void writeSiteIni(const QString& path, const QMap<QString, QString>& values) {
+// Sets the cooperative's keys in site.ini, keeping every other line and comment. Values are
+// quoted: unquoted, a comma would make the settings reader take them for a list.
+void writeSiteIni(const QString& path, QMap<QString, QString> values) {
+    for (QString& v : values) v = QLatin1Char('"') + v + QLatin1Char('"');
     QStringList lines;
     QFile in(path);
     if (in.open(QIODevice::ReadOnly)) lines = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'));
@@ -317,9 +327,7 @@ void writeSiteIni(const QString& path, const QMap<QString, QString>& values) {
         }
         if (section < 0 || sectionEnd >= 0) continue;
         const QString key = t.section(QLatin1Char('='), 0, 0).trimmed();
-        if (missing.contains(key)) {
-            lines[i] = key + QLatin1Char('=') + missing.take(key);
-        }
+        if (missing.contains(key)) lines[i] = key + QLatin1Char('=') + missing.take(key);
     }
     if (section < 0) {
         lines << QStringLiteral("[cooperative]");
@@ -377,11 +385,13 @@ DemoSummary generateDemoBooks(TData& data, const DemoOptions& options, const QSt
     coop.openingRenovation = flats * rng.between(80, 160) * 100000;
     coop.openingCash = rng.between(80, 200) * 100000;
 
+    meetOwners(coop, rng);
+
     TransactionGuard transaction(data);
-    writePartners(data, coop, rng);
     writeCodes(data);
     MonthlyBooks books(data, coop, rng, until);
     books.run(firstMonth, lastMonth);
+    writePartners(data, coop, rng);
     Query& q = data.ZQ40;
     q.close();
     q.setSql(QStringLiteral("UPDATE sorszam SET sJel = :p1, sEsorszam = :p2"));

@@ -29,6 +29,7 @@ struct Flat {
     Payer payer = Payer::Transfer;
     double reliability = 1.0;  // chance of paying in a given month
     QString owner;
+    QString ownerAddress, phone, email, flag, account, bank, memo;
     int templateNo = 0;
     Cents due = 0;   // charged so far
     Cents paid = 0;  // paid so far
