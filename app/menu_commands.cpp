@@ -1,9 +1,11 @@
 // The menu handlers' dialogs.
 #include "menu_commands.h"
 
+#include "charge_list_dialog.h"
 #include "column_code_list_dialog.h"
 #include "journal_ledger_dialog.h"
 #include "partner_list_dialog.h"
+#include "template_list_dialog.h"
 
 #include <map>
 
@@ -12,6 +14,8 @@ MenuCommand menuCommand(const QString& handler) {
         {QStringLiteral("Felads1Click"), &showModal<TForm11>},
         {QStringLiteral("Partner1Click"), &showModalWithMessages<TForm3>},
         {QStringLiteral("Oszlopkd1Click"), &showModalWithMessages<TForm6>},
+        {QStringLiteral("Sablon1Click"), &showModalWithMessages<TForm14>},
+        {QStringLiteral("Elrs2Click"), &showModalWithMessages<TForm19>},
     };
     const auto it = commands.find(handler);
     return it == commands.end() ? MenuCommand() : it->second;

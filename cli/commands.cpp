@@ -1,4 +1,5 @@
 // The command table of the command-line tool; one entry per command.
+#include "charges_command.h"
 #include "cli_context.h"
 #include "db_commands.h"
 #include "demo_command.h"
@@ -10,6 +11,9 @@ const std::vector<CliCommand>& cliCommands() {
         {{QStringLiteral("db"), QStringLiteral("check")}, QString(), &runDbCheck, false},
         {{QStringLiteral("ledger")}, QStringLiteral("--from D --to D"), &runLedger, true},
         {{QStringLiteral("demo")}, QStringLiteral("[--flats N] [--years Y] [--seed S] [--until D]"), &runDemo, true},
+        {{QStringLiteral("charges"), QStringLiteral("generate")}, QStringLiteral("--codes R,O,T"), &runChargesGenerate, true},
+        {{QStringLiteral("charges"), QStringLiteral("date")}, QStringLiteral("--date D"), &runChargesDate, true},
+        {{QStringLiteral("charges"), QStringLiteral("post")}, QString(), &runChargesPost, true},
     };
     return commands;
 }

@@ -1,0 +1,154 @@
+// The shared charge-row list and the charges list TForm19.
+#include "charge_list_dialog.h"
+
+#include "charge_editor_dialog.h"
+#include "charge_register.h"
+#include "db_grid.h"
+#include "db_navigator.h"
+#include "dialog_kit.h"
+#include "handover.h"
+#include "tdata.h"
+#include "user_messages.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+// The "Partner" page: captions and the fields of ZQ30 they show.
+struct PartnerText {
+    const char* caption;
+    const char* field;
+};
+const PartnerText kPartnerTexts[] = {
+    {"Kód", "pKod"},        {"Cím", "pCim"},          {"Tulaj.név", "pTulajnev"},
+    {"Cím", "pTulajcim"},   {"Telefon", "pTulajTel"}, {"E-mail", "pTulajEmail"},
+    {"Bank szla", "pBank"}, {"Bank név", "pBanknev"}, {"Csoportos", "pCsoportos"},
+};
+}  // namespace
+
+ChargeListDialog::ChargeListDialog(QWidget* parent, UserMessages& messages,
+                                   const charges::ChargeTable& table, const QString& heading,
+                                   const QString& listPage, QVector<ColumnSpec> columns)
+    : QDialog(parent), data_(*TData::instance()), messages_(messages), table_(table) {
+    Label1 = makeLabel(this, heading, QStringLiteral("Label1"));
+    QFont big = Label1->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.2);
+    Label1->setFont(big);
+    Label2 = makeLabel(this, charges::kOpeningCaption, QStringLiteral("Label2"));
+
+    DBGrid1 = new DBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    charges::openList(data_, table_, table_.number);
+    Query& list = table_.listQuery(data_);
+    if (columns.isEmpty()) {
+        for (const QString& field : list.fieldNames()) columns.append({field, field, 90});
+    }
+    DBGrid1->setQuery(list, std::move(columns));
+    DBGrid1->setMinimumSize(860, 320);
+    DBNavigator2 =
+        new DBNavigator(this, DBNavigator::Buttons(DBNavigator::First | DBNavigator::Prior |
+                                                   DBNavigator::Next | DBNavigator::Last));
+    DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
+    DBNavigator2->setQuery(&list);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    auto* listWidget = new QWidget;
+    listWidget->setObjectName(QStringLiteral("TabSheet1"));
+    auto* listLayout = new QVBoxLayout(listWidget);
+    listLayout->addWidget(DBGrid1, 1);
+    listLayout->addWidget(DBNavigator2, 0, Qt::AlignLeft);
+    PageControl1->addTab(listWidget, listPage);
+    auto* partnerPage = new QWidget;
+    partnerPage->setObjectName(QStringLiteral("TabSheet2"));
+    auto* partnerGrid = new QGridLayout(partnerPage);
+    int row = 0;
+    for (const PartnerText& t : kPartnerTexts) {
+        auto* value = new QLabel;
+        value->setObjectName(QStringLiteral("Partner_") + QString::fromLatin1(t.field));
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        partnerTexts_ << value;
+        partnerGrid->addWidget(new QLabel(QString::fromUtf8(t.caption)), row, 0);
+        partnerGrid->addWidget(value, row, 1);
+        ++row;
+    }
+    partnerGrid->setColumnStretch(1, 1);
+    partnerGrid->setRowStretch(row, 1);
+    PageControl1->addTab(partnerPage, QStringLiteral("Partner"));
+    PageControl1->setCurrentIndex(0);
+
+    Button2 = makeButton(this, QStringLiteral("Button2"), QStringLiteral("Új"));
+    Button3 = makeButton(this, QStringLiteral("Button3"), QStringLiteral("Módosít"));
+    Button1 = makeButton(this, QStringLiteral("Button1"), QStringLiteral("Töröl"));
+    Button5 = makeButton(this, QStringLiteral("Button5"), QStringLiteral("Mégsem"));
+    buttonRow_ = new QHBoxLayout;
+    for (QPushButton* b : {Button2, Button3, Button1, Button5}) buttonRow_->addWidget(b);
+    buttonRow_->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(Label2);
+    layout->addWidget(PageControl1, 1);
+    layout->addLayout(buttonRow_);
+
+    connect(DBGrid1, &DBGrid::titleClicked, this,
+            [this](int, const QString& field) { DBGrid1TitleClick(field); });
+    connect(&data_.ZQ30, &Query::rowChanged, this, &ChargeListDialog::showPartner);
+    connect(&data_.ZQ30, &Query::reset, this, &ChargeListDialog::showPartner);
+    connect(Button2, &QPushButton::clicked, this, &ChargeListDialog::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &ChargeListDialog::Button3Click);
+    connect(Button1, &QPushButton::clicked, this, &ChargeListDialog::Button1Click);
+    connect(Button5, &QPushButton::clicked, this, &QDialog::reject);
+    showPartner();
+}
+
+void ChargeListDialog::DBGrid1TitleClick(const QString& field) {
+    const QString caption = charges::sortByField(data_, table_, field);
+    if (!caption.isEmpty()) Label2->setText(caption);
+}
+
+void ChargeListDialog::showPartner() {
+    // The page follows the shared partner query, wherever the editor or a picker left it.
+    const Query& q = data_.ZQ30;
+    int i = 0;
+    for (const PartnerText& t : kPartnerTexts) {
+        const QString field = QString::fromLatin1(t.field);
+        const bool has = q.isOpen() && q.row() >= 0 && q.fieldIndex(field) >= 0;
+        partnerTexts_[i++]->setText(has ? q.text(field) : QString());
+    }
+}
+
+void ChargeListDialog::Button2Click() {
+    handOver().DialogMode = table_.newMode;
+    const auto editor = createEditor();
+    runModal(*editor);
+}
+
+void ChargeListDialog::Button3Click() {
+    handOver().DialogMode = table_.changeMode;
+    const auto editor = createEditor();
+    if (!editor->loadCurrent()) return;
+    runModal(*editor);
+}
+
+void ChargeListDialog::Button1Click() {
+    charges::remove(data_, messages_, table_);
+}
+
+TForm19::TForm19(QWidget* parent, UserMessages& messages)
+    : ChargeListDialog(parent, messages, charges::chargeTable(),
+                       QStringLiteral("Feladott tételek listája"), QStringLiteral("Előírások"),
+                       {}) {
+    setObjectName(QStringLiteral("Form19"));
+    setWindowTitle(QStringLiteral("Előírás"));
+    finishFixedDialog(this);
+}
+
+std::unique_ptr<ChargeEditor> TForm19::createEditor() {
+    return std::make_unique<TForm20>(this, messages_);
+}

@@ -1,0 +1,175 @@
+// Template generation, dating and posting.
+#include "template_operations.h"
+
+#include "formats.h"
+#include "save_pattern.h"
+#include "tdata.h"
+#include "transaction.h"
+#include "user_messages.h"
+
+#include <QRegularExpression>
+
+namespace charges {
+
+QString counterMissingText() {
+    return QStringLiteral(
+        "Hiba: a sorszam tábla előírás számlálója (sEsorszam) hiányzik vagy nem szám, a sablon nem "
+        "változott!");
+}
+
+QString counterOverflowText() {
+    return QStringLiteral(
+        "Hiba: az előírás sorszáma túllépné a 8 jegyet (99999999), a sablon nem változott!");
+}
+
+QString undatedText() {
+    return QStringLiteral(
+        "A sablonban dátum nélküli sor van, feladás előtt írja be a dátumot (Dátum beírása)!");
+}
+
+QString alreadyPostedText(const QString& date) {
+    return QStringLiteral("A sablon %1 dátummal már fel van adva!").arg(date);
+}
+
+void reopenBareTemplate(TData& data) {
+    Query& q = data.ZQ100;
+    q.close();
+    q.setSql(QStringLiteral("SELECT * FROM meloiras"));
+    q.open();
+}
+
+GenerateResult generateTemplate(TData& data, UserMessages& messages, const QString& renovationCode,
+                                const QString& operatingCode, const QString& reserveCode) {
+    Query& counter = data.ZQ40;
+    counter.close();
+    counter.setSql(QStringLiteral("SELECT sEsorszam FROM sorszam ORDER BY sID LIMIT 1"));
+    counter.open();
+    const QString counterText =
+        counter.isEmpty() ? QString() : counter.text(QStringLiteral("sEsorszam")).trimmed();
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    if (!digits.match(counterText).hasMatch()) {
+        messages.message(counterMissingText());
+        return {RunStatus::Refused};
+    }
+    const qint64 base = counterText.toLongLong();
+
+    // Only the renovation amount decides whether a partner is charged at all.
+    const QString qualifies = QStringLiteral("pm2 * pFeluj > 0");
+    Query& partners = data.ZQ31;
+    partners.close();
+    partners.setSql(QStringLiteral("SELECT COUNT(*) AS db FROM partner WHERE %1").arg(qualifies));
+    partners.open();
+    if (base + partners.integer(QStringLiteral("db")) > kLargestNumber) {
+        messages.message(counterOverflowText());
+        return {RunStatus::Refused};
+    }
+
+    TransactionGuard transaction(data);
+    Query& q = data.ZQ111;
+    try {
+        q.close();
+        q.setSql(QStringLiteral("DELETE FROM meloiras"));
+        q.exec();
+    } catch (const std::exception&) {
+        messages.message(QStringLiteral("Hiba: Az DELETE a munka előírás -ban "));
+        return {RunStatus::Failed};
+    }
+    qint64 rows = 0;
+    try {
+        // One statement for every partner and rate: the n-th charged partner in code order gets
+        // the counter plus n; its three rows are written renovation, operating, reserve.
+        q.close();
+        q.setSql(
+            QStringLiteral(
+                "INSERT INTO meloiras (lBszam, loKod, lFosszeg, lPkod)"
+                " SELECT CAST(:p1 + c.n AS CHAR), k.code,"
+                " ROUND(c.pm2 * CASE k.kind WHEN 1 THEN c.pFeluj WHEN 2 THEN COALESCE(c.pUzem, 0)"
+                " ELSE COALESCE(c.pTart, 0) END, 4), c.pKod"
+                " FROM (SELECT pKod, pm2, pFeluj, pUzem, pTart, ROW_NUMBER() OVER (ORDER BY pKod) "
+                "AS n"
+                " FROM partner WHERE %1) AS c"
+                " CROSS JOIN (SELECT 1 AS kind, :p2 AS code UNION ALL SELECT 2, :p3 UNION ALL "
+                "SELECT 3, :p4) AS k"
+                " ORDER BY c.n, k.kind")
+                .arg(qualifies));
+        q.bindInt(QStringLiteral("p1"), base);
+        q.bindText(QStringLiteral("p2"), renovationCode);
+        q.bindText(QStringLiteral("p3"), operatingCode);
+        q.bindText(QStringLiteral("p4"), reserveCode);
+        rows = q.exec();
+    } catch (const std::exception&) {
+        messages.message(QStringLiteral("Hiba: Az INSERT a munka előírás -ban "));
+        return {RunStatus::Failed};
+    }
+    const int charged = static_cast<int>(rows / 3);
+    if (charged > 0) {
+        try {
+            Query& update = data.ZQ41;
+            update.close();
+            update.setSql(QStringLiteral("UPDATE sorszam SET sEsorszam = :p1"));
+            update.bindText(QStringLiteral("p1"), QString::number(base + charged));
+            update.exec();
+        } catch (const std::exception&) {
+            messages.message(QStringLiteral("Hiba: Új UPDATE sorszam -ban "));
+            return {RunStatus::Failed};
+        }
+    }
+    transaction.commit();
+    reopenBareTemplate(data);
+    return {RunStatus::Done, charged};
+}
+
+RunStatus dateTemplate(TData& data, UserMessages& messages, const QDate& date) {
+    RunStatus status = RunStatus::Done;
+    try {
+        Query& q = data.ZQ111;
+        q.close();
+        q.setSql(QStringLiteral("UPDATE meloiras SET lKkelt = :p1"));
+        q.bindDate(QStringLiteral("p1"), date);
+        q.exec();
+    } catch (const std::exception&) {
+        messages.message(QStringLiteral("Hiba: Dátum UPDATE munka előírásban "));
+        status = RunStatus::Failed;
+    }
+    reopenBareTemplate(data);
+    return status;
+}
+
+PostResult postTemplate(TData& data, UserMessages& messages) {
+    Query& q = data.ZQ71;
+    q.close();
+    q.setSql(QStringLiteral("SELECT COUNT(*) AS db FROM meloiras WHERE lKkelt IS NULL"));
+    q.open();
+    if (q.integer(QStringLiteral("db")) > 0) {
+        messages.message(undatedText());
+        return {RunStatus::Refused};
+    }
+    // A month is posted when a template row's number and date already stand among the charges.
+    q.close();
+    q.setSql(QStringLiteral(
+        "SELECT MIN(l.lKkelt) AS posted FROM meloiras l WHERE EXISTS"
+        " (SELECT 1 FROM eloiras e WHERE e.eBszam = l.lBszam AND e.eKkelt = l.lKkelt)"));
+    q.open();
+    if (!q.isNull(QStringLiteral("posted"))) {
+        messages.message(alreadyPostedText(q.text(QStringLiteral("posted"))));
+        return {RunStatus::Refused};
+    }
+
+    executeText(q, QStringLiteral("START TRANSACTION"));
+    qint64 added = 0;
+    try {
+        q.close();
+        q.setSql(QStringLiteral(
+            "INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod)"
+            " SELECT lBszam, lKkelt, loKod, lFosszeg, lAosszeg, lPkod FROM meloiras ORDER BY lID"));
+        added = q.exec();
+        executeText(q, QStringLiteral("COMMIT"));
+    } catch (const std::exception&) {
+        messages.message(QStringLiteral("Hiba: , INSERT-select az előírásban "));
+        executeText(q, QStringLiteral("ROLLBACK"));
+        return {RunStatus::Failed};
+    }
+    return {RunStatus::Done, added};
+}
+
+}  // namespace charges

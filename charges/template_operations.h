@@ -1,0 +1,60 @@
+// The monthly template's three operations: the generation from floor areas and rates, the
+// dating, and the posting into the charges.
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+class TData;
+class UserMessages;
+
+namespace charges {
+
+enum class RunStatus {
+    Done,     // finished; the dialog closes
+    Refused,  // a check refused it after its message; nothing was changed
+    Failed,   // a statement failed after its message; everything was rolled back
+};
+
+// Template and charge numbers have 8 characters.
+inline constexpr qint64 kLargestNumber = 99999999;
+
+struct GenerateResult {
+    RunStatus status = RunStatus::Done;
+    int partners = 0;  // partners that got rows
+};
+
+// Throws the template away and writes three rows per partner whose floor area times
+// renovation rate is above 0: renovation, operating and reserve, each floor area times its rate
+// as the upper amount, on the three codes as given (an empty code stays empty). Each partner's
+// rows carry the counter sEsorszam plus one, in partner code order, and the counter ends on the
+// last number issued. A counter that is missing or not a number, or that would pass 8 digits,
+// refuses before anything changes. All or nothing. Ends by reopening ZQ100 on the bare template.
+GenerateResult generateTemplate(TData& data, UserMessages& messages, const QString& renovationCode,
+                                const QString& operatingCode, const QString& reserveCode);
+
+// Writes the date into every template row, then reopens ZQ100 on the bare template (also after
+// a failure, which is reported).
+RunStatus dateTemplate(TData& data, UserMessages& messages, const QDate& date);
+
+struct PostResult {
+    RunStatus status = RunStatus::Done;
+    qint64 charges = 0;  // charges added
+};
+
+// Appends every template row to the charges in one transaction. Refuses a template with an
+// undated row (its charges would fall outside every statement's date range) and a template
+// whose number and date are already among the charges (that month is posted).
+PostResult postTemplate(TData& data, UserMessages& messages);
+
+// ZQ100 as every template row, without the joins and without an order, as the generation and
+// the dating leave it.
+void reopenBareTemplate(TData& data);
+
+// The messages of the refusals.
+QString counterMissingText();
+QString counterOverflowText();
+QString undatedText();
+QString alreadyPostedText(const QString& date);
+
+}  // namespace charges

@@ -1,0 +1,129 @@
+// The template's generation, dating and posting dialogs.
+#include "template_run_dialogs.h"
+
+#include "code_boxes.h"
+#include "dialog_kit.h"
+#include "edit_checks.h"
+#include "tdata.h"
+#include "template_operations.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kPickerHint = QStringLiteral("Dupla klikkre oszlopkód ablak nyitás");
+
+QHBoxLayout* buttonRow(QPushButton* a, QPushButton* b) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(a);
+    row->addWidget(b);
+    return row;
+}
+}  // namespace
+
+TForm15::TForm15(QWidget* parent, UserMessages& messages)
+    : QDialog(parent), data_(*TData::instance()), messages_(messages) {
+    setObjectName(QStringLiteral("Form15"));
+    setWindowTitle(QStringLiteral("Sablon (nyitó) előírás"));
+    auto* grid = new QGridLayout;
+    grid->addWidget(makeLabel(this, QStringLiteral("Oszlopkód"), QStringLiteral("Label4")), 0, 1);
+    const char* captions[] = {"Felúj.", "Üzem.", "Tartalék"};
+    QLineEdit** boxes[] = {&Edit1, &Edit2, &Edit3};
+    for (int i = 0; i < 3; ++i) {
+        QLabel* label =
+            makeLabel(this, QString::fromUtf8(captions[i]), QStringLiteral("Label%1").arg(i + 1));
+        label->setToolTip(kPickerHint);
+        QLineEdit* box = makeEdit(this, QStringLiteral("Edit%1").arg(i + 1), 6, kPickerHint);
+        box->setFixedWidth(90);
+        installColumnCodeFilter(box);
+        new DoubleClickWatcher(box, [this, box] { pickColumnCode(this, messages_, box); });
+        *boxes[i] = box;
+        grid->addWidget(label, i + 1, 0);
+        grid->addWidget(box, i + 1, 1);
+    }
+    grid->setColumnStretch(2, 1);
+    Button5 = makeButton(this, QStringLiteral("Button5"), QStringLiteral("Elkészít"),
+                         QStringLiteral("Új sablon állomány készítése"));
+    Button1 = makeButton(this, QStringLiteral("Button1"), QStringLiteral("Mégsem"),
+                         QStringLiteral("Kilépés"));
+    QLabel* warning = makeLabel(this, QStringLiteral("Az előző adatok törlésre kerülnek!"),
+                                QStringLiteral("Label5"));
+    QFont bold = warning->font();
+    bold.setBold(true);
+    warning->setFont(bold);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(warning);
+    layout->addWidget(makeLabel(this,
+                                QStringLiteral("A partner m2  szorozva  pl. felújítási Ft/m2 -rel"),
+                                QStringLiteral("Label6")));
+    layout->addLayout(buttonRow(Button5, Button1));
+    QWidget* order[] = {Edit1, Edit2, Edit3, Button5, Button1};
+    for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+
+    connect(Button5, &QPushButton::clicked, this, &TForm15::Button5Click);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
+    finishFixedDialog(this);
+}
+
+void TForm15::Button5Click() {
+    const auto result =
+        charges::generateTemplate(data_, messages_, Edit1->text(), Edit2->text(), Edit3->text());
+    if (result.status != charges::RunStatus::Refused) accept();
+}
+
+TForm16::TForm16(QWidget* parent, UserMessages& messages)
+    : QDialog(parent), data_(*TData::instance()), messages_(messages) {
+    setObjectName(QStringLiteral("Form16"));
+    setWindowTitle(QStringLiteral("Előírás dátuma"));
+    DateTimePicker1 = new QDateEdit(this);
+    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
+    DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
+    DateTimePicker1->setCalendarPopup(true);
+    Button5 = makeButton(this, QStringLiteral("Button5"), QStringLiteral("Beírás"));
+    Button1 = makeButton(this, QStringLiteral("Button1"), QStringLiteral("Mégsem"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(makeLabel(this, QStringLiteral("Az előirás érvénybe lépésének dátuma"),
+                                QStringLiteral("Label1")));
+    layout->addWidget(DateTimePicker1, 0, Qt::AlignLeft);
+    layout->addLayout(buttonRow(Button5, Button1));
+    connect(Button5, &QPushButton::clicked, this, &TForm16::Button5Click);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
+    finishFixedDialog(this);
+}
+
+void TForm16::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    DateTimePicker1->setDate(QDate::currentDate());
+}
+
+void TForm16::Button5Click() {
+    charges::dateTemplate(data_, messages_, DateTimePicker1->date());
+    accept();
+}
+
+TForm17::TForm17(QWidget* parent, UserMessages& messages)
+    : QDialog(parent), data_(*TData::instance()), messages_(messages) {
+    setObjectName(QStringLiteral("Form17"));
+    setWindowTitle(QStringLiteral("Havi előírás feladása"));
+    Button5 = makeButton(this, QStringLiteral("Button5"), QStringLiteral("Feladás"));
+    Button1 = makeButton(this, QStringLiteral("Button1"), QStringLiteral("Mégsem"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(makeLabel(this, QStringLiteral("Az előző havi  előírásokhoz hozzáad."),
+                                QStringLiteral("Label1")));
+    layout->addLayout(buttonRow(Button5, Button1));
+    connect(Button5, &QPushButton::clicked, this, &TForm17::Button5Click);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
+    finishFixedDialog(this);
+}
+
+void TForm17::Button5Click() {
+    if (charges::postTemplate(data_, messages_).status != charges::RunStatus::Refused) accept();
+}

@@ -1,0 +1,68 @@
+// charges generate / date / post: the template's monthly run from a script.
+#include "charges_command.h"
+
+#include "args.h"
+#include "formats.h"
+#include "template_operations.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+void noPositional(const CommandArgs& a) {
+    if (!a.positional().isEmpty())
+        throw UsageError(
+            QStringLiteral("Fölösleges paraméter: %1").arg(a.positional().join(QLatin1Char(' '))));
+}
+
+int exitFor(charges::RunStatus status) {
+    switch (status) {
+        case charges::RunStatus::Done:
+            return ExitDone;
+        case charges::RunStatus::Refused:
+            return ExitRefused;
+        case charges::RunStatus::Failed:
+            break;
+    }
+    return ExitFailure;
+}
+
+}  // namespace
+
+int runChargesGenerate(CliContext& ctx, const QStringList& args) {
+    const CommandArgs a(args, {QStringLiteral("codes")});
+    noPositional(a);
+    const QString given = a.required(QStringLiteral("codes"));
+    const QStringList codes = given.split(QLatin1Char(','));
+    // The same codes the dialog's boxes take: up to 6 of the characters 0-9, a and f; empty is
+    // allowed.
+    static const QRegularExpression code(QStringLiteral("^[0-9af]{0,6}$"));
+    if (codes.size() != 3)
+        throw UsageError(QStringLiteral("A --codes három oszlopkódot vár vesszővel elválasztva "
+                                        "(felújítás,üzemelés,tartalék): %1")
+                             .arg(given));
+    for (const QString& c : codes)
+        if (!code.match(c).hasMatch())
+            throw UsageError(QStringLiteral("Hibás oszlopkód a --codes kapcsolónál: %1").arg(c));
+    const auto result =
+        charges::generateTemplate(ctx.data, ctx.messages, codes[0], codes[1], codes[2]);
+    if (result.status == charges::RunStatus::Done) ctx.writeLine(QString::number(result.partners));
+    return exitFor(result.status);
+}
+
+int runChargesDate(CliContext& ctx, const QStringList& args) {
+    const CommandArgs a(args, {QStringLiteral("date")});
+    noPositional(a);
+    a.required(QStringLiteral("date"));
+    const QString date = a.date(QStringLiteral("date"));
+    if (date.isEmpty()) throw UsageError(QStringLiteral("Hibás dátum a(z) --date kapcsolónál: "));
+    return exitFor(charges::dateTemplate(ctx.data, ctx.messages, *fmt::parseDate(date)));
+}
+
+int runChargesPost(CliContext& ctx, const QStringList& args) {
+    const CommandArgs a(args, {});
+    noPositional(a);
+    const auto result = charges::postTemplate(ctx.data, ctx.messages);
+    if (result.status == charges::RunStatus::Done) ctx.writeLine(QString::number(result.charges));
+    return exitFor(result.status);
+}

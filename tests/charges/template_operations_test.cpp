@@ -1,0 +1,220 @@
+// The template's generation, dating and posting against the database, failures included.
+#include "template_operations.h"
+#include "db_error.h"
+#include "test_database.h"
+#include "user_messages.h"
+
+namespace {
+
+class TemplateRun : public DbTest {
+  protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        load(
+            QStringLiteral("INSERT INTO partner (pKod, pTulajnev, pm2, pFeluj, pUzem, pTart) VALUES"
+                           " ('000100', 'Első', 80, 25, 10.5, 0),"
+                           " ('000101', 'Csak üzem', 80, 0, 10, 5),"
+                           " ('000102', 'Nincs terület', 0, 25, 10, 5),"
+                           " ('000103', 'Tört', 53.37, 12.5, 1, NULL);"
+                           "UPDATE sorszam SET sEsorszam = '41';"
+                           "INSERT INTO meloiras (lBszam, lKkelt, loKod, lFosszeg, lPkod) VALUES "
+                           "('7', '2010.01.01', 'a021', 99, '000100');"));
+    }
+
+    // Rows of a statement as "field|field|..." texts.
+    QStringList rows(const QString& sql) {
+        Query& q = data().ZQ11;
+        q.close();
+        q.setSql(sql);
+        q.open();
+        QStringList out;
+        for (int r = 0; r < q.rowCount(); ++r) {
+            QStringList fields;
+            for (int c = 0; c < q.fieldNames().size(); ++c)
+                fields << q.textAt(r, q.fieldNames()[c]);
+            out << fields.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    QString counter() {
+        return rows(QStringLiteral("SELECT sEsorszam FROM sorszam")).join(QLatin1Char(','));
+    }
+    QStringList templateRows() {
+        return rows(QStringLiteral(
+            "SELECT lBszam, lKkelt, loKod, CAST(lFosszeg AS CHAR), CAST(lAosszeg AS CHAR), lPkod"
+            " FROM meloiras ORDER BY lID"));
+    }
+    // A trigger that fails the insert of one partner's row, dropped again by its guard.
+    struct FailingInsert {
+        FailingInsert(TData& d, const QString& table, const QString& partnerField) : data(d) {
+            data.execute(
+                QStringLiteral(
+                    "CREATE TRIGGER test_fail BEFORE INSERT ON %1 FOR EACH ROW BEGIN"
+                    " IF NEW.%2 = '000103' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'teszt';"
+                    " END IF; END")
+                    .arg(table, partnerField));
+        }
+        ~FailingInsert() { data.execute(QStringLiteral("DROP TRIGGER IF EXISTS test_fail")); }
+        TData& data;
+    };
+    RecordingMessages messages;
+};
+
+const QStringList kGenerated = {
+    QStringLiteral("42||f011|2000.0000|0.0000|000100"),
+    QStringLiteral("42||a021|840.0000|0.0000|000100"),
+    QStringLiteral("42||a022|0.0000|0.0000|000100"),
+    QStringLiteral("43||f011|667.1250|0.0000|000103"),
+    QStringLiteral("43||a021|53.3700|0.0000|000103"),
+    QStringLiteral("43||a022|0.0000|0.0000|000103"),
+};
+
+}  // namespace
+
+TEST_F(TemplateRun, GenerationWritesThreeRowsPerChargedPartner) {
+    const auto result = charges::generateTemplate(data(), messages, QStringLiteral("f011"),
+                                                  QStringLiteral("a021"), QStringLiteral("a022"));
+    EXPECT_EQ(result.status, charges::RunStatus::Done);
+    EXPECT_EQ(result.partners, 2);
+    EXPECT_TRUE(messages.texts.isEmpty());
+    // The hand row is gone; only the renovation product qualifies a partner; every amount is
+    // upper, unrounded, the f011 row included; the date stays empty.
+    EXPECT_EQ(templateRows(), kGenerated);
+    EXPECT_EQ(counter(), QStringLiteral("43"));
+    // The template list is left on the bare template.
+    EXPECT_EQ(data().ZQ100.sql(), QStringLiteral("SELECT * FROM meloiras"));
+    EXPECT_EQ(data().ZQ100.rowCount(), 6);
+    EXPECT_EQ(data().ZQ100.fieldIndex(QStringLiteral("oMegn")), -1);
+
+    // The numbers run on; empty codes stay empty.
+    charges::generateTemplate(data(), messages, QString(), QString(), QString());
+    const QStringList again = templateRows();
+    ASSERT_EQ(again.size(), 6);
+    EXPECT_EQ(again.first(), QStringLiteral("44|||2000.0000|0.0000|000100"));
+    EXPECT_EQ(again.last(), QStringLiteral("45|||0.0000|0.0000|000103"));
+    EXPECT_EQ(counter(), QStringLiteral("45"));
+}
+
+TEST_F(TemplateRun, GenerationRefusesABadCounterBeforeChangingAnything) {
+    struct Case {
+        const char* setup;
+        QString message;
+    };
+    const Case cases[] = {
+        {"DELETE FROM sorszam;", charges::counterMissingText()},
+        {"UPDATE sorszam SET sEsorszam = '';", charges::counterMissingText()},
+        {"UPDATE sorszam SET sEsorszam = '4x';", charges::counterMissingText()},
+        // Two partners are charged: 99999998 + 2 would need 9 digits.
+        {"UPDATE sorszam SET sEsorszam = '99999998';", charges::counterOverflowText()},
+    };
+    const QStringList before = templateRows();
+    for (const Case& c : cases) {
+        TestDatabase::get().cleanTables();
+        SetUp();
+        load(QString::fromUtf8(c.setup));
+        const QString counterBefore = counter();
+        RecordingMessages m;
+        EXPECT_EQ(charges::generateTemplate(data(), m, QStringLiteral("f011"),
+                                            QStringLiteral("a021"), QStringLiteral("a022"))
+                      .status,
+                  charges::RunStatus::Refused)
+            << c.setup;
+        EXPECT_EQ(m.texts, QStringList{c.message}) << c.setup;
+        EXPECT_EQ(templateRows(), before) << c.setup;
+        EXPECT_EQ(counter(), counterBefore) << c.setup;
+    }
+    // The last numbers that fit are issued.
+    load(QStringLiteral("UPDATE sorszam SET sEsorszam = '99999997';"));
+    EXPECT_EQ(charges::generateTemplate(data(), messages, QStringLiteral("f011"),
+                                        QStringLiteral("a021"), QStringLiteral("a022"))
+                  .partners,
+              2);
+    EXPECT_EQ(templateRows().last().section(QLatin1Char('|'), 0, 0), QStringLiteral("99999999"));
+    EXPECT_EQ(counter(), QStringLiteral("99999999"));
+}
+
+TEST_F(TemplateRun, AFailedGenerationLeavesTemplateAndCounterAsTheyWere) {
+    const QStringList before = templateRows();
+    {
+        FailingInsert fail(data(), QStringLiteral("meloiras"), QStringLiteral("lPkod"));
+        EXPECT_EQ(charges::generateTemplate(data(), messages, QStringLiteral("f011"),
+                                            QStringLiteral("a021"), QStringLiteral("a022"))
+                      .status,
+                  charges::RunStatus::Failed);
+    }
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Hiba: Az INSERT a munka előírás -ban ")});
+    EXPECT_EQ(templateRows(), before);
+    EXPECT_EQ(counter(), QStringLiteral("41"));
+}
+
+TEST_F(TemplateRun, DatingAndPostingAMonth) {
+    charges::generateTemplate(data(), messages, QStringLiteral("f011"), QStringLiteral("a021"),
+                              QStringLiteral("a022"));
+    load(
+        QStringLiteral("INSERT INTO meloiras (lBszam, loKod, lFosszeg, lPkod) VALUES ('44', "
+                       "'a021', 5, '000101');"));
+
+    // Undated rows would be charges no statement selects.
+    EXPECT_EQ(charges::postTemplate(data(), messages).status, charges::RunStatus::Refused);
+    EXPECT_EQ(messages.texts, QStringList{charges::undatedText()});
+    EXPECT_TRUE(rows(QStringLiteral("SELECT eID FROM eloiras")).isEmpty());
+
+    messages.texts.clear();
+    data().ZQ100.close();
+    EXPECT_EQ(charges::dateTemplate(data(), messages, QDate(2010, 5, 1)), charges::RunStatus::Done);
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT lKkelt FROM meloiras")),
+              QStringList{QStringLiteral("2010.05.01")})
+        << "every row, the hand row included";
+    EXPECT_EQ(data().ZQ100.rowCount(), 7);
+
+    const auto posted = charges::postTemplate(data(), messages);
+    EXPECT_EQ(posted.status, charges::RunStatus::Done);
+    EXPECT_EQ(posted.charges, 7);
+    EXPECT_TRUE(messages.texts.isEmpty());
+    const QString charges = QStringLiteral(
+        "SELECT eBszam, eKkelt, eoKod, CAST(eFosszeg AS CHAR), CAST(eAosszeg AS CHAR), ePkod FROM "
+        "eloiras ORDER BY eID");
+    QStringList expected = kGenerated;
+    for (QString& r : expected) r.replace(QStringLiteral("||"), QStringLiteral("|2010.05.01|"));
+    expected << QStringLiteral("44|2010.05.01|a021|5.0000|0.0000|000101");
+    EXPECT_EQ(rows(charges), expected);
+    EXPECT_EQ(templateRows().size(), 7) << "the template stays";
+
+    // A second click in the same month is refused; the next month posts again.
+    EXPECT_EQ(charges::postTemplate(data(), messages).status, charges::RunStatus::Refused);
+    EXPECT_EQ(messages.texts,
+              QStringList{charges::alreadyPostedText(QStringLiteral("2010.05.01"))});
+    EXPECT_EQ(rows(charges).size(), 7);
+    charges::dateTemplate(data(), messages, QDate(2010, 6, 1));
+    EXPECT_EQ(charges::postTemplate(data(), messages).charges, 7);
+    EXPECT_EQ(rows(charges).size(), 14);
+}
+
+TEST_F(TemplateRun, PostingIsAllOrNothing) {
+    charges::generateTemplate(data(), messages, QStringLiteral("f011"), QStringLiteral("a021"),
+                              QStringLiteral("a022"));
+    charges::dateTemplate(data(), messages, QDate(2010, 5, 1));
+    {
+        FailingInsert fail(data(), QStringLiteral("eloiras"), QStringLiteral("ePkod"));
+        EXPECT_EQ(charges::postTemplate(data(), messages).status, charges::RunStatus::Failed);
+    }
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Hiba: , INSERT-select az előírásban ")});
+    EXPECT_TRUE(rows(QStringLiteral("SELECT eID FROM eloiras")).isEmpty())
+        << "the first partner's rows were rolled back";
+    messages.texts.clear();
+    EXPECT_EQ(charges::postTemplate(data(), messages).charges, 6)
+        << "after the failure the month can still be posted";
+}
+
+TEST_F(TemplateRun, ADatingFailureIsReportedAndTheListStillReopened) {
+    data().execute(
+        QStringLiteral("CREATE TRIGGER test_fail BEFORE UPDATE ON meloiras FOR EACH ROW"
+                       " SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'teszt'"));
+    const auto status = charges::dateTemplate(data(), messages, QDate(2010, 5, 1));
+    data().execute(QStringLiteral("DROP TRIGGER test_fail"));
+    EXPECT_EQ(status, charges::RunStatus::Failed);
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Hiba: Dátum UPDATE munka előírásban ")});
+    EXPECT_EQ(data().ZQ100.rowCount(), 1);
+    EXPECT_EQ(templateRows(),
+              QStringList{QStringLiteral("7|2010.01.01|a021|99.0000|0.0000|000100")});
+}
