@@ -9,4 +9,7 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
     // Shows an uncaught error's own text; the dialog it came from stays open.
     static void showError(const QString& text);
+    // SIGTERM, SIGHUP and SIGINT end the message loop, so the program leaves its database and
+    // private server as "Kilépés" would (a logout must not leave the server behind).
+    void quitOnTerminationSignals();
 };

@@ -14,6 +14,7 @@
 int main(int argc, char** argv) {
     VzApplication app(argc, argv);
     VzApplication::setApplicationName(QStringLiteral("Vaduzivevudo"));
+    app.quitOnTerminationSignals();
     GuiMessages messages;
 
     RunOptions options;
