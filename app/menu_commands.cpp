@@ -6,6 +6,7 @@
 #include "journal_ledger_dialog.h"
 #include "partner_list_dialog.h"
 #include "template_list_dialog.h"
+#include "voucher_browser_dialog.h"
 
 #include <map>
 
@@ -16,6 +17,7 @@ MenuCommand menuCommand(const QString& handler) {
         {QStringLiteral("Oszlopkd1Click"), &showModalWithMessages<TForm6>},
         {QStringLiteral("Sablon1Click"), &showModalWithMessages<TForm14>},
         {QStringLiteral("Elrs2Click"), &showModalWithMessages<TForm19>},
+        {QStringLiteral("Knyvels1Click"), &showModalWithMessages<TForm8>},
     };
     const auto it = commands.find(handler);
     return it == commands.end() ? MenuCommand() : it->second;

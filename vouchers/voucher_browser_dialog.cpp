@@ -1,0 +1,256 @@
+// The voucher browser.
+#include "voucher_browser_dialog.h"
+
+#include "db_grid.h"
+#include "db_navigator.h"
+#include "dialog_kit.h"
+#include "edit_checks.h"
+#include "handover.h"
+#include "report_preview_dialog.h"
+#include "tdata.h"
+#include "user_messages.h"
+#include "voucher_editor_dialog.h"
+#include "voucher_header.h"
+#include "voucher_list.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+// The partner page: captions and the fields of ZQ30's current row they show.
+struct PartnerText {
+    const char* caption;
+    const char* field;
+};
+const PartnerText kPartnerTexts[] = {
+    {"Kód", "pKod"},        {"Cím", "pCim"},          {"Tulaj.név", "pTulajnev"},
+    {"Cím", "pTulajcim"},   {"Telefon", "pTulajTel"}, {"E-mail", "pTulajEmail"},
+    {"Bank szla", "pBank"}, {"Bank név", "pBanknev"}, {"Csoportos", "pCsoportos"}};
+
+QWidget* gridPage(DBGrid* grid, DBNavigator* navigator) {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(grid, 1);
+    layout->addWidget(navigator, 0, Qt::AlignLeft);
+    return page;
+}
+}  // namespace
+
+TForm8::TForm8(QWidget* parent, UserMessages& messages)
+    : QDialog(parent), data_(*TData::instance()), messages_(messages) {
+    setObjectName(QStringLiteral("Form8"));
+    setWindowTitle(QStringLiteral("Könyvelés"));
+
+    Label19 = makeLabel(this, QStringLiteral("Bszám:"), QStringLiteral("Label19"));
+    Edit1 = makeEdit(this, QStringLiteral("Edit1"), 8, QStringLiteral("Kezdö betükre rákeres"));
+    Edit1->setFixedWidth(110);
+    installDigitFilter(Edit1);
+    Button4 = makeButton(this, QStringLiteral("Button4"), QStringLiteral("Keres"),
+                         QStringLiteral("Keresés inditása"));
+    Label18 = makeLabel(this, QString(), QStringLiteral("Label18"));
+    QFont bold = Label18->font();
+    bold.setBold(true);
+    Label18->setFont(bold);
+
+    vouchers::openHeaders(data_);
+    DBGrid1 = new DBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setQuery(
+        data_.ZQ10,
+        {{QStringLiteral("fBszam"), QStringLiteral("Bizonylat"), 80},
+         {QStringLiteral("fTkelt"), QStringLiteral("Teljesítés"), 85, ColumnSpec::Form::Date},
+         {QStringLiteral("fKkelt"), QStringLiteral("Kiegyenlités"), 85, ColumnSpec::Form::Date},
+         {QStringLiteral("fEredeti"), QStringLiteral("Eredeti"), 130},
+         {QStringLiteral("fSzoveg"), QStringLiteral("Szöveg"), 240},
+         {QStringLiteral("fRkelt"), QStringLiteral("Rögzités"), 85, ColumnSpec::Form::Date},
+         {QStringLiteral("fID"), QStringLiteral("ID"), 50}});
+    DBGrid1->setMinimumSize(790, 250);
+    const auto moves = DBNavigator::Buttons(DBNavigator::First | DBNavigator::Prior |
+                                            DBNavigator::Next | DBNavigator::Last);
+    DBNavigator1 = new DBNavigator(this, moves);
+    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    DBNavigator1->setQuery(&data_.ZQ10);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->addTab(gridPage(DBGrid1, DBNavigator1), QStringLiteral("Fejsor"));
+
+    DBGrid2 = new DBGrid(this);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->setQuery(
+        data_.ZQ20,
+        {{QStringLiteral("tBszam"), QStringLiteral("Bizonylat"), 80},
+         {QStringLiteral("toKod"), QStringLiteral("Oszlopkód"), 75},
+         {QStringLiteral("oMegn"), QStringLiteral("Megnevezés"), 250},
+         {QStringLiteral("tFosszeg"), QStringLiteral("F.összeg"), 115, ColumnSpec::Form::Money2},
+         {QStringLiteral("tAosszeg"), QStringLiteral("A.összeg"), 115, ColumnSpec::Form::Money2},
+         {QStringLiteral("tPkod"), QStringLiteral("Partner"), 70}});
+    DBGrid2->setMinimumSize(790, 170);
+    DBNavigator2 = new DBNavigator(this, moves);
+    DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
+    DBNavigator2->setQuery(&data_.ZQ20);
+
+    auto* partnerPage = new QWidget;
+    partnerPage->setObjectName(QStringLiteral("TabSheet3"));
+    auto* partnerGrid = new QGridLayout(partnerPage);
+    int row = 0, column = 0;
+    for (const PartnerText& t : kPartnerTexts) {
+        auto* value = new QLabel;
+        value->setObjectName(QStringLiteral("Partner_") + QString::fromLatin1(t.field));
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        partnerLabels_.append({QString::fromLatin1(t.field), value});
+        partnerGrid->addWidget(new QLabel(QString::fromUtf8(t.caption)), row, column * 2);
+        partnerGrid->addWidget(value, row, column * 2 + 1);
+        if (++row == 5) {
+            row = 0;
+            ++column;
+        }
+    }
+    partnerGrid->setColumnStretch(1, 1);
+    partnerGrid->setColumnStretch(3, 1);
+    partnerGrid->setRowStretch(5, 1);
+    PageControl2 = new QTabWidget(this);
+    PageControl2->setObjectName(QStringLiteral("PageControl2"));
+    PageControl2->addTab(gridPage(DBGrid2, DBNavigator2), QStringLiteral("Kontirsor"));
+    PageControl2->addTab(partnerPage, QStringLiteral("Partner"));
+
+    Button2 = makeButton(this, QStringLiteral("Button2"), QStringLiteral("Új"),
+                         QStringLiteral("Új számla készítése"));
+    Button3 = makeButton(this, QStringLiteral("Button3"), QStringLiteral("Módosít"),
+                         QStringLiteral("Nyomtatás előtti módosítás."));
+    Button1 = makeButton(this, QStringLiteral("Button1"), QStringLiteral("Töröl"));
+    Button6 = makeButton(this, QStringLiteral("Button6"), QStringLiteral("Nyomtat"),
+                         QStringLiteral("Számla nyomtatása."));
+    Button5 = makeButton(this, QStringLiteral("Button5"), QStringLiteral("Mégsem"),
+                         QStringLiteral("Kilépés"));
+
+    auto* search = new QHBoxLayout;
+    search->addWidget(Label19);
+    search->addWidget(Edit1);
+    search->addWidget(Button4);
+    search->addSpacing(24);
+    search->addWidget(Label18, 1);
+    auto* lists = new QVBoxLayout;
+    lists->addWidget(PageControl1, 3);
+    lists->addWidget(PageControl2, 2);
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* b : {Button2, Button3, Button1, Button6}) buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(Button5);
+    auto* middle = new QHBoxLayout;
+    middle->addLayout(lists, 1);
+    middle->addLayout(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(search);
+    layout->addLayout(middle, 1);
+    for (auto [from, to] : {std::pair<QWidget*, QWidget*>{Edit1, Button4},
+                            {Button4, DBGrid1},
+                            {DBGrid1, DBGrid2},
+                            {DBGrid2, Button2},
+                            {Button2, Button3},
+                            {Button3, Button1},
+                            {Button1, Button6},
+                            {Button6, Button5}})
+        setTabOrder(from, to);
+
+    connect(Button4, &QPushButton::clicked, this, &TForm8::Button4Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm8::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm8::Button3Click);
+    connect(Button1, &QPushButton::clicked, this, &TForm8::Button1Click);
+    connect(Button6, &QPushButton::clicked, this, &TForm8::Button6Click);
+    connect(Button5, &QPushButton::clicked, this, &QDialog::reject);
+    // A click on a cell or on the navigator follows the voucher; moving with the keys does not.
+    connect(DBGrid1, &QAbstractItemView::clicked, this, [this] { follow(); });
+    for (auto which :
+         {DBNavigator::First, DBNavigator::Prior, DBNavigator::Next, DBNavigator::Last})
+        connect(DBNavigator1->button(which), &QToolButton::clicked, this, [this] { follow(); });
+    connect(DBGrid1, &DBGrid::titleClicked, this,
+            [this](int, const QString& field) { DBGrid1TitleClick(field); });
+    connect(&data_.ZQ30, &Query::reset, this, &TForm8::showPartner);
+    connect(&data_.ZQ30, &Query::rowChanged, this, &TForm8::showPartner);
+    new EnterAsTab(this);
+
+    follow();
+    handOver().VoucherOrderCaption = vouchers::numberOrderCaption();
+    finishFixedDialog(this);
+}
+
+void TForm8::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TForm8::FormShow() {
+    vouchers::openHeaders(data_);
+    Label18->setText(handOver().VoucherOrderCaption);
+    follow();
+}
+
+void TForm8::follow() {
+    vouchers::followCurrent(data_);
+}
+
+QString TForm8::partnerText(const QString& field) const {
+    for (const auto& [name, label] : partnerLabels_)
+        if (name == field) return label->text();
+    return {};
+}
+
+void TForm8::showPartner() {
+    const Query& q = data_.ZQ30;
+    for (const auto& [field, label] : partnerLabels_)
+        label->setText(q.row() >= 0 && q.fieldIndex(field) >= 0 ? q.text(field) : QString());
+}
+
+void TForm8::DBGrid1TitleClick(const QString& field) {
+    const QString caption = vouchers::sortByTitle(data_, field);
+    if (!caption.isEmpty()) Label18->setText(caption);
+    follow();
+}
+
+void TForm8::Button4Click() {
+    Label18->setText(vouchers::searchNumber(data_, Edit1->text()));
+    follow();
+}
+
+void TForm8::Button2Click() {
+    handOver().DialogMode = vouchers::kNewVoucher;
+    TForm9 editor(this, messages_);
+    editor.prepareNew();
+    afterEditor(runModal(editor));
+}
+
+void TForm8::Button3Click() {
+    handOver().DialogMode = vouchers::kChangeVoucher;
+    TForm9 editor(this, messages_);
+    if (!editor.loadCurrent()) return;
+    afterEditor(runModal(editor));
+}
+
+void TForm8::afterEditor(int result) {
+    // A saved voucher comes back in a list by number, positioned on it; in every case the lines
+    // shown are those of the voucher the list shows as current.
+    if (result == QDialog::Accepted) Label18->setText(vouchers::numberOrderCaption());
+    follow();
+}
+
+void TForm8::Button1Click() {
+    vouchers::removeCurrent(data_, messages_);
+}
+
+void TForm8::Button6Click() {
+    if (data_.ZQ10.row() < 0) return;
+    // The lines printed are those of the voucher printed, even after moving with the keys.
+    follow();
+    const vouchers::PrintTotals sums = vouchers::printTotals(data_);
+    report::ReportRequest request;
+    request.templateName = vouchers::kPrintTemplate;
+    request.variables.set(QStringLiteral("v_Fossz"), sums.upper);
+    request.variables.set(QStringLiteral("v_Aossz"), sums.lower);
+    showReport(this, data_, request);
+}

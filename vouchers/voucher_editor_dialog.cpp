@@ -1,0 +1,274 @@
+// The voucher editor.
+#include "voucher_editor_dialog.h"
+
+#include "code_boxes.h"
+#include "db_grid.h"
+#include "db_navigator.h"
+#include "dialog_kit.h"
+#include "edit_checks.h"
+#include "formats.h"
+#include "handover.h"
+#include "tdata.h"
+#include "user_messages.h"
+#include "voucher_line_dialog.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TForm9::TForm9(QWidget* parent, UserMessages& messages)
+    : QDialog(parent), data_(*TData::instance()), messages_(messages) {
+    setObjectName(QStringLiteral("Form9"));
+    setWindowTitle(handOver().DialogMode);
+
+    auto readOnly = [this](const char* name, int width) {
+        QLineEdit* e = makeEdit(this, QString::fromLatin1(name));
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::ClickFocus);
+        e->setFixedWidth(width);
+        return e;
+    };
+    Edit4 = readOnly("Edit4", 100);
+    Edit8 = readOnly("Edit8", 70);
+
+    Edit1 = makeEdit(this, QStringLiteral("Edit1"), 45);
+    Edit2 = makeEdit(this, QStringLiteral("Edit2"), 45);
+    for (QLineEdit* e : {Edit1, Edit2}) e->setMinimumWidth(340);
+    Edit3 = makeEdit(this, QStringLiteral("Edit3"), 10);
+    Edit6 = makeEdit(this, QStringLiteral("Edit6"), 10);
+    for (QLineEdit* e : {Edit3, Edit6}) {
+        e->setFixedWidth(100);
+        installDateFilter(e);
+    }
+    Edit7 = readOnly("Edit7", 100);
+    installDateFilter(Edit7);
+
+    auto* headerPage = new QWidget;
+    headerPage->setObjectName(QStringLiteral("TabSheet1"));
+    auto* headerForm = new QGridLayout(headerPage);
+    headerForm->addWidget(new QLabel(QStringLiteral("Eredeti:")), 0, 0);
+    headerForm->addWidget(Edit1, 0, 1, 1, 3);
+    headerForm->addWidget(new QLabel(QStringLiteral("Szöveg:")), 1, 0);
+    headerForm->addWidget(Edit2, 1, 1, 1, 3);
+    headerForm->addWidget(new QLabel(QStringLiteral("Telj.kelt:")), 2, 0);
+    headerForm->addWidget(Edit3, 2, 1);
+    headerForm->addWidget(new QLabel(QStringLiteral("Kiegy.kelt:")), 2, 2, Qt::AlignRight);
+    headerForm->addWidget(Edit6, 2, 3, Qt::AlignLeft);
+    headerForm->addWidget(new QLabel(QStringLiteral("Rögz. kelt:")), 3, 0);
+    headerForm->addWidget(Edit7, 3, 1);
+    headerForm->setColumnStretch(3, 1);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->addTab(headerPage, QStringLiteral("Fejsor"));
+
+    DBGrid1 = new DBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setQuery(
+        data_.ZQ20,
+        {{QStringLiteral("tBszam"), QStringLiteral("Bizonylat"), 70},
+         {QStringLiteral("toKod"), QStringLiteral("Oszlopkód"), 70},
+         {QStringLiteral("oMegn"), QStringLiteral("Megnevezés"), 210},
+         {QStringLiteral("tFosszeg"), QStringLiteral("Felső összeg"), 105,
+          ColumnSpec::Form::Money2},
+         {QStringLiteral("tAosszeg"), QStringLiteral("Alsó összeg"), 105, ColumnSpec::Form::Money2},
+         {QStringLiteral("tPkod"), QStringLiteral("Partnerkód"), 75},
+         {QStringLiteral("pCim"), QStringLiteral("Cim"), 150},
+         {QStringLiteral("pTulajnev"), QStringLiteral("Tulaj.neve"), 150}});
+    DBGrid1->setMinimumSize(960, 220);
+    DBNavigator1 =
+        new DBNavigator(this, DBNavigator::Buttons(DBNavigator::First | DBNavigator::Prior |
+                                                   DBNavigator::Next | DBNavigator::Last));
+    DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
+    DBNavigator1->setQuery(&data_.ZQ20);
+    Edit5 = readOnly("Edit5", 130);
+    Edit9 = readOnly("Edit9", 130);
+    for (QLineEdit* e : {Edit5, Edit9}) e->setAlignment(Qt::AlignRight);
+
+    auto* linesPage = new QWidget;
+    linesPage->setObjectName(QStringLiteral("TabSheet2"));
+    auto* linesLayout = new QVBoxLayout(linesPage);
+    linesLayout->addWidget(DBGrid1, 1);
+    auto* under = new QHBoxLayout;
+    under->addWidget(DBNavigator1);
+    under->addStretch();
+    under->addWidget(new QLabel(QStringLiteral("Bizonylat összesen:")));
+    under->addWidget(Edit5);
+    under->addWidget(Edit9);
+    linesLayout->addLayout(under);
+    PageControl2 = new QTabWidget(this);
+    PageControl2->setObjectName(QStringLiteral("PageControl2"));
+    PageControl2->addTab(linesPage, QStringLiteral("Kontirsor"));
+
+    Button4 = makeButton(this, QStringLiteral("Button4"), QStringLiteral("Új"),
+                         QStringLiteral("Új tételsor ablak megnyitása"));
+    Button5 = makeButton(this, QStringLiteral("Button5"), QStringLiteral("Módosít"),
+                         QStringLiteral("A megjelölt sort a megnyiló ablakban módosithatja"));
+    Button6 = makeButton(this, QStringLiteral("Button6"), QStringLiteral("Töröl"),
+                         QStringLiteral("A kiválasztott sor törlése"));
+    Button2 = makeButton(this, QStringLiteral("Button2"), QStringLiteral("OK"),
+                         QStringLiteral("Adat letárolás. Ablak bezárás."));
+    Button3 = makeButton(this, QStringLiteral("Button3"), QStringLiteral("Mégsem"),
+                         QStringLiteral("Kilépés letárolás nélkül"));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Bizonylatszám:")));
+    top->addWidget(Edit4);
+    top->addSpacing(16);
+    top->addWidget(new QLabel(QStringLiteral("ID")));
+    top->addWidget(Edit8);
+    top->addStretch();
+    auto* lineButtons = new QVBoxLayout;
+    for (QPushButton* b : {Button4, Button5, Button6}) lineButtons->addWidget(b);
+    lineButtons->addStretch();
+    auto* linesRow = new QHBoxLayout;
+    linesRow->addWidget(PageControl2, 1);
+    linesRow->addLayout(lineButtons);
+    auto* closing = new QHBoxLayout;
+    closing->addStretch();
+    closing->addWidget(Button2);
+    closing->addWidget(Button3);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(PageControl1);
+    layout->addLayout(linesRow, 1);
+    layout->addLayout(closing);
+    for (auto [from, to] : {std::pair<QWidget*, QWidget*>{Edit1, Edit2},
+                            {Edit2, Edit3},
+                            {Edit3, Edit6},
+                            {Edit6, Button4},
+                            {Button4, Button5},
+                            {Button5, Button6},
+                            {Button6, DBGrid1},
+                            {DBGrid1, Button2},
+                            {Button2, Button3}})
+        setTabOrder(from, to);
+
+    // Leaving the performance date proposes it as the settlement date; leaving that one goes on
+    // to the lines.
+    new LeaveWatcher(Edit3, [this] { Edit6->setText(Edit3->text()); });
+    new LeaveWatcher(Edit6, [this] {
+        if (!saving_) Button4->setFocus();
+    });
+    connect(Button4, &QPushButton::clicked, this, &TForm9::Button4Click);
+    connect(Button5, &QPushButton::clicked, this, &TForm9::Button5Click);
+    connect(Button6, &QPushButton::clicked, this, &TForm9::Button6Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm9::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &QDialog::reject);
+    new EnterAsTab(this);
+    finishFixedDialog(this);
+}
+
+bool TForm9::newMode() const {
+    return handOver().DialogMode == vouchers::kNewVoucher;
+}
+
+void TForm9::prepareNew() {
+    const QString number = vouchers::offeredNumber(data_);
+    Edit4->setText(number);
+    vouchers::cleanAbandonedLines(data_, messages_, number);
+    for (QLineEdit* e : {Edit3, Edit6, Edit7}) e->setText(fmt::today());
+}
+
+bool TForm9::loadCurrent() {
+    setWindowTitle(handOver().DialogMode);
+    const auto h = vouchers::loadCurrent(data_);
+    if (!h) {
+        messages_.message(
+            QStringLiteral("Hiba az fejsor módosítás Edit-ben való megjelenitésekor!"));
+        return false;
+    }
+    Edit8->setText(h->id);
+    Edit1->setText(h->original);
+    Edit2->setText(h->text);
+    Edit4->setText(h->number);
+    Edit3->setText(h->performed);
+    Edit6->setText(h->settled);
+    Edit7->setText(h->recorded);
+    vouchers::openLines(data_, h->number);
+    return true;
+}
+
+void TForm9::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TForm9::FormShow() {
+    setWindowTitle(handOver().DialogMode);
+    vouchers::openLines(data_, Edit4->text());
+    data_.ZQ20.last();
+    showTotals();
+    Edit1->setFocus();
+}
+
+void TForm9::showTotals() {
+    const vouchers::Totals t = vouchers::totals(data_, Edit4->text());
+    Edit5->setText(t.upper);
+    Edit9->setText(t.lower);
+}
+
+vouchers::Header TForm9::header() const {
+    return {Edit8->text(), Edit4->text(), Edit1->text(), Edit2->text(),
+            Edit3->text(), Edit6->text(), Edit7->text()};
+}
+
+void TForm9::Button4Click() {
+    handOver().LineDialogMode = vouchers::kNewLine;
+    {
+        TForm10 line(this, messages_);
+        runModal(line);
+    }
+    showTotals();
+}
+
+void TForm9::Button5Click() {
+    handOver().LineDialogMode = vouchers::kChangeLine;
+    {
+        TForm10 line(this, messages_);
+        if (!line.loadCurrent()) return;
+        runModal(line);
+    }
+    showTotals();
+}
+
+void TForm9::Button6Click() {
+    vouchers::deleteCurrentLine(data_, messages_, Edit4->text());
+    showTotals();
+}
+
+void TForm9::Button2Click() {
+    using vouchers::Refusal;
+    const vouchers::Header h = header();
+    // The focus a refusal gives is final: leaving the settlement date does not move it on.
+    const QScopedValueRollback<bool> saving(saving_, true);
+    Refusal refusal = vouchers::checkHeader(h, messages_);
+    if (refusal == Refusal::None) refusal = vouchers::checkBalance(data_, messages_, h.number);
+    switch (refusal) {
+        case Refusal::None:
+            break;
+        case Refusal::NoText:
+            Edit2->setFocus();
+            return;
+        case Refusal::PerformedLater:
+        case Refusal::BadPerformed:
+            Edit3->setFocus();
+            return;
+        case Refusal::BadSettled:
+            Edit6->setFocus();
+            return;
+        case Refusal::NoLines:
+            Button4->setFocus();
+            return;
+        case Refusal::Unbalanced:
+        case Refusal::Zero:
+            Button5->setFocus();
+            return;
+    }
+    if (vouchers::saveHeader(data_, messages_, h, newMode()) == SaveOutcome::Closed) accept();
+}

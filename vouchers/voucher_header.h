@@ -1,0 +1,81 @@
+// The voucher editor's operations: the number a new voucher is offered, the clean-up of lines a
+// never-saved voucher left behind, the lines and their totals, the header checks, the balance
+// rule, storing the header, and deleting a line.
+#pragma once
+
+#include "save_pattern.h"
+
+#include <QString>
+#include <optional>
+
+class Query;
+class TData;
+class UserMessages;
+
+namespace vouchers {
+
+inline const QString kNewVoucher = QStringLiteral("Új bizonylat");
+inline const QString kChangeVoucher = QStringLiteral("Bizonylat módositás");
+inline const QString kNewLine = QStringLiteral("Új tételsor");
+inline const QString kChangeLine = QStringLiteral("Tételsor módosítás");
+
+// The editor's header boxes as texts.
+struct Header {
+    QString id;         // Edit8, fID (empty for a new voucher)
+    QString number;     // Edit4, fBszam
+    QString original;   // Edit1, fEredeti
+    QString text;       // Edit2, fSzoveg
+    QString performed;  // Edit3, fTkelt
+    QString settled;    // Edit6, fKkelt
+    QString recorded;   // Edit7, fRkelt
+};
+
+// The header of ZQ10's current voucher, dates in the short form; nothing without a current row
+// or when a field cannot be read.
+std::optional<Header> loadCurrent(TData& data);
+
+// The number a new voucher is offered: the counter sJel plus one, stepped on past every number a
+// header already has (the counter lags behind a number the bank booking took or a counter update
+// that failed). The counter itself is not changed. Throws AppError when sJel is not a whole
+// number.
+QString offeredNumber(TData& data);
+
+// Deletes the lines stored under the number when no header has it (a new voucher left with
+// "Mégsem"); a failure is told and the show goes on.
+void cleanAbandonedLines(TData& data, UserMessages& messages, const QString& number);
+
+// ZQ20: the lines of the number whose column code and partner are registered, with the code's
+// name and the partner's address and owner.
+void openLines(TData& data, const QString& number);
+
+// The two sums of every line of the number, two decimals with grouping ("0,00" without lines).
+struct Totals {
+    QString upper;  // Edit5
+    QString lower;  // Edit9
+};
+Totals totals(TData& data, const QString& number);
+
+// The header checks in order, then the balance rule; the first that fails tells its message.
+enum class Refusal {
+    None,
+    NoText,          // focus Edit2
+    PerformedLater,  // focus Edit3
+    BadPerformed,    // focus Edit3
+    BadSettled,      // focus Edit6
+    NoLines,         // focus the new-line button
+    Unbalanced,      // focus the change-line button
+    Zero,            // focus the change-line button
+};
+Refusal checkHeader(const Header& header, UserMessages& messages);
+// Upper and lower sums compared exactly in the database.
+Refusal checkBalance(TData& data, UserMessages& messages, const QString& number);
+
+// Stores the header (INSERT and the counter in new mode, REPLACE otherwise), sets SavedVoucherNo
+// and reloads ZQ10 by number positioned on it.
+SaveOutcome saveHeader(TData& data, UserMessages& messages, const Header& header, bool newMode);
+
+// Deletes ZQ20's current line and reopens the lines on the last one. Nothing happens without a
+// current line.
+void deleteCurrentLine(TData& data, UserMessages& messages, const QString& number);
+
+}  // namespace vouchers

@@ -1,0 +1,143 @@
+// Voucher line operations.
+#include "voucher_line.h"
+
+#include "code_lookup.h"
+#include "db_error.h"
+#include "formats.h"
+#include "handover.h"
+#include "tdata.h"
+#include "user_messages.h"
+#include "voucher_header.h"
+
+namespace vouchers {
+
+namespace {
+// Positions on the row whose field is exactly the text. A list by owner name can hold a longer
+// code beginning with the same digits before the code itself ("100" before "10").
+void locateExactly(Query& q, const QString& field, const QString& text) {
+    for (int r = 0; r < q.rowCount(); ++r) {
+        if (q.textAt(r, field) == text) {
+            q.setRow(r);
+            return;
+        }
+    }
+}
+
+QString amountText(const Query& q, const QString& field) {
+    const QString t = q.text(field);
+    return t.isEmpty() ? QStringLiteral("0") : t;
+}
+}  // namespace
+
+std::optional<Line> loadLine(TData& data) {
+    const Query& q = data.ZQ20;
+    if (!q.isOpen() || q.row() < 0) return std::nullopt;
+    try {
+        Line l;
+        l.code = q.text(QStringLiteral("toKod"));
+        l.confirmedCode = l.code;
+        const bool upper = q.number(QStringLiteral("tFosszeg")) != 0.0;
+        l.amount = amountText(q, upper ? QStringLiteral("tFosszeg") : QStringLiteral("tAosszeg"));
+        l.id = q.text(QStringLiteral("tID"));
+        l.partner = q.text(QStringLiteral("tPkod"));
+        return l;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+LineDescriptions describeLine(TData& data, const Line& line) {
+    LineDescriptions d;
+    Query& partners = data.ZQ30;
+    partners.close();
+    partners.setSql(QStringLiteral("SELECT * FROM partner ORDER BY pTulajnev"));
+    partners.open();
+    locateExactly(partners, QStringLiteral("pKod"), line.partner);
+    if (partners.row() >= 0 && partners.text(QStringLiteral("pKod")) == line.partner) {
+        d.partnerAddress = partners.text(QStringLiteral("pCim"));
+        d.partnerName = partners.text(QStringLiteral("pTulajnev"));
+    }
+    Query& codes = data.ZQ110;
+    codes.close();
+    codes.setSql(QStringLiteral("SELECT * FROM oszlopkod ORDER BY oKod"));
+    codes.open();
+    locateExactly(codes, QStringLiteral("oKod"), line.code);
+    if (codes.row() >= 0 && codes.text(QStringLiteral("oKod")) == line.code)
+        d.codeName = codes.text(QStringLiteral("oMegn"));
+    return d;
+}
+
+LineRefusal checkLine(TData& data, UserMessages& messages, const Line& l) {
+    auto refuse = [&](LineRefusal r, const char* text) {
+        messages.message(QString::fromUtf8(text));
+        return r;
+    };
+    if (l.code.trimmed().isEmpty())
+        return refuse(LineRefusal::NoCode, "Nincs megadva az oszlopkód!");
+    if (l.confirmedCode.isEmpty())
+        return refuse(LineRefusal::NotConfirmed, "Nincs kiválasztva az oszlopkód!");
+    if (l.amount.isEmpty()) return refuse(LineRefusal::NoAmount, "Nincs összeg megadva!");
+    const auto value = fmt::parseNumber(l.amount);
+    if (!value)
+        throw AppError(QStringLiteral("'%1' is not a valid floating point value").arg(l.amount));
+    if (*value == 0.0) return refuse(LineRefusal::ZeroAmount, "Az összeg nulla!");
+    if (l.code.startsWith(QLatin1Char(' ')))
+        return refuse(LineRefusal::LeadingBlank, "Szóköz az oszlopkód előtt!");
+    if (lookup::columnCodeCount(data, l.code) == 0)
+        return refuse(LineRefusal::UnknownCode, "Nincs ilyen oszlopkód!");
+    if (lookup::partnerCount(data, l.partner) == 0)
+        return refuse(LineRefusal::UnknownPartner, "Nincs ilyen partnerkód!");
+    return LineRefusal::None;
+}
+
+Split splitAmount(const Line& l) {
+    const QString amount = fmt::numberToDecimalText(l.amount);
+    // The code's letter decides the side; a pasted capital "A" books on the lower side too, as
+    // the journal-ledger reads its code without regard to case.
+    if (l.code.startsWith(QLatin1Char('a'), Qt::CaseInsensitive))
+        return {QStringLiteral("0"), amount};
+    return {amount, QStringLiteral("0")};
+}
+
+SaveOutcome saveLine(TData& data, UserMessages& messages, const Line& l, bool newMode) {
+    const Split split = splitAmount(l);
+    auto bindLine = [&](Query& q) {
+        q.bindText(QStringLiteral("p1"), l.number);
+        q.bindText(QStringLiteral("p2"), l.code);
+        // Exact decimal texts: the DECIMAL columns take them without a binary rounding.
+        q.bindText(QStringLiteral("p3"), split.upper);
+        q.bindText(QStringLiteral("p4"), split.lower);
+        q.bindText(QStringLiteral("p5"), l.partner);
+    };
+    SaveSpec spec;
+    spec.query = &data.ZQ21;
+    spec.newMode = newMode;
+    spec.insert = [&](Query& q) {
+        q.close();
+        q.setSql(
+            QStringLiteral("INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg, tPkod) "
+                           "VALUES (:p1, :p2, :p3, :p4, :p5)"));
+        bindLine(q);
+        q.exec();
+    };
+    spec.replace = [&](Query& q) {
+        q.close();
+        q.setSql(
+            QStringLiteral("REPLACE INTO tetelek (tID, tBszam, toKod, tFosszeg, tAosszeg, tPkod) "
+                           "VALUES (:p0, :p1, :p2, :p3, :p4, :p5)"));
+        q.bindText(QStringLiteral("p0"), l.id);
+        bindLine(q);
+        q.exec();
+    };
+    spec.storeKey = [&] { handOver().SavedLineId = l.id; };
+    spec.insertFailure = QStringLiteral("Hiba: Új, INSERT-append a tételek sorben ");
+    spec.changeFailure = QStringLiteral("Hiba: Új, INSERT-edit a tételek sorban ");
+    spec.generalFailure = QStringLiteral("Hiba az append vagy edit közben a tételek sorban!");
+    spec.reload = [&] {
+        openLines(data, l.number);
+        data.ZQ20.locate(QStringLiteral("tID"), handOver().SavedLineId);
+    };
+    return runSave(spec, messages);
+}
+
+}  // namespace vouchers

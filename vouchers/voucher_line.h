@@ -1,0 +1,64 @@
+// The voucher line editor's operations: loading a line, the checks, the split of the amount by
+// the column code's letter, and storing the line at once.
+#pragma once
+
+#include "save_pattern.h"
+
+#include <QString>
+#include <optional>
+
+class TData;
+class UserMessages;
+
+namespace vouchers {
+
+// The line editor's boxes as texts.
+struct Line {
+    QString number;         // Edit4, the voucher's number
+    QString id;             // Edit5, tID (empty for a new line)
+    QString code;           // Edit1, the column code as typed
+    QString confirmedCode;  // Edit6, the code the picker or the check last confirmed
+    QString partner;        // Edit7
+    QString amount;         // Edit2, decimal comma
+};
+
+// The current line of ZQ20: its code, partner, key and amount (the upper amount unless it is 0,
+// else the lower one); nothing without a current row or when a field cannot be read.
+std::optional<Line> loadLine(TData& data);
+
+// The descriptions change mode shows at once: ZQ30 by owner name and ZQ110 by code, each
+// positioned on exactly the line's code.
+struct LineDescriptions {
+    QString codeName;        // Label5
+    QString partnerAddress;  // Label6
+    QString partnerName;     // Label7
+};
+LineDescriptions describeLine(TData& data, const Line& line);
+
+enum class LineRefusal {
+    None,
+    NoCode,         // focus Edit1
+    NotConfirmed,   // focus Edit1
+    NoAmount,       // focus Edit2
+    ZeroAmount,     // focus Edit2
+    LeadingBlank,   // focus Edit1
+    UnknownCode,    // focus Edit1
+    UnknownPartner  // focus Edit7
+};
+// The checks in order; the first that fails tells its message. An amount that does not read as
+// a number throws AppError (the default error handler shows it).
+LineRefusal checkLine(TData& data, UserMessages& messages, const Line& line);
+
+// The amount as the exact decimal the line stores: upper for every code but those of the lower
+// side (first letter "a"), lower for those.
+struct Split {
+    QString upper;  // "1500.5" or "0"
+    QString lower;
+};
+Split splitAmount(const Line& line);
+
+// Stores the line (INSERT in new mode, REPLACE otherwise), sets SavedLineId and reopens ZQ20 with
+// the voucher editor's lines, positioned on it (on the first line after a new one).
+SaveOutcome saveLine(TData& data, UserMessages& messages, const Line& line, bool newMode);
+
+}  // namespace vouchers

@@ -1,0 +1,139 @@
+// Voucher browser operations.
+#include "voucher_list.h"
+
+#include "handover.h"
+#include "save_pattern.h"
+#include "tdata.h"
+#include "user_messages.h"
+#include "voucher_amounts.h"
+
+namespace vouchers {
+
+namespace {
+// The browser lists a voucher's lines with their column code's name; lines of an unregistered
+// code stay out of the list.
+const char* const kBrowserLines =
+    "SELECT * FROM tetelek JOIN oszlopkod ON oszlopkod.oKod = tetelek.toKod WHERE tBszam = :p1 "
+    "ORDER BY tID";
+
+struct TitleOrder {
+    const char* field;
+    const char* word;
+};
+const TitleOrder kTitleOrders[] = {{"fBszam", "Bizonylat"},
+                                   {"fTkelt", "Teljesítés"},
+                                   {"fKkelt", "Kiegyenlités"},
+                                   {"fEredeti", "Eredeti"},
+                                   {"fSzoveg", "Szöveg"}};
+
+QString currentNumber(TData& data) {
+    const Query& headers = data.ZQ10;
+    return headers.row() < 0 ? QString() : headers.text(QStringLiteral("fBszam"));
+}
+}  // namespace
+
+QString orderCaption(const QString& word) {
+    return QStringLiteral("A lista, \"") + word + QStringLiteral("\" szerint");
+}
+
+QString numberOrderCaption() {
+    return orderCaption(QStringLiteral("Bizonylat"));
+}
+
+void openHeaders(TData& data, const QString& column) {
+    Query& q = data.ZQ10;
+    q.close();
+    q.setSql(QStringLiteral("SELECT * FROM fej ORDER BY %1").arg(column));
+    q.open();
+}
+
+QString sortByTitle(TData& data, const QString& field) {
+    for (const TitleOrder& o : kTitleOrders) {
+        if (field.compare(QLatin1String(o.field), Qt::CaseInsensitive) != 0) continue;
+        openHeaders(data, QString::fromLatin1(o.field));
+        return orderCaption(QString::fromUtf8(o.word));
+    }
+    return {};
+}
+
+QString searchNumber(TData& data, const QString& text) {
+    openHeaders(data);
+    data.ZQ10.locate(QStringLiteral("fBszam"), text);
+    return orderCaption(QStringLiteral("Bszám"));
+}
+
+void followCurrent(TData& data) {
+    Query& lines = data.ZQ20;
+    lines.close();
+    lines.setSql(QString::fromLatin1(kBrowserLines));
+    lines.bindText(QStringLiteral("p1"), currentNumber(data));
+    lines.open();
+    followPartner(data);
+}
+
+void followPartner(TData& data) {
+    Query& partners = data.ZQ30;
+    partners.close();
+    partners.setSql(QStringLiteral("SELECT * FROM partner"));
+    partners.open();
+    const Query& lines = data.ZQ20;
+    handOver().LocateKey =
+        lines.isOpen() && lines.row() >= 0 ? lines.text(QStringLiteral("tPkod")) : QString();
+    partners.locate(QStringLiteral("pKod"), handOver().LocateKey);
+}
+
+bool removeCurrent(TData& data, UserMessages& messages) {
+    const QString number = currentNumber(data);
+    if (data.ZQ10.row() < 0) return false;
+    // Lines and header go together: a header without its lines, or lines whose header is gone,
+    // would change the books.
+    Query& lines = data.ZQ21;
+    Query& header = data.ZQ11;
+    bool deleted = false;
+    QString failure = QStringLiteral("Hiba: sor DELETE törlésekor");
+    try {
+        executeText(lines, QStringLiteral("START TRANSACTION"));
+        lines.close();
+        lines.setSql(QStringLiteral("DELETE FROM tetelek WHERE tBszam = :p1"));
+        lines.bindText(QStringLiteral("p1"), number);
+        lines.exec();
+        failure = QStringLiteral("Hiba: fejsor DELETE törlésekor");
+        header.close();
+        header.setSql(QStringLiteral("DELETE FROM fej WHERE fBszam = :p1"));
+        header.bindText(QStringLiteral("p1"), number);
+        header.exec();
+        executeText(header, QStringLiteral("COMMIT"));
+        deleted = true;
+    } catch (const std::exception&) {
+        messages.message(failure);
+        try {
+            executeText(lines, QStringLiteral("ROLLBACK"));
+        } catch (const std::exception&) {
+            // The server drops an unfinished transaction with the connection.
+        }
+    }
+    if (deleted) {
+        messages.message(QStringLiteral("A sor törlölve!"));
+        messages.message(QStringLiteral("Az fej sor törlölve!"));
+        data.ZQ10.refresh();
+        if (data.ZQ20.isOpen()) data.ZQ20.refresh();
+    }
+    followPartner(data);
+    return deleted;
+}
+
+PrintTotals printTotals(TData& data) {
+    Query& q = data.ZQ21;
+    q.close();
+    // The sums travel as exact decimal text; a binary double would print 0,30000000000000004.
+    q.setSql(QStringLiteral(
+        "SELECT tBszam, CAST(SUM(tFosszeg) AS CHAR) AS Fossz, CAST(SUM(tAosszeg) AS CHAR) AS Aossz "
+        "FROM tetelek WHERE tBszam = :p1 GROUP BY tBszam"));
+    q.bindText(QStringLiteral("p1"), currentNumber(data));
+    q.open();
+    if (q.isEmpty()) return {};
+    return {plainDecimal(q.text(QStringLiteral("Fossz"))),
+            plainDecimal(q.text(QStringLiteral("Aossz")))};
+}
+
+}  // namespace vouchers
