@@ -87,8 +87,9 @@ ChargeListDialog::ChargeListDialog(QWidget* parent, UserMessages& messages,
     Button1 = makeButton(this, QStringLiteral("Button1"), QStringLiteral("Töröl"));
     Button5 = makeButton(this, QStringLiteral("Button5"), QStringLiteral("Mégsem"));
     buttonRow_ = new QHBoxLayout;
-    for (QPushButton* b : {Button2, Button3, Button1, Button5}) buttonRow_->addWidget(b);
+    for (QPushButton* b : {Button2, Button3, Button1}) buttonRow_->addWidget(b);
     buttonRow_->addStretch();
+    buttonRow_->addWidget(Button5);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);

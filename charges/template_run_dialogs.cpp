@@ -20,6 +20,7 @@ const QString kPickerHint = QStringLiteral("Dupla klikkre oszlopkód ablak nyit�
 
 QHBoxLayout* buttonRow(QPushButton* a, QPushButton* b) {
     auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 12, 0, 0);
     row->addStretch();
     row->addWidget(a);
     row->addWidget(b);
@@ -116,8 +117,10 @@ TForm17::TForm17(QWidget* parent, UserMessages& messages)
     Button5 = makeButton(this, QStringLiteral("Button5"), QStringLiteral("Feladás"));
     Button1 = makeButton(this, QStringLiteral("Button1"), QStringLiteral("Mégsem"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(makeLabel(this, QStringLiteral("Az előző havi  előírásokhoz hozzáad."),
-                                QStringLiteral("Label1")));
+    QLabel* text = makeLabel(this, QStringLiteral("Az előző havi  előírásokhoz hozzáad."),
+                             QStringLiteral("Label1"));
+    text->setMinimumWidth(300);
+    layout->addWidget(text);
     layout->addLayout(buttonRow(Button5, Button1));
     connect(Button5, &QPushButton::clicked, this, &TForm17::Button5Click);
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
