@@ -1,10 +1,13 @@
 // The menu handlers' dialogs.
 #include "menu_commands.h"
 
+#include "arrears_dialog.h"
+#include "block_statement_dialog.h"
 #include "charge_list_dialog.h"
 #include "column_code_list_dialog.h"
 #include "journal_ledger_dialog.h"
 #include "partner_list_dialog.h"
+#include "partner_statement_dialog.h"
 #include "template_list_dialog.h"
 #include "voucher_browser_dialog.h"
 
@@ -17,6 +20,9 @@ MenuCommand menuCommand(const QString& handler) {
         {QStringLiteral("Oszlopkd1Click"), &showModalWithMessages<TForm6>},
         {QStringLiteral("Sablon1Click"), &showModalWithMessages<TForm14>},
         {QStringLiteral("Elrs2Click"), &showModalWithMessages<TForm19>},
+        {QStringLiteral("Partnerenknti1Click"), &showModalWithMessages<TForm21>},
+        {QStringLiteral("Tmb1Click"), &showModalWithMessages<TForm22>},
+        {QStringLiteral("Tlfizetshtralk1Click"), &showModalWithMessages<TForm24>},
         {QStringLiteral("Knyvels1Click"), &showModalWithMessages<TForm8>},
     };
     const auto it = commands.find(handler);

@@ -4,6 +4,7 @@
 #include "db_commands.h"
 #include "demo_command.h"
 #include "ledger_command.h"
+#include "statement_commands.h"
 
 const std::vector<CliCommand>& cliCommands() {
     static const std::vector<CliCommand> commands = {
@@ -14,6 +15,9 @@ const std::vector<CliCommand>& cliCommands() {
         {{QStringLiteral("charges"), QStringLiteral("generate")}, QStringLiteral("--codes R,O,T"), &runChargesGenerate, true},
         {{QStringLiteral("charges"), QStringLiteral("date")}, QStringLiteral("--date D"), &runChargesDate, true},
         {{QStringLiteral("charges"), QStringLiteral("post")}, QString(), &runChargesPost, true},
+        {{QStringLiteral("statement")}, QStringLiteral("--partner P --from D --to D [--summary] [--pdf F]"), &runStatement, true},
+        {{QStringLiteral("arrears")}, QStringLiteral("(--from-partner A --to-partner B | --stairwell N ...) --from D --to D --list overpayment|arrears|both [--summary] [--pdf F]"), &runArrears, true},
+        {{QStringLiteral("block")}, QStringLiteral("(--from-partner A --to-partner B | --stairwell N ...) --from D --to D [--codes FIRST,LAST,OPERATING,RENOVATION] [--pdf F]"), &runBlock, true},
     };
     return commands;
 }

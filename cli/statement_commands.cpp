@@ -1,0 +1,182 @@
+// statement, arrears, block: the account statements from a script, with the dialogs' operations.
+#include "statement_commands.h"
+
+#include "args.h"
+#include "db_error.h"
+#include "query.h"
+#include "statement_reports.h"
+#include "tdata.h"
+#include "work_ledger.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace statements;
+
+namespace {
+
+void noPositional(const CommandArgs& a) {
+    if (!a.positional().isEmpty())
+        throw UsageError(QStringLiteral("Fölösleges paraméter: %1").arg(a.positional().join(QLatin1Char(' '))));
+}
+
+DateRange dates(const CommandArgs& a) {
+    a.required(QStringLiteral("from"));
+    a.required(QStringLiteral("to"));
+    return {a.date(QStringLiteral("from")), a.date(QStringLiteral("to"))};
+}
+
+// The ranges a command works on: the partner range, or the stairwells by line number (from 1,
+// in the file's order). Sets group when stairwells were given.
+QVector<PartnerRange> ranges(const CliContext& ctx, const CommandArgs& a, bool* group) {
+    const bool range = a.has(QStringLiteral("from-partner")) || a.has(QStringLiteral("to-partner"));
+    const bool stairs = a.has(QStringLiteral("stairwell"));
+    if (range == stairs)
+        throw UsageError(QStringLiteral("Adja meg vagy a --from-partner és --to-partner, vagy a --stairwell kapcsolót!"));
+    *group = stairs;
+    if (range) return {{a.required(QStringLiteral("from-partner")), a.required(QStringLiteral("to-partner"))}};
+    const QList<int> numbers = a.integers(QStringLiteral("stairwell"));
+    const auto lines = readStairwellRanges(QDir(ctx.workDir).filePath(stairwellFileName()));
+    if (!lines) throw AppError(stairwellFileMissingText());
+    QVector<PartnerRange> out;
+    for (int n : numbers) {
+        if (n < 1 || n > lines->size())
+            throw UsageError(QStringLiteral("Nincs %1. sor a \"lepcsohazak.txt\" -ben (%2 sor van).").arg(n).arg(lines->size()));
+        out << rangeOfLine(lines->at(n - 1));
+    }
+    return out;
+}
+
+// The n-th PDF of a run of several: report.pdf, report-2.pdf, report-3.pdf ...
+QString nthPdf(const QString& path, int n) {
+    if (n == 0) return path;
+    const QFileInfo fi(path);
+    const QString suffix = fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix();
+    return QDir(fi.path()).filePath(fi.completeBaseName() + QStringLiteral("-%1").arg(n + 1) + suffix);
+}
+
+QVector<QVariantList> rowsOf(const Query& q, const QStringList& fields) {
+    QVector<int> columns;
+    for (const QString& f : fields) columns << q.fieldIndex(f);
+    QVector<QVariantList> rows;
+    for (int r = 0; r < q.rowCount(); ++r) {
+        QVariantList row;
+        for (int c : columns) row << q.valueAt(r, c);
+        rows << row;
+    }
+    return rows;
+}
+
+}  // namespace
+
+int runStatement(CliContext& ctx, const QStringList& args) {
+    const CommandArgs a(args, {QStringLiteral("partner"), QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("pdf")},
+                        {QStringLiteral("summary")});
+    noPositional(a);
+    const QString partner = a.required(QStringLiteral("partner"));
+    const DateRange d = dates(a);
+    const PartnerStatement s = runPartnerStatement(ctx.data, ctx.messages, partner, d.from, d.to);
+    if (s.refusal == PartnerStatement::Refusal::FillEnded) return ExitFailure;
+    if (s.refused()) return ExitRefused;
+    if (a.has(QStringLiteral("pdf")))
+        report::renderReportToPdf(ctx.data, partnerStatementReport(s, partner, d.from, d.to, ctx.workDir),
+                                  a.value(QStringLiteral("pdf")));
+    if (a.flag(QStringLiteral("summary")))
+        ctx.writeTable({QStringLiteral("total_due"), QStringLiteral("total_paid"), QStringLiteral("balance"),
+                        QStringLiteral("balance_text")},
+                       {{s.due, s.paid, s.balance(), s.balanceText()}});
+    else
+        ctx.writeTable({QStringLiteral("mBszam"), QStringLiteral("mKkelt"), QStringLiteral("moKod"), QStringLiteral("oMegn"),
+                        QStringLiteral("mFosszeg"), QStringLiteral("mAosszeg")},
+                       rowsOf(ctx.data.ZQ90, {QStringLiteral("mBszam"), QStringLiteral("mKkelt"), QStringLiteral("moKod"),
+                                              QStringLiteral("oMegn"), QStringLiteral("mFosszeg"), QStringLiteral("mAosszeg")}));
+    return ExitDone;
+}
+
+int runArrears(CliContext& ctx, const QStringList& args) {
+    const CommandArgs a(args,
+                        {QStringLiteral("from-partner"), QStringLiteral("to-partner"), QStringLiteral("stairwell"),
+                         QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("list"), QStringLiteral("pdf")},
+                        {QStringLiteral("summary")});
+    noPositional(a);
+    const QString listName = a.required(QStringLiteral("list"));
+    ArrearsKind kind;
+    if (listName == QLatin1String("overpayment")) kind = ArrearsKind::Overpayment;
+    else if (listName == QLatin1String("arrears")) kind = ArrearsKind::Arrears;
+    else if (listName == QLatin1String("both")) kind = ArrearsKind::Both;
+    else throw UsageError(QStringLiteral("A --list értéke overpayment, arrears vagy both lehet: %1").arg(listName));
+    const DateRange d = dates(a);
+    bool group = false;
+    const QVector<PartnerRange> list = ranges(ctx, a, &group);
+
+    const QStringList fields{QStringLiteral("pKod"), QStringLiteral("pTulajnev"), QStringLiteral("pCim"), QStringLiteral("sumF"),
+                             QStringLiteral("sumA")};
+    QVector<QVariantList> rows, summaries;
+    for (int i = 0; i < list.size(); ++i) {
+        std::optional<ArrearsSummary> s;
+        if (group) {
+            // A stairwell run, as the group page: no date or partner check.
+            clearWorkLedger(ctx.data, ctx.messages);
+            s = prepareArrearsList(ctx.data, ctx.messages, list[i], d.from, d.to, kind);
+            if (!s) return ExitFailure;
+        } else {
+            bool refused = false;
+            s = runArrearsList(ctx.data, ctx.messages, list[i], d.from, d.to, kind, &refused);
+            if (!s) return refused ? ExitRefused : ExitFailure;
+        }
+        if (a.has(QStringLiteral("pdf")))
+            report::renderReportToPdf(ctx.data, arrearsReport(*s, list[i], d.from, d.to, ctx.workDir),
+                                      nthPdf(a.value(QStringLiteral("pdf")), i));
+        rows += rowsOf(ctx.data.ZQ90, fields);
+        summaries << QVariantList{s->due, s->paid, s->balanceText, s->title};
+    }
+    if (a.flag(QStringLiteral("summary")))
+        ctx.writeTable({QStringLiteral("v_F"), QStringLiteral("v_A"), QStringLiteral("v_E"), QStringLiteral("v_melyik")},
+                       summaries);
+    else
+        ctx.writeTable(fields, rows);
+    return ExitDone;
+}
+
+int runBlock(CliContext& ctx, const QStringList& args) {
+    const CommandArgs a(args, {QStringLiteral("from-partner"), QStringLiteral("to-partner"), QStringLiteral("stairwell"),
+                               QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("codes"), QStringLiteral("pdf")});
+    noPositional(a);
+    const DateRange d = dates(a);
+    BlockCodes codes = readBlockCodes(ctx.workDir);
+    if (a.has(QStringLiteral("codes"))) {
+        const QStringList c = a.value(QStringLiteral("codes")).split(QLatin1Char(','));
+        if (c.size() != 4)
+            throw UsageError(QStringLiteral("A --codes négy oszlopkódot vár vesszővel elválasztva: %1")
+                                 .arg(a.value(QStringLiteral("codes"))));
+        codes = {c[0], c[1], c[2], c[3]};
+    }
+    bool group = false;
+    const QVector<PartnerRange> list = ranges(ctx, a, &group);
+    if (!group) {
+        // The single page's checks.
+        if (!datesInOrder(d.from, d.to)) {
+            ctx.messages.message(datesOutOfOrderText());
+            return ExitRefused;
+        }
+        if (!partnerExists(ctx.data, list[0].from) || !partnerExists(ctx.data, list[0].to)) {
+            ctx.messages.message(unknownPartnerText());
+            return ExitRefused;
+        }
+    }
+    QVector<QVariantList> rows;
+    for (const PartnerRange& r : list) {
+        const BlockFigures f = computeBlockFigures(ctx.data, r, d.from, d.to, codes);
+        rows << QVariantList{r.from, r.to, f.charged, f.paid, f.balance(), f.operatingCharged, f.renovationCharged,
+                             f.blockArea, f.blockRenovation, f.blockOperating};
+    }
+    if (a.has(QStringLiteral("pdf"))) {
+        if (!writeBlockGroup(ctx.data, ctx.messages, list, d.from, d.to, codes)) return ExitFailure;
+        report::renderReportToPdf(ctx.data, blockReport(d.from, d.to, codes, ctx.workDir), a.value(QStringLiteral("pdf")));
+    }
+    ctx.writeTable({QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("charged"), QStringLiteral("paid"),
+                    QStringLiteral("balance"), QStringLiteral("operating_charged"), QStringLiteral("renovation_charged"),
+                    QStringLiteral("block_area"), QStringLiteral("block_renovation"), QStringLiteral("block_operating")},
+                   rows);
+    return ExitDone;
+}

@@ -1,0 +1,204 @@
+// The overpayment and arrears dialog.
+#include "arrears_dialog.h"
+
+#include "dialog_kit.h"
+#include "edit_checks.h"
+#include "formats.h"
+#include "report_preview_dialog.h"
+#include "statement_inputs.h"
+#include "statement_reports.h"
+#include "tdata.h"
+#include "work_ledger.h"
+
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace statements;
+
+TForm24::TForm24(QWidget* parent, UserMessages& messages)
+    : QDialog(parent), data_(*TData::instance()), messages_(messages) {
+    setObjectName(QStringLiteral("Form24"));
+    setWindowTitle(QStringLiteral("Túlfizetés / Hátralék"));
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    auto* single = new QWidget;
+    auto* group = new QWidget;
+    PageControl1->addTab(single, QStringLiteral("Egyedi"));
+    PageControl1->addTab(group, QStringLiteral("Csoportos"));
+
+    Button1 = makeButton(single, QStringLiteral("Button1"), QStringLiteral("Partnertól"));
+    Edit1 = makeEdit(single, QStringLiteral("Edit1"), 6);
+    Button2 = makeButton(single, QStringLiteral("Button2"), QStringLiteral("Partnerig"));
+    Edit9 = makeEdit(single, QStringLiteral("Edit9"), 6);
+    const char* labelNames[] = {"Label1", "Label2", "Label3", "Label4", "Label5", "Label9", "Label10", "Label11"};
+    QLabel** labels[] = {&Label1, &Label2, &Label3, &Label4, &Label5, &Label9, &Label10, &Label11};
+    for (int i = 0; i < 8; ++i) *labels[i] = makeLabel(single, {}, QString::fromLatin1(labelNames[i]));
+    Label6 = makeLabel(single, QStringLiteral("Dátum:"), QStringLiteral("Label6"));
+    Label7 = makeLabel(single, QStringLiteral("-tól"), QStringLiteral("Label7"));
+    Label8 = makeLabel(single, QStringLiteral("-ig"), QStringLiteral("Label8"));
+    Edit3 = makeEdit(single, QStringLiteral("Edit3"), 10);
+    Edit4 = makeEdit(single, QStringLiteral("Edit4"), 10);
+    GroupBox1 = new QGroupBox(QStringLiteral("Melyik lista ?"), single);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    RadioButton1 = new QRadioButton(QStringLiteral("Túlfizetés"), GroupBox1);
+    RadioButton2 = new QRadioButton(QStringLiteral("Hátralék"), GroupBox1);
+    RadioButton3 = new QRadioButton(QStringLiteral("Mindkettő"), GroupBox1);
+    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+    RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
+    RadioButton2->setChecked(true);
+    Button4 = makeButton(single, QStringLiteral("Button4"), QStringLiteral("Nyomtat"), QStringLiteral("Folyószámla nyomtatóra"));
+    Button6 = makeButton(single, QStringLiteral("Button6"), QStringLiteral("Mégsem"), QStringLiteral("Kilépés"));
+    for (QLineEdit* e : {Edit1, Edit9}) e->setFixedWidth(80);
+    for (QLineEdit* e : {Edit3, Edit4}) e->setFixedWidth(90);
+
+    auto* radios = new QVBoxLayout(GroupBox1);
+    radios->addWidget(RadioButton1);
+    radios->addWidget(RadioButton2);
+    radios->addWidget(RadioButton3);
+    auto* grid = new QGridLayout;
+    grid->addWidget(Button1, 0, 0);
+    grid->addWidget(Edit1, 0, 1);
+    grid->addWidget(Label1, 0, 2);
+    grid->addWidget(Label3, 0, 3);
+    grid->addWidget(Label2, 1, 2);
+    grid->addWidget(Label4, 1, 3);
+    grid->addWidget(Button2, 2, 0);
+    grid->addWidget(Edit9, 2, 1);
+    grid->addWidget(Label5, 2, 2);
+    grid->addWidget(Label10, 2, 3);
+    grid->addWidget(Label9, 3, 2);
+    grid->addWidget(Label11, 3, 3);
+    grid->setColumnStretch(2, 1);
+    auto* dates = new QHBoxLayout;
+    dates->addWidget(Label6);
+    dates->addWidget(Edit3);
+    dates->addWidget(Label7);
+    dates->addSpacing(12);
+    dates->addWidget(Edit4);
+    dates->addWidget(Label8);
+    dates->addStretch(1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(GroupBox1);
+    bottom->addStretch(1);
+    auto* buttons = new QVBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Button4);
+    buttons->addWidget(Button6);
+    bottom->addLayout(buttons);
+    auto* singleLayout = new QVBoxLayout(single);
+    singleLayout->addLayout(grid);
+    singleLayout->addLayout(dates);
+    singleLayout->addLayout(bottom);
+    singleLayout->addStretch(1);
+
+    Label12 = makeLabel(group, QStringLiteral("A partner kód kivételével mindent azt az egyedi lapon lévő "), QStringLiteral("Label12"));
+    Label24 = makeLabel(group, QStringLiteral("adattal számolja"), QStringLiteral("Label24"));
+    Label25 = makeLabel(group, QStringLiteral("Kipipált tételek nyomtatása"), QStringLiteral("Label25"));
+    CheckListBox1 = new QListWidget(group);
+    CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
+    CheckListBox1->setToolTip(QStringLiteral("Lépcsőházak tól-ig kódjai"));
+    Button3 = makeButton(group, QStringLiteral("Button3"), QStringLiteral("Mind "));
+    Button5 = makeButton(group, QStringLiteral("Button5"), QStringLiteral("Egyiksem"));
+    Button7 = makeButton(group, QStringLiteral("Button7"), QStringLiteral("Nyomtat"), QStringLiteral("Megjelölt tömb folyószámla nyomtatóra"));
+    Button8 = makeButton(group, QStringLiteral("Button8"), QStringLiteral("Mégsem"));
+    auto* groupButtons = new QVBoxLayout;
+    for (QPushButton* b : {Button3, Button5}) groupButtons->addWidget(b);
+    groupButtons->addStretch(1);
+    for (QPushButton* b : {Button7, Button8}) groupButtons->addWidget(b);
+    auto* listRow = new QHBoxLayout;
+    listRow->addWidget(CheckListBox1, 1);
+    listRow->addLayout(groupButtons);
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(Label12);
+    groupLayout->addWidget(Label24);
+    groupLayout->addWidget(Label25);
+    groupLayout->addLayout(listRow, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl1);
+
+    from_ = new PartnerCodeInput(this, messages_, Button1, Edit1, {Label1, Label2, Label3, Label4}, false, Button6);
+    to_ = new PartnerCodeInput(this, messages_, Button2, Edit9, {Label5, Label9, Label10, Label11}, false, Button6);
+    installDateBox(Edit3, messages_);
+    installDateBox(Edit4, messages_, Button4);
+    new EnterAsTab(this);
+    connect(Button4, &QPushButton::clicked, this, &TForm24::Button4Click);
+    connect(Button7, &QPushButton::clicked, this, &TForm24::Button7Click);
+    connect(Button3, &QPushButton::clicked, this, [this] { setAllChecked(CheckListBox1, true); });
+    connect(Button5, &QPushButton::clicked, this, [this] { setAllChecked(CheckListBox1, false); });
+    connect(Button6, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Button8, &QPushButton::clicked, this, &QDialog::reject);
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    setTabOrder(Button1, Edit1);
+    setTabOrder(Edit1, Button2);
+    setTabOrder(Button2, Edit9);
+    setTabOrder(Edit9, Edit3);
+    setTabOrder(Edit3, Edit4);
+    setTabOrder(Edit4, Button4);
+    setTabOrder(Button4, Button6);
+    resize(640, 400);
+    FormShow();
+}
+
+void TForm24::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    Edit1->setFocus();
+}
+
+void TForm24::FormShow() {
+    const DateRange range = defaultDateRange(fmt::today());
+    Edit1->clear();
+    Edit9->clear();
+    from_->clearLabels();
+    to_->clearLabels();
+    Edit3->setText(range.from);
+    Edit4->setText(range.to);
+    fillCheckList(CheckListBox1, loadStairwellList(QDir::currentPath(), ListOrder::Sorted, messages_));
+}
+
+ArrearsKind TForm24::kind() const {
+    if (RadioButton1->isChecked()) return ArrearsKind::Overpayment;
+    if (RadioButton3->isChecked()) return ArrearsKind::Both;
+    return ArrearsKind::Arrears;
+}
+
+void TForm24::printList(const ArrearsSummary& summary) {
+    showReport(this, data_,
+               arrearsReport(summary, {Edit1->text(), Edit9->text()}, Edit3->text(), Edit4->text(), QDir::currentPath()));
+}
+
+void TForm24::Button4Click() {
+    bool refused = false;
+    const auto s = runArrearsList(data_, messages_, {Edit1->text(), Edit9->text()}, Edit3->text(), Edit4->text(), kind(),
+                                  &refused);
+    if (!s) {
+        if (refused) (datesInOrder(Edit3->text(), Edit4->text()) ? Edit1 : Edit3)->setFocus();
+        return;
+    }
+    printList(*s);
+}
+
+void TForm24::Button7Click() {
+    for (const QString& line : checkedLines(CheckListBox1)) {
+        const PartnerRange range = rangeOfLine(line);
+        Edit1->setText(range.from);
+        Edit9->setText(range.to);
+        clearWorkLedger(data_, messages_);
+        const auto s = prepareArrearsList(data_, messages_, range, Edit3->text(), Edit4->text(), kind());
+        if (!s) return;
+        printList(*s);
+    }
+}

@@ -1,0 +1,100 @@
+// The overpayment and arrears list.
+#include "arrears_list.h"
+
+#include "db_error.h"
+#include "formats.h"
+#include "tdata.h"
+#include "user_messages.h"
+#include "work_ledger.h"
+
+namespace statements {
+
+QString arrearsTitle(ArrearsKind kind) {
+    switch (kind) {
+    case ArrearsKind::Overpayment: return QStringLiteral("(Túlfizetéses) ");
+    case ArrearsKind::Arrears: return QStringLiteral("(Hátralékos) ");
+    case ArrearsKind::Both: break;
+    }
+    return QStringLiteral("(Túlfizetéses és hátralékos együtt) ");
+}
+
+namespace {
+
+// Every row of a partner gets "T" when its lower sum reaches its upper sum, else "H".
+void markPartners(TData& data, UserMessages& messages) {
+    Query& q = data.ZQ91;
+    try {
+        q.close();
+        q.setSql(QStringLiteral(
+            "UPDATE munka INNER JOIN (SELECT mPkod AS kod, SUM(mAosszeg) - SUM(mFosszeg) AS diff "
+            "FROM munka GROUP BY mPkod) s ON s.kod = munka.mPkod "
+            "SET munka.mTomb = IF(s.diff >= 0, 'T', 'H')"));
+        q.exec();
+    } catch (const DbError&) {
+        messages.message(QStringLiteral("Hiba: Új UPDATE munka -ban "));
+    }
+}
+
+QString markCondition(ArrearsKind kind) {
+    switch (kind) {
+    case ArrearsKind::Overpayment: return QStringLiteral(" WHERE munka.mTomb = 'T'");
+    case ArrearsKind::Arrears: return QStringLiteral(" WHERE munka.mTomb = 'H'");
+    case ArrearsKind::Both: break;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::optional<ArrearsSummary> prepareArrearsList(TData& data, UserMessages& messages, const PartnerRange& partners,
+                                                 const QString& from, const QString& to, ArrearsKind kind) {
+    if (!fillWorkLedger(data, messages, PartnerFilter::range(partners), from, to)) return std::nullopt;
+    markPartners(data, messages);
+
+    // The totals cover the whole date range, across a year end too. The marked lists count
+    // every marked row; the joint list counts the rows it can list.
+    const QString where = markCondition(kind);
+    Query& t = data.ZQ90;
+    t.close();
+    t.setSql(kind == ArrearsKind::Both
+                 ? QStringLiteral("SELECT COALESCE(SUM(mFosszeg), 0) AS sumF, COALESCE(SUM(mAosszeg), 0) AS sumA FROM munka "
+                                  "INNER JOIN oszlopkod ON oszlopkod.oKod = munka.moKod "
+                                  "INNER JOIN partner ON partner.pKod = munka.mPkod")
+                 : QStringLiteral("SELECT COALESCE(SUM(mFosszeg), 0) AS sumF, COALESCE(SUM(mAosszeg), 0) AS sumA FROM munka") +
+                       where);
+    t.open();
+    ArrearsSummary s;
+    s.due = t.number(QStringLiteral("sumF"));
+    s.paid = t.number(QStringLiteral("sumA"));
+    const double difference = s.due - s.paid;
+    const bool over = kind == ArrearsKind::Overpayment || (kind == ArrearsKind::Both && s.paid - s.due >= 0);
+    s.balanceText = (over ? QStringLiteral("Túlfizetés: ") : QStringLiteral("Hátralék: ")) + fmt::whole(difference);
+    s.title = arrearsTitle(kind);
+
+    t.close();
+    t.setSql(QStringLiteral("SELECT partner.*, s.sumF, s.sumA FROM (SELECT mPkod, SUM(mFosszeg) AS sumF, "
+                            "SUM(mAosszeg) AS sumA FROM munka INNER JOIN oszlopkod ON oszlopkod.oKod = munka.moKod") +
+             where +
+             QStringLiteral(" GROUP BY mPkod) s INNER JOIN partner ON partner.pKod = s.mPkod ORDER BY partner.pKod"));
+    t.open();
+    return s;
+}
+
+std::optional<ArrearsSummary> runArrearsList(TData& data, UserMessages& messages, const PartnerRange& partners,
+                                             const QString& from, const QString& to, ArrearsKind kind,
+                                             bool* refused) {
+    if (refused) *refused = true;
+    clearWorkLedger(data, messages);
+    if (!datesInOrder(from, to)) {
+        messages.message(datesOutOfOrderText());
+        return std::nullopt;
+    }
+    if (!partnerExists(data, partners.from)) {
+        messages.message(unknownPartnerText());
+        return std::nullopt;
+    }
+    if (refused) *refused = false;
+    return prepareArrearsList(data, messages, partners, from, to, kind);
+}
+
+}  // namespace statements

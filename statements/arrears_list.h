@@ -1,0 +1,39 @@
+// The overpayment and arrears list: for a partner range and a date range, one row per partner
+// with its total due and paid, the partners marked "T" (paid at least what was due) or "H".
+#pragma once
+
+#include "stairwell_ranges.h"
+
+#include <QString>
+#include <optional>
+
+class TData;
+class UserMessages;
+
+namespace statements {
+
+enum class ArrearsKind { Overpayment, Arrears, Both };
+
+// The list's title variable v_melyik, with its trailing space.
+QString arrearsTitle(ArrearsKind kind);
+
+struct ArrearsSummary {
+    double due = 0;   // v_F: total due of the listed partners
+    double paid = 0;  // v_A: total paid
+    QString balanceText;  // v_E: "Túlfizetés: " / "Hátralék: " and due minus paid
+    QString title;        // v_melyik
+};
+
+// Fills the work ledger for the range (the caller has cleared it), marks every partner, works out
+// the totals over the whole date range and leaves the list rows open in ZQ90 (partner fields,
+// sumF, sumA; by partner code). Nothing when the fill had to end.
+std::optional<ArrearsSummary> prepareArrearsList(TData& data, UserMessages& messages, const PartnerRange& partners,
+                                                 const QString& from, const QString& to, ArrearsKind kind);
+
+// The single-range run: clears the work ledger, checks the date order and the from partner
+// (message given; nothing when refused or ended, and refused tells which), then prepares the list.
+std::optional<ArrearsSummary> runArrearsList(TData& data, UserMessages& messages, const PartnerRange& partners,
+                                             const QString& from, const QString& to, ArrearsKind kind,
+                                             bool* refused = nullptr);
+
+}  // namespace statements

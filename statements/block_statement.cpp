@@ -1,0 +1,141 @@
+// The block account statement.
+#include "block_statement.h"
+
+#include "db_error.h"
+#include "formats.h"
+#include "tdata.h"
+#include "text_files.h"
+#include "user_messages.h"
+
+#include <QDir>
+
+namespace statements {
+
+BlockCodes readBlockCodes(const QString& workDir) {
+    BlockCodes c;
+    const auto lines = textfiles::readLines(QDir(workDir).filePath(QStringLiteral("tombfoly.txt")));
+    if (!lines) return c;
+    QString* fields[] = {&c.first, &c.last, &c.operating, &c.renovation};
+    for (int i = 0; i < 4 && i < lines->size(); ++i) *fields[i] = lines->at(i);
+    return c;
+}
+
+int monthsCovered(const QString& from, const QString& to) {
+    const auto a = fmt::parseDate(from);
+    const auto b = fmt::parseDate(to);
+    if (!a || !b || *b < *a) return 0;
+    return (b->year() - a->year()) * 12 + b->month() - a->month() + 1;
+}
+
+namespace {
+
+void bindRange(Query& q, const PartnerRange& partners, const QString& from, const QString& to) {
+    q.bindText(QStringLiteral("p1"), partners.from);
+    q.bindText(QStringLiteral("p2"), partners.to);
+    if (const auto d = fmt::parseDate(from)) q.bindDate(QStringLiteral("p3"), *d);
+    else q.bindText(QStringLiteral("p3"), from);
+    if (const auto d = fmt::parseDate(to)) q.bindDate(QStringLiteral("p4"), *d);
+    else q.bindText(QStringLiteral("p4"), to);
+}
+
+}  // namespace
+
+BlockFigures computeBlockFigures(TData& data, const PartnerRange& partners, const QString& from, const QString& to,
+                                 const BlockCodes& codes) {
+    BlockFigures f;
+    // The charges in one pass: the code range and the two single codes, over the whole range.
+    Query& q = data.ZQ70;
+    q.close();
+    q.setSql(QStringLiteral(
+        "SELECT COALESCE(SUM(CASE WHEN eoKod >= :p5 AND eoKod <= :p6 THEN eFosszeg ELSE 0 END), 0) AS sum_eF, "
+        "COALESCE(SUM(CASE WHEN eoKod = :p7 THEN eFosszeg ELSE 0 END), 0) AS sum_U, "
+        "COALESCE(SUM(CASE WHEN eoKod = :p8 THEN eFosszeg ELSE 0 END), 0) AS sum_F "
+        "FROM eloiras WHERE (ePkod >= :p1 AND ePkod <= :p2) AND (eKkelt >= :p3 AND eKkelt <= :p4)"));
+    bindRange(q, partners, from, to);
+    q.bindText(QStringLiteral("p5"), codes.first);
+    q.bindText(QStringLiteral("p6"), codes.last);
+    q.bindText(QStringLiteral("p7"), codes.operating);
+    q.bindText(QStringLiteral("p8"), codes.renovation);
+    q.open();
+    f.charged = q.number(QStringLiteral("sum_eF"));
+    f.operatingCharged = q.number(QStringLiteral("sum_U"));
+    f.renovationCharged = q.number(QStringLiteral("sum_F"));
+
+    q.close();
+    q.setSql(QStringLiteral(
+        "SELECT COALESCE(SUM(tAosszeg), 0) AS sum_tA FROM tetelek INNER JOIN fej ON fej.fBszam = tetelek.tBszam "
+        "WHERE (tPkod >= :p1 AND tPkod <= :p2) AND (fKkelt >= :p3 AND fKkelt <= :p4) "
+        "AND (toKod >= :p5 AND toKod <= :p6)"));
+    bindRange(q, partners, from, to);
+    q.bindText(QStringLiteral("p5"), codes.first);
+    q.bindText(QStringLiteral("p6"), codes.last);
+    q.open();
+    f.paid = q.number(QStringLiteral("sum_tA"));
+
+    Query& p = data.ZQ31;
+    p.close();
+    p.setSql(QStringLiteral("SELECT COALESCE(SUM(pm2), 0) AS sum_m2, COALESCE(SUM(pFeluj * pm2), 0) * :p3 AS sum_F, "
+                            "COALESCE(SUM(pUzem * pm2), 0) * :p3 AS sum_U FROM partner WHERE pKod >= :p1 AND pKod <= :p2"));
+    p.bindText(QStringLiteral("p1"), partners.from);
+    p.bindText(QStringLiteral("p2"), partners.to);
+    p.bindInt(QStringLiteral("p3"), monthsCovered(from, to));
+    p.open();
+    f.blockArea = p.number(QStringLiteral("sum_m2"));
+    f.blockRenovation = p.number(QStringLiteral("sum_F"));
+    f.blockOperating = p.number(QStringLiteral("sum_U"));
+    return f;
+}
+
+namespace {
+
+void run(Query& q, const QString& sql) {
+    q.close();
+    q.setSql(sql);
+    q.exec();
+}
+
+}  // namespace
+
+bool writeBlockGroup(TData& data, UserMessages& messages, const QVector<PartnerRange>& ranges, const QString& from,
+                     const QString& to, const BlockCodes& codes, BlockGroupLine* last) {
+    run(data.ZQ80, QStringLiteral("DELETE FROM nf"));
+    Query& q = data.ZQ81;
+    for (const PartnerRange& range : ranges) {
+        const BlockFigures f = computeBlockFigures(data, range, from, to, codes);
+        if (last) *last = {range, f};
+        try {
+            run(q, QStringLiteral("START TRANSACTION"));
+        } catch (const DbError&) {
+            messages.message(QStringLiteral("Hiba az inzert közben a nf -ben!"));
+            return false;
+        }
+        try {
+            // The figures go in as numbers: a text with a decimal comma would lose its fraction.
+            q.close();
+            q.setSql(QStringLiteral("INSERT INTO nf (nEredeti, nSzoveg, nF11, nF12, nF13, nF14, nF15, nF16, nF17, nA18) "
+                                    "VALUES (:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10)"));
+            q.bindText(QStringLiteral("p1"), range.from);
+            q.bindText(QStringLiteral("p2"), range.to);
+            const double values[] = {f.charged, f.paid, f.balance(), f.operatingCharged, f.renovationCharged,
+                                     f.blockOperating, f.blockRenovation, f.blockArea};
+            for (int i = 0; i < 8; ++i) q.bindFloat(QStringLiteral("p%1").arg(i + 3), values[i]);
+            q.exec();
+            run(q, QStringLiteral("COMMIT"));
+            continue;
+        } catch (const DbError&) {
+            messages.message(QStringLiteral("Hiba:  INSERT a nf -ben "));
+        }
+        try {
+            run(q, QStringLiteral("ROLLBACK"));
+        } catch (const DbError&) {
+            messages.message(QStringLiteral("Hiba az inzert közben a nf -ben!"));
+            return false;
+        }
+    }
+    q.close();
+    q.setSql(QStringLiteral("SELECT * FROM nf ORDER BY nEredeti, nID"));
+    q.open();
+    return true;
+}
+
+}  // namespace statements

@@ -1,0 +1,56 @@
+// The block account statement: for a partner range (a stairwell) and a date range, what was
+// charged and paid on a column-code range, the operating and renovation charges, and what the
+// flats owe by floor area and rates; the group print collects one line per stairwell in nf.
+#pragma once
+
+#include "stairwell_ranges.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class TData;
+class UserMessages;
+
+namespace statements {
+
+// The four codes of the figures; the defaults stand where "tombfoly.txt" gives no line.
+struct BlockCodes {
+    QString first = QStringLiteral("a021");
+    QString last = QStringLiteral("f31");
+    QString operating = QStringLiteral("a07211");
+    QString renovation = QStringLiteral("a07111");
+};
+
+// Lines 1 to 4 of "tombfoly.txt" in folder workDir, each whole; missing lines keep the defaults.
+BlockCodes readBlockCodes(const QString& workDir);
+
+// The calendar months the date range touches, both ends included (2010.01.01-2010.12.31: 12,
+// inside one month: 1, 2010.11.01-2011.02.28: 4); 0 when the texts are no dates or reversed.
+int monthsCovered(const QString& from, const QString& to);
+
+struct BlockFigures {
+    double charged = 0;            // upper amounts of the charges on the code range
+    double paid = 0;               // lower amounts of the voucher lines on the code range
+    double operatingCharged = 0;   // charges on the operating code
+    double renovationCharged = 0;  // charges on the renovation code
+    double blockArea = 0;          // floor areas of the range's partners
+    double blockRenovation = 0;    // renovation rate x area x months
+    double blockOperating = 0;     // operating rate x area x months
+    double balance() const { return paid - charged; }
+};
+
+BlockFigures computeBlockFigures(TData& data, const PartnerRange& partners, const QString& from, const QString& to,
+                                 const BlockCodes& codes);
+
+// The group print's data: empties nf, writes one line per range (in the order given) and opens
+// the lines in ZQ81 by from code. A failed line is announced and left out; false means the run
+// had to end (a transaction could not be started or rolled back).
+struct BlockGroupLine {
+    PartnerRange range;
+    BlockFigures figures;
+};
+bool writeBlockGroup(TData& data, UserMessages& messages, const QVector<PartnerRange>& ranges, const QString& from,
+                     const QString& to, const BlockCodes& codes, BlockGroupLine* last = nullptr);
+
+}  // namespace statements

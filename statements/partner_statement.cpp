@@ -1,0 +1,64 @@
+// The partner account statement.
+#include "partner_statement.h"
+
+#include "formats.h"
+#include "tdata.h"
+#include "user_messages.h"
+#include "work_ledger.h"
+
+namespace statements {
+
+QString balanceText(double balance) {
+    return (balance >= 0 ? QStringLiteral("Túlfizetés: ") : QStringLiteral("Hátralék: ")) + fmt::whole(balance);
+}
+
+QString PartnerStatement::dueText() const { return fmt::whole(due); }
+QString PartnerStatement::paidText() const { return fmt::whole(paid); }
+QString PartnerStatement::balanceFigure() const { return fmt::whole(balance()); }
+
+void openStatementRows(TData& data) {
+    Query& q = data.ZQ90;
+    q.close();
+    q.setSql(QStringLiteral("SELECT * FROM munka INNER JOIN oszlopkod ON oszlopkod.oKod = munka.moKod "
+                            "INNER JOIN partner ON partner.pKod = munka.mPkod ORDER BY mKkelt, moKod, mID"));
+    q.open();
+}
+
+PartnerStatement runPartnerStatement(TData& data, UserMessages& messages, const QString& partner, const QString& from,
+                                     const QString& to) {
+    PartnerStatement s;
+    if (!datesInOrder(from, to)) {
+        messages.message(datesOutOfOrderText());
+        s.refusal = PartnerStatement::Refusal::DatesOutOfOrder;
+        return s;
+    }
+    if (!partnerExists(data, partner)) {
+        messages.message(unknownPartnerText());
+        s.refusal = PartnerStatement::Refusal::UnknownPartner;
+        return s;
+    }
+    Query& p = data.ZQ31;
+    p.close();
+    p.setSql(QStringLiteral("SELECT pTulajnev, pCim, pm2 FROM partner WHERE pKod = :p1"));
+    p.bindText(QStringLiteral("p1"), partner);
+    p.open();
+    s.owner = p.text(QStringLiteral("pTulajnev"));
+    s.address = p.text(QStringLiteral("pCim"));
+    s.area = p.text(QStringLiteral("pm2"));
+    clearWorkLedger(data, messages);
+    if (!fillWorkLedger(data, messages, PartnerFilter::partner(partner), from, to)) {
+        s.refusal = PartnerStatement::Refusal::FillEnded;
+        return s;
+    }
+    openStatementRows(data);
+    // Totals over every row, also those whose column code is not registered.
+    Query& t = data.ZQ91;
+    t.close();
+    t.setSql(QStringLiteral("SELECT COALESCE(SUM(mFosszeg), 0) AS Felso, COALESCE(SUM(mAosszeg), 0) AS also FROM munka"));
+    t.open();
+    s.due = t.number(QStringLiteral("Felso"));
+    s.paid = t.number(QStringLiteral("also"));
+    return s;
+}
+
+}  // namespace statements

@@ -1,0 +1,38 @@
+// The partner account statement: one partner's voucher lines and charges of a date range with
+// the total due, the total paid and the balance.
+#pragma once
+
+#include <QString>
+
+class TData;
+class UserMessages;
+
+namespace statements {
+
+// "Túlfizetés: " or "Hátralék: " followed by the balance in whole units, grouped.
+QString balanceText(double balance);
+
+struct PartnerStatement {
+    enum class Refusal { None, DatesOutOfOrder, UnknownPartner, FillEnded };
+    Refusal refusal = Refusal::None;
+    QString owner, address, area;  // the partner's name, flat address and floor area
+    double due = 0;   // sum of the upper amounts
+    double paid = 0;  // sum of the lower amounts
+    double balance() const { return paid - due; }
+    QString dueText() const;
+    QString paidText() const;
+    QString balanceFigure() const;  // the balance alone, for the balance box
+    QString balanceText() const { return statements::balanceText(balance()); }
+    bool refused() const { return refusal != Refusal::None; }
+};
+
+// The statement rows, empty or filled: munka with the column-code name and the partner, by
+// date (ZQ90). Rows whose column code is not registered are not listed.
+void openStatementRows(TData& data);
+
+// Checks the dates and the partner (message given on refusal), refills the work ledger for the
+// partner and leaves the rows open in ZQ90. A refusal changes nothing.
+PartnerStatement runPartnerStatement(TData& data, UserMessages& messages, const QString& partner, const QString& from,
+                                     const QString& to);
+
+}  // namespace statements

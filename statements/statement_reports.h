@@ -1,0 +1,66 @@
+// The report calls of the three statements: template, variables and orientation, shared by the
+// print buttons and the command line's --pdf.
+#pragma once
+
+#include "arrears_list.h"
+#include "block_statement.h"
+#include "partner_statement.h"
+#include "report_call.h"
+#include "site_settings.h"
+
+namespace statements {
+
+// "Folyoszla.frf" over the statement rows (frDBDataSet2); v_F, v_A, v_E as shown after the run,
+// the dates as typed, and the partner and cooperative for the heading.
+inline report::ReportRequest partnerStatementReport(const PartnerStatement& s, const QString& partner,
+                                                    const QString& from, const QString& to, const QString& workDir) {
+    report::ReportRequest r;
+    r.templateName = QStringLiteral("Folyoszla.frf");
+    r.variables.set(QStringLiteral("v_F"), s.dueText());
+    r.variables.set(QStringLiteral("v_A"), s.paidText());
+    r.variables.set(QStringLiteral("v_E"), s.balanceText());
+    r.variables.set(QStringLiteral("v_kelttol"), from);
+    r.variables.set(QStringLiteral("v_keltig"), to);
+    r.variables.set(QStringLiteral("v_pkod"), partner);
+    r.variables.set(QStringLiteral("v_tulaj"), s.owner);
+    r.variables.set(QStringLiteral("v_cim"), s.address);
+    r.variables.set(QStringLiteral("v_m2"), s.area);
+    r.variables.set(QStringLiteral("v_szovetkezet"), SiteSettings::read(workDir).cooperativeName);
+    return r;
+}
+
+// "FolyoszlaT.frf" over the list rows (frDBDataSet2).
+inline report::ReportRequest arrearsReport(const ArrearsSummary& s, const PartnerRange& partners, const QString& from,
+                                           const QString& to, const QString& workDir) {
+    report::ReportRequest r;
+    r.templateName = QStringLiteral("FolyoszlaT.frf");
+    r.variables.set(QStringLiteral("v_F"), s.due);
+    r.variables.set(QStringLiteral("v_A"), s.paid);
+    r.variables.set(QStringLiteral("v_E"), s.balanceText);
+    r.variables.set(QStringLiteral("v_melyik"), s.title);
+    r.variables.set(QStringLiteral("v_kelttol"), from);
+    r.variables.set(QStringLiteral("v_keltig"), to);
+    r.variables.set(QStringLiteral("v_pkodtol"), partners.from);
+    r.variables.set(QStringLiteral("v_pkodig"), partners.to);
+    r.variables.set(QStringLiteral("v_szovetkezet"), SiteSettings::read(workDir).cooperativeName);
+    return r;
+}
+
+// "CsopTomb.frf" over the group lines in nf (frDBDataSet1), printed landscape; the code
+// variables are named after the default codes and carry the codes used.
+inline report::ReportRequest blockReport(const QString& from, const QString& to, const BlockCodes& codes,
+                                         const QString& workDir) {
+    report::ReportRequest r;
+    r.templateName = QStringLiteral("CsopTomb.frf");
+    r.landscape = true;
+    r.variables.set(QStringLiteral("v_kelttol"), from);
+    r.variables.set(QStringLiteral("v_keltig"), to);
+    r.variables.set(QStringLiteral("v_a021"), codes.first);
+    r.variables.set(QStringLiteral("v_f31"), codes.last);
+    r.variables.set(QStringLiteral("v_a07211"), codes.operating);
+    r.variables.set(QStringLiteral("v_a07111"), codes.renovation);
+    r.variables.set(QStringLiteral("v_szovetkezet"), SiteSettings::read(workDir).cooperativeName);
+    return r;
+}
+
+}  // namespace statements

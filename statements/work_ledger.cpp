@@ -1,0 +1,106 @@
+// The work ledger fill and the shared statement inputs.
+#include "work_ledger.h"
+
+#include "code_lookup.h"
+#include "db_error.h"
+#include "formats.h"
+#include "tdata.h"
+#include "user_messages.h"
+
+namespace statements {
+
+QString datesOutOfOrderText() { return QStringLiteral("Kezdő dátum nagyobb a vég dátumnál!"); }
+QString unknownPartnerText() { return QStringLiteral("Nincs ilyen partnerkód!"); }
+
+DateRange defaultDateRange(const QString& today) {
+    const QString year = today.left(4);
+    return {year + QStringLiteral(".01.01"), year + QStringLiteral(".12.31")};
+}
+
+bool datesInOrder(const QString& from, const QString& to) { return fmt::compareDateTexts(from, to) <= 0; }
+
+bool partnerExists(TData& data, const QString& code) { return lookup::partnerCount(data, code) > 0; }
+
+bool clearWorkLedger(TData& data, UserMessages& messages) {
+    Query& q = data.ZQ91;
+    try {
+        q.close();
+        q.setSql(QStringLiteral("DELETE FROM munka"));
+        q.exec();
+        return true;
+    } catch (const DbError&) {
+        messages.message(QStringLiteral("Hiba: Az DELETE a munka -ban "));
+        return false;
+    }
+}
+
+namespace {
+
+// A date text as the database should compare it: a real date where the text names one.
+void bindDateText(Query& q, const QString& param, const QString& text) {
+    if (const auto d = fmt::parseDate(text))
+        q.bindDate(param, *d);
+    else
+        q.bindText(param, text);
+}
+
+void run(Query& q, const QString& sql) {
+    q.close();
+    q.setSql(sql);
+    q.exec();
+}
+
+// One half of the fill inside its own transaction; false when the operation has to end.
+bool copyHalf(TData& data, UserMessages& messages, const QString& insert, const PartnerFilter& partners,
+              const QString& from, const QString& to, const QString& failedText, const QString& endText) {
+    Query& q = data.ZQ91;
+    try {
+        run(q, QStringLiteral("START TRANSACTION"));
+    } catch (const DbError&) {
+        messages.message(endText);
+        return false;
+    }
+    try {
+        q.close();
+        q.setSql(insert);
+        q.bindText(QStringLiteral("p1"), partners.from);
+        q.bindText(QStringLiteral("p2"), partners.to);
+        bindDateText(q, QStringLiteral("p3"), from);
+        bindDateText(q, QStringLiteral("p4"), to);
+        q.exec();
+        run(q, QStringLiteral("COMMIT"));
+        return true;
+    } catch (const DbError&) {
+        messages.message(failedText);
+    }
+    try {
+        run(q, QStringLiteral("ROLLBACK"));
+    } catch (const DbError&) {
+        messages.message(endText);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool fillWorkLedger(TData& data, UserMessages& messages, const PartnerFilter& partners, const QString& from,
+                    const QString& to) {
+    // A single partner is the range from its code to its code: the same rows, one statement.
+    const QString lines = QStringLiteral(
+        "INSERT INTO munka (mBszam, mKkelt, moKod, mFosszeg, mAosszeg, mPkod) "
+        "SELECT tBszam, fKkelt, toKod, tFosszeg, tAosszeg, tPkod FROM tetelek "
+        "INNER JOIN fej ON fej.fBszam = tetelek.tBszam "
+        "WHERE (tPkod >= :p1 AND tPkod <= :p2) AND ((fKkelt >= :p3) AND (fKkelt <= :p4))");
+    const QString charges = QStringLiteral(
+        "INSERT INTO munka (mBszam, mKkelt, moKod, mFosszeg, mAosszeg, mPkod) "
+        "SELECT eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod FROM eloiras "
+        "WHERE (ePkod >= :p1 AND ePkod <= :p2) AND ((eKkelt >= :p3) AND (eKkelt <= :p4))");
+    if (!copyHalf(data, messages, lines, partners, from, to, QStringLiteral("Hiba: Az INSERT tetelek -böl -> munka -ba "),
+                  QStringLiteral("Hiba a tetelek-böl insert munka -ba!")))
+        return false;
+    return copyHalf(data, messages, charges, partners, from, to, QStringLiteral("Hiba: Az INSERT eloiras -ból -> munka -ba "),
+                    QStringLiteral("Hiba a eloiras-ból insert munka -ba!"));
+}
+
+}  // namespace statements

@@ -1,0 +1,57 @@
+// The work ledger (munka) every statement is built in, and the inputs every statement shares:
+// the default date range, the date order check and the partner check.
+//
+// A statement run: check the inputs (datesInOrder, partnerExists), clearWorkLedger, then
+// fillWorkLedger with a single partner or a range; range users may fill several times into one
+// ledger (dunning letters). The fill is set-based: no row passes through the program.
+#pragma once
+
+#include "stairwell_ranges.h"
+
+#include <QString>
+
+class TData;
+class UserMessages;
+
+namespace statements {
+
+// The message texts the statement dialogs share.
+QString datesOutOfOrderText();   // "Kezdő dátum nagyobb a vég dátumnál!"
+QString unknownPartnerText();    // "Nincs ilyen partnerkód!"
+
+struct DateRange {
+    QString from;
+    QString to;
+};
+
+// The current year's first and last day: "2010.01.01", "2010.12.31". today in yyyy.mm.dd.
+DateRange defaultDateRange(const QString& today);
+
+// False when the from date is later than the to date. Texts that are both dates compare as
+// dates, so "2010.1.5" is earlier than "2010.01.31"; other texts compare as texts.
+bool datesInOrder(const QString& from, const QString& to);
+
+// At least one partner has exactly this code.
+bool partnerExists(TData& data, const QString& code);
+
+// Which partners' rows a fill copies.
+struct PartnerFilter {
+    QString from;
+    QString to;
+    bool single = false;
+    static PartnerFilter partner(const QString& code) { return {code, code, true}; }
+    static PartnerFilter range(const PartnerRange& r) { return {r.from, r.to, false}; }
+};
+
+// Deletes every row of munka; a failure shows "Hiba: Az DELETE a munka -ban " and the caller
+// goes on. Returns whether the rows are gone.
+bool clearWorkLedger(TData& data, UserMessages& messages);
+
+// Copies the voucher lines (settled in the range, header present) and the charges (dated in
+// the range) of the partners into munka, each half in its own transaction. A failed half is
+// announced and rolled back and the other half still runs; false means the operation has to
+// end (a transaction could not be started or rolled back; its message has been shown).
+bool fillWorkLedger(TData& data, UserMessages& messages, const PartnerFilter& partners, const QString& from,
+                    const QString& to);
+
+}  // namespace statements

@@ -1,0 +1,81 @@
+// The stairwell range list: the position rule, short and empty lines, the check list orders and
+// a missing file; the shared date inputs.
+#include "stairwell_ranges.h"
+#include "work_ledger.h"
+
+#include "test_database.h"
+#include "user_messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace statements;
+
+namespace {
+
+
+TEST(StairwellRanges, RangeOfLineByPosition) {
+    struct Case {
+        const char* line;
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {"010001-010036 Fő utca 1.", "010001", "010036"},
+        {"010001 010036 Fő utca 1.", "010001", "010036"},
+        {"010001/010036", "010001", "010036"},
+        {"010001", "010001", ""},
+        {"010001-0100", "010001", "0100"},
+        {"0100", "0100", ""},
+        {"", "", ""},
+        {" 10001-010036", " 10001", "010036"},
+    };
+    for (const Case& c : cases) {
+        const PartnerRange r = rangeOfLine(QString::fromUtf8(c.line));
+        EXPECT_EQ(r.from, QString::fromUtf8(c.from)) << c.line;
+        EXPECT_EQ(r.to, QString::fromUtf8(c.to)) << c.line;
+    }
+}
+
+TEST(StairwellRanges, FileKeepsEmptyLinesAndEveryLineEnd) {
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("lepcsohazak.txt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // Windows-1250 bytes, as a plain Windows editor writes them: "Fő" is 0x46 0xF5.
+    f.write("020001-020010 F\xf5 utca 2.\r\n\r\n010001-010036 A\rB\n");
+    f.close();
+    RecordingMessages messages;
+    const QStringList file = loadStairwellList(dir.path(), ListOrder::FileOrder, messages);
+    EXPECT_EQ(file, (QStringList{QStringLiteral("020001-020010 Fő utca 2."), QString(),
+                                 QStringLiteral("010001-010036 A"), QStringLiteral("B")}));
+    const QStringList sorted = loadStairwellList(dir.path(), ListOrder::Sorted, messages);
+    EXPECT_EQ(sorted, (QStringList{QString(), QStringLiteral("010001-010036 A"), QStringLiteral("020001-020010 Fő utca 2."),
+                                   QStringLiteral("B")}));
+    EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+TEST(StairwellRanges, MissingFileIsAnnouncedAndGivesAnEmptyList) {
+    QTemporaryDir dir;
+    RecordingMessages messages;
+    EXPECT_TRUE(loadStairwellList(dir.path(), ListOrder::Sorted, messages).isEmpty());
+    EXPECT_EQ(messages.texts, QStringList{stairwellFileMissingText()});
+    // A folder of that name cannot be read either.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("lepcsohazak.txt")));
+    messages.texts.clear();
+    EXPECT_TRUE(loadStairwellList(dir.path(), ListOrder::FileOrder, messages).isEmpty());
+    EXPECT_EQ(messages.texts.size(), 1);
+}
+
+TEST(StatementInputs, DefaultRangeAndDateOrder) {
+    const DateRange r = defaultDateRange(QStringLiteral("2010.05.17"));
+    EXPECT_EQ(r.from, QStringLiteral("2010.01.01"));
+    EXPECT_EQ(r.to, QStringLiteral("2010.12.31"));
+    EXPECT_FALSE(datesInOrder(QStringLiteral("2010.05.01"), QStringLiteral("2010.04.30")));
+    EXPECT_TRUE(datesInOrder(QStringLiteral("2010.05.01"), QStringLiteral("2010.05.01")));
+    // Dates without leading zeros compare by the dates they name, not as texts.
+    EXPECT_TRUE(datesInOrder(QStringLiteral("2010.1.5"), QStringLiteral("2010.01.31")));
+    EXPECT_FALSE(datesInOrder(QStringLiteral("2010.02.1"), QStringLiteral("2010.01.31")));
+}
+
+}  // namespace
