@@ -1,6 +1,7 @@
 // The overpayment and arrears list.
 #include "arrears_list.h"
 
+#include "amounts.h"
 #include "db_error.h"
 #include "formats.h"
 #include "tdata.h"
@@ -66,8 +67,8 @@ std::optional<ArrearsSummary> prepareArrearsList(TData& data, UserMessages& mess
     ArrearsSummary s;
     s.due = t.number(QStringLiteral("sumF"));
     s.paid = t.number(QStringLiteral("sumA"));
-    const double difference = s.due - s.paid;
-    const bool over = kind == ArrearsKind::Overpayment || (kind == ArrearsKind::Both && s.paid - s.due >= 0);
+    const double difference = amountDifference(s.due, s.paid);
+    const bool over = kind == ArrearsKind::Overpayment || (kind == ArrearsKind::Both && difference <= 0);
     s.balanceText = (over ? QStringLiteral("Túlfizetés: ") : QStringLiteral("Hátralék: ")) + fmt::whole(difference);
     s.title = arrearsTitle(kind);
 

@@ -5,6 +5,8 @@
 
 #include "stairwell_ranges.h"
 
+#include "amounts.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -37,7 +39,7 @@ struct BlockFigures {
     double blockArea = 0;          // floor areas of the range's partners
     double blockRenovation = 0;    // renovation rate x area x months
     double blockOperating = 0;     // operating rate x area x months
-    double balance() const { return paid - charged; }
+    double balance() const { return amountDifference(paid, charged); }
 };
 
 BlockFigures computeBlockFigures(TData& data, const PartnerRange& partners, const QString& from, const QString& to,

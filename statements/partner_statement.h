@@ -2,6 +2,8 @@
 // the total due, the total paid and the balance.
 #pragma once
 
+#include "amounts.h"
+
 #include <QString>
 
 class TData;
@@ -18,7 +20,7 @@ struct PartnerStatement {
     QString owner, address, area;  // the partner's name, flat address and floor area
     double due = 0;   // sum of the upper amounts
     double paid = 0;  // sum of the lower amounts
-    double balance() const { return paid - due; }
+    double balance() const { return amountDifference(paid, due); }
     QString dueText() const;
     QString paidText() const;
     QString balanceFigure() const;  // the balance alone, for the balance box

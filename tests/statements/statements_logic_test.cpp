@@ -104,6 +104,15 @@ TEST_F(Statements, PartnerStatementTotalsAndBalanceText) {
     EXPECT_TRUE(messages.texts.isEmpty());
 }
 
+TEST_F(Statements, FractionalAmountsBalanceExactly) {
+    charge(QStringLiteral("010001"), QStringLiteral("2010.02.01"), 0.1);
+    charge(QStringLiteral("010001"), QStringLiteral("2010.03.01"), 0.2);
+    payment(QStringLiteral("1"), QStringLiteral("010001"), QStringLiteral("2010.02.10"), 0.3);
+    const PartnerStatement s = statement(QStringLiteral("010001"));
+    EXPECT_EQ(s.balance(), 0);
+    EXPECT_EQ(s.balanceText(), QStringLiteral("Túlfizetés: 0"));
+}
+
 TEST_F(Statements, UnregisteredCodeCountsButIsNotListed) {
     charge(QStringLiteral("010001"), QStringLiteral("2010.02.01"), 3000);
     payment(QStringLiteral("1"), QStringLiteral("010001"), QStringLiteral("2010.02.10"), 500, QStringLiteral("a999"));
