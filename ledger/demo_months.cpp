@@ -82,11 +82,22 @@ Cents MonthlyBooks::monthlyCharge(const Flat& flat) const {
     return flat.area * (b.renovation + b.operating + b.reserve);
 }
 
+// Banks credit on working days: not at weekends, not on the fixed public holidays.
+static bool bankHoliday(QDate d) {
+    static const int holidays[][2] = {{1, 1}, {3, 15}, {5, 1}, {8, 20}, {10, 23}, {11, 1}, {12, 25}, {12, 26}};
+    if (d.dayOfWeek() >= 6) return true;
+    for (const auto& h : holidays)
+        if (d.month() == h[0] && d.day() == h[1]) return true;
+    return false;
+}
+
 QDate MonthlyBooks::workday(QDate d) const {
     QDate w = d;
-    if (w.dayOfWeek() == 6) w = w.addDays(2);
-    if (w.dayOfWeek() == 7) w = w.addDays(1);
-    if (w.month() != d.month()) w = d.addDays(d.dayOfWeek() == 6 ? -1 : -2);
+    while (bankHoliday(w)) w = w.addDays(1);
+    if (w.month() == d.month()) return w;
+    // Past the month's end: the last working day before it instead.
+    w = d;
+    while (bankHoliday(w)) w = w.addDays(-1);
     return w;
 }
 

@@ -59,71 +59,75 @@ QString moneyList(const QString& prefix = {}) {
     return parts.join(QStringLiteral(", "));
 }
 
+// A column's key: twice its number, plus one for an upper-amount column.
+int columnKey(const LedgerColumn& c) { return c.prefix.mid(1).toInt() * 2 + (c.upper ? 1 : 0); }
+
 // One pass over the range's voucher lines: a conditional sum per column gives each voucher its
 // row. Only lines whose code is registered and whose prefix names a column make a voucher
-// appear, as loading column by column would. Rows go in by voucher number, so vouchers of one
-// day list in that order.
+// appear, as loading column by column would.
+//
+// The speed matters on large books. The registered codes of the thirty prefixes are first given
+// their column key (DISTINCT keeps that small table materialised, so the prefix is compared once
+// per code, not thirty times per line); the sums then test an integer. Grouping by the header's
+// key alone lets the server aggregate while it walks the headers in key order; the header's texts
+// are the same on all of its lines, so MIN merely names them.
 QString voucherRowsSql() {
-    QStringList sums, prefixes;
+    QStringList sums, prefixes, keys;
     for (const LedgerColumn& c : ledgerColumns()) {
         const QString amount = c.upper ? QStringLiteral("t.tFosszeg") : QStringLiteral("t.tAosszeg");
-        sums << QStringLiteral("COALESCE(SUM(CASE WHEN LEFT(t.toKod, 3) = '%1' THEN %2 END), 0)")
-                    .arg(c.prefix, amount);
+        sums << QStringLiteral("COALESCE(SUM(IF(o.k = %1, %2, NULL)), 0)").arg(columnKey(c)).arg(amount);
         prefixes << QLatin1Char('\'') + c.prefix + QLatin1Char('\'');
+        keys << QStringLiteral("WHEN '%1' THEN %2").arg(c.prefix).arg(columnKey(c));
     }
     return QStringLiteral(
                "INSERT INTO nf (nBszam, nTkelt, nKkelt, nEredeti, nSzoveg, %1, nHo)\n"
-               "SELECT f.fBszam, f.fTkelt, f.fKkelt, f.fEredeti, f.fSzoveg,\n       %2,\n"
-               "       CAST(MONTH(f.fKkelt) AS CHAR)\n"
+               "SELECT MIN(f.fBszam), MIN(f.fTkelt), MIN(f.fKkelt), MIN(f.fEredeti), MIN(f.fSzoveg),\n"
+               "       %2,\n"
+               "       CAST(MONTH(MIN(f.fKkelt)) AS CHAR)\n"
                "FROM fej f\n"
                "JOIN tetelek t ON t.tBszam = f.fBszam\n"
-               "JOIN oszlopkod o ON o.oKod = t.toKod\n"
-               "WHERE f.fKkelt >= :p1 AND f.fKkelt <= :p2 AND LEFT(t.toKod, 3) IN (%3)\n"
-               "GROUP BY f.fID, f.fBszam, f.fTkelt, f.fKkelt, f.fEredeti, f.fSzoveg\n"
-               "ORDER BY f.fBszam")
-        .arg(moneyList(), sums.join(QStringLiteral(",\n       ")), prefixes.join(QStringLiteral(", ")));
+               "JOIN (SELECT DISTINCT oKod, CASE LEFT(oKod, 3) %3 END AS k\n"
+               "      FROM oszlopkod WHERE LEFT(oKod, 3) IN (%4)) o ON o.oKod = t.toKod\n"
+               "WHERE f.fKkelt >= :p1 AND f.fKkelt <= :p2\n"
+               "GROUP BY f.fID")
+        .arg(moneyList(), sums.join(QStringLiteral(",\n       ")), keys.join(QLatin1Char(' ')),
+             prefixes.join(QStringLiteral(", ")));
 }
 
-// The month totals and the grand total in one statement over the voucher rows, complete with
-// their labels and dates: no later step has to find them again by a value a voucher could also
-// carry. A month's total is dated its real last day; the grand total, present only when there
-// are vouchers, the end of the range. They go in by month, the grand total last, so that on a
-// shared date the voucher rows list first, then the month's total, then the grand total.
-QString totalRowsSql() {
+QString sumList() {
     QStringList sums;
-    for (const LedgerColumn& c : ledgerColumns())
-        sums << QStringLiteral("SUM(%1) AS %1").arg(c.field);
-    const QString sumList = sums.join(QStringLiteral(", "));
-    return QStringLiteral(
-               "INSERT INTO nf (nBszam, nTkelt, nKkelt, nEredeti, nSzoveg, %1, nHo)\n"
-               "SELECT x.b, NULL, x.k, x.e, x.s, %2, x.h FROM (\n"
-               "  SELECT nHo AS b, LAST_DAY(MAX(nKkelt)) AS k, nHo AS e, :p1 AS s, %3, nHo AS h\n"
-               "  FROM nf GROUP BY nHo\n"
-               "  UNION ALL\n"
-               "  SELECT '', :p3, '', :p2, %3, '13'\n"
-               "  FROM nf HAVING COUNT(*) > 0\n"
-               ") x\n"
-               "ORDER BY CAST(x.h AS UNSIGNED)")
-        .arg(moneyList(), moneyList(QStringLiteral("x.")), sumList);
+    for (const LedgerColumn& c : ledgerColumns()) sums << QStringLiteral("SUM(%1)").arg(c.field);
+    return sums.join(QStringLiteral(", "));
 }
 
-// Voucher ids are all below the total rows' ids: the vouchers are the lowest ones listed.
-QVector<RowKind> rowKinds(const Query& q, int voucherRows) {
-    QVector<qint64> ids;
-    ids.reserve(q.rowCount());
+// The month totals over the voucher rows, complete with their labels and dates, so that no later
+// step has to find them again by a value a voucher could also carry. A month's total is dated
+// its real last day.
+QString monthRowsSql() {
+    return QStringLiteral(
+               "INSERT INTO nf (nBszam, nKkelt, nEredeti, nSzoveg, %1, nHo)\n"
+               "SELECT nHo, LAST_DAY(MAX(nKkelt)), nHo, :p1, %2, nHo FROM nf\n"
+               "GROUP BY nHo ORDER BY MIN(nKkelt)")
+        .arg(moneyList(), sumList());
+}
+
+// One grand total, summed over the month totals (the rows after the last voucher row) and dated
+// the end of the range; none when there are no vouchers.
+QString grandRowSql() {
+    return QStringLiteral(
+               "INSERT INTO nf (nBszam, nKkelt, nEredeti, nSzoveg, %1, nHo)\n"
+               "SELECT '', :p2, '', :p1, %2, '13' FROM nf WHERE nID > :p3 HAVING COUNT(*) > 0")
+        .arg(moneyList(), sumList());
+}
+
+// Every total row went in after the last voucher row.
+QVector<RowKind> rowKinds(const Query& q, qint64 lastVoucherId) {
     const int idCol = q.fieldIndex(QStringLiteral("nID"));
     const int hoCol = q.fieldIndex(QStringLiteral("nHo"));
-    for (int r = 0; r < q.rowCount(); ++r) ids.append(q.valueAt(r, idCol).toLongLong());
-    qint64 lastVoucherId = -1;
-    if (voucherRows > 0) {
-        QVector<qint64> sorted = ids;
-        std::nth_element(sorted.begin(), sorted.begin() + (voucherRows - 1), sorted.end());
-        lastVoucherId = sorted[voucherRows - 1];
-    }
     QVector<RowKind> kinds;
-    kinds.reserve(ids.size());
-    for (int r = 0; r < ids.size(); ++r) {
-        if (ids[r] <= lastVoucherId)
+    kinds.reserve(q.rowCount());
+    for (int r = 0; r < q.rowCount(); ++r) {
+        if (q.valueAt(r, idCol).toLongLong() <= lastVoucherId)
             kinds.append(RowKind::Voucher);
         else if (q.valueAt(r, hoCol).toString() == QLatin1String("13"))
             kinds.append(RowKind::GrandTotal);
@@ -177,21 +181,38 @@ LedgerResult buildJournalLedger(TData& data, UserMessages& messages, const QStri
     q.setSql(QStringLiteral("DELETE FROM nf"));
     q.exec();
 
+    // The insert need not lock the lines it reads (as it would at the default isolation level):
+    // this applies to the next statement only.
+    q.setSql(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+    q.exec();
     q.setSql(voucherRowsSql());
     q.bindDate(QStringLiteral("p1"), from);
     q.bindDate(QStringLiteral("p2"), to);
     result.voucherRows = static_cast<int>(q.exec());
 
-    q.setSql(totalRowsSql());
-    q.bindText(QStringLiteral("p1"), monthTotalLabel());
-    q.bindText(QStringLiteral("p2"), grandTotalLabel());
-    q.bindDate(QStringLiteral("p3"), to);
-    const int totals = static_cast<int>(q.exec());
-    result.monthRows = result.voucherRows > 0 ? totals - 1 : 0;
+    // The total rows are told from the voucher rows by their keys alone.
+    Query& last = data.ZQ91;
+    last.close();
+    last.setSql(QStringLiteral("SELECT COALESCE(MAX(nID), 0) AS lastVoucher FROM nf"));
+    last.open();
+    const qint64 lastVoucherId = last.integer(QStringLiteral("lastVoucher"));
+    last.close();
 
-    q.setSql(QStringLiteral("SELECT * FROM nf ORDER BY nKkelt, nID"));
+    q.setSql(monthRowsSql());
+    q.bindText(QStringLiteral("p1"), monthTotalLabel());
+    result.monthRows = static_cast<int>(q.exec());
+    q.setSql(grandRowSql());
+    q.bindText(QStringLiteral("p1"), grandTotalLabel());
+    q.bindDate(QStringLiteral("p2"), to);
+    q.bindInt(QStringLiteral("p3"), lastVoucherId);
+    q.exec();
+
+    // By settlement date; on one date the vouchers by number as text, then the total rows in the
+    // order they went in (the month's total before the grand total).
+    q.setSql(QStringLiteral("SELECT * FROM nf ORDER BY nKkelt, IF(nID > :p1, nID, 0), nBszam, nID"));
+    q.bindInt(QStringLiteral("p1"), lastVoucherId);
     q.open();
-    result.kinds = rowKinds(q, result.voucherRows);
+    result.kinds = rowKinds(q, lastVoucherId);
     return result;
 }
 

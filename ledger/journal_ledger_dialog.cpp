@@ -25,8 +25,8 @@ QVector<ColumnSpec> gridColumns() {
         {QStringLiteral("nBszam"), QStringLiteral("Bizonylat"), 70, F::Text},
         {QStringLiteral("nTkelt"), QStringLiteral("Teljesités"), 78, F::Date},
         {QStringLiteral("nKkelt"), QStringLiteral("Kiegyenlités"), 78, F::Date},
-        {QStringLiteral("nEredeti"), QStringLiteral("Eredeti"), 120, F::Text},
-        {QStringLiteral("nSzoveg"), QStringLiteral("Szöveg"), 260, F::Text},
+        {QStringLiteral("nEredeti"), QStringLiteral("Eredeti"), 160, F::Text},
+        {QStringLiteral("nSzoveg"), QStringLiteral("Szöveg"), 280, F::Text},
     };
     for (const ledger::LedgerColumn& col : ledger::ledgerColumns())
         c.append({col.field, col.field.mid(1), 78, F::Plain});

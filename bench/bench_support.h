@@ -1,0 +1,34 @@
+// What every benchmark program shares: the tier's private server folder taken from the command
+// line, the connection to it, and the peak memory of the run.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class DatabaseSession;
+class TData;
+
+class BenchBooks {
+public:
+    // Takes "--server-dir DIR" (required) and "--year YYYY" out of argv, leaving the rest for
+    // Google Benchmark. Exits with a usage text when the folder is missing.
+    BenchBooks(int& argc, char** argv);
+    ~BenchBooks();
+
+    // Connects to the tier's server. Exits with the reason when it holds no vouchers.
+    TData& open();
+    TData& data() { return *data_; }
+    QString serverDir() const { return serverDir_; }
+    // The year asked for, else the last year that has vouchers.
+    int year();
+
+    // Peak resident memory of this process, in megabytes.
+    static double peakRssMb();
+
+private:
+    QString serverDir_;
+    int year_ = 0;
+    std::unique_ptr<DatabaseSession> session_;
+    std::unique_ptr<TData> data_;
+};
