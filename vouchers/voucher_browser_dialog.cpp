@@ -66,11 +66,11 @@ TForm8::TForm8(QWidget* parent, UserMessages& messages)
         {{QStringLiteral("fBszam"), QStringLiteral("Bizonylat"), 80},
          {QStringLiteral("fTkelt"), QStringLiteral("Teljesítés"), 85, ColumnSpec::Form::Date},
          {QStringLiteral("fKkelt"), QStringLiteral("Kiegyenlités"), 85, ColumnSpec::Form::Date},
-         {QStringLiteral("fEredeti"), QStringLiteral("Eredeti"), 130},
+         {QStringLiteral("fEredeti"), QStringLiteral("Eredeti"), 160},
          {QStringLiteral("fSzoveg"), QStringLiteral("Szöveg"), 240},
          {QStringLiteral("fRkelt"), QStringLiteral("Rögzités"), 85, ColumnSpec::Form::Date},
          {QStringLiteral("fID"), QStringLiteral("ID"), 50}});
-    DBGrid1->setMinimumSize(790, 250);
+    DBGrid1->setMinimumSize(850, 250);
     const auto moves = DBNavigator::Buttons(DBNavigator::First | DBNavigator::Prior |
                                             DBNavigator::Next | DBNavigator::Last);
     DBNavigator1 = new DBNavigator(this, moves);
@@ -90,7 +90,7 @@ TForm8::TForm8(QWidget* parent, UserMessages& messages)
          {QStringLiteral("tFosszeg"), QStringLiteral("F.összeg"), 115, ColumnSpec::Form::Money2},
          {QStringLiteral("tAosszeg"), QStringLiteral("A.összeg"), 115, ColumnSpec::Form::Money2},
          {QStringLiteral("tPkod"), QStringLiteral("Partner"), 70}});
-    DBGrid2->setMinimumSize(790, 170);
+    DBGrid2->setMinimumSize(850, 170);
     DBNavigator2 = new DBNavigator(this, moves);
     DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
     DBNavigator2->setQuery(&data_.ZQ20);

@@ -40,7 +40,7 @@ QString offeredNumber(TData& data) {
     if (!ok) throw AppError(QStringLiteral("'%1' is not a valid integer value").arg(last));
 
     // The first free number from counter + 1 on is that number itself or one past a number in
-    // use; only numbers written the way the editor writes them (no leading zeros) can collide.
+    // use. Each candidate is looked up by its text in the header index, so "042" never blocks 42.
     Query& q = data.ZQ11;
     q.close();
     q.setSql(QStringLiteral(
@@ -48,11 +48,9 @@ QString offeredNumber(TData& data) {
         " SELECT CAST(:p1 AS SIGNED) AS n"
         " UNION ALL"
         " SELECT CAST(fBszam AS SIGNED) + 1 FROM fej"
-        "  WHERE fBszam REGEXP '^(0|[1-9][0-9]*)$' AND CAST(fBszam AS SIGNED) >= :p1"
-        ") c LEFT JOIN ("
-        " SELECT CAST(fBszam AS SIGNED) AS n FROM fej WHERE fBszam REGEXP '^(0|[1-9][0-9]*)$'"
-        ") used ON used.n = c.n "
-        "WHERE used.n IS NULL"));
+        "  WHERE fBszam REGEXP '^[0-9]+$' AND CAST(fBszam AS SIGNED) >= :p1"
+        ") c WHERE NOT EXISTS (SELECT 1 FROM fej f"
+        " WHERE f.fBszam = CAST(c.n AS CHAR CHARACTER SET latin2) COLLATE latin2_hungarian_ci)"));
     q.bindInt(QStringLiteral("p1"), value + 1);
     q.open();
     return QString::number(q.integer(QStringLiteral("n")));
