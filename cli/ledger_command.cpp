@@ -17,7 +17,7 @@ int runLedger(CliContext& ctx, const QStringList& args) {
     const ledger::LedgerResult result = ledger::buildJournalLedger(ctx.data, ctx.messages, from, to);
     if (result.refused()) return ExitRefused;
 
-    const Query& q = ctx.data.ZQ80;
+    Query& q = ctx.data.ZQ80;
     const QStringList& fields = ledger::listingFields();
     QVector<int> columns;
     for (const QString& f : fields) columns << q.fieldIndex(f);
@@ -29,6 +29,8 @@ int runLedger(CliContext& ctx, const QStringList& args) {
         for (int c : columns) row << q.valueAt(r, c);
         rows << row;
     }
+    // The listing now lives in rows; the query's copy is let go before the texts are made.
+    q.close();
     ctx.writeTable(fields, rows);
     return ExitDone;
 }
