@@ -33,7 +33,8 @@ void DBGrid::setQuery(Query& query, QVector<ColumnSpec> columns) {
     query_ = &query;
     model_ = new QueryModel(query, std::move(columns), this);
     setModel(model_);
-    for (int c = 0; c < model_->columns().size(); ++c) setColumnWidth(c, model_->columns()[c].width);
+    for (int c = 0; c < model_->columns().size(); ++c)
+        setColumnWidth(c, model_->columns()[c].width);
     connect(model_, &QAbstractItemModel::modelReset, this, &DBGrid::followQuery);
     connect(&query, &Query::rowChanged, this, &DBGrid::followQuery);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -41,7 +42,9 @@ void DBGrid::setQuery(Query& query, QVector<ColumnSpec> columns) {
     followQuery();
 }
 
-QString DBGrid::cellText(int row, int column) const { return model_ ? model_->cellText(row, column) : QString(); }
+QString DBGrid::cellText(int row, int column) const {
+    return model_ ? model_->cellText(row, column) : QString();
+}
 
 void DBGrid::followQuery() {
     if (!query_ || syncing_) return;
@@ -53,7 +56,8 @@ void DBGrid::followQuery() {
     } else if (currentIndex().row() != row) {
         const int column = currentIndex().isValid() ? currentIndex().column() : 0;
         const QModelIndex index = model_->index(row, column);
-        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selectionModel()->setCurrentIndex(
+            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         scrollTo(index);
     }
     syncing_ = false;

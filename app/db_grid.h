@@ -10,7 +10,7 @@ class Query;
 
 class DBGrid : public QTableView {
     Q_OBJECT
-public:
+  public:
     explicit DBGrid(QWidget* parent = nullptr);
 
     // Shows the query through a model with these columns (titles, widths, display forms); the
@@ -22,12 +22,12 @@ public:
     // The text shown in a cell.
     QString cellText(int row, int column) const;
 
-Q_SIGNALS:
+  Q_SIGNALS:
     // A click on a column title (the dialogs that sort by title listen).
     void titleClicked(int column, const QString& field);
     void rowDoubleClicked(int row);
 
-private:
+  private:
     void followQuery();
     void followGrid(const QModelIndex& current);
 

@@ -11,8 +11,8 @@ DBNavigator::DBNavigator(QWidget* parent, Buttons shown) : QWidget(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto make = [&](Button which, const char* name, QStyle::StandardPixmap icon, const QString& hint,
-                    void (Query::*move)()) -> QToolButton* {
+    auto make = [&](Button which, const char* name, QStyle::StandardPixmap icon,
+                    const QString& hint, void (Query::*move)()) -> QToolButton* {
         if (!shown.testFlag(which)) return nullptr;
         auto* b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(name));
@@ -27,11 +27,15 @@ DBNavigator::DBNavigator(QWidget* parent, Buttons shown) : QWidget(parent) {
         });
         return b;
     };
-    first_ = make(First, "First", QStyle::SP_MediaSkipBackward, QStringLiteral("Első"), &Query::first);
-    prior_ = make(Prior, "Prior", QStyle::SP_MediaSeekBackward, QStringLiteral("Előző"), &Query::prior);
-    next_ = make(Next, "Next", QStyle::SP_MediaSeekForward, QStringLiteral("Következő"), &Query::next);
+    first_ =
+        make(First, "First", QStyle::SP_MediaSkipBackward, QStringLiteral("Első"), &Query::first);
+    prior_ =
+        make(Prior, "Prior", QStyle::SP_MediaSeekBackward, QStringLiteral("Előző"), &Query::prior);
+    next_ =
+        make(Next, "Next", QStyle::SP_MediaSeekForward, QStringLiteral("Következő"), &Query::next);
     last_ = make(Last, "Last", QStyle::SP_MediaSkipForward, QStringLiteral("Utolsó"), &Query::last);
-    refresh_ = make(Refresh, "Refresh", QStyle::SP_BrowserReload, QStringLiteral("Frissítés"), &Query::refresh);
+    refresh_ = make(Refresh, "Refresh", QStyle::SP_BrowserReload, QStringLiteral("Frissítés"),
+                    &Query::refresh);
     layout->addStretch(1);
     updateButtons();
 }
@@ -48,11 +52,16 @@ void DBNavigator::setQuery(Query* query) {
 
 QToolButton* DBNavigator::button(Button which) const {
     switch (which) {
-        case First: return first_;
-        case Prior: return prior_;
-        case Next: return next_;
-        case Last: return last_;
-        case Refresh: return refresh_;
+        case First:
+            return first_;
+        case Prior:
+            return prior_;
+        case Next:
+            return next_;
+        case Last:
+            return last_;
+        case Refresh:
+            return refresh_;
     }
     return nullptr;
 }

@@ -8,11 +8,12 @@ class QToolButton;
 
 class DBNavigator : public QWidget {
     Q_OBJECT
-public:
+  public:
     enum Button { First = 0x1, Prior = 0x2, Next = 0x4, Last = 0x8, Refresh = 0x10 };
     Q_DECLARE_FLAGS(Buttons, Button)
 
-    explicit DBNavigator(QWidget* parent = nullptr, Buttons shown = Buttons(First | Prior | Next | Last | Refresh));
+    explicit DBNavigator(QWidget* parent = nullptr,
+                         Buttons shown = Buttons(First | Prior | Next | Last | Refresh));
 
     void setQuery(Query* query);
     Query* query() const { return query_; }
@@ -20,7 +21,7 @@ public:
     // when it is not shown.
     QToolButton* button(Button which) const;
 
-private:
+  private:
     void updateButtons();
 
     Query* query_ = nullptr;

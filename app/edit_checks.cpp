@@ -10,7 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-KeyFilter::KeyFilter(QString allowed, QObject* parent) : QObject(parent), allowed_(std::move(allowed)) {}
+KeyFilter::KeyFilter(QString allowed, QObject* parent)
+    : QObject(parent), allowed_(std::move(allowed)) {}
 
 KeyFilter* KeyFilter::install(QLineEdit* edit, const QString& allowed) {
     auto* filter = new KeyFilter(allowed, edit);
@@ -44,19 +45,32 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-KeyFilter* installDigitFilter(QLineEdit* edit) { return KeyFilter::install(edit, QStringLiteral("0123456789")); }
-KeyFilter* installAmountFilter(QLineEdit* edit) { return KeyFilter::install(edit, QStringLiteral("0123456789,")); }
-KeyFilter* installDateFilter(QLineEdit* edit) { return KeyFilter::install(edit, QStringLiteral("0123456789.")); }
-KeyFilter* installColumnCodeFilter(QLineEdit* edit) { return KeyFilter::install(edit, QStringLiteral("0123456789af")); }
-KeyFilter* installAccountFilter(QLineEdit* edit) { return KeyFilter::install(edit, QStringLiteral("0123456789-")); }
-KeyFilter* installFlagFilter(QLineEdit* edit) { return KeyFilter::install(edit, QStringLiteral("Xx")); }
+KeyFilter* installDigitFilter(QLineEdit* edit) {
+    return KeyFilter::install(edit, QStringLiteral("0123456789"));
+}
+KeyFilter* installAmountFilter(QLineEdit* edit) {
+    return KeyFilter::install(edit, QStringLiteral("0123456789,"));
+}
+KeyFilter* installDateFilter(QLineEdit* edit) {
+    return KeyFilter::install(edit, QStringLiteral("0123456789."));
+}
+KeyFilter* installColumnCodeFilter(QLineEdit* edit) {
+    return KeyFilter::install(edit, QStringLiteral("0123456789af"));
+}
+KeyFilter* installAccountFilter(QLineEdit* edit) {
+    return KeyFilter::install(edit, QStringLiteral("0123456789-"));
+}
+KeyFilter* installFlagFilter(QLineEdit* edit) {
+    return KeyFilter::install(edit, QStringLiteral("Xx"));
+}
 
 DateExitCheck::DateExitCheck(QLineEdit* edit, UserMessages& messages, std::function<void()> onValid)
     : QObject(edit), edit_(edit), messages_(messages), onValid_(std::move(onValid)) {
     edit->installEventFilter(this);
 }
 
-DateExitCheck* DateExitCheck::install(QLineEdit* edit, UserMessages& messages, std::function<void()> onValid) {
+DateExitCheck* DateExitCheck::install(QLineEdit* edit, UserMessages& messages,
+                                      std::function<void()> onValid) {
     return new DateExitCheck(edit, messages, std::move(onValid));
 }
 
@@ -94,7 +108,9 @@ QWidget* nextInTabOrder(QWidget* form, QWidget* from, bool forward) {
     }
 }
 
-EnterAsTab::EnterAsTab(QWidget* form) : QObject(form), form_(form) { qApp->installEventFilter(this); }
+EnterAsTab::EnterAsTab(QWidget* form) : QObject(form), form_(form) {
+    qApp->installEventFilter(this);
+}
 
 bool EnterAsTab::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
@@ -109,7 +125,8 @@ bool EnterAsTab::eventFilter(QObject* watched, QEvent* event) {
     if (QWidget* target = nextInTabOrder(form_, focused, mods == Qt::NoModifier))
         target->setFocus(mods == Qt::NoModifier ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     // The key reaches the control that had the focus: a push button is pressed by it.
-    if (auto* button = qobject_cast<QPushButton*>(focused); button && button->isEnabled()) button->click();
+    if (auto* button = qobject_cast<QPushButton*>(focused); button && button->isEnabled())
+        button->click();
     // Consumed here so that the dialog does not also press its default button.
     return true;
 }

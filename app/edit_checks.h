@@ -14,16 +14,16 @@ class UserMessages;
 // control character (the copy, cut and paste keys included) are dropped; keys that type nothing
 // (arrows, Home, End, Delete, Tab) pass. Pasting through the context menu is not filtered.
 class KeyFilter : public QObject {
-public:
+  public:
     KeyFilter(QString allowed, QObject* parent);
     // Filters the keys typed into edit; the filter lives as long as the edit.
     static KeyFilter* install(QLineEdit* edit, const QString& allowed);
     bool accepts(QChar c) const { return allowed_.contains(c); }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     QString allowed_;
 };
 
@@ -39,7 +39,7 @@ KeyFilter* installFlagFilter(QLineEdit* edit);        // "X" and "x"
 // and the text is not a date (fmt::isDate), "Hibás dátum!" is shown and the focus goes back to the
 // box; the text is kept. A good date runs onValid (some dialogs move the focus on).
 class DateExitCheck : public QObject {
-public:
+  public:
     DateExitCheck(QLineEdit* edit, UserMessages& messages, std::function<void()> onValid = {});
     static DateExitCheck* install(QLineEdit* edit, UserMessages& messages,
                                   std::function<void()> onValid = {});
@@ -48,10 +48,10 @@ public:
 
     static QString messageText() { return QStringLiteral("Hibás dátum!"); }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     QLineEdit* edit_;
     UserMessages& messages_;
     std::function<void()> onValid_;
@@ -62,13 +62,13 @@ private:
 // one. A push button that has the focus when Enter comes is pressed as well (the key reaches it
 // too). Owned by the form.
 class EnterAsTab : public QObject {
-public:
+  public:
     explicit EnterAsTab(QWidget* form);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     QWidget* form_;
 };
 

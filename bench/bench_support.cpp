@@ -6,12 +6,12 @@
 #include "startup.h"
 #include "tdata.h"
 
+#include <sys/resource.h>
 #include <QDir>
 #include <QSqlQuery>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/resource.h>
 
 BenchBooks::BenchBooks(int& argc, char** argv) {
     int out = 1;
@@ -34,11 +34,12 @@ BenchBooks::BenchBooks(int& argc, char** argv) {
     }
     argc = out;
     if (serverDir_.isEmpty()) {
-        std::fprintf(stderr,
-                     "usage: %s --server-dir DIR [--year YYYY] [benchmark options]\n"
-                     "DIR: a tier made with: vaduzivevudo-cli --server-dir DIR --workdir DIR/work demo "
-                     "--flats N --years Y --until 2024.12.31\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s --server-dir DIR [--year YYYY] [benchmark options]\n"
+            "DIR: a tier made with: vaduzivevudo-cli --server-dir DIR --workdir DIR/work demo "
+            "--flats N --years Y --until 2024.12.31\n",
+            argv[0]);
         std::exit(2);
     }
 }
@@ -63,7 +64,8 @@ TData& BenchBooks::open() {
     }
     startup::applyFormats();
     QSqlQuery q(data_->db());
-    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM fej")) || !q.next() || q.value(0).toLongLong() == 0) {
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM fej")) || !q.next() ||
+        q.value(0).toLongLong() == 0) {
         std::fprintf(stderr, "%s holds no vouchers: generate the tier first (bench/README.md)\n",
                      serverDir_.toLocal8Bit().constData());
         std::exit(3);
@@ -74,7 +76,8 @@ TData& BenchBooks::open() {
 int BenchBooks::year() {
     if (year_ == 0) {
         QSqlQuery q(data_->db());
-        if (q.exec(QStringLiteral("SELECT MAX(YEAR(fKkelt)) FROM fej")) && q.next()) year_ = q.value(0).toInt();
+        if (q.exec(QStringLiteral("SELECT MAX(YEAR(fKkelt)) FROM fej")) && q.next())
+            year_ = q.value(0).toInt();
     }
     return year_;
 }

@@ -10,7 +10,7 @@ class DatabaseSession;
 class TData;
 
 class BenchBooks {
-public:
+  public:
     // Takes "--server-dir DIR" (required) and "--year YYYY" out of argv, leaving the rest for
     // Google Benchmark. Exits with a usage text when the folder is missing.
     BenchBooks(int& argc, char** argv);
@@ -26,7 +26,7 @@ public:
     // Peak resident memory of this process, in megabytes.
     static double peakRssMb();
 
-private:
+  private:
     QString serverDir_;
     int year_ = 0;
     std::unique_ptr<DatabaseSession> session_;

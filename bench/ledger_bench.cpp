@@ -6,10 +6,10 @@
 #include "tdata.h"
 #include "user_messages.h"
 
+#include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QDate>
 #include <QSqlQuery>
-#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,8 +19,12 @@ namespace {
 
 BenchBooks* g_books = nullptr;
 
-QString yearStart() { return QStringLiteral("%1.01.01").arg(g_books->year()); }
-QString yearEnd() { return QStringLiteral("%1.12.31").arg(g_books->year()); }
+QString yearStart() {
+    return QStringLiteral("%1.01.01").arg(g_books->year());
+}
+QString yearEnd() {
+    return QStringLiteral("%1.12.31").arg(g_books->year());
+}
 
 // The whole operation as the dialog runs it: clear nf, the voucher rows, the totals, and the
 // listing read into ZQ80.
@@ -40,10 +44,10 @@ void FloorGroupedScan(benchmark::State& state) {
     for (auto _ : state) {
         QSqlQuery q(g_books->data().db());
         q.setForwardOnly(true);
-        q.prepare(QStringLiteral(
-            "SELECT f.fBszam, SUM(t.tFosszeg), SUM(t.tAosszeg) FROM fej f "
-            "JOIN tetelek t ON t.tBszam = f.fBszam "
-            "WHERE f.fKkelt >= ? AND f.fKkelt <= ? GROUP BY f.fBszam"));
+        q.prepare(
+            QStringLiteral("SELECT f.fBszam, SUM(t.tFosszeg), SUM(t.tAosszeg) FROM fej f "
+                           "JOIN tetelek t ON t.tBszam = f.fBszam "
+                           "WHERE f.fKkelt >= ? AND f.fKkelt <= ? GROUP BY f.fBszam"));
         q.addBindValue(QDate(g_books->year(), 1, 1));
         q.addBindValue(QDate(g_books->year(), 12, 31));
         if (!q.exec()) state.SkipWithError("the floor statement failed");
@@ -64,13 +68,14 @@ void ListingRead(benchmark::State& state) {
 
 // Prints the runs as usual and keeps their real times for the ratio at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration) {
                 // The best repetition: the other agents of a shared machine only ever add time.
-                auto [it, fresh] = realMs.emplace(r.run_name.function_name, r.GetAdjustedRealTime());
+                auto [it, fresh] =
+                    realMs.emplace(r.run_name.function_name, r.GetAdjustedRealTime());
                 if (!fresh) it->second = std::min(it->second, r.GetAdjustedRealTime());
             }
     }
@@ -91,11 +96,16 @@ int main(int argc, char** argv) {
     g_books = &books;
     books.open();
     const int year = books.year();
-    std::printf("books: %s, year %d: %lld vouchers, %lld lines (all years: %lld vouchers, %lld lines)\n",
-                books.serverDir().toLocal8Bit().constData(), year,
-                scalar(QStringLiteral("SELECT COUNT(*) FROM fej WHERE YEAR(fKkelt) = %1").arg(year)),
-                scalar(QStringLiteral("SELECT COUNT(*) FROM tetelek JOIN fej ON fBszam = tBszam WHERE YEAR(fKkelt) = %1").arg(year)),
-                scalar(QStringLiteral("SELECT COUNT(*) FROM fej")), scalar(QStringLiteral("SELECT COUNT(*) FROM tetelek")));
+    std::printf(
+        "books: %s, year %d: %lld vouchers, %lld lines (all years: %lld vouchers, %lld lines)\n",
+        books.serverDir().toLocal8Bit().constData(), year,
+        scalar(QStringLiteral("SELECT COUNT(*) FROM fej WHERE YEAR(fKkelt) = %1").arg(year)),
+        scalar(
+            QStringLiteral(
+                "SELECT COUNT(*) FROM tetelek JOIN fej ON fBszam = tBszam WHERE YEAR(fKkelt) = %1")
+                .arg(year)),
+        scalar(QStringLiteral("SELECT COUNT(*) FROM fej")),
+        scalar(QStringLiteral("SELECT COUNT(*) FROM tetelek")));
 
     for (auto* b : {benchmark::RegisterBenchmark("LedgerBuildYear", LedgerBuildYear),
                     benchmark::RegisterBenchmark("FloorGroupedScan", FloorGroupedScan),
@@ -112,11 +122,14 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& ms = reporter.realMs;
     if (ms.count("LedgerBuildYear") && ms.count("FloorGroupedScan") && ms.count("ListingRead")) {
-        const double build = ms.at("LedgerBuildYear"), floor = ms.at("FloorGroupedScan"), listing = ms.at("ListingRead");
-        std::printf("best of 3, ms: build %.0f, floor %.0f, listing read %.0f, build without the listing read %.0f\n",
-                    build, floor, listing, build - listing);
-        std::printf("build / floor: %.2f; without the listing read: %.2f (target: at most 3)\n", build / floor,
-                    (build - listing) / floor);
+        const double build = ms.at("LedgerBuildYear"), floor = ms.at("FloorGroupedScan"),
+                     listing = ms.at("ListingRead");
+        std::printf(
+            "best of 3, ms: build %.0f, floor %.0f, listing read %.0f, build without the listing "
+            "read %.0f\n",
+            build, floor, listing, build - listing);
+        std::printf("build / floor: %.2f; without the listing read: %.2f (target: at most 3)\n",
+                    build / floor, (build - listing) / floor);
     }
     std::printf("peak RSS of this program: %.1f MB\n", BenchBooks::peakRssMb());
     benchmark::Shutdown();

@@ -8,15 +8,17 @@
 #include <QDir>
 
 int runDemo(CliContext& ctx, const QStringList& args) {
-    const CommandArgs a(args, {QStringLiteral("flats"), QStringLiteral("years"), QStringLiteral("seed"),
-                               QStringLiteral("until")});
+    const CommandArgs a(args, {QStringLiteral("flats"), QStringLiteral("years"),
+                               QStringLiteral("seed"), QStringLiteral("until")});
     if (!a.positional().isEmpty())
-        throw UsageError(QStringLiteral("Fölösleges paraméter: %1").arg(a.positional().join(QLatin1Char(' '))));
+        throw UsageError(
+            QStringLiteral("Fölösleges paraméter: %1").arg(a.positional().join(QLatin1Char(' '))));
     demo::DemoOptions options;
     if (a.has(QStringLiteral("flats"))) {
         const QList<int> flats = a.integers(QStringLiteral("flats"));
         if (flats.last() < 1 || flats.last() > 100000)
-            throw UsageError(QStringLiteral("A --flats értéke 1 és 100000 közötti egész szám legyen."));
+            throw UsageError(
+                QStringLiteral("A --flats értéke 1 és 100000 közötti egész szám legyen."));
         options.flats = flats.last();
     }
     if (const auto years = a.amount(QStringLiteral("years"))) {
@@ -27,7 +29,9 @@ int runDemo(CliContext& ctx, const QStringList& args) {
     if (a.has(QStringLiteral("seed"))) {
         bool ok = false;
         options.seed = a.value(QStringLiteral("seed")).toULongLong(&ok);
-        if (!ok) throw UsageError(QStringLiteral("Hibás egész szám a(z) --seed kapcsolónál: %1").arg(a.value(QStringLiteral("seed"))));
+        if (!ok)
+            throw UsageError(QStringLiteral("Hibás egész szám a(z) --seed kapcsolónál: %1")
+                                 .arg(a.value(QStringLiteral("seed"))));
     }
     const QString until = a.date(QStringLiteral("until"));
     if (!until.isEmpty()) options.until = *fmt::parseDate(until);

@@ -9,12 +9,14 @@
 int runLedger(CliContext& ctx, const QStringList& args) {
     const CommandArgs a(args, {QStringLiteral("from"), QStringLiteral("to")});
     if (!a.positional().isEmpty())
-        throw UsageError(QStringLiteral("Fölösleges paraméter: %1").arg(a.positional().join(QLatin1Char(' '))));
+        throw UsageError(
+            QStringLiteral("Fölösleges paraméter: %1").arg(a.positional().join(QLatin1Char(' '))));
     const QString from = a.date(QStringLiteral("from"));
     const QString to = a.date(QStringLiteral("to"));
     if (from.isEmpty()) a.required(QStringLiteral("from"));
     if (to.isEmpty()) a.required(QStringLiteral("to"));
-    const ledger::LedgerResult result = ledger::buildJournalLedger(ctx.data, ctx.messages, from, to);
+    const ledger::LedgerResult result =
+        ledger::buildJournalLedger(ctx.data, ctx.messages, from, to);
     if (result.refused()) return ExitRefused;
 
     Query& q = ctx.data.ZQ80;

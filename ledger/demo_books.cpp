@@ -19,17 +19,24 @@ namespace demo {
 
 QString decimalText(Cents cents) {
     const Cents a = cents < 0 ? -cents : cents;
-    return QStringLiteral("%1%2.%3").arg(cents < 0 ? QStringLiteral("-") : QString()).arg(a / 100).arg(a % 100, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1%2.%3")
+        .arg(cents < 0 ? QStringLiteral("-") : QString())
+        .arg(a / 100)
+        .arg(a % 100, 2, 10, QLatin1Char('0'));
 }
 
-BulkWriter::BulkWriter(const QSqlDatabase& db, const QString& table, const QStringList& columns, int rowsPerStatement)
+BulkWriter::BulkWriter(const QSqlDatabase& db, const QString& table, const QStringList& columns,
+                       int rowsPerStatement)
     : db_(db), table_(table), columns_(columns), perStatement_(rowsPerStatement), full_(db) {
     pending_.reserve(columns.size() * rowsPerStatement);
 }
 
 QString BulkWriter::statement(int rowCount) const {
-    const QString one = QLatin1Char('(') + QStringList(columns_.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
-    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table_, columns_.join(QLatin1Char(',')));
+    const QString one = QLatin1Char('(') +
+                        QStringList(columns_.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                        QLatin1Char(')');
+    QString sql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table_, columns_.join(QLatin1Char(',')));
     sql.reserve(sql.size() + rowCount * (one.size() + 1));
     for (int r = 0; r < rowCount; ++r) {
         if (r) sql += QLatin1Char(',');
@@ -53,7 +60,8 @@ void BulkWriter::add(const QVariantList& row) {
     for (const QVariant& v : row) pending_.append(v);
     if (pending_.size() < columns_.size() * perStatement_) return;
     if (!fullReady_) {
-        if (!full_.prepare(statement(perStatement_))) throw DbError(full_.lastError().databaseText());
+        if (!full_.prepare(statement(perStatement_)))
+            throw DbError(full_.lastError().databaseText());
         fullReady_ = true;
     }
     send(full_, perStatement_);
@@ -68,14 +76,16 @@ void BulkWriter::flush() {
 }
 
 QString DemoSummary::text() const {
-    return QStringLiteral("%1: %2 lépcsőház, %3 lakás, %4 bizonylat, %5 tételsor, %6 előírás (%7 - %8)")
+    return QStringLiteral(
+               "%1: %2 lépcsőház, %3 lakás, %4 bizonylat, %5 tételsor, %6 előírás (%7 - %8)")
         .arg(cooperative)
         .arg(stairwells)
         .arg(flats)
         .arg(vouchers)
         .arg(lines)
         .arg(charges)
-        .arg(first.toString(QStringLiteral("yyyy.MM.dd")), last.toString(QStringLiteral("yyyy.MM.dd")));
+        .arg(first.toString(QStringLiteral("yyyy.MM.dd")),
+             last.toString(QStringLiteral("yyyy.MM.dd")));
 }
 
 QString refusalReason(TData& data) {
@@ -91,9 +101,12 @@ QString refusalReason(TData& data) {
     const qint64 registers = q.integer(QStringLiteral("registers"));
     q.close();
     if (vouchers > 0)
-        return QStringLiteral("Az adatbázisban már vannak bizonylatok: a demó csak üres adatbázisba tölthető.");
+        return QStringLiteral(
+            "Az adatbázisban már vannak bizonylatok: a demó csak üres adatbázisba tölthető.");
     if (registers > 0)
-        return QStringLiteral("Az adatbázisban már vannak partnerek, oszlopkódok vagy előírások: a demó csak üres adatbázisba tölthető.");
+        return QStringLiteral(
+            "Az adatbázisban már vannak partnerek, oszlopkódok vagy előírások: a demó csak üres "
+            "adatbázisba tölthető.");
     return {};
 }
 
@@ -107,31 +120,56 @@ struct CodeRow {
 // The chart of column codes: every journal-ledger prefix, the balances' bank and cash codes, the
 // charge codes of the monthly template and the block statement, the opening codes.
 const CodeRow kCodes[] = {
-    {"f011", "Felújítási bankszámla jóváírás"}, {"f012", "Üzemeltetési bankszámla jóváírás"},
-    {"f013", "Pénztár bevétel"},                {"a021", "Felújítási bankszámla terhelés"},
-    {"a022", "Üzemeltetési bankszámla terhelés"}, {"a023", "Pénztár kiadás"},
-    {"f041", "Adott előleg"},                   {"a051", "Adott előleg elszámolása"},
-    {"a07001", "Nyitó egyenleg (előírás)"},     {"a07002", "Nyitó egyenleg (befizetés)"},
-    {"a07100", "Tagi befizetés, csoportos beszedés"}, {"a07111", "Felújítási alap befizetés"},
-    {"a07211", "Üzemeltetési díj befizetés"},   {"a07311", "LTP (tartalék) befizetés"},
-    {"a081", "Helyiségbérleti díj"},            {"a082", "Kamatbevétel"},
-    {"a091", "Önkormányzati támogatás"},        {"f101", "Víz- és csatornadíj"},
-    {"f102", "Távhő, közös fűtés"},             {"f103", "Közös villamos energia"},
-    {"f104", "Hulladékszállítás"},              {"f111", "Javítás, karbantartás"},
-    {"f112", "Felvonó karbantartás"},           {"f121", "Takarítás"},
-    {"f131", "Gondnok munkabére"},              {"f132", "Szociális hozzájárulási adó"},
-    {"f141", "Könyvelési díj"},                 {"f142", "Irodaszer, posta"},
-    {"f151", "Épületbiztosítás"},               {"f161", "Bankköltség"},
-    {"f171", "Tetőfelújítás"},                  {"f172", "Lépcsőház, homlokzat felújítás"},
-    {"a181", "Biztosítói kártérítés"},          {"f191", "Átvezetés pénztárba"},
-    {"f192", "Átvezetés felújítási számlára"},  {"f193", "Átvezetés üzemeltetési számlára"},
-    {"a201", "Átvezetés pénztárból"},           {"a202", "Átvezetés felújítási számláról"},
-    {"a203", "Átvezetés üzemeltetési számláról"}, {"f211", "Lekötött betét elhelyezése"},
-    {"a221", "Lekötött betét visszavezetése"},  {"f231", "Levont SZJA befizetése"},
-    {"a241", "Levont személyi jövedelemadó"},   {"f251", "Hiteltörlesztés"},
-    {"a261", "Hitelfelvétel"},                  {"f271", "Kaució visszafizetése"},
-    {"a281", "Kaució bevétele"},                {"f291", "Tárgyi eszköz beszerzése"},
-    {"a301", "Tárgyi eszköz értékesítése"},     {"f311", "Egyéb kiadás"},
+    {"f011", "Felújítási bankszámla jóváírás"},
+    {"f012", "Üzemeltetési bankszámla jóváírás"},
+    {"f013", "Pénztár bevétel"},
+    {"a021", "Felújítási bankszámla terhelés"},
+    {"a022", "Üzemeltetési bankszámla terhelés"},
+    {"a023", "Pénztár kiadás"},
+    {"f041", "Adott előleg"},
+    {"a051", "Adott előleg elszámolása"},
+    {"a07001", "Nyitó egyenleg (előírás)"},
+    {"a07002", "Nyitó egyenleg (befizetés)"},
+    {"a07100", "Tagi befizetés, csoportos beszedés"},
+    {"a07111", "Felújítási alap befizetés"},
+    {"a07211", "Üzemeltetési díj befizetés"},
+    {"a07311", "LTP (tartalék) befizetés"},
+    {"a081", "Helyiségbérleti díj"},
+    {"a082", "Kamatbevétel"},
+    {"a091", "Önkormányzati támogatás"},
+    {"f101", "Víz- és csatornadíj"},
+    {"f102", "Távhő, közös fűtés"},
+    {"f103", "Közös villamos energia"},
+    {"f104", "Hulladékszállítás"},
+    {"f111", "Javítás, karbantartás"},
+    {"f112", "Felvonó karbantartás"},
+    {"f121", "Takarítás"},
+    {"f131", "Gondnok munkabére"},
+    {"f132", "Szociális hozzájárulási adó"},
+    {"f141", "Könyvelési díj"},
+    {"f142", "Irodaszer, posta"},
+    {"f151", "Épületbiztosítás"},
+    {"f161", "Bankköltség"},
+    {"f171", "Tetőfelújítás"},
+    {"f172", "Lépcsőház, homlokzat felújítás"},
+    {"a181", "Biztosítói kártérítés"},
+    {"f191", "Átvezetés pénztárba"},
+    {"f192", "Átvezetés felújítási számlára"},
+    {"f193", "Átvezetés üzemeltetési számlára"},
+    {"a201", "Átvezetés pénztárból"},
+    {"a202", "Átvezetés felújítási számláról"},
+    {"a203", "Átvezetés üzemeltetési számláról"},
+    {"f211", "Lekötött betét elhelyezése"},
+    {"a221", "Lekötött betét visszavezetése"},
+    {"f231", "Levont SZJA befizetése"},
+    {"a241", "Levont személyi jövedelemadó"},
+    {"f251", "Hiteltörlesztés"},
+    {"a261", "Hitelfelvétel"},
+    {"f271", "Kaució visszafizetése"},
+    {"a281", "Kaució bevétele"},
+    {"f291", "Tárgyi eszköz beszerzése"},
+    {"a301", "Tárgyi eszköz értékesítése"},
+    {"f311", "Egyéb kiadás"},
     {"a321", "Egyéb bevétel"},
 };
 
@@ -159,12 +197,15 @@ const Supplier kSuppliers[] = {
     {code::tenant, "Sarok Trafik Bt.", ""},
 };
 
-QString letter(int i) { return QString(QChar(QLatin1Char(static_cast<char>('A' + i)))); }
+QString letter(int i) {
+    return QString(QChar(QLatin1Char(static_cast<char>('A' + i))));
+}
 
 // Buildings of two to five stairwells, about 25 flats a stairwell (30 in large cooperatives).
 void layOut(Cooperative& coop, Rng& rng, int flatCount) {
-    int stairs = flatCount <= 125 ? std::clamp(static_cast<int>(std::lround(flatCount / 25.0)), 3, 5)
-                                  : (flatCount + 29) / 30;
+    int stairs = flatCount <= 125
+                     ? std::clamp(static_cast<int>(std::lround(flatCount / 25.0)), 3, 5)
+                     : (flatCount + 29) / 30;
     stairs = std::max(1, std::min(stairs, flatCount));
     QVector<int> perStair(stairs, flatCount / stairs);
     for (int i = 0; i < flatCount % stairs; ++i) ++perStair[i];
@@ -178,8 +219,12 @@ void layOut(Cooperative& coop, Rng& rng, int flatCount) {
         const int b = static_cast<int>(coop.buildings.size());
         Building building;
         const int houseNo = (b / streetList.size()) * 20 + 2 + 2 * rng.below(9);
-        building.street = QStringLiteral("%1 %2.").arg(streetList[(streetOffset + b) % streetList.size()]).arg(houseNo);
-        building.postalAddress = QStringLiteral("%1 %2, %3").arg(coop.district.postCode, coop.district.city, building.street);
+        building.street = QStringLiteral("%1 %2.")
+                              .arg(streetList[(streetOffset + b) % streetList.size()])
+                              .arg(houseNo);
+        building.postalAddress =
+            QStringLiteral("%1 %2, %3")
+                .arg(coop.district.postCode, coop.district.city, building.street);
         building.floors = rng.chance(0.35) ? 10 : 4;
         building.lift = building.floors > 4;
         building.renovation = 80 + 10 * rng.below(5);
@@ -191,12 +236,17 @@ void layOut(Cooperative& coop, Rng& rng, int flatCount) {
             Stairwell well;
             for (int i = 0; i < count; ++i) {
                 Flat f;
-                f.code = QStringLiteral("%1%2%3").arg(100 + b, 3, 10, QLatin1Char('0')).arg(s + 1).arg(i + 1, 2, 10, QLatin1Char('0'));
+                f.code = QStringLiteral("%1%2%3")
+                             .arg(100 + b, 3, 10, QLatin1Char('0'))
+                             .arg(s + 1)
+                             .arg(i + 1, 2, 10, QLatin1Char('0'));
                 f.building = b;
                 const int floor = i / perFloor;
                 const int door = i % perFloor + 1;
-                f.address = building.street + QLatin1Char(' ') + letter(s) + QStringLiteral(" lph. ") +
-                            (floor == 0 ? QStringLiteral("fsz. %1.").arg(door) : QStringLiteral("%1. em. %2.").arg(floor).arg(door));
+                f.address = building.street + QLatin1Char(' ') + letter(s) +
+                            QStringLiteral(" lph. ") +
+                            (floor == 0 ? QStringLiteral("fsz. %1.").arg(door)
+                                        : QStringLiteral("%1. em. %2.").arg(floor).arg(door));
                 static const int lo[] = {2800, 4000, 5300, 6500, 7700};
                 static const int hi[] = {3800, 5200, 6400, 7600, 9200};
                 const int type = rng.below(5);
@@ -207,19 +257,21 @@ void layOut(Cooperative& coop, Rng& rng, int flatCount) {
                 well.to = f.code;
                 coop.flats.append(f);
             }
-            well.label = building.street + QLatin1Char(' ') + letter(s) + QStringLiteral(" lépcsőház");
+            well.label =
+                building.street + QLatin1Char(' ') + letter(s) + QStringLiteral(" lépcsőház");
             coop.stairwells.append(well);
         }
         coop.buildings.append(building);
     }
 }
 
-QVariantList partnerRow(const QString& code, const QString& address, const QString& owner, const QString& ownerAddress,
-                        const QString& phone, const QString& email, const QString& flag, const QString& account,
-                        const QString& bank, Cents area, int residents, int renovation, int operating, int reserve,
+QVariantList partnerRow(const QString& code, const QString& address, const QString& owner,
+                        const QString& ownerAddress, const QString& phone, const QString& email,
+                        const QString& flag, const QString& account, const QString& bank,
+                        Cents area, int residents, int renovation, int operating, int reserve,
                         const QString& memo) {
-    return {code, address, owner, ownerAddress, phone, email, flag, account, bank, decimalText(area),
-            residents, renovation, operating, reserve, memo};
+    return {code, address,           owner,     ownerAddress, phone,     email,   flag, account,
+            bank, decimalText(area), residents, renovation,   operating, reserve, memo};
 }
 
 // The owners of the flats, how they pay and how reliably.
@@ -234,18 +286,24 @@ void meetOwners(Cooperative& coop, Rng& rng) {
         f.owner = owner.name;
         f.phone = owner.phone;
         f.email = owner.email;
-        f.ownerAddress = coop.district.postCode + QLatin1Char(' ') + coop.district.city + QStringLiteral(", ") + f.address;
+        f.ownerAddress = coop.district.postCode + QLatin1Char(' ') + coop.district.city +
+                         QStringLiteral(", ") + f.address;
         if (rng.chance(0.12)) {
             const District& d = districts()[rng.below(static_cast<int>(districts().size()))];
-            f.ownerAddress = QStringLiteral("%1 %2, %3 %4.").arg(d.postCode, d.city, rng.pick(streets())).arg(rng.between(1, 120));
+            f.ownerAddress = QStringLiteral("%1 %2, %3 %4.")
+                                 .arg(d.postCode, d.city, rng.pick(streets()))
+                                 .arg(rng.between(1, 120));
         }
         if (rng.chance(0.65)) {
             const BankAccount a = makeBankAccount(rng);
             f.account = a.number;
             f.bank = a.bank;
-            if (rng.chance(0.45)) f.flag = rng.chance(0.85) ? QStringLiteral("x") : QStringLiteral("X");
+            if (rng.chance(0.45))
+                f.flag = rng.chance(0.85) ? QStringLiteral("x") : QStringLiteral("X");
         }
-        f.payer = !f.flag.isEmpty() ? Payer::Group : (f.account.isEmpty() && rng.chance(0.5) ? Payer::Cash : Payer::Transfer);
+        f.payer = !f.flag.isEmpty()
+                      ? Payer::Group
+                      : (f.account.isEmpty() && rng.chance(0.5) ? Payer::Cash : Payer::Transfer);
         const int habit = rng.below(100);
         f.reliability = habit < 85 ? 0.99 : (habit < 95 ? 0.8 : 0.45);
         if (rng.chance(0.08)) f.memo = rng.pick(memos);
@@ -254,40 +312,52 @@ void meetOwners(Cooperative& coop, Rng& rng) {
 
 // The partners with the rates the books end with.
 void writePartners(TData& data, Cooperative& coop, Rng& rng) {
-    BulkWriter w(data.db(), QStringLiteral("partner"),
-                 {QStringLiteral("pKod"), QStringLiteral("pCim"), QStringLiteral("pTulajnev"), QStringLiteral("pTulajcim"),
-                  QStringLiteral("pTulajTel"), QStringLiteral("pTulajEmail"), QStringLiteral("pCsoportos"),
-                  QStringLiteral("pBank"), QStringLiteral("pBanknev"), QStringLiteral("pm2"), QStringLiteral("pFo"),
-                  QStringLiteral("pFeluj"), QStringLiteral("pUzem"), QStringLiteral("pTart"), QStringLiteral("pMemo")},
-                 300);
+    BulkWriter w(
+        data.db(), QStringLiteral("partner"),
+        {QStringLiteral("pKod"), QStringLiteral("pCim"), QStringLiteral("pTulajnev"),
+         QStringLiteral("pTulajcim"), QStringLiteral("pTulajTel"), QStringLiteral("pTulajEmail"),
+         QStringLiteral("pCsoportos"), QStringLiteral("pBank"), QStringLiteral("pBanknev"),
+         QStringLiteral("pm2"), QStringLiteral("pFo"), QStringLiteral("pFeluj"),
+         QStringLiteral("pUzem"), QStringLiteral("pTart"), QStringLiteral("pMemo")},
+        300);
     const QString selfAccount = accountNumber(rng, QStringLiteral("117"));
     w.add(partnerRow(code::self, coop.office, coop.name + QStringLiteral(" (saját)"), coop.office,
-                     QStringLiteral("06-1-%1-%2").arg(rng.between(200, 499)).arg(rng.between(0, 9999), 4, 10, QLatin1Char('0')),
-                     QStringLiteral("iroda@") + asciiFold(coop.name.section(QLatin1Char(' '), 0, 0)) + QStringLiteral("-lsz.hu"),
+                     QStringLiteral("06-1-%1-%2")
+                         .arg(rng.between(200, 499))
+                         .arg(rng.between(0, 9999), 4, 10, QLatin1Char('0')),
+                     QStringLiteral("iroda@") +
+                         asciiFold(coop.name.section(QLatin1Char(' '), 0, 0)) +
+                         QStringLiteral("-lsz.hu"),
                      QString(), selfAccount, QStringLiteral("OTP Bank"), 0, 0, 0, 0, 0,
                      QStringLiteral("A szövetkezet saját tételei (bank, pénztár, átvezetések).")));
     const Person caretaker = makePerson(rng);
-    w.add(partnerRow(code::caretaker, coop.office, caretaker.name, coop.office, caretaker.phone, caretaker.email,
-                     QString(), QString(), QString(), 0, 0, 0, 0, 0, QStringLiteral("Gondnok, munkaviszonyban.")));
+    w.add(partnerRow(code::caretaker, coop.office, caretaker.name, coop.office, caretaker.phone,
+                     caretaker.email, QString(), QString(), QString(), 0, 0, 0, 0, 0,
+                     QStringLiteral("Gondnok, munkaviszonyban.")));
     const QString council = QStringLiteral("%1 Önkormányzata").arg(coop.district.city);
-    w.add(partnerRow(code::council, QString(), council, coop.district.postCode + QLatin1Char(' ') + coop.district.city,
-                     QString(), QString(), QString(), QString(), QString(), 0, 0, 0, 0, 0, QString()));
+    w.add(partnerRow(code::council, QString(), council,
+                     coop.district.postCode + QLatin1Char(' ') + coop.district.city, QString(),
+                     QString(), QString(), QString(), QString(), 0, 0, 0, 0, 0, QString()));
     for (const Supplier& s : kSuppliers) {
-        const QString address = *s.address ? QString::fromUtf8(s.address) : coop.buildings.first().postalAddress;
-        w.add(partnerRow(s.code, address, QString::fromUtf8(s.name), address, QString(), QString(), QString(),
-                         accountNumber(rng, QStringLiteral("117")), QStringLiteral("OTP Bank"), 0, 0, 0, 0, 0, QString()));
+        const QString address =
+            *s.address ? QString::fromUtf8(s.address) : coop.buildings.first().postalAddress;
+        w.add(partnerRow(s.code, address, QString::fromUtf8(s.name), address, QString(), QString(),
+                         QString(), accountNumber(rng, QStringLiteral("117")),
+                         QStringLiteral("OTP Bank"), 0, 0, 0, 0, 0, QString()));
     }
     for (const Flat& f : coop.flats) {
         const Building& b = coop.buildings[f.building];
-        w.add(partnerRow(f.code, f.address, f.owner, f.ownerAddress, f.phone, f.email, f.flag, f.account, f.bank,
-                         f.area, f.residents, b.renovation, b.operating, b.reserve, f.memo));
+        w.add(partnerRow(f.code, f.address, f.owner, f.ownerAddress, f.phone, f.email, f.flag,
+                         f.account, f.bank, f.area, f.residents, b.renovation, b.operating,
+                         b.reserve, f.memo));
     }
     w.flush();
 }
 
 void writeCodes(TData& data) {
     BulkWriter w(data.db(), QStringLiteral("oszlopkod"),
-                 {QStringLiteral("oKod"), QStringLiteral("oMegn"), QStringLiteral("oSor"), QStringLiteral("oOszlop")});
+                 {QStringLiteral("oKod"), QStringLiteral("oMegn"), QStringLiteral("oSor"),
+                  QStringLiteral("oOszlop")});
     QString previousColumn;
     int row = 0;
     for (const CodeRow& c : kCodes) {
@@ -313,7 +383,8 @@ void writeSiteIni(const QString& path, QMap<QString, QString> values) {
     for (QString& v : values) v = QLatin1Char('"') + v + QLatin1Char('"');
     QStringList lines;
     QFile in(path);
-    if (in.open(QIODevice::ReadOnly)) lines = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'));
+    if (in.open(QIODevice::ReadOnly))
+        lines = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'));
     in.close();
     while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
     QMap<QString, QString> missing = values;
@@ -335,22 +406,27 @@ void writeSiteIni(const QString& path, QMap<QString, QString> values) {
     } else if (sectionEnd < 0) {
         sectionEnd = static_cast<int>(lines.size());
     }
-    for (auto it = missing.begin(); it != missing.end(); ++it) lines.insert(sectionEnd++, it.key() + QLatin1Char('=') + it.value());
+    for (auto it = missing.begin(); it != missing.end(); ++it)
+        lines.insert(sectionEnd++, it.key() + QLatin1Char('=') + it.value());
     writeTextFile(path, lines);
 }
 
-void writeSettingsFiles(const QString& workDir, const Cooperative& coop, QDate until, quint64 seed) {
+void writeSettingsFiles(const QString& workDir, const Cooperative& coop, QDate until,
+                        quint64 seed) {
     const QDir dir(workDir);
     QStringList stairs;
-    for (const Stairwell& s : coop.stairwells) stairs << s.from + QLatin1Char('-') + s.to + QLatin1Char(' ') + s.label;
+    for (const Stairwell& s : coop.stairwells)
+        stairs << s.from + QLatin1Char('-') + s.to + QLatin1Char(' ') + s.label;
     writeTextFile(dir.filePath(QStringLiteral("lepcsohazak.txt")), stairs);
     writeTextFile(dir.filePath(QStringLiteral("tombfoly.txt")),
                   {QStringLiteral("a021"), QStringLiteral("f31"), operatingCode, renovationCode});
     auto ft = [](Cents c) { return QString::number(c / 100); };
     writeTextFile(dir.filePath(QStringLiteral("banknyito.txt")),
-                  {QStringLiteral("f012"), QStringLiteral("a022"), QStringLiteral("f193"), QStringLiteral("a203"), ft(coop.openingOperating),
-                   QStringLiteral("f011"), QStringLiteral("a021"), QStringLiteral("f192"), QStringLiteral("a202"), ft(coop.openingRenovation),
-                   QStringLiteral("f013"), QStringLiteral("a023"), QStringLiteral("f191"), QStringLiteral("a201"), ft(coop.openingCash)});
+                  {QStringLiteral("f012"), QStringLiteral("a022"), QStringLiteral("f193"),
+                   QStringLiteral("a203"), ft(coop.openingOperating), QStringLiteral("f011"),
+                   QStringLiteral("a021"), QStringLiteral("f192"), QStringLiteral("a202"),
+                   ft(coop.openingRenovation), QStringLiteral("f013"), QStringLiteral("a023"),
+                   QStringLiteral("f191"), QStringLiteral("a201"), ft(coop.openingCash)});
     const QString firstFlat = coop.flats.first().code;
     const QString lastFlat = coop.flats.last().code;
     writeTextFile(dir.filePath(QStringLiteral("otp.txt")),
@@ -359,11 +435,14 @@ void writeSettingsFiles(const QString& workDir, const Cooperative& coop, QDate u
                    coop.collectionTotalCode, coop.collectionMemberCode,
                    QStringLiteral("CS%1").arg(until.year() % 100, 2, 10, QLatin1Char('0'))});
     writeTextFile(dir.filePath(QStringLiteral("nyito.txt")),
-                  {QStringLiteral("NY%1").arg(until.year() + 1), QStringLiteral("a07001"), QStringLiteral("a07002"), firstFlat, lastFlat});
-    writeSiteIni(dir.filePath(QStringLiteral("site.ini")),
-                 {{QStringLiteral("name"), coop.name},
-                  {QStringLiteral("contact1"), coop.office},
-                  {QStringLiteral("contact2"), QStringLiteral("Adószám: %1-2-%2").arg(10000000 + seed % 89999999).arg(41 + seed % 3)}});
+                  {QStringLiteral("NY%1").arg(until.year() + 1), QStringLiteral("a07001"),
+                   QStringLiteral("a07002"), firstFlat, lastFlat});
+    writeSiteIni(
+        dir.filePath(QStringLiteral("site.ini")),
+        {{QStringLiteral("name"), coop.name},
+         {QStringLiteral("contact1"), coop.office},
+         {QStringLiteral("contact2"),
+          QStringLiteral("Adószám: %1-2-%2").arg(10000000 + seed % 89999999).arg(41 + seed % 3)}});
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ struct DemoOptions {
     int flats = 100;
     double years = 1.5;  // of vouchers and monthly charges, ending with the month of `until`
     quint64 seed = 1;
-    QDate until;         // the last day of the books; invalid: today
+    QDate until;  // the last day of the books; invalid: today
 };
 
 struct DemoSummary {

@@ -36,7 +36,7 @@ struct Flat {
 };
 
 struct Building {
-    QString street;     // "Kossuth Lajos utca 12."
+    QString street;         // "Kossuth Lajos utca 12."
     QString postalAddress;  // "1134 Budapest XIII. kerület, Kossuth Lajos utca 12."
     int floors = 4;
     bool lift = false;
@@ -90,14 +90,14 @@ struct Voucher {
 
 // Collects rows and sends them as multi-row inserts with bound values, many rows a statement.
 class BulkWriter {
-public:
+  public:
     BulkWriter(const QSqlDatabase& db, const QString& table, const QStringList& columns,
                int rowsPerStatement = 500);
     void add(const QVariantList& row);
     void flush();
     qint64 rows() const { return rows_; }
 
-private:
+  private:
     QString statement(int rowCount) const;
     void send(QSqlQuery& q, int rowCount);
 

@@ -13,15 +13,22 @@ namespace {
 const QString kSelf = code::self;
 
 QString monthName(QDate d) {
-    static const char* names[] = {"január",  "február", "március",   "április", "május",    "június",
-                                  "július",  "augusztus", "szeptember", "október", "november", "december"};
+    static const char* names[] = {"január",     "február", "március",  "április",
+                                  "május",      "június",  "július",   "augusztus",
+                                  "szeptember", "október", "november", "december"};
     return QStringLiteral("%1. %2").arg(d.year()).arg(QString::fromUtf8(names[d.month() - 1]));
 }
 
-Cents forints(qint64 ft) { return ft * 100; }
+Cents forints(qint64 ft) {
+    return ft * 100;
+}
 // Whole forints, half up.
-Cents roundForint(Cents c) { return (c + 50) / 100 * 100; }
-QString fit(const QString& s) { return s.left(45); }
+Cents roundForint(Cents c) {
+    return (c + 50) / 100 * 100;
+}
+QString fit(const QString& s) {
+    return s.left(45);
+}
 
 }  // namespace
 
@@ -84,7 +91,8 @@ Cents MonthlyBooks::monthlyCharge(const Flat& flat) const {
 
 // Banks credit on working days: not at weekends, not on the fixed public holidays.
 static bool bankHoliday(QDate d) {
-    static const int holidays[][2] = {{1, 1}, {3, 15}, {5, 1}, {8, 20}, {10, 23}, {11, 1}, {12, 25}, {12, 26}};
+    static const int holidays[][2] = {{1, 1},   {3, 15}, {5, 1},   {8, 20},
+                                      {10, 23}, {11, 1}, {12, 25}, {12, 26}};
     if (d.dayOfWeek() >= 6) return true;
     for (const auto& h : holidays)
         if (d.month() == h[0] && d.day() == h[1]) return true;
@@ -102,7 +110,10 @@ QDate MonthlyBooks::workday(QDate d) const {
 }
 
 QString MonthlyBooks::invoiceNo(const QString& prefix, QDate d) {
-    return QStringLiteral("%1-%2-%3").arg(prefix).arg(d.year()).arg(++invoiceSerial_ % 1000000, 6, 10, QLatin1Char('0'));
+    return QStringLiteral("%1-%2-%3")
+        .arg(prefix)
+        .arg(d.year())
+        .arg(++invoiceSerial_ % 1000000, 6, 10, QLatin1Char('0'));
 }
 
 void MonthlyBooks::charge(QDate month) {
@@ -112,9 +123,11 @@ void MonthlyBooks::charge(QDate month) {
         const struct {
             const QString& code;
             int rate;
-        } parts[] = {{renovationCode, b.renovation}, {operatingCode, b.operating}, {reserveCode, b.reserve}};
+        } parts[] = {
+            {renovationCode, b.renovation}, {operatingCode, b.operating}, {reserveCode, b.reserve}};
         for (const auto& p : parts)
-            eloiras_.add({number, month, p.code, decimalText(f.area * p.rate), QStringLiteral("0"), f.code});
+            eloiras_.add(
+                {number, month, p.code, decimalText(f.area * p.rate), QStringLiteral("0"), f.code});
         f.due += monthlyCharge(f);
     }
     lastChargeDate_ = month;
@@ -136,11 +149,17 @@ Voucher* MonthlyBooks::voucher(QDate settled, const QString& reference, const QS
 void MonthlyBooks::pay(QDate month, int flatIndex, Cents amount) {
     Flat& f = coop_.flats[flatIndex];
     const bool cash = f.payer == Payer::Cash;
-    const QDate day = workday(QDate(month.year(), month.month(), cash ? rng_.between(3, 20) : rng_.between(1, 12)));
-    const QString reference = cash ? QStringLiteral("Pénztárbizonylat B-%1/%2").arg(++cashSlipNo_).arg(month.year())
-                                   : QStringLiteral("OTP kivonat %1/%2").arg(month.month(), 2, 10, QLatin1Char('0')).arg(month.year());
-    Voucher* v = voucher(day, reference,
-                         (cash ? QStringLiteral("Pénztári befizetés, ") : QStringLiteral("Közös költség, ")) + f.owner);
+    const QDate day = workday(
+        QDate(month.year(), month.month(), cash ? rng_.between(3, 20) : rng_.between(1, 12)));
+    const QString reference =
+        cash ? QStringLiteral("Pénztárbizonylat B-%1/%2").arg(++cashSlipNo_).arg(month.year())
+             : QStringLiteral("OTP kivonat %1/%2")
+                   .arg(month.month(), 2, 10, QLatin1Char('0'))
+                   .arg(month.year());
+    Voucher* v = voucher(
+        day, reference,
+        (cash ? QStringLiteral("Pénztári befizetés, ") : QStringLiteral("Közös költség, ")) +
+            f.owner);
     if (!v) return;
     if (!cash) v->performed = day.addDays(-rng_.between(0, 1));
     const Building& b = coop_.buildings[f.building];
@@ -176,7 +195,9 @@ void MonthlyBooks::groupCollection(QDate month) {
     const QDate valueDay = workday(QDate(month.year(), month.month(), 10));
     if (valueDay > until_) return;
     Voucher v;
-    v.number = QStringLiteral("CS%1%2").arg(month.year() % 100, 2, 10, QLatin1Char('0')).arg(month.month(), 2, 10, QLatin1Char('0'));
+    v.number = QStringLiteral("CS%1%2")
+                   .arg(month.year() % 100, 2, 10, QLatin1Char('0'))
+                   .arg(month.month(), 2, 10, QLatin1Char('0'));
     Cents total = 0;
     for (Flat& f : coop_.flats) {
         if (f.payer != Payer::Group) continue;
@@ -186,7 +207,8 @@ void MonthlyBooks::groupCollection(QDate month) {
         f.paid += amount;
         total += amount;
         const Building& b = coop_.buildings[f.building];
-        renovationReceived_ += roundForint(amount * b.renovation / (b.renovation + b.operating + b.reserve));
+        renovationReceived_ +=
+            roundForint(amount * b.renovation / (b.renovation + b.operating + b.reserve));
     }
     if (total == 0) return;
     v.lines.append({coop_.collectionTotalCode, total, 0, QString()});
@@ -196,8 +218,9 @@ void MonthlyBooks::groupCollection(QDate month) {
     operating_ += total;
 }
 
-void MonthlyBooks::bill(QDate settled, QDate performed, const QString& supplier, const QString& expenseCode,
-                        const QString& accountCode, Cents amount, const QString& reference, const QString& text) {
+void MonthlyBooks::bill(QDate settled, QDate performed, const QString& supplier,
+                        const QString& expenseCode, const QString& accountCode, Cents amount,
+                        const QString& reference, const QString& text) {
     Voucher* v = voucher(settled, reference, text);
     if (!v) return;
     v->performed = performed;
@@ -211,36 +234,45 @@ void MonthlyBooks::bill(QDate settled, QDate performed, const QString& supplier,
 void MonthlyBooks::bills(QDate month) {
     const QDate previous = month.addMonths(-1);
     const QDate servedUntil = QDate(previous.year(), previous.month(), previous.daysInMonth());
-    auto day = [&](int lo, int hi) { return workday(QDate(month.year(), month.month(), rng_.between(lo, hi))); };
+    auto day = [&](int lo, int hi) {
+        return workday(QDate(month.year(), month.month(), rng_.between(lo, hi)));
+    };
     const bool heatingSeason = month.month() >= 10 || month.month() <= 4;
     for (const Building& b : coop_.buildings) {
         const qint64 n = b.flats.size();
         const QString where = QStringLiteral(", ") + b.street;
         bill(day(15, 22), servedUntil, code::water, QStringLiteral("f101"), QStringLiteral("a022"),
-             forints(n * rng_.between(1800, 2600)), QStringLiteral("Számla ") + invoiceNo(QStringLiteral("VV"), month),
+             forints(n * rng_.between(1800, 2600)),
+             QStringLiteral("Számla ") + invoiceNo(QStringLiteral("VV"), month),
              QStringLiteral("Vízdíj ") + monthName(previous) + where);
         if (heatingSeason)
-            bill(day(10, 18), servedUntil, code::heating, QStringLiteral("f102"), QStringLiteral("a022"),
-                 forints(n * rng_.between(800, 1500)), QStringLiteral("Számla ") + invoiceNo(QStringLiteral("FT"), month),
+            bill(day(10, 18), servedUntil, code::heating, QStringLiteral("f102"),
+                 QStringLiteral("a022"), forints(n * rng_.between(800, 1500)),
+                 QStringLiteral("Számla ") + invoiceNo(QStringLiteral("FT"), month),
                  QStringLiteral("Közös fűtés ") + monthName(previous) + where);
         bill(day(12, 20), servedUntil, code::power, QStringLiteral("f103"), QStringLiteral("a022"),
-             forints(n * rng_.between(350, 650)), QStringLiteral("Számla ") + invoiceNo(QStringLiteral("MVM"), month),
+             forints(n * rng_.between(350, 650)),
+             QStringLiteral("Számla ") + invoiceNo(QStringLiteral("MVM"), month),
              QStringLiteral("Közös villany ") + monthName(previous) + where);
         bill(day(5, 15), servedUntil, code::waste, QStringLiteral("f104"), QStringLiteral("a022"),
-             forints(n * rng_.between(1200, 1800)), QStringLiteral("Számla ") + invoiceNo(QStringLiteral("FKF"), month),
+             forints(n * rng_.between(1200, 1800)),
+             QStringLiteral("Számla ") + invoiceNo(QStringLiteral("FKF"), month),
              QStringLiteral("Hulladékszállítás ") + monthName(previous) + where);
-        bill(day(3, 10), servedUntil, code::cleaning, QStringLiteral("f121"), QStringLiteral("a022"),
-             forints(n * rng_.between(700, 1100)), QStringLiteral("Számla ") + invoiceNo(QStringLiteral("TL"), month),
+        bill(day(3, 10), servedUntil, code::cleaning, QStringLiteral("f121"),
+             QStringLiteral("a022"), forints(n * rng_.between(700, 1100)),
+             QStringLiteral("Számla ") + invoiceNo(QStringLiteral("TL"), month),
              QStringLiteral("Lépcsőház takarítás") + where);
         if (b.lift)
-            bill(day(5, 12), servedUntil, code::lift, QStringLiteral("f112"), QStringLiteral("a022"),
-                 forints(rng_.between(45, 60) * 1000), QStringLiteral("Számla ") + invoiceNo(QStringLiteral("LSZ"), month),
+            bill(day(5, 12), servedUntil, code::lift, QStringLiteral("f112"),
+                 QStringLiteral("a022"), forints(rng_.between(45, 60) * 1000),
+                 QStringLiteral("Számla ") + invoiceNo(QStringLiteral("LSZ"), month),
                  QStringLiteral("Felvonó karbantartás") + where);
         if (rng_.chance(0.35)) {
             const Cents repair = forints(rng_.between(150, 2500) * 100);
             if (operating_ > repair + forints(200000))
-                bill(day(1, 28), month.addDays(rng_.between(0, 20)), code::repairs, QStringLiteral("f111"),
-                     QStringLiteral("a022"), repair, QStringLiteral("Számla ") + invoiceNo(QStringLiteral("MH"), month),
+                bill(day(1, 28), month.addDays(rng_.between(0, 20)), code::repairs,
+                     QStringLiteral("f111"), QStringLiteral("a022"), repair,
+                     QStringLiteral("Számla ") + invoiceNo(QStringLiteral("MH"), month),
                      QStringLiteral("Javítás, karbantartás") + where);
         }
     }
@@ -249,7 +281,8 @@ void MonthlyBooks::bills(QDate month) {
     const qint64 staff = std::max<qint64>(1, (coop_.flats.size() + 75) / 150);
     const Cents gross = forints(staff * 380000);
     const Cents tax = gross * 15 / 100;
-    if (Voucher* v = voucher(workday(QDate(month.year(), month.month(), 5)), QStringLiteral("Bérjegyzék ") + monthName(previous),
+    if (Voucher* v = voucher(workday(QDate(month.year(), month.month(), 5)),
+                             QStringLiteral("Bérjegyzék ") + monthName(previous),
                              QStringLiteral("Gondnoki bér ") + monthName(previous))) {
         v->performed = servedUntil;
         v->lines.append({QStringLiteral("f131"), gross, 0, code::caretaker});
@@ -258,24 +291,31 @@ void MonthlyBooks::bills(QDate month) {
         operating_ -= gross - tax;
     }
     const QDate taxDay = workday(QDate(month.year(), month.month(), 12));
-    bill(taxDay, servedUntil, code::taxOffice, QStringLiteral("f132"), QStringLiteral("a022"), roundForint(gross * 13 / 100),
-         QStringLiteral("NAV bevallás ") + monthName(previous), QStringLiteral("Szociális hozzájárulási adó"));
+    bill(taxDay, servedUntil, code::taxOffice, QStringLiteral("f132"), QStringLiteral("a022"),
+         roundForint(gross * 13 / 100), QStringLiteral("NAV bevallás ") + monthName(previous),
+         QStringLiteral("Szociális hozzájárulási adó"));
     if (withheldTax_ > 0)
-        bill(taxDay, servedUntil, code::taxOffice, QStringLiteral("f231"), QStringLiteral("a022"), withheldTax_,
-             QStringLiteral("NAV bevallás ") + monthName(previous), QStringLiteral("Levont SZJA befizetése"));
+        bill(taxDay, servedUntil, code::taxOffice, QStringLiteral("f231"), QStringLiteral("a022"),
+             withheldTax_, QStringLiteral("NAV bevallás ") + monthName(previous),
+             QStringLiteral("Levont SZJA befizetése"));
     if (taxDay <= until_) withheldTax_ = tax;
     bill(day(6, 10), servedUntil, code::accountant, QStringLiteral("f141"), QStringLiteral("a022"),
-         forints(60000 + 150 * coop_.flats.size()), QStringLiteral("Számla ") + invoiceNo(QStringLiteral("SZP"), month),
+         forints(60000 + 150 * coop_.flats.size()),
+         QStringLiteral("Számla ") + invoiceNo(QStringLiteral("SZP"), month),
          QStringLiteral("Könyvelési díj ") + monthName(previous));
     for (int i = rng_.between(1, 3); i > 0; --i) {
         const Cents small = forints(rng_.between(2, 25) * 1000);
         if (cash_ > small)
-            bill(day(2, 26), month, code::stationer, QStringLiteral("f142"), QStringLiteral("a023"), small,
+            bill(day(2, 26), month, code::stationer, QStringLiteral("f142"), QStringLiteral("a023"),
+                 small,
                  QStringLiteral("Pénztárbizonylat K-%1/%2").arg(++cashSlipNo_).arg(month.year()),
                  QStringLiteral("Irodaszer, posta"));
     }
     // The shop on the ground floor pays rent.
-    if (Voucher* v = voucher(day(5, 10), QStringLiteral("OTP kivonat %1/%2").arg(month.month(), 2, 10, QLatin1Char('0')).arg(month.year()),
+    if (Voucher* v = voucher(day(5, 10),
+                             QStringLiteral("OTP kivonat %1/%2")
+                                 .arg(month.month(), 2, 10, QLatin1Char('0'))
+                                 .arg(month.year()),
                              QStringLiteral("Üzlethelyiség bérleti díja ") + monthName(month))) {
         const Cents rent = forints(85000 + 5000 * (month.year() % 10));
         v->lines.append({QStringLiteral("f012"), rent, 0, kSelf});
@@ -285,18 +325,25 @@ void MonthlyBooks::bills(QDate month) {
 }
 
 void MonthlyBooks::yearlyItems(QDate month) {
-    auto day = [&](int lo, int hi) { return workday(QDate(month.year(), month.month(), rng_.between(lo, hi))); };
+    auto day = [&](int lo, int hi) {
+        return workday(QDate(month.year(), month.month(), rng_.between(lo, hi)));
+    };
     const qint64 flats = coop_.flats.size();
-    const QString statement = QStringLiteral("OTP kivonat %1/%2").arg(month.month(), 2, 10, QLatin1Char('0')).arg(month.year());
+    const QString statement = QStringLiteral("OTP kivonat %1/%2")
+                                  .arg(month.month(), 2, 10, QLatin1Char('0'))
+                                  .arg(month.year());
     if (month.month() % 3 == 1)
-        bill(day(15, 25), month, code::insurer, QStringLiteral("f151"), QStringLiteral("a022"), forints(flats * 2300),
+        bill(day(15, 25), month, code::insurer, QStringLiteral("f151"), QStringLiteral("a022"),
+             forints(flats * 2300),
              QStringLiteral("Díjértesítő ") + invoiceNo(QStringLiteral("GB"), month),
              QStringLiteral("Épületbiztosítás negyedéves díja"));
-    // A renovation project in summer: an advance to the contractor, the final invoice a month later.
+    // A renovation project in summer: an advance to the contractor, the final invoice a month
+    // later.
     if (advance_ > 0) {
         const Building& b = coop_.buildings[rng_.below(static_cast<int>(coop_.buildings.size()))];
         const Cents cost = advance_ * 10 / 3;
-        if (Voucher* v = voucher(day(10, 25), QStringLiteral("Számla ") + invoiceNo(QStringLiteral("TM"), month),
+        if (Voucher* v = voucher(day(10, 25),
+                                 QStringLiteral("Számla ") + invoiceNo(QStringLiteral("TM"), month),
                                  QStringLiteral("Tetőszigetelés végszámla, ") + b.street)) {
             v->performed = month.addDays(rng_.between(0, 9));
             v->lines.append({QStringLiteral("f171"), cost, 0, code::roofer});
@@ -307,11 +354,14 @@ void MonthlyBooks::yearlyItems(QDate month) {
         }
     } else if (month.month() >= 5 && month.month() <= 8 && rng_.chance(0.35)) {
         const Building& b = coop_.buildings[rng_.below(static_cast<int>(coop_.buildings.size()))];
-        const Cents cost = forints(static_cast<qint64>(b.flats.size()) * rng_.between(40, 90) * 1000);
+        const Cents cost =
+            forints(static_cast<qint64>(b.flats.size()) * rng_.between(40, 90) * 1000);
         if (renovation_ > cost + cost / 5) {
             const Cents advance = roundForint(cost * 3 / 10);
-            if (Voucher* v = voucher(day(3, 20), QStringLiteral("Előlegszámla ") + invoiceNo(QStringLiteral("TM"), month),
-                                     QStringLiteral("Tetőszigetelés előleg, ") + b.street)) {
+            if (Voucher* v = voucher(
+                    day(3, 20),
+                    QStringLiteral("Előlegszámla ") + invoiceNo(QStringLiteral("TM"), month),
+                    QStringLiteral("Tetőszigetelés előleg, ") + b.street)) {
                 v->lines.append({QStringLiteral("f041"), advance, 0, code::roofer});
                 v->lines.append({QStringLiteral("a021"), 0, advance, code::roofer});
                 renovation_ -= advance;
@@ -321,15 +371,17 @@ void MonthlyBooks::yearlyItems(QDate month) {
     }
     if (month.month() == 9 && rng_.chance(0.5)) {
         const Building& b = coop_.buildings[rng_.below(static_cast<int>(coop_.buildings.size()))];
-        const Cents cost = forints(static_cast<qint64>(b.flats.size()) * rng_.between(20, 50) * 1000);
+        const Cents cost =
+            forints(static_cast<qint64>(b.flats.size()) * rng_.between(20, 50) * 1000);
         if (renovation_ > cost + cost / 5)
-            bill(day(5, 28), month, code::facade, QStringLiteral("f172"), QStringLiteral("a021"), cost,
-                 QStringLiteral("Számla ") + invoiceNo(QStringLiteral("HA"), month),
+            bill(day(5, 28), month, code::facade, QStringLiteral("f172"), QStringLiteral("a021"),
+                 cost, QStringLiteral("Számla ") + invoiceNo(QStringLiteral("HA"), month),
                  QStringLiteral("Lépcsőház festés, ") + b.street);
     }
     // The council's grant towards renovation, in a year's autumn.
     if (month.month() == 10 && rng_.chance(0.5)) {
-        if (Voucher* v = voucher(day(5, 25), statement, QStringLiteral("Önkormányzati felújítási támogatás"))) {
+        if (Voucher* v = voucher(day(5, 25), statement,
+                                 QStringLiteral("Önkormányzati felújítási támogatás"))) {
             const Cents grant = forints(flats * 15000);
             v->lines.append({QStringLiteral("f011"), grant, 0, kSelf});
             v->lines.append({QStringLiteral("a091"), 0, grant, code::council});
@@ -339,7 +391,8 @@ void MonthlyBooks::yearlyItems(QDate month) {
     // Part of the renovation fund on a fixed deposit from March to September.
     if (month.month() == 3 && deposit_ == 0 && renovation_ > forints(flats * 60000)) {
         const Cents amount = roundForint(renovation_ / 2 / 100000 * 100000);
-        if (Voucher* v = voucher(day(5, 15), statement, QStringLiteral("Lekötött betét elhelyezése"))) {
+        if (Voucher* v =
+                voucher(day(5, 15), statement, QStringLiteral("Lekötött betét elhelyezése"))) {
             v->lines.append({QStringLiteral("f211"), amount, 0, code::bank});
             v->lines.append({QStringLiteral("a021"), 0, amount, code::bank});
             renovation_ -= amount;
@@ -347,7 +400,8 @@ void MonthlyBooks::yearlyItems(QDate month) {
         }
     }
     if (month.month() == 9 && deposit_ > 0) {
-        if (Voucher* v = voucher(day(5, 15), statement, QStringLiteral("Lekötött betét visszavezetése kamattal"))) {
+        if (Voucher* v = voucher(day(5, 15), statement,
+                                 QStringLiteral("Lekötött betét visszavezetése kamattal"))) {
             const Cents interest = roundForint(deposit_ * 3 / 100 / 2);
             v->lines.append({QStringLiteral("f011"), deposit_ + interest, 0, kSelf});
             v->lines.append({QStringLiteral("a221"), 0, deposit_, code::bank});
@@ -358,7 +412,8 @@ void MonthlyBooks::yearlyItems(QDate month) {
     }
     // A renovation loan taken once, repaid monthly.
     if (loan_ == 0 && month.month() == 6 && month.year() % 5 == 0) {
-        if (Voucher* v = voucher(day(10, 20), statement, QStringLiteral("Felújítási hitel folyósítása"))) {
+        if (Voucher* v =
+                voucher(day(10, 20), statement, QStringLiteral("Felújítási hitel folyósítása"))) {
             loan_ = forints(flats * 40000);
             v->lines.append({QStringLiteral("f011"), loan_, 0, kSelf});
             v->lines.append({QStringLiteral("a261"), 0, loan_, code::bank});
@@ -366,16 +421,19 @@ void MonthlyBooks::yearlyItems(QDate month) {
         }
     } else if (loan_ > 0) {
         const Cents instalment = std::min(loan_, roundForint(forints(flats * 40000) / 48));
-        if (Voucher* v = voucher(day(15, 20), statement, QStringLiteral("Felújítási hitel törlesztése"))) {
+        if (Voucher* v =
+                voucher(day(15, 20), statement, QStringLiteral("Felújítási hitel törlesztése"))) {
             v->lines.append({QStringLiteral("f251"), instalment, 0, code::bank});
             v->lines.append({QStringLiteral("a021"), 0, instalment, code::bank});
             renovation_ -= instalment;
             loan_ -= instalment;
         }
     }
-    // The occasional: an insurer's compensation, a late-payment interest, a mower, old radiators sold.
+    // The occasional: an insurer's compensation, a late-payment interest, a mower, old radiators
+    // sold.
     if (rng_.chance(0.05)) {
-        if (Voucher* v = voucher(day(3, 25), statement, QStringLiteral("Biztosítói kártérítés csőtörésre"))) {
+        if (Voucher* v = voucher(day(3, 25), statement,
+                                 QStringLiteral("Biztosítói kártérítés csőtörésre"))) {
             const Cents amount = forints(rng_.between(80, 400) * 1000);
             v->lines.append({QStringLiteral("f012"), amount, 0, kSelf});
             v->lines.append({QStringLiteral("a181"), 0, amount, code::insurer});
@@ -383,7 +441,8 @@ void MonthlyBooks::yearlyItems(QDate month) {
         }
     }
     if (month.month() == 12) {
-        if (Voucher* v = voucher(day(10, 20), statement, QStringLiteral("Késedelmi kamat bevétel"))) {
+        if (Voucher* v =
+                voucher(day(10, 20), statement, QStringLiteral("Késedelmi kamat bevétel"))) {
             const Cents amount = forints(rng_.between(5, 40) * 1000);
             v->lines.append({QStringLiteral("f012"), amount, 0, kSelf});
             v->lines.append({QStringLiteral("a321"), 0, amount, kSelf});
@@ -391,14 +450,20 @@ void MonthlyBooks::yearlyItems(QDate month) {
         }
     }
     if (month.month() == 4 && rng_.chance(0.4))
-        bill(day(5, 25), month, code::repairs, QStringLiteral("f291"), QStringLiteral("a022"), forints(rng_.between(90, 250) * 1000),
-             QStringLiteral("Számla ") + invoiceNo(QStringLiteral("MH"), month), QStringLiteral("Fűnyíró, kerti gépek beszerzése"));
+        bill(day(5, 25), month, code::repairs, QStringLiteral("f291"), QStringLiteral("a022"),
+             forints(rng_.between(90, 250) * 1000),
+             QStringLiteral("Számla ") + invoiceNo(QStringLiteral("MH"), month),
+             QStringLiteral("Fűnyíró, kerti gépek beszerzése"));
     if (month.month() == 5)
-        bill(day(5, 20), month, code::council, QStringLiteral("f311"), QStringLiteral("a022"), forints(rng_.between(30, 60) * 1000),
-             QStringLiteral("Számla ") + invoiceNo(QStringLiteral("KT"), month), QStringLiteral("Közgyűlési terem bérlése"));
+        bill(day(5, 20), month, code::council, QStringLiteral("f311"), QStringLiteral("a022"),
+             forints(rng_.between(30, 60) * 1000),
+             QStringLiteral("Számla ") + invoiceNo(QStringLiteral("KT"), month),
+             QStringLiteral("Közgyűlési terem bérlése"));
     if (rng_.chance(0.01)) {
-        if (Voucher* v = voucher(day(3, 25), QStringLiteral("Pénztárbizonylat B-%1/%2").arg(++cashSlipNo_).arg(month.year()),
-                                 QStringLiteral("Leszerelt radiátorok értékesítése"))) {
+        if (Voucher* v = voucher(
+                day(3, 25),
+                QStringLiteral("Pénztárbizonylat B-%1/%2").arg(++cashSlipNo_).arg(month.year()),
+                QStringLiteral("Leszerelt radiátorok értékesítése"))) {
             const Cents amount = forints(rng_.between(20, 80) * 1000);
             v->lines.append({QStringLiteral("f013"), amount, 0, kSelf});
             v->lines.append({QStringLiteral("a301"), 0, amount, kSelf});
@@ -409,11 +474,15 @@ void MonthlyBooks::yearlyItems(QDate month) {
 
 void MonthlyBooks::monthEnd(QDate month) {
     const QDate last = workday(QDate(month.year(), month.month(), month.daysInMonth()));
-    const QString statement = QStringLiteral("OTP kivonat %1/%2").arg(month.month(), 2, 10, QLatin1Char('0')).arg(month.year());
+    const QString statement = QStringLiteral("OTP kivonat %1/%2")
+                                  .arg(month.month(), 2, 10, QLatin1Char('0'))
+                                  .arg(month.year());
     if (cash_ > forints(150000)) {
         const Cents amount = (cash_ - forints(80000)) / 100000 * 100000;
-        if (Voucher* v = voucher(last, QStringLiteral("Pénztárbizonylat K-%1/%2").arg(++cashSlipNo_).arg(month.year()),
-                                 QStringLiteral("Pénztárból bankszámlára befizetés"))) {
+        if (Voucher* v = voucher(
+                last,
+                QStringLiteral("Pénztárbizonylat K-%1/%2").arg(++cashSlipNo_).arg(month.year()),
+                QStringLiteral("Pénztárból bankszámlára befizetés"))) {
             v->lines.append({QStringLiteral("f193"), amount, 0, kSelf});
             v->lines.append({QStringLiteral("a201"), 0, amount, kSelf});
             cash_ -= amount;
@@ -421,7 +490,9 @@ void MonthlyBooks::monthEnd(QDate month) {
         }
     }
     if (renovationReceived_ > 0) {
-        if (Voucher* v = voucher(last, statement, QStringLiteral("Felújítási alap átvezetése ") + monthName(month))) {
+        if (Voucher* v =
+                voucher(last, statement,
+                        QStringLiteral("Felújítási alap átvezetése ") + monthName(month))) {
             v->lines.append({QStringLiteral("f192"), renovationReceived_, 0, kSelf});
             v->lines.append({QStringLiteral("a203"), 0, renovationReceived_, kSelf});
             operating_ -= renovationReceived_;
@@ -430,13 +501,15 @@ void MonthlyBooks::monthEnd(QDate month) {
         }
     }
     bill(last, last, code::bank, QStringLiteral("f161"), QStringLiteral("a022"),
-         forints(3500 + 25 * coop_.flats.size()), statement, QStringLiteral("Számlavezetési díj, üzemeltetési számla"));
-    bill(last, last, code::bank, QStringLiteral("f161"), QStringLiteral("a021"), forints(2400), statement,
-         QStringLiteral("Számlavezetési díj, felújítási számla"));
+         forints(3500 + 25 * coop_.flats.size()), statement,
+         QStringLiteral("Számlavezetési díj, üzemeltetési számla"));
+    bill(last, last, code::bank, QStringLiteral("f161"), QStringLiteral("a021"), forints(2400),
+         statement, QStringLiteral("Számlavezetési díj, felújítási számla"));
     if (renovation_ > 0) {
         const Cents interest = roundForint(renovation_ / 2400);  // half a per cent a year
         if (interest > 0) {
-            if (Voucher* v = voucher(last, statement, QStringLiteral("Kamatjóváírás, felújítási számla"))) {
+            if (Voucher* v =
+                    voucher(last, statement, QStringLiteral("Kamatjóváírás, felújítási számla"))) {
                 v->lines.append({QStringLiteral("f011"), interest, 0, kSelf});
                 v->lines.append({QStringLiteral("a082"), 0, interest, code::bank});
                 renovation_ += interest;
@@ -458,7 +531,8 @@ void MonthlyBooks::writeVouchers() {
         if (upper != lower || upper == 0)
             throw AppError(QStringLiteral("A demó egy bizonylata nem egyezik: %1").arg(v.text));
         if (v.number.isEmpty()) v.number = QString::number(nextNumber_++);
-        fej_.add({v.number, v.recorded, std::min(v.performed, v.settled), v.settled, v.reference, v.text});
+        fej_.add({v.number, v.recorded, std::min(v.performed, v.settled), v.settled, v.reference,
+                  v.text});
         for (const Line& l : v.lines)
             tetelek_.add({v.number, l.code, decimalText(l.upper), decimalText(l.lower), l.partner});
     }
@@ -466,15 +540,19 @@ void MonthlyBooks::writeVouchers() {
 }
 
 void MonthlyBooks::writeTemplate() {
-    BulkWriter meloiras(data_.db(), QStringLiteral("meloiras"),
-                        {QStringLiteral("lBszam"), QStringLiteral("lKkelt"), QStringLiteral("loKod"),
-                         QStringLiteral("lFosszeg"), QStringLiteral("lAosszeg"), QStringLiteral("lPkod")});
+    BulkWriter meloiras(
+        data_.db(), QStringLiteral("meloiras"),
+        {QStringLiteral("lBszam"), QStringLiteral("lKkelt"), QStringLiteral("loKod"),
+         QStringLiteral("lFosszeg"), QStringLiteral("lAosszeg"), QStringLiteral("lPkod")});
     for (const Flat& f : coop_.flats) {
         const Building& b = coop_.buildings[f.building];
         const QString number = QString::number(f.templateNo);
-        meloiras.add({number, lastChargeDate_, renovationCode, decimalText(f.area * b.renovation), QStringLiteral("0"), f.code});
-        meloiras.add({number, lastChargeDate_, operatingCode, decimalText(f.area * b.operating), QStringLiteral("0"), f.code});
-        meloiras.add({number, lastChargeDate_, reserveCode, decimalText(f.area * b.reserve), QStringLiteral("0"), f.code});
+        meloiras.add({number, lastChargeDate_, renovationCode, decimalText(f.area * b.renovation),
+                      QStringLiteral("0"), f.code});
+        meloiras.add({number, lastChargeDate_, operatingCode, decimalText(f.area * b.operating),
+                      QStringLiteral("0"), f.code});
+        meloiras.add({number, lastChargeDate_, reserveCode, decimalText(f.area * b.reserve),
+                      QStringLiteral("0"), f.code});
     }
     meloiras.flush();
 }

@@ -30,7 +30,7 @@ inline const QString operatingCode = QStringLiteral("a07211");
 inline const QString reserveCode = QStringLiteral("a07311");
 
 class MonthlyBooks {
-public:
+  public:
     MonthlyBooks(TData& data, Cooperative& coop, Rng& rng, QDate until);
 
     // Writes every month from first to the month of until (both first days of months).
@@ -43,7 +43,7 @@ public:
     int templateCounter() const { return templateCounter_; }
     QDate lastChargeDate() const { return lastChargeDate_; }
 
-private:
+  private:
     void raiseRates();
     void renumberTemplate();
     void charge(QDate month);
@@ -60,7 +60,8 @@ private:
     void pay(QDate month, int flatIndex, Cents amount);
     // A bill of a supplier paid from an account: the expense line and the account line.
     void bill(QDate settled, QDate performed, const QString& supplier, const QString& expenseCode,
-              const QString& accountCode, Cents amount, const QString& reference, const QString& text);
+              const QString& accountCode, Cents amount, const QString& reference,
+              const QString& text);
     Cents monthlyCharge(const Flat& flat) const;
     QDate workday(QDate d) const;
     QString invoiceNo(const QString& prefix, QDate d);

@@ -12,41 +12,57 @@ quint64 Rng::next() {
 
 int Rng::below(int bound) {
     // Multiply-shift: no modulo bias worth speaking of for the small bounds used here.
-    return static_cast<int>((static_cast<unsigned __int128>(next()) * static_cast<quint64>(bound)) >> 64);
+    return static_cast<int>(
+        (static_cast<unsigned __int128>(next()) * static_cast<quint64>(bound)) >> 64);
 }
 
-double Rng::unit() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
+double Rng::unit() {
+    return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0);
+}
 
 namespace {
 
 const QStringList& familyNames() {
     static const QStringList n = QStringLiteral(
-        "Nagy Kovács Tóth Szabó Horváth Varga Kiss Molnár Németh Farkas Balogh Papp Takács Juhász "
-        "Lakatos Mészáros Oláh Simon Rácz Fekete Szilágyi Török Fehér Balázs Gál Kis Szűcs Kocsis "
-        "Pintér Fodor Szalai Sipos Magyar Lukács Gulyás Biró Király Katona László Jakab Bogdán Sándor "
-        "Boros Fazekas Kelemen Antal Orosz Somogyi Fülöp Veres Budai Vincze Hegedűs Deák Bálint Illés "
-        "Pál Vass Szőke Fábián Vörös Lengyel Bognár Bodnár Jónás Hajdu Halász Máté Székely Gáspár "
-        "Kozma Pásztor Bakos Dudás Major Virág Orbán Barna Novák Soós Tamás Nemes Pataki Balla Faragó "
-        "Kerekes Borbély Barta Péter Szekeres Csonka Mezei Márton Bartos Erdős Hollósi Ács Szénási")
+                                     "Nagy Kovács Tóth Szabó Horváth Varga Kiss Molnár Németh "
+                                     "Farkas Balogh Papp Takács Juhász "
+                                     "Lakatos Mészáros Oláh Simon Rácz Fekete Szilágyi Török Fehér "
+                                     "Balázs Gál Kis Szűcs Kocsis "
+                                     "Pintér Fodor Szalai Sipos Magyar Lukács Gulyás Biró Király "
+                                     "Katona László Jakab Bogdán Sándor "
+                                     "Boros Fazekas Kelemen Antal Orosz Somogyi Fülöp Veres Budai "
+                                     "Vincze Hegedűs Deák Bálint Illés "
+                                     "Pál Vass Szőke Fábián Vörös Lengyel Bognár Bodnár Jónás "
+                                     "Hajdu Halász Máté Székely Gáspár "
+                                     "Kozma Pásztor Bakos Dudás Major Virág Orbán Barna Novák Soós "
+                                     "Tamás Nemes Pataki Balla Faragó "
+                                     "Kerekes Borbély Barta Péter Szekeres Csonka Mezei Márton "
+                                     "Bartos Erdős Hollósi Ács Szénási")
                                      .split(QLatin1Char(' '));
     return n;
 }
 
 const QStringList& maleNames() {
-    static const QStringList n = QStringLiteral(
-        "László István József János Zoltán Sándor Gábor Ferenc Attila Péter Tamás Zsolt Tibor András "
-        "Csaba Imre Lajos György Balázs Gyula Mihály Róbert Károly Norbert Dávid Ákos Béla Miklós "
-        "Dániel Krisztián Levente Bence Márton Ádám Géza Ernő Dezső Kálmán")
-                                     .split(QLatin1Char(' '));
+    static const QStringList n =
+        QStringLiteral(
+            "László István József János Zoltán Sándor Gábor Ferenc Attila Péter Tamás Zsolt Tibor "
+            "András "
+            "Csaba Imre Lajos György Balázs Gyula Mihály Róbert Károly Norbert Dávid Ákos Béla "
+            "Miklós "
+            "Dániel Krisztián Levente Bence Márton Ádám Géza Ernő Dezső Kálmán")
+            .split(QLatin1Char(' '));
     return n;
 }
 
 const QStringList& femaleNames() {
-    static const QStringList n = QStringLiteral(
-        "Mária Erzsébet Katalin Éva Ilona Anna Zsuzsanna Margit Judit Ágnes Andrea Erika Krisztina "
-        "Ildikó Julianna Irén Eszter Mónika Gabriella Edit Szilvia Anita Piroska Magdolna Csilla Tímea "
-        "Veronika Nóra Rita Beáta Klára Viktória Dóra Orsolya Réka Henrietta")
-                                     .split(QLatin1Char(' '));
+    static const QStringList n =
+        QStringLiteral(
+            "Mária Erzsébet Katalin Éva Ilona Anna Zsuzsanna Margit Judit Ágnes Andrea Erika "
+            "Krisztina "
+            "Ildikó Julianna Irén Eszter Mónika Gabriella Edit Szilvia Anita Piroska Magdolna "
+            "Csilla Tímea "
+            "Veronika Nóra Rita Beáta Klára Viktória Dóra Orsolya Réka Henrietta")
+            .split(QLatin1Char(' '));
     return n;
 }
 
@@ -56,8 +72,8 @@ struct Bank {
     int weight;
 };
 
-const Bank kBanks[] = {{"117", "OTP Bank", 40},     {"104", "K&H Bank", 12},
-                       {"116", "Erste Bank", 12},   {"120", "Raiffeisen Bank", 8},
+const Bank kBanks[] = {{"117", "OTP Bank", 40},      {"104", "K&H Bank", 12},
+                       {"116", "Erste Bank", 12},    {"120", "Raiffeisen Bank", 8},
                        {"109", "UniCredit Bank", 8}, {"107", "CIB Bank", 8},
                        {"501", "MBH Bank", 12}};
 
@@ -117,11 +133,14 @@ Person makePerson(Rng& rng) {
                       .arg(rng.between(100, 999))
                       .arg(rng.between(0, 9999), 4, 10, QLatin1Char('0'));
     } else {
-        p.phone = QStringLiteral("06-1-%1-%2").arg(rng.between(200, 499)).arg(rng.between(0, 9999), 4, 10, QLatin1Char('0'));
+        p.phone = QStringLiteral("06-1-%1-%2")
+                      .arg(rng.between(200, 499))
+                      .arg(rng.between(0, 9999), 4, 10, QLatin1Char('0'));
     }
     if (rng.chance(0.8)) {
         static const QStringList domains{QStringLiteral("gmail.com"), QStringLiteral("freemail.hu"),
-                                         QStringLiteral("citromail.hu"), QStringLiteral("t-online.hu"),
+                                         QStringLiteral("citromail.hu"),
+                                         QStringLiteral("t-online.hu"),
                                          QStringLiteral("outlook.hu")};
         QString local = asciiFold(given) + QLatin1Char('.') + asciiFold(family);
         if (rng.chance(0.4)) local += QString::number(rng.between(1, 99));
@@ -176,30 +195,34 @@ const QList<District>& districts() {
 
 const QStringList& streets() {
     static const QStringList s{
-        QStringLiteral("Kossuth Lajos utca"),  QStringLiteral("Petőfi Sándor utca"),
-        QStringLiteral("Rákóczi Ferenc út"),   QStringLiteral("Arany János utca"),
-        QStringLiteral("Jókai Mór utca"),      QStringLiteral("Bartók Béla út"),
-        QStringLiteral("Dózsa György út"),     QStringLiteral("Hunyadi János utca"),
-        QStringLiteral("Ady Endre utca"),      QStringLiteral("Bem József utca"),
-        QStringLiteral("Damjanich utca"),      QStringLiteral("Vörösmarty Mihály utca"),
-        QStringLiteral("Zrínyi Miklós utca"),  QStringLiteral("Liszt Ferenc utca"),
-        QStringLiteral("Toldi Miklós utca"),   QStringLiteral("Munkácsy Mihály utca"),
+        QStringLiteral("Kossuth Lajos utca"),   QStringLiteral("Petőfi Sándor utca"),
+        QStringLiteral("Rákóczi Ferenc út"),    QStringLiteral("Arany János utca"),
+        QStringLiteral("Jókai Mór utca"),       QStringLiteral("Bartók Béla út"),
+        QStringLiteral("Dózsa György út"),      QStringLiteral("Hunyadi János utca"),
+        QStringLiteral("Ady Endre utca"),       QStringLiteral("Bem József utca"),
+        QStringLiteral("Damjanich utca"),       QStringLiteral("Vörösmarty Mihály utca"),
+        QStringLiteral("Zrínyi Miklós utca"),   QStringLiteral("Liszt Ferenc utca"),
+        QStringLiteral("Toldi Miklós utca"),    QStringLiteral("Munkácsy Mihály utca"),
         QStringLiteral("Széchenyi István tér"), QStringLiteral("Béke tér"),
-        QStringLiteral("Madách Imre utca"),    QStringLiteral("Kodály Zoltán utca"),
-        QStringLiteral("Szent László út"),     QStringLiteral("Erkel Ferenc utca"),
-        QStringLiteral("Gyöngyvirág utca"),    QStringLiteral("Fenyves sor"),
-        QStringLiteral("Tavasz utca"),         QStringLiteral("Pacsirta köz"),
-        QStringLiteral("Sződliget utca"),      QStringLiteral("Újpalotai út"),
+        QStringLiteral("Madách Imre utca"),     QStringLiteral("Kodály Zoltán utca"),
+        QStringLiteral("Szent László út"),      QStringLiteral("Erkel Ferenc utca"),
+        QStringLiteral("Gyöngyvirág utca"),     QStringLiteral("Fenyves sor"),
+        QStringLiteral("Tavasz utca"),          QStringLiteral("Pacsirta köz"),
+        QStringLiteral("Sződliget utca"),       QStringLiteral("Újpalotai út"),
     };
     return s;
 }
 
 const QStringList& cooperativeNames() {
     static const QStringList n{
-        QStringLiteral("Napsugár Lakásszövetkezet"),    QStringLiteral("Gyöngyvirág Lakásszövetkezet"),
-        QStringLiteral("Petőfi Lakásszövetkezet"),      QStringLiteral("Őszirózsa Lakásszövetkezet"),
-        QStringLiteral("Fenyves Lakásszövetkezet"),     QStringLiteral("Dunapart Lakásszövetkezet"),
-        QStringLiteral("Béke téri Lakásszövetkezet"),   QStringLiteral("Tavaszmező Lakásszövetkezet"),
+        QStringLiteral("Napsugár Lakásszövetkezet"),
+        QStringLiteral("Gyöngyvirág Lakásszövetkezet"),
+        QStringLiteral("Petőfi Lakásszövetkezet"),
+        QStringLiteral("Őszirózsa Lakásszövetkezet"),
+        QStringLiteral("Fenyves Lakásszövetkezet"),
+        QStringLiteral("Dunapart Lakásszövetkezet"),
+        QStringLiteral("Béke téri Lakásszövetkezet"),
+        QStringLiteral("Tavaszmező Lakásszövetkezet"),
     };
     return n;
 }

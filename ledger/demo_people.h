@@ -11,7 +11,7 @@ namespace demo {
 
 // splitmix64: small, fast and fully specified, so a seed means the same books everywhere.
 class Rng {
-public:
+  public:
     explicit Rng(quint64 seed) : state_(seed) {}
     quint64 next();
     // 0 <= n < bound (bound > 0).
@@ -20,9 +20,11 @@ public:
     int between(int lo, int hi) { return lo + below(hi - lo + 1); }
     double unit();  // [0, 1)
     bool chance(double p) { return unit() < p; }
-    const QString& pick(const QStringList& list) { return list[below(static_cast<int>(list.size()))]; }
+    const QString& pick(const QStringList& list) {
+        return list[below(static_cast<int>(list.size()))];
+    }
 
-private:
+  private:
     quint64 state_;
 };
 

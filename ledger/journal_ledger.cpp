@@ -6,8 +6,6 @@
 #include "tdata.h"
 #include "user_messages.h"
 
-#include <algorithm>
-
 namespace ledger {
 
 const QVector<LedgerColumn>& ledgerColumns() {
@@ -48,8 +46,12 @@ const QStringList& listingFields() {
     return fields;
 }
 
-QString monthTotalLabel() { return QString(25, QLatin1Char(' ')) + QStringLiteral("Hónap összesen:"); }
-QString grandTotalLabel() { return QString(26, QLatin1Char(' ')) + QStringLiteral("Mindösszesen:"); }
+QString monthTotalLabel() {
+    return QString(25, QLatin1Char(' ')) + QStringLiteral("Hónap összesen:");
+}
+QString grandTotalLabel() {
+    return QString(26, QLatin1Char(' ')) + QStringLiteral("Mindösszesen:");
+}
 
 namespace {
 
@@ -60,7 +62,9 @@ QString moneyList(const QString& prefix = {}) {
 }
 
 // A column's key: twice its number, plus one for an upper-amount column.
-int columnKey(const LedgerColumn& c) { return c.prefix.mid(1).toInt() * 2 + (c.upper ? 1 : 0); }
+int columnKey(const LedgerColumn& c) {
+    return c.prefix.mid(1).toInt() * 2 + (c.upper ? 1 : 0);
+}
 
 // One pass over the range's voucher lines: a conditional sum per column gives each voucher its
 // row. Only lines whose code is registered and whose prefix names a column make a voucher
@@ -74,14 +78,18 @@ int columnKey(const LedgerColumn& c) { return c.prefix.mid(1).toInt() * 2 + (c.u
 QString voucherRowsSql() {
     QStringList sums, prefixes, keys;
     for (const LedgerColumn& c : ledgerColumns()) {
-        const QString amount = c.upper ? QStringLiteral("t.tFosszeg") : QStringLiteral("t.tAosszeg");
-        sums << QStringLiteral("COALESCE(SUM(IF(o.k = %1, %2, NULL)), 0)").arg(columnKey(c)).arg(amount);
+        const QString amount =
+            c.upper ? QStringLiteral("t.tFosszeg") : QStringLiteral("t.tAosszeg");
+        sums << QStringLiteral("COALESCE(SUM(IF(o.k = %1, %2, NULL)), 0)")
+                    .arg(columnKey(c))
+                    .arg(amount);
         prefixes << QLatin1Char('\'') + c.prefix + QLatin1Char('\'');
         keys << QStringLiteral("WHEN '%1' THEN %2").arg(c.prefix).arg(columnKey(c));
     }
     return QStringLiteral(
                "INSERT INTO nf (nBszam, nTkelt, nKkelt, nEredeti, nSzoveg, %1, nHo)\n"
-               "SELECT MIN(f.fBszam), MIN(f.fTkelt), MIN(f.fKkelt), MIN(f.fEredeti), MIN(f.fSzoveg),\n"
+               "SELECT MIN(f.fBszam), MIN(f.fTkelt), MIN(f.fKkelt), MIN(f.fEredeti), "
+               "MIN(f.fSzoveg),\n"
                "       %2,\n"
                "       CAST(MONTH(MIN(f.fKkelt)) AS CHAR)\n"
                "FROM fej f\n"
@@ -209,7 +217,8 @@ LedgerResult buildJournalLedger(TData& data, UserMessages& messages, const QStri
 
     // By settlement date; on one date the vouchers by number as text, then the total rows in the
     // order they went in (the month's total before the grand total).
-    q.setSql(QStringLiteral("SELECT * FROM nf ORDER BY nKkelt, IF(nID > :p1, nID, 0), nBszam, nID"));
+    q.setSql(
+        QStringLiteral("SELECT * FROM nf ORDER BY nKkelt, IF(nID > :p1, nID, 0), nBszam, nID"));
     q.bindInt(QStringLiteral("p1"), lastVoucherId);
     q.open();
     result.kinds = rowKinds(q, lastVoucherId);

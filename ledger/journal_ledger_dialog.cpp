@@ -37,7 +37,8 @@ QVector<ColumnSpec> gridColumns() {
 
 }  // namespace
 
-TForm11::TForm11(TData& data, UserMessages& messages, QWidget* parent) : TForm11(data, &messages, parent) {}
+TForm11::TForm11(TData& data, UserMessages& messages, QWidget* parent)
+    : TForm11(data, &messages, parent) {}
 
 TForm11::TForm11(QWidget* parent) : TForm11(*TData::instance(), nullptr, parent) {}
 
@@ -59,8 +60,8 @@ TForm11::TForm11(TData& data, UserMessages* messages, QWidget* parent)
     Button2 = new QPushButton(QStringLiteral("OK"), this);
     Button5 = new QPushButton(QStringLiteral("Mégsem"), this);
     DBGrid1 = new DBGrid(this);
-    DBNavigator1 = new DBNavigator(this, DBNavigator::First | DBNavigator::Prior | DBNavigator::Next |
-                                             DBNavigator::Last);
+    DBNavigator1 = new DBNavigator(
+        this, DBNavigator::First | DBNavigator::Prior | DBNavigator::Next | DBNavigator::Last);
     Label1->setObjectName(QStringLiteral("Label1"));
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -139,4 +140,6 @@ void TForm11::Button2Click() {
     DBGrid1->setFocus();
 }
 
-void TForm11::Button5Click() { reject(); }
+void TForm11::Button5Click() {
+    reject();
+}

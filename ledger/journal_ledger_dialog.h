@@ -14,7 +14,7 @@ class UserMessages;
 
 class TForm11 : public QDialog {
     Q_OBJECT
-public:
+  public:
     // Tests pass their own message seam.
     TForm11(TData& data, UserMessages& messages, QWidget* parent = nullptr);
     // The program's: the data module and message boxes.
@@ -37,10 +37,10 @@ public:
     DBGrid* DBGrid1;
     DBNavigator* DBNavigator1;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     TForm11(TData& data, UserMessages* messages, QWidget* parent);
 
     std::unique_ptr<UserMessages> ownMessages_;

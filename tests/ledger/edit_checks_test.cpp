@@ -1,6 +1,6 @@
 // The shared edit habits: key filters, Enter as Tab, and the navigator's refresh.
-#include "db_navigator.h"
 #include "edit_checks.h"
+#include "db_navigator.h"
 #include "query.h"
 #include "test_database.h"
 
@@ -53,9 +53,11 @@ QString typed(KeyFilter* (*install)(QLineEdit*), const QString& keys) {
 TEST(KeyFilters, OnlyTheirCharactersPass) {
     EXPECT_EQ(typed(installDigitFilter, QStringLiteral("1a2 -3")), QStringLiteral("123"));
     EXPECT_EQ(typed(installAmountFilter, QStringLiteral("12,5.0")), QStringLiteral("12,50"));
-    EXPECT_EQ(typed(installDateFilter, QStringLiteral("2010.1a2x/31")), QStringLiteral("2010.1231"));
+    EXPECT_EQ(typed(installDateFilter, QStringLiteral("2010.1a2x/31")),
+              QStringLiteral("2010.1231"));
     EXPECT_EQ(typed(installColumnCodeFilter, QStringLiteral("Fa07b1f")), QStringLiteral("a071f"));
-    EXPECT_EQ(typed(installAccountFilter, QStringLiteral("11773016-0 12x")), QStringLiteral("11773016-012"));
+    EXPECT_EQ(typed(installAccountFilter, QStringLiteral("11773016-0 12x")),
+              QStringLiteral("11773016-012"));
     EXPECT_EQ(typed(installFlagFilter, QStringLiteral("aXyx")), QStringLiteral("Xx"));
 }
 
@@ -115,7 +117,8 @@ TEST(EnterAsTabTest, WithoutItEnterInAFilteredBoxDoesNothing) {
 class NavigatorTest : public DbTest {};
 
 TEST_F(NavigatorTest, RefreshKeepsTheRowAndSeesNewRows) {
-    load(QStringLiteral("INSERT INTO oszlopkod (oKod, oMegn) VALUES ('f011', 'a'), ('f012', 'b'), ('f013', 'c')"));
+    load(QStringLiteral(
+        "INSERT INTO oszlopkod (oKod, oMegn) VALUES ('f011', 'a'), ('f012', 'b'), ('f013', 'c')"));
     Query& q = data().ZQ110;
     q.setSql(QStringLiteral("SELECT * FROM oszlopkod ORDER BY oKod"));
     q.open();

@@ -1,9 +1,9 @@
 // TForm11: its components and defaults, the date check on leaving a box, the build from "OK"
 // with its refusals, and the grid and navigator moving together over ZQ80.
+#include "journal_ledger_dialog.h"
 #include "db_grid.h"
 #include "db_navigator.h"
 #include "formats.h"
-#include "journal_ledger_dialog.h"
 #include "menu_commands.h"
 #include "query.h"
 #include "test_database.h"
@@ -20,13 +20,15 @@
 namespace {
 
 class LedgerDialog : public DbTest {
-protected:
+  protected:
     void SetUp() override {
         DbTest::SetUp();
         load(QStringLiteral(
-            "INSERT INTO oszlopkod (oKod, oMegn) VALUES ('f011', 'Felújítási bank'), ('a021', 'Felújítási bank');\n"
+            "INSERT INTO oszlopkod (oKod, oMegn) VALUES ('f011', 'Felújítási bank'), ('a021', "
+            "'Felújítási bank');\n"
             "INSERT INTO fej (fBszam, fTkelt, fKkelt, fEredeti, fSzoveg) VALUES"
-            " ('100', '2010.03.05', '2010.03.05', 'OTP', 'Első'), ('101', '2010.04.05', '2010.04.05', 'OTP', 'Második');\n"
+            " ('100', '2010.03.05', '2010.03.05', 'OTP', 'Első'), ('101', '2010.04.05', "
+            "'2010.04.05', 'OTP', 'Második');\n"
             "INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg) VALUES"
             " ('100', 'f011', 1000, 0), ('100', 'a021', 0, 1000), ('101', 'f011', 250, 0);"));
         form = std::make_unique<TForm11>(data(), messages);
@@ -61,10 +63,12 @@ TEST_F(LedgerDialog, ComponentsTextsAndDefaults) {
     const QHeaderView* header = form->DBGrid1->horizontalHeader();
     for (int c = 0; c < header->count(); ++c)
         titles << form->DBGrid1->model()->headerData(c, Qt::Horizontal).toString();
-    EXPECT_EQ(titles.join(QLatin1Char(',')),
-              QStringLiteral("Bizonylat,Teljesités,Kiegyenlités,Eredeti,Szöveg,F1,A2,F4,A5,A7,A8,A9,F10,F11,F12,"
-                             "F13,F14,F15,F16,F17,A18,F19,A20,F21,A22,F23,A24,F25,A26,F27,A28,F29,A30,F31,A32,"
-                             "Partner,ID"));
+    EXPECT_EQ(
+        titles.join(QLatin1Char(',')),
+        QStringLiteral(
+            "Bizonylat,Teljesités,Kiegyenlités,Eredeti,Szöveg,F1,A2,F4,A5,A7,A8,A9,F10,F11,F12,"
+            "F13,F14,F15,F16,F17,A18,F19,A20,F21,A22,F23,A24,F25,A26,F27,A28,F29,A30,F31,A32,"
+            "Partner,ID"));
     EXPECT_GT(form->DBGrid1->columnWidth(3), form->DBGrid1->columnWidth(0)) << "Eredeti is wider";
     EXPECT_GT(form->DBGrid1->columnWidth(4), form->DBGrid1->columnWidth(3)) << "Szöveg is widest";
     EXPECT_TRUE(form->DBGrid1->editTriggers() == QAbstractItemView::NoEditTriggers);

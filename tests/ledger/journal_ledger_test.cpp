@@ -24,14 +24,17 @@ struct Listed {
 };
 
 class JournalLedger : public DbTest {
-protected:
+  protected:
     void SetUp() override {
         DbTest::SetUp();
         load(QStringLiteral(
-            "INSERT INTO oszlopkod (oKod, oMegn) VALUES ('f011', 'Felújítási bank'), ('a021', 'Felújítási bank'),"
-            " ('f012', 'Üzemeltetési bank'), ('a022', 'Üzemeltetési bank'), ('a07211', 'Üzemeltetési díj'),"
+            "INSERT INTO oszlopkod (oKod, oMegn) VALUES ('f011', 'Felújítási bank'), ('a021', "
+            "'Felújítási bank'),"
+            " ('f012', 'Üzemeltetési bank'), ('a022', 'Üzemeltetési bank'), ('a07211', "
+            "'Üzemeltetési díj'),"
             " ('f101', 'Vízdíj'), ('A221', 'Betét'), ('f311', 'Egyéb'), ('a321', 'Egyéb'),"
-            " ('f031', 'Összesen'), ('a061', 'Összesen'), ('a011', 'Rossz oldal'), ('f021', 'Rossz oldal')"));
+            " ('f031', 'Összesen'), ('a061', 'Összesen'), ('a011', 'Rossz oldal'), ('f021', 'Rossz "
+            "oldal')"));
     }
 
     void voucher(const QString& no, const QString& settled, const QVector<Line>& lines,
@@ -55,9 +58,13 @@ protected:
         const Query& q = data().ZQ80;
         QVector<Listed> rows;
         for (int r = 0; r < q.rowCount(); ++r) {
-            Listed l{q.textAt(r, QStringLiteral("nBszam")), q.textAt(r, QStringLiteral("nTkelt")),
-                     q.textAt(r, QStringLiteral("nKkelt")), q.textAt(r, QStringLiteral("nEredeti")),
-                     q.textAt(r, QStringLiteral("nSzoveg")), q.textAt(r, QStringLiteral("nHo")), {},
+            Listed l{q.textAt(r, QStringLiteral("nBszam")),
+                     q.textAt(r, QStringLiteral("nTkelt")),
+                     q.textAt(r, QStringLiteral("nKkelt")),
+                     q.textAt(r, QStringLiteral("nEredeti")),
+                     q.textAt(r, QStringLiteral("nSzoveg")),
+                     q.textAt(r, QStringLiteral("nHo")),
+                     {},
                      result.kinds.value(r)};
             for (const ledger::LedgerColumn& c : ledger::ledgerColumns()) {
                 const double v = q.valueAt(r, q.fieldIndex(c.field)).toDouble();
@@ -72,7 +79,8 @@ protected:
     QStringList order(const ledger::LedgerResult& result) {
         QStringList out;
         for (const Listed& l : listing(result)) {
-            const char* kind = l.kind == RowKind::Voucher ? "v" : (l.kind == RowKind::MonthTotal ? "m" : "g");
+            const char* kind =
+                l.kind == RowKind::Voucher ? "v" : (l.kind == RowKind::MonthTotal ? "m" : "g");
             out << QStringLiteral("%1/%2@%3").arg(l.bszam, QLatin1String(kind), l.kkelt);
         }
         return out;
@@ -97,9 +105,10 @@ TEST(JournalLedgerColumns, ThirtyColumnsInLedgerOrder) {
         prefixes << c.prefix;
         EXPECT_EQ(c.upper, c.field.at(1) == QLatin1Char('F')) << c.field.toStdString();
     }
-    EXPECT_EQ(fields.join(QLatin1Char(',')),
-              QStringLiteral("nF1,nA2,nF4,nA5,nA7,nA8,nA9,nF10,nF11,nF12,nF13,nF14,nF15,nF16,nF17,nA18,"
-                             "nF19,nA20,nF21,nA22,nF23,nA24,nF25,nA26,nF27,nA28,nF29,nA30,nF31,nA32"));
+    EXPECT_EQ(
+        fields.join(QLatin1Char(',')),
+        QStringLiteral("nF1,nA2,nF4,nA5,nA7,nA8,nA9,nF10,nF11,nF12,nF13,nF14,nF15,nF16,nF17,nA18,"
+                       "nF19,nA20,nF21,nA22,nF23,nA24,nF25,nA26,nF27,nA28,nF29,nA30,nF31,nA32"));
     EXPECT_EQ(prefixes.first(), QStringLiteral("f01"));
     EXPECT_EQ(prefixes.at(4), QStringLiteral("a07"));
     EXPECT_EQ(prefixes.last(), QStringLiteral("a32"));
@@ -109,7 +118,8 @@ TEST(JournalLedgerColumns, ThirtyColumnsInLedgerOrder) {
 }
 
 TEST_F(JournalLedger, RefusalsChangeNothing) {
-    voucher(QStringLiteral("100"), QStringLiteral("2010.03.05"), {{QStringLiteral("f011"), 500, 0}});
+    voucher(QStringLiteral("100"), QStringLiteral("2010.03.05"),
+            {{QStringLiteral("f011"), 500, 0}});
     ASSERT_FALSE(build(QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31")).refused());
     const qint64 before = nfRows();
     using R = ledger::LedgerResult::Refusal;
@@ -139,7 +149,8 @@ TEST_F(JournalLedger, RefusalsChangeNothing) {
 }
 
 TEST_F(JournalLedger, RangeWithoutVouchersListsNothing) {
-    voucher(QStringLiteral("100"), QStringLiteral("2010.03.05"), {{QStringLiteral("f011"), 500, 0}});
+    voucher(QStringLiteral("100"), QStringLiteral("2010.03.05"),
+            {{QStringLiteral("f011"), 500, 0}});
     const auto result = build(QStringLiteral("2010.04.01"), QStringLiteral("2010.12.31"));
     EXPECT_FALSE(result.refused());
     EXPECT_TRUE(messages.texts.isEmpty());
@@ -165,7 +176,8 @@ TEST_F(JournalLedger, OneVoucherGivesItsRowAMonthTotalAndTheGrandTotal) {
     EXPECT_EQ(v.eredeti, QStringLiteral("Eredeti 100"));
     EXPECT_EQ(v.szoveg, QStringLiteral("Tetőjavítás"));
     EXPECT_EQ(v.ho, QStringLiteral("3"));
-    EXPECT_EQ(v.money, (QMap<QString, double>{{QStringLiteral("nF1"), 1000}, {QStringLiteral("nA2"), 1000}}));
+    EXPECT_EQ(v.money, (QMap<QString, double>{{QStringLiteral("nF1"), 1000},
+                                              {QStringLiteral("nA2"), 1000}}));
 
     const Listed& m = rows[1];
     EXPECT_EQ(m.kind, RowKind::MonthTotal);
@@ -195,8 +207,8 @@ TEST_F(JournalLedger, OnlyLinesOfRegisteredCodesOnTheirOwnSideCount) {
     voucher(QStringLiteral("200"), QStringLiteral("2010.05.10"),
             {{QStringLiteral("f012"), 700, 0},
              {QStringLiteral("a07211"), 0, 700},
-             {QStringLiteral("f101"), 0, 55},   // lower amount on an f code
-             {QStringLiteral("a022"), 66, 0},   // upper amount on an a code
+             {QStringLiteral("f101"), 0, 55},  // lower amount on an f code
+             {QStringLiteral("a022"), 66, 0},  // upper amount on an a code
              {QStringLiteral("f031"), 11, 0},
              {QStringLiteral("a061"), 0, 12},
              {QStringLiteral("a011"), 0, 13},
@@ -227,15 +239,18 @@ TEST_F(JournalLedger, OnlyLinesOfRegisteredCodesOnTheirOwnSideCount) {
 
 TEST_F(JournalLedger, RangeFiltersBySettlementDateWithinTheYear) {
     const QVector<Line> l{{QStringLiteral("f011"), 100, 0}};
-    voucher(QStringLiteral("300"), QStringLiteral("2010.02.15"), l);                         // in range
-    voucher(QStringLiteral("301"), QStringLiteral("2010.01.31"), l);                         // same year, before
-    voucher(QStringLiteral("302"), QStringLiteral("2010.04.01"), l);                         // same year, after
-    voucher(QStringLiteral("303"), QStringLiteral("2009.02.15"), l, QStringLiteral("2010.02.15"));  // other year
-    voucher(QStringLiteral("304"), QStringLiteral("2010.03.31"), l, QStringLiteral("2009.12.30"));  // performed earlier
+    voucher(QStringLiteral("300"), QStringLiteral("2010.02.15"), l);  // in range
+    voucher(QStringLiteral("301"), QStringLiteral("2010.01.31"), l);  // same year, before
+    voucher(QStringLiteral("302"), QStringLiteral("2010.04.01"), l);  // same year, after
+    voucher(QStringLiteral("303"), QStringLiteral("2009.02.15"), l,
+            QStringLiteral("2010.02.15"));  // other year
+    voucher(QStringLiteral("304"), QStringLiteral("2010.03.31"), l,
+            QStringLiteral("2009.12.30"));  // performed earlier
     const auto result = build(QStringLiteral("2010.02.01"), QStringLiteral("2010.03.31"));
-    EXPECT_EQ(order(result), (QStringList{QStringLiteral("300/v@2010.02.15"), QStringLiteral("2/m@2010.02.28"),
-                                          QStringLiteral("304/v@2010.03.31"), QStringLiteral("3/m@2010.03.31"),
-                                          QStringLiteral("/g@2010.03.31")}));
+    EXPECT_EQ(order(result),
+              (QStringList{QStringLiteral("300/v@2010.02.15"), QStringLiteral("2/m@2010.02.28"),
+                           QStringLiteral("304/v@2010.03.31"), QStringLiteral("3/m@2010.03.31"),
+                           QStringLiteral("/g@2010.03.31")}));
     EXPECT_EQ(listing(result).last().money.value(QStringLiteral("nF1")), 200);
 }
 
@@ -275,8 +290,8 @@ TEST_F(JournalLedger, VouchersNumberedLikeMonthsKeepTheirOwnRows) {
     voucher(QStringLiteral("3"), QStringLiteral("2010.03.31"),
             {{QStringLiteral("f012"), 250, 0}, {QStringLiteral("a022"), 0, 250}},
             QStringLiteral("2010.03.20"), QStringLiteral("Harmadik bizonylat"));
-    voucher(QStringLiteral("12"), QStringLiteral("2010.12.01"),
-            {{QStringLiteral("f011"), 80, 0}}, QString(), QStringLiteral("Tizenkettedik"));
+    voucher(QStringLiteral("12"), QStringLiteral("2010.12.01"), {{QStringLiteral("f011"), 80, 0}},
+            QString(), QStringLiteral("Tizenkettedik"));
     voucher(QStringLiteral("7"), QStringLiteral("2010.03.02"), {{QStringLiteral("f011"), 5, 0}});
     const auto result = build(QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31"));
     EXPECT_EQ(order(result),
@@ -287,16 +302,19 @@ TEST_F(JournalLedger, VouchersNumberedLikeMonthsKeepTheirOwnRows) {
     EXPECT_EQ(rows[1].szoveg, QStringLiteral("Harmadik bizonylat"));
     EXPECT_EQ(rows[1].eredeti, QStringLiteral("Eredeti 3"));
     EXPECT_EQ(rows[1].tkelt, QStringLiteral("2010.03.20"));
-    EXPECT_EQ(rows[1].money, (QMap<QString, double>{{QStringLiteral("nF1"), 250}, {QStringLiteral("nA2"), 250}}));
+    EXPECT_EQ(rows[1].money,
+              (QMap<QString, double>{{QStringLiteral("nF1"), 250}, {QStringLiteral("nA2"), 250}}));
     EXPECT_EQ(rows[2].szoveg, ledger::monthTotalLabel());
-    EXPECT_EQ(rows[2].money, (QMap<QString, double>{{QStringLiteral("nF1"), 255}, {QStringLiteral("nA2"), 250}}));
+    EXPECT_EQ(rows[2].money,
+              (QMap<QString, double>{{QStringLiteral("nF1"), 255}, {QStringLiteral("nA2"), 250}}));
     EXPECT_EQ(rows[3].szoveg, QStringLiteral("Tizenkettedik"));
     EXPECT_EQ(rows[3].kkelt, QStringLiteral("2010.12.01"));
     // One grand total, summed over the voucher rows only.
     int grand = 0;
     for (const Listed& r : rows) grand += r.kind == RowKind::GrandTotal;
     EXPECT_EQ(grand, 1);
-    EXPECT_EQ(rows.last().money, (QMap<QString, double>{{QStringLiteral("nF1"), 335}, {QStringLiteral("nA2"), 250}}));
+    EXPECT_EQ(rows.last().money,
+              (QMap<QString, double>{{QStringLiteral("nF1"), 335}, {QStringLiteral("nA2"), 250}}));
     EXPECT_EQ(nfRows(), 6);
 }
 
@@ -304,7 +322,9 @@ TEST_F(JournalLedger, AmountsSumExactlyAndARebuildReplacesTheLast) {
     voucher(QStringLiteral("50"), QStringLiteral("2010.06.01"), {{QStringLiteral("f011"), 0.1, 0}});
     voucher(QStringLiteral("51"), QStringLiteral("2010.06.02"), {{QStringLiteral("f011"), 0.2, 0}});
     // A missing amount counts as nothing instead of failing the build.
-    load(QStringLiteral("INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg) VALUES ('51', 'f101', NULL, NULL)"));
+    load(
+        QStringLiteral("INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg) VALUES ('51', "
+                       "'f101', NULL, NULL)"));
     auto rows = listing(build(QStringLiteral("2010.06.01"), QStringLiteral("2010.06.30")));
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows.last().money.value(QStringLiteral("nF1")), 0.3);
