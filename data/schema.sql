@@ -168,6 +168,16 @@ CREATE TABLE IF NOT EXISTS oszlopkod (
   UNIQUE KEY oszlopkod_kod (oKod)
 ) ENGINE=InnoDB DEFAULT CHARSET=latin2 COLLATE=latin2_hungarian_ci;
 
+-- One row per year opening: its date and the last voucher line it could see. A voucher line
+-- settled before an opening's date and not newer than its last line is inside that opening's
+-- charges, so a later opening does not carry it again.
+CREATE TABLE IF NOT EXISTS nyitas (
+  yID BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  yKkelt DATE NOT NULL,
+  yBszam VARCHAR(8) NULL DEFAULT '',
+  yTetel BIGINT NOT NULL DEFAULT 0
+) ENGINE=InnoDB DEFAULT CHARSET=latin2 COLLATE=latin2_hungarian_ci;
+
 -- The single counter row.
 INSERT INTO sorszam (sJel, sEsorszam)
   SELECT '0', '0' FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM sorszam);

@@ -1,0 +1,232 @@
+// The year opening.
+#include "year_opening.h"
+
+#include "db_error.h"
+#include "formats.h"
+#include "query.h"
+#include "tdata.h"
+#include "text_files.h"
+#include "transaction.h"
+#include "user_messages.h"
+
+#include <QDir>
+#include <functional>
+
+namespace charges {
+
+namespace {
+
+constexpr int kSettingsLines = 5;
+
+void run(Query& q, const QString& sql) {
+    q.close();
+    q.setSql(sql);
+    q.exec();
+}
+
+// One guarded step: its message on failure, and the run ends (nothing has touched the charges).
+bool guarded(UserMessages& messages, const QString& failure, const std::function<void()>& step) {
+    try {
+        step();
+        return true;
+    } catch (const DbError&) {
+        messages.message(failure);
+        return false;
+    }
+}
+
+// One copy into munka inside its own transaction.
+bool copyInTransaction(TData& data, UserMessages& messages,
+                       const std::function<void(Query&)>& insert, const QString& failed,
+                       const QString& endText) {
+    Query& q = data.ZQ91;
+    if (!guarded(messages, endText, [&] { run(q, QStringLiteral("START TRANSACTION")); }))
+        return false;
+    try {
+        insert(q);
+        run(q, QStringLiteral("COMMIT"));
+        return true;
+    } catch (const DbError&) {
+        messages.message(failed);
+    }
+    guarded(messages, endText, [&] { run(q, QStringLiteral("ROLLBACK")); });
+    // Balances without one half would be wrong: the run ends either way.
+    return false;
+}
+
+}  // namespace
+
+QString openingFileName() {
+    return QStringLiteral("nyito.txt");
+}
+
+QString openingDoneText() {
+    return QStringLiteral("Nyitás vége. Nyitó tételek az előirásba. ");
+}
+
+QString defaultOpeningDate(const QString& today) {
+    return today.left(4) + QStringLiteral(".01.01");
+}
+
+OpeningInputs readOpeningSettings(const QString& workDir, UserMessages& messages) {
+    OpeningInputs in;
+    const auto lines = textfiles::readLines(QDir(workDir).filePath(openingFileName()));
+    if (!lines) {
+        messages.message(QStringLiteral("A \"nyito.txt\" nem olvasható! A nyitó adatok üresek."));
+        return in;
+    }
+    QString* items[kSettingsLines] = {&in.number, &in.overCode, &in.arrearsCode, &in.fromPartner,
+                                      &in.toPartner};
+    for (int i = 0; i < kSettingsLines && i < lines->size(); ++i) *items[i] = lines->at(i);
+    if (lines->size() < kSettingsLines)
+        messages.message(
+            QStringLiteral(
+                "A \"nyito.txt\" csak %1 sorból áll az 5 helyett! A hiányzó nyitó adatok üresek.")
+                .arg(lines->size()));
+    return in;
+}
+
+OpeningResult runYearOpening(TData& data, UserMessages& messages, const OpeningInputs& in) {
+    OpeningResult result;
+    auto refuse = [&](OpeningField field, const QString& text) {
+        messages.message(text);
+        result.status = RunStatus::Refused;
+        result.refused = field;
+        return result;
+    };
+    const auto date = fmt::parseDate(in.date);
+    if (!date) return refuse(OpeningField::Date, QStringLiteral("Hibás dátum!"));
+    if (in.number.size() > 8)
+        return refuse(OpeningField::Number,
+                      QStringLiteral("A bizonylatszám legfeljebb 8 karakter lehet!"));
+    if (in.overCode.size() > 6)
+        return refuse(OpeningField::OverCode,
+                      QStringLiteral("Az oszlopkód legfeljebb 6 karakter lehet!"));
+    if (in.arrearsCode.size() > 6)
+        return refuse(OpeningField::ArrearsCode,
+                      QStringLiteral("Az oszlopkód legfeljebb 6 karakter lehet!"));
+
+    Query& q = data.ZQ91;
+    auto failed = [&] {
+        result.status = RunStatus::Failed;
+        return result;
+    };
+    const QString emptyWork = QStringLiteral("Hiba: ürit munka ");
+    if (!guarded(messages, emptyWork, [&] { run(q, QStringLiteral("DELETE FROM munka")); }))
+        return failed();
+
+    // The lines this opening can see; the record of the opening keeps the largest key.
+    q.close();
+    q.setSql(QStringLiteral("SELECT COALESCE(MAX(tID), 0) AS lastLine FROM tetelek"));
+    q.open();
+    const qint64 lastLine = q.integer(QStringLiteral("lastLine"));
+
+    const bool linesCopied = copyInTransaction(
+        data, messages,
+        [&](Query& ins) {
+            ins.close();
+            ins.setSql(QStringLiteral(
+                "INSERT INTO munka (mBszam, mKkelt, moKod, mFosszeg, mAosszeg, mPkod) "
+                "SELECT tBszam, fKkelt, toKod, tFosszeg, tAosszeg, tPkod FROM tetelek "
+                "INNER JOIN fej ON fej.fBszam = tetelek.tBszam "
+                "WHERE fKkelt < :p1 AND tID <= :p2 AND NOT EXISTS (SELECT 1 FROM nyitas "
+                "WHERE tetelek.tID <= nyitas.yTetel AND fej.fKkelt < nyitas.yKkelt)"));
+            ins.bindDate(QStringLiteral("p1"), *date);
+            ins.bindInt(QStringLiteral("p2"), lastLine);
+            ins.exec();
+        },
+        QStringLiteral("Hiba: Az INSERT tetelek -böl -> munka -ba "),
+        QStringLiteral("Hiba a tetelek-böl insert munka -ba!"));
+    if (!linesCopied) return failed();
+
+    // The charges carried are exactly the ones deleted below: dated before the opening (or not
+    // dated at all, which no statement shows).
+    const QString carriedCharges = QStringLiteral("(eKkelt < :p1 OR eKkelt IS NULL)");
+    const bool chargesCopied = copyInTransaction(
+        data, messages,
+        [&](Query& ins) {
+            ins.close();
+            ins.setSql(
+                QStringLiteral(
+                    "INSERT INTO munka (mBszam, mKkelt, moKod, mFosszeg, mAosszeg, mPkod) "
+                    "SELECT eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod FROM eloiras WHERE ") +
+                carriedCharges);
+            ins.bindDate(QStringLiteral("p1"), *date);
+            ins.exec();
+        },
+        QStringLiteral("Hiba: Az INSERT eloiras -ból -> munka -ba "),
+        QStringLiteral("Hiba a eloiras-ból insert munka -ba!"));
+    if (!chargesCopied) return failed();
+
+    if (!guarded(messages, emptyWork, [&] { run(q, QStringLiteral("DELETE FROM nf")); }))
+        return failed();
+    // A null amount would drop its row from the partner's sum.
+    run(q,
+        QStringLiteral("INSERT INTO nf (nF1, nPkod) "
+                       "SELECT SUM(COALESCE(mFosszeg, 0) - COALESCE(mAosszeg, 0)) AS nyito, mPkod "
+                       "FROM munka GROUP BY mPkod ORDER BY mPkod"));
+    if (!guarded(messages, QStringLiteral("Hiba: nBszam, nKkelt UPDATE nf -ben "), [&] {
+            q.close();
+            q.setSql(QStringLiteral("UPDATE nf SET nKkelt = :p1, nBszam = :p2"));
+            q.bindDate(QStringLiteral("p1"), *date);
+            q.bindText(QStringLiteral("p2"), in.number);
+            q.exec();
+        }))
+        return failed();
+    if (!guarded(messages, QStringLiteral("Hiba: nF1 => nA2 UPDATE nf -ben "), [&] {
+            q.close();
+            q.setSql(
+                QStringLiteral("UPDATE nf SET nA2 = nF1 * (-1), nEredeti = :p1 WHERE nF1 < 0"));
+            q.bindText(QStringLiteral("p1"), in.arrearsCode);
+            q.exec();
+        }))
+        return failed();
+    if (!guarded(messages, QStringLiteral("Hiba: nF1 => nF4 UPDATE nf -ben "), [&] {
+            q.close();
+            q.setSql(QStringLiteral("UPDATE nf SET nF4 = nF1, nEredeti = :p1 WHERE nF1 >= 0"));
+            q.bindText(QStringLiteral("p1"), in.overCode);
+            q.exec();
+        }))
+        return failed();
+
+    {
+        // The carried charges give way to the opening charges, and the opening is recorded, all
+        // together or not at all.
+        TransactionGuard transaction(data);
+        q.close();
+        q.setSql(QStringLiteral("DELETE FROM eloiras WHERE ") + carriedCharges);
+        q.bindDate(QStringLiteral("p1"), *date);
+        q.exec();
+        q.close();
+        q.setSql(
+            QStringLiteral("INSERT INTO eloiras (eBszam, eKkelt, eoKod, eAosszeg, eFosszeg, ePkod) "
+                           "SELECT nBszam, nKkelt, nEredeti, nA2, nF4, nPkod FROM nf "
+                           "WHERE (nPkod >= :p1) AND (nPkod <= :p2)"));
+        q.bindText(QStringLiteral("p1"), in.fromPartner);
+        q.bindText(QStringLiteral("p2"), in.toPartner);
+        q.exec();
+        q.close();
+        q.setSql(
+            QStringLiteral("INSERT INTO nyitas (yKkelt, yBszam, yTetel) VALUES (:p1, :p2, :p3)"));
+        q.bindDate(QStringLiteral("p1"), *date);
+        q.bindText(QStringLiteral("p2"), in.number);
+        q.bindInt(QStringLiteral("p3"), lastLine);
+        q.exec();
+        transaction.commit();
+    }
+
+    // The totals of the opening charges just written (the new year's charges stay beside them).
+    q.close();
+    q.setSql(
+        QStringLiteral("SELECT SUM(nF4) AS sumF, SUM(nA2) AS sumA FROM nf WHERE (nPkod >= :p1) AND "
+                       "(nPkod <= :p2)"));
+    q.bindText(QStringLiteral("p1"), in.fromPartner);
+    q.bindText(QStringLiteral("p2"), in.toPartner);
+    q.open();
+    result.sumF = q.number(QStringLiteral("sumF"));
+    result.sumA = q.number(QStringLiteral("sumA"));
+    messages.message(openingDoneText());
+    return result;
+}
+
+}  // namespace charges

@@ -1,0 +1,62 @@
+// The year opening: every partner's balance so far carried into one opening charge, in place of
+// the charges it sums up.
+//
+// Each voucher line and each charge is carried exactly once across successive openings:
+// - a charge dated before the opening date is carried and deleted with the same condition in the
+//   same run; charges dated on or after it (the new year's) stay and are not carried;
+// - a voucher line is carried when it is settled before the opening date and no earlier opening
+//   has carried it. Every opening leaves a row in nyitas with its date and the largest line key
+//   it saw; a line is inside an earlier opening when its key is not above that opening's and
+//   it was settled before that opening's date. A line booked late into an opened year is
+//   therefore carried by the next opening, once.
+#pragma once
+
+#include "template_operations.h"
+
+#include <QString>
+
+class TData;
+class UserMessages;
+
+namespace charges {
+
+// The texts of the dialog's boxes.
+struct OpeningInputs {
+    QString number;       // charge number of every opening charge (Edit1)
+    QString date;         // opening date, yyyy.mm.dd (Edit2)
+    QString overCode;     // column code of balances of 0 or more (Edit3)
+    QString arrearsCode;  // column code of negative balances (Edit4)
+    QString fromPartner;  // partner range that gets opening charges (Edit7, Edit8)
+    QString toPartner;
+};
+
+QString openingFileName();  // "nyito.txt"
+
+// The opening date offered: the year of today (yyyy.mm.dd) followed by ".01.01".
+QString defaultOpeningDate(const QString& today);
+
+// The five lines of nyito.txt in workDir into number, over code, arrears code, from and to
+// partner (each line whole); the date stays empty. A missing file or one of fewer lines is
+// announced and the values it lacks stay empty.
+OpeningInputs readOpeningSettings(const QString& workDir, UserMessages& messages);
+
+// The box a refusal points at.
+enum class OpeningField { None, Number, Date, OverCode, ArrearsCode };
+
+struct OpeningResult {
+    RunStatus status = RunStatus::Done;
+    OpeningField refused = OpeningField::None;
+    double sumF = 0;  // totals of the opening charges written
+    double sumA = 0;
+};
+
+// Runs the opening. The inputs are checked before anything changes (a date that is no date, a
+// number over 8 or a code over 6 characters refuse). The scratch tables munka and nf are
+// refilled on the way; a failed step is announced and ends the run before any charge is touched.
+// Deleting the carried charges and writing the opening charges is one transaction. Ends with
+// "Nyitás vége. Nyitó tételek az előirásba. ". Database errors of the unguarded steps are thrown.
+OpeningResult runYearOpening(TData& data, UserMessages& messages, const OpeningInputs& inputs);
+
+QString openingDoneText();
+
+}  // namespace charges

@@ -1,0 +1,295 @@
+// The year opening against the database: the balances it carries, the range, the totals, the
+// checks before anything changes, the all-or-nothing replacement of the charges, and each line
+// and charge carried exactly once across successive openings.
+#include "year_opening.h"
+#include "db_error.h"
+#include "test_database.h"
+#include "user_messages.h"
+#include "work_ledger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using charges::OpeningField;
+using charges::OpeningInputs;
+using charges::RunStatus;
+
+namespace {
+
+class YearOpening : public DbTest {
+  protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        // Not one of the eleven tables the test support empties.
+        data().execute(QStringLiteral("DELETE FROM nyitas"));
+    }
+
+    QStringList rows(const QString& sql) {
+        Query& q = data().ZQ11;
+        q.close();
+        q.setSql(sql);
+        q.open();
+        QStringList out;
+        for (int r = 0; r < q.rowCount(); ++r) {
+            QStringList fields;
+            for (const QString& f : q.fieldNames()) fields << q.textAt(r, f);
+            out << fields.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    QStringList charges() {
+        return rows(QStringLiteral(
+            "SELECT eBszam, eKkelt, eoKod, CAST(eFosszeg AS CHAR), CAST(eAosszeg AS CHAR), ePkod "
+            "FROM eloiras ORDER BY ePkod, eKkelt, eID"));
+    }
+    // Each partner's balance as the books show it from the date on: its charges plus the lines
+    // settled on or after the date.
+    QStringList balancesFrom(const QString& date) {
+        return rows(
+            QStringLiteral(
+                "SELECT p, CAST(SUM(b) AS CHAR) FROM ("
+                " SELECT ePkod AS p, eFosszeg - eAosszeg AS b FROM eloiras"
+                " UNION ALL SELECT tPkod, tFosszeg - tAosszeg FROM tetelek"
+                " JOIN fej ON fBszam = tBszam WHERE fKkelt >= '%1') x GROUP BY p ORDER BY p")
+                .arg(date));
+    }
+
+    // A voucher with one line per (partner, upper, lower), settled on the date.
+    void voucher(const QString& number, const QString& date,
+                 const QVector<std::tuple<QString, int, int>>& lines) {
+        load(QStringLiteral("INSERT INTO fej (fBszam, fTkelt, fKkelt) VALUES ('%1', '%2', '%2');")
+                 .arg(number, date));
+        for (const auto& [partner, upper, lower] : lines)
+            load(QStringLiteral("INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg, tPkod) "
+                                "VALUES ('%1', 'f011', %2, %3, '%4');")
+                     .arg(number)
+                     .arg(upper)
+                     .arg(lower)
+                     .arg(partner));
+    }
+    void charge(const QString& partner, const QString& date, int upper, int lower = 0) {
+        load(
+            QStringLiteral("INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod) "
+                           "VALUES ('77', '%1', 'a021', %2, %3, '%4');")
+                .arg(date)
+                .arg(upper)
+                .arg(lower)
+                .arg(partner));
+    }
+
+    static OpeningInputs inputs(const QString& date, const QString& from = QStringLiteral("000000"),
+                                const QString& to = QStringLiteral("999999")) {
+        return {QStringLiteral("NY"),   date, QStringLiteral("a071"),
+                QStringLiteral("a072"), from, to};
+    }
+    charges::OpeningResult open(const OpeningInputs& in) {
+        return charges::runYearOpening(data(), messages, in);
+    }
+
+    RecordingMessages messages;
+};
+
+TEST_F(YearOpening, CarriesEachPartnersBalanceOnItsCodeWithTheNumberAndDate) {
+    // 100001: upper 30000, lower 25000 over lines and charges; 100002: 10000 and 12000;
+    // 100003 evens out; lines of 1998 count like any other; a line without a partner code forms
+    // the group under the empty code, below the range.
+    voucher(QStringLiteral("1"), QStringLiteral("1998.03.01"),
+            {{"100001", 10000, 0}, {"100002", 0, 12000}});
+    voucher(QStringLiteral("2"), QStringLiteral("2010.06.01"),
+            {{"100001", 0, 25000}, {"100003", 500, 0}, {"", 9, 0}});
+    charge(QStringLiteral("100001"), QStringLiteral("2010.01.01"), 20000);
+    charge(QStringLiteral("100002"), QStringLiteral("2010.01.01"), 10000);
+    charge(QStringLiteral("100003"), QStringLiteral("2010.02.01"), 0, 500);
+    charge(QStringLiteral("293712"), QStringLiteral("2010.02.01"), 4000);
+    load(QStringLiteral("INSERT INTO partner (pKod) VALUES ('100004');"));
+
+    const auto r = open(
+        inputs(QStringLiteral("2011.01.01"), QStringLiteral("100000"), QStringLiteral("293711")));
+
+    EXPECT_EQ(r.status, RunStatus::Done);
+    EXPECT_EQ(messages.texts, QStringList{charges::openingDoneText()});
+    // 293712 lies above the range: its charge is gone all the same and it gets none.
+    EXPECT_EQ(charges(), (QStringList{"NY|2011.01.01|a071|5000.0000|0.0000|100001",
+                                      "NY|2011.01.01|a072|0.0000|2000.0000|100002",
+                                      "NY|2011.01.01|a071|0.0000|0.0000|100003"}));
+    EXPECT_DOUBLE_EQ(r.sumF, 5000);
+    EXPECT_DOUBLE_EQ(r.sumA, 2000);
+    // The scratch tables: a copy of every carried line and charge, and the balance rows.
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM munka")), QStringList{"9"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT nPkod, CAST(nF1 AS CHAR) FROM nf ORDER BY nPkod")),
+              (QStringList{"|9.0000", "100001|5000.0000", "100002|-2000.0000", "100003|0.0000",
+                           "293712|4000.0000"}));
+}
+
+TEST_F(YearOpening, ARunOverNoBooksWritesNothingAndTotalsZero) {
+    const auto r = open(inputs(QStringLiteral("2011.01.01")));
+    EXPECT_EQ(r.status, RunStatus::Done);
+    EXPECT_TRUE(charges().isEmpty());
+    EXPECT_EQ(r.sumF, 0);
+    EXPECT_EQ(r.sumA, 0);
+}
+
+TEST_F(YearOpening, InputsAreCheckedBeforeAnythingChanges) {
+    charge(QStringLiteral("100001"), QStringLiteral("2010.01.01"), 100);
+    load(
+        QStringLiteral("INSERT INTO munka (mBszam, mPkod) VALUES ('régi', '100001');"
+                       "INSERT INTO nf (nBszam) VALUES ('régi');"));
+    const QStringList before = charges();
+    struct Case {
+        OpeningInputs in;
+        OpeningField field;
+        QString text;
+    };
+    const QString badCode = QStringLiteral("Az oszlopkód legfeljebb 6 karakter lehet!");
+    const Case cases[] = {
+        {inputs(QStringLiteral("2011.13.01")), OpeningField::Date, QStringLiteral("Hibás dátum!")},
+        {inputs(QString()), OpeningField::Date, QStringLiteral("Hibás dátum!")},
+        {{QStringLiteral("123456789"), QStringLiteral("2011.01.01"), QStringLiteral("a071"),
+          QStringLiteral("a072"), QString(), QString()},
+         OpeningField::Number,
+         QStringLiteral("A bizonylatszám legfeljebb 8 karakter lehet!")},
+        {{QStringLiteral("NY"), QStringLiteral("2011.01.01"), QStringLiteral("a071000"),
+          QStringLiteral("a072"), QString(), QString()},
+         OpeningField::OverCode,
+         badCode},
+        {{QStringLiteral("NY"), QStringLiteral("2011.01.01"), QStringLiteral("a071"),
+          QStringLiteral("a072000"), QString(), QString()},
+         OpeningField::ArrearsCode,
+         badCode},
+    };
+    for (const Case& c : cases) {
+        messages.texts.clear();
+        const auto r = open(c.in);
+        EXPECT_EQ(r.status, RunStatus::Refused) << c.in.date.toStdString();
+        EXPECT_EQ(r.refused, c.field) << c.in.date.toStdString();
+        EXPECT_EQ(messages.texts, QStringList{c.text});
+    }
+    EXPECT_EQ(charges(), before);
+    EXPECT_EQ(rows(QStringLiteral("SELECT mBszam FROM munka")), QStringList{"régi"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT nBszam FROM nf")), QStringList{"régi"});
+    EXPECT_TRUE(rows(QStringLiteral("SELECT * FROM nyitas")).isEmpty());
+}
+
+// A trigger that fails every statement of one kind on a table, dropped again by its guard.
+struct FailingTrigger {
+    FailingTrigger(TData& d, const QString& event, const QString& table) : data(d) {
+        data.execute(QStringLiteral("CREATE TRIGGER test_fail BEFORE %1 ON %2 FOR EACH ROW "
+                                    "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'teszt'")
+                         .arg(event, table));
+    }
+    ~FailingTrigger() { data.execute(QStringLiteral("DROP TRIGGER IF EXISTS test_fail")); }
+    TData& data;
+};
+
+TEST_F(YearOpening, AFailedWriteOfTheOpeningChargesLeavesTheChargesAsTheyWere) {
+    voucher(QStringLiteral("1"), QStringLiteral("2010.06.01"), {{"100001", 300, 0}});
+    charge(QStringLiteral("100001"), QStringLiteral("2010.01.01"), 100);
+    charge(QStringLiteral("100002"), QStringLiteral("2010.01.01"), 200);
+    const QStringList before = charges();
+    {
+        FailingTrigger failing(data(), QStringLiteral("INSERT"), QStringLiteral("eloiras"));
+        EXPECT_THROW(open(inputs(QStringLiteral("2011.01.01"))), DbError);
+    }
+    EXPECT_EQ(charges(), before);
+    EXPECT_TRUE(rows(QStringLiteral("SELECT * FROM nyitas")).isEmpty());
+    // Nothing was recorded, so a second try carries everything.
+    messages.texts.clear();
+    EXPECT_EQ(open(inputs(QStringLiteral("2011.01.01"))).status, RunStatus::Done);
+    EXPECT_EQ(charges(), (QStringList{"NY|2011.01.01|a071|400.0000|0.0000|100001",
+                                      "NY|2011.01.01|a071|200.0000|0.0000|100002"}));
+}
+
+TEST_F(YearOpening, AFailedStepBeforeTheChargesEndsTheRunWithItsMessage) {
+    charge(QStringLiteral("100001"), QStringLiteral("2010.01.01"), 100);
+    const QStringList before = charges();
+    FailingTrigger failing(data(), QStringLiteral("UPDATE"), QStringLiteral("nf"));
+    const auto r = open(inputs(QStringLiteral("2011.01.01")));
+    EXPECT_EQ(r.status, RunStatus::Failed);
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Hiba: nBszam, nKkelt UPDATE nf -ben ")});
+    EXPECT_EQ(charges(), before);
+}
+
+TEST_F(YearOpening, TheNewYearsVouchersAndChargesAreNotCarried) {
+    voucher(QStringLiteral("1"), QStringLiteral("2010.12.31"), {{"100001", 1000, 0}});
+    // Booked before the opening runs, settled in the new year.
+    voucher(QStringLiteral("2"), QStringLiteral("2011.01.01"), {{"100001", 0, 300}});
+    charge(QStringLiteral("100001"), QStringLiteral("2010.12.01"), 0, 100);
+    charge(QStringLiteral("100001"), QStringLiteral("2011.01.01"), 0, 50);
+
+    ASSERT_EQ(open(inputs(QStringLiteral("2011.01.01"))).status, RunStatus::Done);
+
+    EXPECT_EQ(charges(), (QStringList{"77|2011.01.01|a021|0.0000|50.0000|100001",
+                                      "NY|2011.01.01|a071|900.0000|0.0000|100001"}));
+    // The new year's statement shows the opening, the kept charge and the new voucher once each.
+    ASSERT_TRUE(statements::clearWorkLedger(data(), messages));
+    ASSERT_TRUE(
+        statements::fillWorkLedger(data(), messages, statements::PartnerFilter::partner("100001"),
+                                   QStringLiteral("2011.01.01"), QStringLiteral("2011.12.31")));
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT mBszam, CAST(mFosszeg - mAosszeg AS CHAR) FROM munka ORDER BY mBszam")),
+              (QStringList{"2|-300.0000", "77|-50.0000", "NY|900.0000"}));
+}
+
+TEST_F(YearOpening, SuccessiveOpeningsCarryEveryLineAndChargeOnce) {
+    voucher(QStringLiteral("1"), QStringLiteral("2009.05.01"),
+            {{"100001", 1000, 0}, {"100002", 0, 70}});
+    charge(QStringLiteral("100001"), QStringLiteral("2009.01.01"), 0, 400);
+    voucher(QStringLiteral("2"), QStringLiteral("2010.02.01"),
+            {{"100001", 0, 30}});  // booked early
+    ASSERT_EQ(open(inputs(QStringLiteral("2010.01.01"))).status, RunStatus::Done);
+    EXPECT_EQ(balancesFrom(QStringLiteral("2010.01.01")),
+              (QStringList{"100001|570.0000", "100002|-70.0000"}));
+
+    // The next year: its own lines and charges, and a line settled in 2009 booked only now.
+    voucher(QStringLiteral("3"), QStringLiteral("2010.07.01"), {{"100002", 5, 0}});
+    voucher(QStringLiteral("4"), QStringLiteral("2009.12.30"), {{"100001", 8, 0}});
+    charge(QStringLiteral("100002"), QStringLiteral("2010.03.01"), 100);
+    ASSERT_EQ(open(inputs(QStringLiteral("2011.01.01"))).status, RunStatus::Done);
+    // Every line and charge ever booked, once: 1000 - 400 - 30 + 8 and -70 + 5 + 100.
+    EXPECT_EQ(charges(), (QStringList{"NY|2011.01.01|a071|578.0000|0.0000|100001",
+                                      "NY|2011.01.01|a071|35.0000|0.0000|100002"}));
+
+    // Running it again on the same date finds nothing new to carry and changes no balance.
+    ASSERT_EQ(open(inputs(QStringLiteral("2011.01.01"))).status, RunStatus::Done);
+    EXPECT_EQ(balancesFrom(QStringLiteral("2011.01.01")),
+              (QStringList{"100001|578.0000", "100002|35.0000"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT yKkelt, yBszam FROM nyitas ORDER BY yID")),
+              (QStringList{"2010.01.01|NY", "2011.01.01|NY", "2011.01.01|NY"}));
+}
+
+TEST_F(YearOpening, SettingsComeFromTheFileWithAMessageWhenItIsShortOrMissing) {
+    EXPECT_EQ(charges::defaultOpeningDate(QStringLiteral("2010.05.31")),
+              QStringLiteral("2010.01.01"));
+    QTemporaryDir dir;
+    auto write = [&](const QByteArray& bytes) {
+        QFile f(QDir(dir.path()).filePath(QStringLiteral("nyito.txt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write("NY2011\r\na07001 \r\na07002\r\n100000\r\n199999\r\nmore\r\n");
+    OpeningInputs in = charges::readOpeningSettings(dir.path(), messages);
+    EXPECT_TRUE(messages.texts.isEmpty());
+    // Lines are taken whole, trailing space and all; the date is not the file's.
+    EXPECT_EQ(QStringList(
+                  {in.number, in.date, in.overCode, in.arrearsCode, in.fromPartner, in.toPartner}),
+              QStringList({"NY2011", "", "a07001 ", "a07002", "100000", "199999"}));
+
+    write("NY2011\na07001\n");
+    in = charges::readOpeningSettings(dir.path(), messages);
+    EXPECT_EQ(
+        messages.texts,
+        QStringList{QStringLiteral(
+            "A \"nyito.txt\" csak 2 sorból áll az 5 helyett! A hiányzó nyitó adatok üresek.")});
+    EXPECT_EQ(QStringList({in.number, in.overCode, in.arrearsCode, in.toPartner}),
+              QStringList({"NY2011", "a07001", "", ""}));
+
+    messages.texts.clear();
+    QFile::remove(QDir(dir.path()).filePath(QStringLiteral("nyito.txt")));
+    in = charges::readOpeningSettings(dir.path(), messages);
+    EXPECT_EQ(messages.texts,
+              QStringList{QStringLiteral("A \"nyito.txt\" nem olvasható! A nyitó adatok üresek.")});
+    EXPECT_TRUE(in.number.isEmpty() && in.fromPartner.isEmpty());
+}
+
+}  // namespace
