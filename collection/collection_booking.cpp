@@ -1,0 +1,181 @@
+// Booking the returned list.
+#include "collection_booking.h"
+
+#include "db_error.h"
+#include "formats.h"
+#include "query.h"
+#include "returned_list.h"
+#include "tdata.h"
+#include "transaction.h"
+#include "user_messages.h"
+
+#include <optional>
+
+namespace collection {
+
+namespace {
+
+constexpr int kVoucherNoWidth = 8;  // fBszam
+constexpr int kRowsPerInsert = 250;
+
+void run(Query& q, const QString& sql) {
+    q.close();
+    q.setSql(sql);
+    q.exec();
+}
+
+struct Line {
+    qint64 amount;
+    QString partner;
+};
+
+// The ticked items' lines; false (after its message) when an amount is not a whole number.
+bool tickedLines(const BookingRequest& r, UserMessages& messages, QVector<Line>* out) {
+    for (int i = 0; i < r.items.size(); ++i) {
+        if (i >= r.ticked.size() || !r.ticked[i]) continue;
+        const auto amount = itemAmount(r.items[i]);
+        if (!amount) {
+            messages.message(
+                QStringLiteral(
+                    "A %1. tétel összege nem egész szám: \"%2\"! A lista nem könyvelhető.")
+                    .arg(i + 1)
+                    .arg(r.items[i].mid(12, 14)));
+            return false;
+        }
+        out->append({*amount, itemPartner(r.items[i])});
+    }
+    return true;
+}
+
+// The item lines into the work ledger, many rows a statement (a booking of thousands of items
+// would otherwise send thousands of statements).
+void insertItemLines(Query& q, const BookingRequest& r, const QVector<Line>& lines) {
+    for (int start = 0; start < lines.size(); start += kRowsPerInsert) {
+        const int end = std::min<int>(start + kRowsPerInsert, lines.size());
+        QStringList values;
+        for (int i = start; i < end; ++i)
+            values << QStringLiteral("(:p1, :p2, :p3, 0, :a%1, :k%1)").arg(i - start);
+        q.close();
+        q.setSql(
+            QStringLiteral(
+                "INSERT INTO munka (mBszam, mKkelt, moKod, mFosszeg, mAosszeg, mPkod) VALUES ") +
+            values.join(QStringLiteral(", ")));
+        q.bindText(QStringLiteral("p1"), r.voucherNo);
+        q.bindDate(QStringLiteral("p2"), *fmt::parseDate(r.settled));
+        q.bindText(QStringLiteral("p3"), r.memberCode);
+        for (int i = start; i < end; ++i) {
+            q.bindInt(QStringLiteral("a%1").arg(i - start), lines[i].amount);
+            q.bindText(QStringLiteral("k%1").arg(i - start), lines[i].partner);
+        }
+        q.exec();
+    }
+}
+
+}  // namespace
+
+bool voucherNumberInUse(TData& data, const QString& number) {
+    Query& q = data.ZQ31;
+    q.close();
+    q.setSql(
+        QStringLiteral("SELECT (EXISTS (SELECT 1 FROM fej WHERE fBszam = :p1) "
+                       "OR EXISTS (SELECT 1 FROM tetelek WHERE tBszam = :p1)) AS db"));
+    q.bindText(QStringLiteral("p1"), number);
+    q.open();
+    const bool used = q.integer(QStringLiteral("db")) != 0;
+    q.close();
+    return used;
+}
+
+BookingResult bookReturnedList(TData& data, UserMessages& messages, const BookingRequest& r) {
+    BookingResult result;
+    auto refuse = [&](BookingRefusal why, const QString& text) {
+        messages.message(text);
+        result.refusal = why;
+        return result;
+    };
+    if (r.voucherNo.trimmed().isEmpty())
+        return refuse(BookingRefusal::BadVoucherNo,
+                      QStringLiteral("Nincs megadva a bizonylatszám!"));
+    if (r.voucherNo.size() > kVoucherNoWidth)
+        return refuse(BookingRefusal::BadVoucherNo,
+                      QStringLiteral("A bizonylatszám legfeljebb %1 karakter lehet: \"%2\"!")
+                          .arg(kVoucherNoWidth)
+                          .arg(r.voucherNo));
+    if (!fmt::isDate(r.performed))
+        return refuse(BookingRefusal::BadPerformed, QStringLiteral("Hibás dátum!"));
+    if (!fmt::isDate(r.settled))
+        return refuse(BookingRefusal::BadSettled, QStringLiteral("Hibás dátum!"));
+    QVector<Line> lines;
+    if (!tickedLines(r, messages, &lines)) {
+        result.refusal = BookingRefusal::BadItem;
+        return result;
+    }
+    if (voucherNumberInUse(data, r.voucherNo))
+        return refuse(BookingRefusal::VoucherNoInUse,
+                      QStringLiteral(
+                          "A(z) \"%1\" bizonylatszám már foglalt! Ez a lista már be van könyvelve, "
+                          "vagy más bizonylat viseli a számot. Semmi sem könyvelődött.")
+                          .arg(r.voucherNo));
+
+    // Header, item lines and total line stand or fall together: a voucher without its total
+    // line, or a header without lines, would leave the books out of balance.
+    Query& q = data.ZQ91;
+    std::optional<TransactionGuard> transaction;
+    try {
+        transaction.emplace(data);
+    } catch (const DbError&) {
+        return refuse(BookingRefusal::Failed,
+                      QStringLiteral("Hiba az otp insert közben a fejben!"));
+    }
+    QString failure;
+    try {
+        failure = QStringLiteral("Hiba: OTP-ben, INSERT a fejben ");
+        q.close();
+        q.setSql(
+            QStringLiteral("INSERT INTO fej (fBszam, fEredeti, fSzoveg, fTkelt, fKkelt, fRkelt) "
+                           "VALUES (:p1, :p2, :p3, :p4, :p5, :p6)"));
+        q.bindText(QStringLiteral("p1"), r.voucherNo);
+        q.bindText(QStringLiteral("p2"), r.reference);
+        q.bindText(QStringLiteral("p3"), r.text);
+        q.bindDate(QStringLiteral("p4"), *fmt::parseDate(r.performed));
+        q.bindDate(QStringLiteral("p5"), *fmt::parseDate(r.settled));
+        if (const auto recorded = fmt::parseDate(r.recorded))
+            q.bindDate(QStringLiteral("p6"), *recorded);
+        else
+            q.bindDate(QStringLiteral("p6"), QDate::currentDate());
+        q.exec();
+
+        failure = QStringLiteral("Hiba: Az DELETE a munka -ban ");
+        run(q, QStringLiteral("DELETE FROM munka"));
+
+        failure = QStringLiteral("Hiba: Az INSERT otp a07100 -böl -> munka -ba ");
+        insertItemLines(q, r, lines);
+
+        failure = QStringLiteral("Hiba: Az INSERT otp f012 -böl -> munka -ba ");
+        q.close();
+        q.setSql(
+            QStringLiteral("INSERT INTO munka (mBszam, mKkelt, moKod, mFosszeg, mAosszeg, mPkod) "
+                           "SELECT :p1, :p2, :p3, COALESCE(SUM(mAosszeg), 0), 0, '' FROM munka"));
+        q.bindText(QStringLiteral("p1"), r.voucherNo);
+        q.bindDate(QStringLiteral("p2"), *fmt::parseDate(r.settled));
+        q.bindText(QStringLiteral("p3"), r.totalCode);
+        q.exec();
+
+        failure = QStringLiteral("Hiba: Az INSERT munka -ból -> tetelek -be ");
+        run(q, QStringLiteral(
+                   "INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg, tPkod) "
+                   "SELECT mBszam, moKod, mFosszeg, mAosszeg, mPkod FROM munka ORDER BY mID"));
+
+        failure = QStringLiteral("Hiba a munka-ból insert tetelek -be!");
+        transaction->commit();
+    } catch (const DbError&) {
+        transaction.reset();  // ROLLBACK
+        return refuse(BookingRefusal::Failed, failure);
+    }
+    result.lines = static_cast<int>(lines.size());
+    for (const Line& l : lines) result.total += l.amount;
+    messages.message(QStringLiteral("Bekönyvelve!\rMegtekintés a \"Könyvelés\" menüpontban."));
+    return result;
+}
+
+}  // namespace collection

@@ -1,0 +1,52 @@
+// The group collection export: the marked partners' balances over a partner and date range,
+// gathered in the work ledger, written as the OTP collection file.
+#pragma once
+
+#include "collection_records.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+class TData;
+class UserMessages;
+
+namespace collection {
+
+struct ExportRequest {
+    QDate from, to;  // vouchers settled / charges dated in this range
+    QString fromPartner, toPartner;
+    QDate created, valueDate;  // "Készítés", "Értéknap"
+    QString listName;          // the file name's stem
+    BankSettings bank;
+    QString workDir;  // where the file is written
+};
+
+enum class ExportRefusal {
+    None,
+    DatesOutOfOrder,     // focus the from date
+    UnknownFromPartner,  // focus the from partner
+    UnknownToPartner,    // focus the to partner
+    NoListName,          // focus the list name
+    FillEnded,           // the work ledger fill could not go on (its message was shown)
+    BadAccounts,         // partners to collect from whose account is not 16 or 24 digits
+};
+
+struct ExportResult {
+    ExportRefusal refusal = ExportRefusal::None;
+    QString path;  // the written file
+    int items = 0;
+    qint64 total = 0;  // whole forints, the sum of the items
+    bool done() const { return refusal == ExportRefusal::None; }
+};
+
+// The path of the file an export with this list name and creation date writes.
+QString collectionFilePath(const QString& workDir, const QString& listName, const QDate& created);
+
+// Runs the export with its checks and messages; progress gets 0 to 4 as the steps pass. The file
+// is written completely (through a temporary file renamed into place) or not at all. Database
+// failures outside the guarded fill steps and file failures throw (DbError, AppError).
+ExportResult exportCollection(TData& data, UserMessages& messages, const ExportRequest& request,
+                              const std::function<void(int)>& progress = {});
+
+}  // namespace collection

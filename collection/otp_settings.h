@@ -1,0 +1,20 @@
+// The bank settings file otp.txt: nine lines, read by number, never written by the program.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class UserMessages;
+
+namespace collection {
+
+QString otpFileName();  // "otp.txt"
+
+// The lines of otp.txt in workDir. A missing file, or one shorter than `needed` lines, is told
+// once; the lines it does have are returned (the callers keep their defaults for the rest).
+QStringList readOtpSettings(const QString& workDir, int needed, UserMessages& messages);
+
+// Line n (from 1), or fallback when the file did not reach it.
+QString otpLine(const QStringList& lines, int n, const QString& fallback = {});
+
+}  // namespace collection

@@ -1,0 +1,163 @@
+// The collection export against a small database: the file byte for byte, the refusals, and a
+// file that is written completely or not at all.
+#include "collection_export.h"
+
+#include "query.h"
+#include "test_database.h"
+#include "user_messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace collection;
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class CollectionExport : public DbTest {
+  protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        ASSERT_TRUE(work.isValid());
+        // 100701 owes 12500 (three-group account); 100702 owes 3000,5 (a generated fraction, two
+        // groups, a 20-character name and address); 100703 paid more than it owes; 100704 owes
+        // but is not marked; 100705 owes 0,4, which is no whole forint; a line of a partner that
+        // does not exist; a charge after the to date.
+        load(QStringLiteral(
+            "INSERT INTO partner (pKod, pTulajnev, pTulajcim, pCsoportos, pBank) VALUES"
+            " ('100701', '  Kiss Anna', ' 1011 Budapest, Fő utca 1.', 'x', "
+            "'11773016-11111111-22222222'),"
+            " ('100702', 'Szőke Bálint Gergely', '1111 Budapest, Fő u.', 'X', '11773016-11111111'),"
+            " ('100703', 'Nagy Béla', 'Kert utca 2.', 'x', '11773016-33333333'),"
+            " ('100704', 'Tóth Cecília', 'Kert utca 3.', '', '11773016-44444444'),"
+            " ('100705', 'Fehér Dóra', 'Kert utca 4.', 'x', 'hibás'),"
+            " ('100706', 'Utolsó Ödön', 'Kert utca 5.', '', '');\n"
+            "INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod) VALUES"
+            " ('E1', '2010.01.01', 'a07211', 15000, 0, '100701'),"
+            " ('E2', '2010.01.01', 'a07211', 3000.5, 0, '100702'),"
+            " ('E3', '2010.01.01', 'a07211', 1000, 0, '100703'),"
+            " ('E4', '2010.01.01', 'a07211', 5000, 0, '100704'),"
+            " ('E5', '2010.01.01', 'a07211', 0.4, 0, '100705'),"
+            " ('E6', '2010.02.01', 'a07211', 9999, 0, '100701');\n"
+            "INSERT INTO fej (fBszam, fKkelt) VALUES ('B1', '2010.01.15'), ('B2', '2009.12.31');\n"
+            "INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg, tPkod) VALUES"
+            " ('B1', 'a07100', 0, 2500, '100701'), ('B1', 'a07100', 0, 4000, '100703'),"
+            " ('B1', 'a07100', 700, 0, '999999'), ('B2', 'a07100', 0, 12500, '100701')"));
+    }
+    ExportRequest request() const {
+        ExportRequest r;
+        r.from = QDate(2010, 1, 1);
+        r.to = QDate(2010, 1, 25);
+        r.fromPartner = QStringLiteral("100701");
+        r.toPartner = QStringLiteral("100706");
+        r.created = QDate(2010, 1, 3);
+        r.valueDate = QDate(2010, 1, 8);
+        r.listName = QStringLiteral("U1010885");
+        r.workDir = work.path();
+        return r;
+    }
+    QString pathOf(const QString& name) const { return QDir(work.path()).filePath(name); }
+    QTemporaryDir work;
+    RecordingMessages messages;
+};
+
+TEST_F(CollectionExport, WritesTheExpectedFileByteForByte) {
+    std::vector<int> steps;
+    const ExportResult r =
+        exportCollection(data(), messages, request(), [&](int s) { steps.push_back(s); });
+    ASSERT_TRUE(r.done()) << messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(r.path, pathOf(QStringLiteral("U1010885.031")));
+    EXPECT_EQ(r.items, 2);
+    EXPECT_EQ(r.total, 15501);  // the sum of the items: the overpaid partner changes nothing
+    EXPECT_EQ(steps.front(), 0);
+    EXPECT_EQ(steps.back(), 4);
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("OTP -nek a lista elkészült !")});
+    const QByteArray expected = fileBytes(QStringLiteral(COLLECTION_FIXTURES "/export_golden.031"));
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(fileBytes(r.path), expected);
+    EXPECT_FALSE(QFile::exists(pathOf(QStringLiteral("U1010885"))));
+}
+
+TEST_F(CollectionExport, NoMarkedPartnerGivesHeaderAndEmptyTrailer) {
+    ExportRequest r = request();
+    r.fromPartner = r.toPartner = QStringLiteral("100704");
+    ASSERT_TRUE(exportCollection(data(), messages, r).done());
+    const QList<QByteArray> lines = fileBytes(pathOf(QStringLiteral("U1010885.031"))).split('\n');
+    ASSERT_EQ(lines.size(), 3);  // header, trailer, and nothing after the last CR LF
+    EXPECT_TRUE(lines[0].startsWith("80102"));
+    EXPECT_EQ(lines[1].mid(49, 24), QByteArray("000000000000000000000000"));
+    EXPECT_EQ(lines[1].size(), 179);  // 178 and the CR
+}
+
+TEST_F(CollectionExport, WarnsAboutTheValueDateAndStillWrites) {
+    ExportRequest r = request();
+    r.valueDate = QDate(2010, 1, 30);
+    EXPECT_TRUE(exportCollection(data(), messages, r).done());
+    EXPECT_EQ(messages.texts.first(), QStringLiteral("Értéknap helyes?"));
+    EXPECT_TRUE(QFile::exists(pathOf(QStringLiteral("U1010885.031"))));
+}
+
+TEST_F(CollectionExport, RefusalsWriteNothing) {
+    const struct {
+        std::function<void(ExportRequest&)> change;
+        ExportRefusal refusal;
+        QString message;
+    } cases[] = {
+        {[](ExportRequest& r) { r.to = QDate(2009, 12, 31); }, ExportRefusal::DatesOutOfOrder,
+         QStringLiteral("Kezdő dátum nagyobb a vég dátumnál!")},
+        {[](ExportRequest& r) { r.fromPartner = QStringLiteral("1007"); },
+         ExportRefusal::UnknownFromPartner, QStringLiteral("Nincs ilyen partnerkód!")},
+        {[](ExportRequest& r) { r.toPartner = QStringLiteral("999999"); },
+         ExportRefusal::UnknownToPartner, QStringLiteral("Nincs ilyen partnerkód!")},
+        {[](ExportRequest& r) { r.listName = QStringLiteral(" "); }, ExportRefusal::NoListName,
+         QStringLiteral("Nincs megadva a lista neve!")},
+        {[](ExportRequest& r) { r.listName = QStringLiteral("../U1"); }, ExportRefusal::NoListName,
+         QStringLiteral("A lista neve nem tartalmazhat mappát (\"/\" vagy \"\\\")!")},
+    };
+    for (const auto& c : cases) {
+        RecordingMessages m;
+        ExportRequest r = request();
+        c.change(r);
+        EXPECT_EQ(exportCollection(data(), m, r).refusal, c.refusal) << c.message.toStdString();
+        EXPECT_EQ(m.texts, QStringList{c.message});
+    }
+    EXPECT_TRUE(QDir(work.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(QFile::exists(QDir(work.path()).filePath(QStringLiteral("../U1.031"))));
+}
+
+TEST_F(CollectionExport, AWrongAccountStopsTheExportAndKeepsTheEarlierFile) {
+    ASSERT_TRUE(exportCollection(data(), messages, request()).done());
+    const QByteArray before = fileBytes(pathOf(QStringLiteral("U1010885.031")));
+    // 100705 now owes a whole forint: its account "hibás" must be corrected first; so must the
+    // one-group account of 100701.
+    load(
+        QStringLiteral("UPDATE eloiras SET eFosszeg = 1 WHERE ePkod = '100705';\n"
+                       "UPDATE partner SET pBank = '11773016' WHERE pKod = '100701'"));
+    RecordingMessages m;
+    EXPECT_EQ(exportCollection(data(), m, request()).refusal, ExportRefusal::BadAccounts);
+    ASSERT_EQ(m.texts.size(), 1);
+    EXPECT_TRUE(m.texts[0].contains(QStringLiteral("100701 Kiss Anna: \"11773016\"")));
+    EXPECT_TRUE(m.texts[0].contains(QStringLiteral("100705 Fehér Dóra: \"hibás\"")));
+    EXPECT_FALSE(m.texts[0].contains(QStringLiteral("100702")));
+    EXPECT_EQ(fileBytes(pathOf(QStringLiteral("U1010885.031"))), before);
+    EXPECT_EQ(QDir(work.path()).entryList(QDir::Files),
+              QStringList{QStringLiteral("U1010885.031")});
+}
+
+TEST_F(CollectionExport, WorkLedgerKeepsTheMarkedPartnersRows) {
+    ASSERT_TRUE(exportCollection(data(), messages, request()).done());
+    Query& q = data().ZQ31;
+    q.close();
+    q.setSql(QStringLiteral(
+        "SELECT GROUP_CONCAT(DISTINCT mPkod ORDER BY mPkod) AS p, COUNT(*) AS n FROM munka"));
+    q.open();
+    EXPECT_EQ(q.text(QStringLiteral("p")), QStringLiteral("100701,100702,100703,100705"));
+    EXPECT_EQ(q.integer(QStringLiteral("n")), 6);
+}
+
+}  // namespace
