@@ -4,6 +4,8 @@
 #include "arrears_dialog.h"
 #include "block_statement_dialog.h"
 #include "charge_list_dialog.h"
+#include "collection_booking_dialog.h"
+#include "collection_export_dialog.h"
 #include "column_code_list_dialog.h"
 #include "journal_ledger_dialog.h"
 #include "partner_list_dialog.h"
@@ -24,6 +26,8 @@ MenuCommand menuCommand(const QString& handler) {
         {QStringLiteral("Tmb1Click"), &showModalWithMessages<TForm22>},
         {QStringLiteral("Tlfizetshtralk1Click"), &showModalWithMessages<TForm24>},
         {QStringLiteral("Knyvels1Click"), &showModalWithMessages<TForm8>},
+        {QStringLiteral("Felads2Click"), &showModalWithMessages<TForm12>},
+        {QStringLiteral("Knyvel1Click"), &showModalWithMessages<TForm25>},
     };
     const auto it = commands.find(handler);
     return it == commands.end() ? MenuCommand() : it->second;

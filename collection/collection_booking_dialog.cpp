@@ -1,0 +1,189 @@
+// The returned-list booking dialog.
+#include "collection_booking_dialog.h"
+
+#include "collection_booking.h"
+#include "db_error.h"
+#include "dialog_kit.h"
+#include "formats.h"
+#include "otp_settings.h"
+#include "returned_list.h"
+#include "tdata.h"
+#include "user_messages.h"
+
+#include <QDir>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace collection;
+
+TForm25::TForm25(QWidget* parent, UserMessages& messages)
+    : QDialog(parent), data_(*TData::instance()), messages_(messages) {
+    setObjectName(QStringLiteral("Form25"));
+    setWindowTitle(QStringLiteral("OTP -s listát bekönyveli"));
+    setSizeGripEnabled(true);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    auto* readPage = new QWidget;
+    auto* bookPage = new QWidget;
+    PageControl1->addTab(readPage, QStringLiteral("Beolvas"));
+    PageControl1->addTab(bookPage, QStringLiteral("Könyvel"));
+
+    Label1 = makeLabel(readPage, QStringLiteral("Lista helye"), QStringLiteral("Label1"));
+    Edit1 = makeEdit(readPage, QStringLiteral("Edit1"));
+    Label6 = makeLabel(readPage, QStringLiteral("OTP által elfogadva = pipálva"),
+                       QStringLiteral("Label6"));
+    Memo2 = new QPlainTextEdit(readPage);
+    Memo2->setObjectName(QStringLiteral("Memo2"));
+    Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont fixed(QStringLiteral("Liberation Mono"));
+    fixed.setStyleHint(QFont::Monospace);
+    Memo2->setFont(fixed);
+    Memo2->setPlainText(QStringLiteral("Az OTP-ből érkező fálj tartalma"));
+    CheckListBox1 = new QListWidget(readPage);
+    CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
+    CheckListBox1->setFont(fixed);
+    Button3 = makeButton(readPage, QStringLiteral("Button3"), QStringLiteral("Beolvas"),
+                         QStringLiteral("OTP -s fálj beolvasása"));
+    Button6 = makeButton(readPage, QStringLiteral("Button6"), QStringLiteral("Könyvel"),
+                         QStringLiteral("Bekönyvelés"));
+    Button1 = makeButton(readPage, QStringLiteral("Button1"), QStringLiteral("Mégsem"),
+                         QStringLiteral("Kilépés"));
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setVisible(false);
+
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(Label1);
+    fileRow->addWidget(Edit1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Label6);
+    buttons->addStretch(1);
+    buttons->addWidget(Button3);
+    buttons->addWidget(Button6);
+    buttons->addWidget(Button1);
+    auto* readLayout = new QVBoxLayout(readPage);
+    readLayout->addLayout(fileRow);
+    readLayout->addWidget(Memo2, 1);
+    readLayout->addWidget(CheckListBox1, 2);
+    readLayout->addLayout(buttons);
+
+    Edit8 = makeEdit(bookPage, QStringLiteral("Edit8"));
+    Edit2 = makeEdit(bookPage, QStringLiteral("Edit2"));
+    Edit3 = makeEdit(bookPage, QStringLiteral("Edit3"));
+    Edit4 = makeEdit(bookPage, QStringLiteral("Edit4"));
+    Edit5 = makeEdit(bookPage, QStringLiteral("Edit5"));
+    Edit6 = makeEdit(bookPage, QStringLiteral("Edit6"));
+    Edit7 = makeEdit(bookPage, QStringLiteral("Edit7"));
+    auto* form = new QFormLayout(bookPage);
+    form->addRow(QStringLiteral("Bizonylatszám"), Edit8);
+    form->addRow(QStringLiteral("Eredeti"), Edit2);
+    form->addRow(QStringLiteral("Szöveg"), Edit3);
+    form->addRow(QStringLiteral("Teljesités"), Edit4);
+    form->addRow(QStringLiteral("Kiegyenlités"), Edit5);
+    form->addRow(QStringLiteral("Mindösszesen"), Edit6);
+    form->addRow(QStringLiteral("Tagi befizetés"), Edit7);
+    for (QLineEdit* e : {Edit8, Edit4, Edit5, Edit6, Edit7}) e->setMaximumWidth(140);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl1);
+    connect(Button3, &QPushButton::clicked, this, &TForm25::Button3Click);
+    connect(Button6, &QPushButton::clicked, this, &TForm25::Button6Click);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
+    resize(1000, 600);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect r = frameGeometry();
+        r.moveCenter(screen->availableGeometry().center());
+        move(r.topLeft());
+    }
+    FormShow();
+}
+
+void TForm25::FormShow() {
+    const QStringList lines = readOtpSettings(QDir::currentPath(), 9, messages_);
+    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    Edit1->setText(otpLine(lines, 4, Edit1->text()));
+    Edit2->setText(otpLine(lines, 5, Edit2->text()));
+    Edit3->setText(otpLine(lines, 6, Edit3->text()));
+    Edit6->setText(otpLine(lines, 7, Edit6->text()));
+    Edit7->setText(otpLine(lines, 8, Edit7->text()));
+    Edit8->setText(otpLine(lines, 9, Edit8->text()));
+    Edit4->setText(fmt::today());
+    Edit5->setText(fmt::today());
+    appendedMonth_.clear();
+}
+
+void TForm25::Button3Click() {
+    ReturnedList list;
+    try {
+        list = readReturnedList(QDir::current().absoluteFilePath(Edit1->text()));
+    } catch (const AppError& e) {
+        messages_.message(e.text());
+        return;
+    }
+    Memo2->setPlainText(list.lines.join(QLatin1Char('\n')));
+    // A second read replaces the first: its items and month are not added again, so no payment
+    // can be booked twice.
+    CheckListBox1->clear();
+    for (const QString& line : list.items) {
+        auto* item = new QListWidgetItem(line, CheckListBox1);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(itemAccepted(line) ? Qt::Checked : Qt::Unchecked);
+    }
+    QString number = Edit8->text();
+    if (!appendedMonth_.isEmpty() && number.endsWith(appendedMonth_))
+        number.chop(appendedMonth_.size());
+    appendedMonth_ = list.month;
+    Edit8->setText(number + list.month);
+}
+
+void TForm25::Button6Click() {
+    BookingRequest r;
+    r.voucherNo = Edit8->text();
+    r.reference = Edit2->text();
+    r.text = Edit3->text();
+    r.performed = Edit4->text();
+    r.settled = Edit5->text();
+    r.recorded = fmt::today();
+    r.totalCode = Edit6->text();
+    r.memberCode = Edit7->text();
+    for (int i = 0; i < CheckListBox1->count(); ++i) {
+        r.items << CheckListBox1->item(i)->text();
+        r.ticked << (CheckListBox1->item(i)->checkState() == Qt::Checked);
+    }
+    auto focus = [this](QLineEdit* edit) {
+        PageControl1->setCurrentIndex(1);
+        edit->setFocus();
+    };
+    switch (bookReturnedList(data_, messages_, r).refusal) {
+        case BookingRefusal::None:
+            accept();
+            return;
+        case BookingRefusal::BadVoucherNo:
+        case BookingRefusal::VoucherNoInUse:
+            focus(Edit8);
+            return;
+        case BookingRefusal::BadPerformed:
+            focus(Edit4);
+            return;
+        case BookingRefusal::BadSettled:
+            focus(Edit5);
+            return;
+        case BookingRefusal::BadItem:
+            CheckListBox1->setFocus();
+            return;
+        case BookingRefusal::Failed:
+            return;
+    }
+}

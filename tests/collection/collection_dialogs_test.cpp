@@ -1,0 +1,201 @@
+// The collection dialogs offscreen: defaults from otp.txt, the export and the look at the written
+// file, reading the returned list (ticks, a second read) and booking it.
+#include "collection_booking_dialog.h"
+#include "collection_export_dialog.h"
+#include "collection_records.h"
+
+#include "query.h"
+#include "scripted_dialogs.h"
+#include "test_database.h"
+#include "text_files.h"
+#include "user_messages.h"
+
+#include <QDateEdit>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QUrl>
+
+using namespace collection;
+
+// Stands in for the desktop's text editor.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+  public:
+    QList<QUrl> urls;
+  public Q_SLOTS:
+    void open(const QUrl& url) { urls << url; }
+};
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QString item(qint64 amount, const QString& partner, QChar status) {
+    QString line = itemRecord(1, {partner, amount, QStringLiteral("1177301611111111"), QStringLiteral("Kiss Anna"), {}});
+    line[126] = status;
+    return line;
+}
+
+class CollectionDialogs : public DbTest {
+  protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        TData::setInstance(&data());
+        previous_ = QDir::currentPath();
+        QDir::setCurrent(work_.path());
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+        load(QStringLiteral(
+            "INSERT INTO partner (pKod, pTulajnev, pTulajcim, pCsoportos, pBank) VALUES"
+            " ('100701', 'Kiss Anna', 'Fő utca 1.', 'x', '11773016-11111111'),"
+            " ('100702', 'Nagy Béla', 'Fő utca 2.', 'x', '11773016-22222222');\n"
+            "INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod) VALUES"
+            " ('E1', CONCAT(YEAR(CURDATE()), '.01.01'), 'a07211', 15000, 0, '100701')"));
+    }
+    void TearDown() override {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QDir::setCurrent(previous_);
+    }
+    void writeOtp() {
+        writeFile(work_.filePath(QStringLiteral("otp.txt")),
+                  "100701\r\n100702\r\nU1010885\r\nvissza.txt\r\nOTP beszed\xe9s\r\nCsoportos\r\nf012\r\na07100\r\nCS10\r\n");
+    }
+    QTemporaryDir work_;
+    QString previous_;
+    OpenedUrls opened;
+    RecordingMessages messages;
+};
+
+TEST_F(CollectionDialogs, ExportDialogDefaultsFromOtpTxtOrItsOwn) {
+    {
+        TForm12 dialog(nullptr, messages);
+        EXPECT_EQ(messages.texts.size(), 1);  // no otp.txt
+        EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("100701"));
+        EXPECT_EQ(dialog.Edit2->text(), QStringLiteral("293712"));
+        EXPECT_EQ(dialog.Edit3->text(), QStringLiteral("U1010885"));
+        const QDate today = QDate::currentDate();
+        EXPECT_EQ(dialog.DateTimePicker1->date(), QDate(today.year(), 1, 1));
+        EXPECT_EQ(dialog.DateTimePicker2->date(), QDate(today.year(), today.month(), 25));
+        EXPECT_EQ(dialog.DateTimePicker3->date(), today.addDays(5));
+        EXPECT_EQ(dialog.DateTimePicker4->date(), today.addDays(5));
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("OTP -nek feladás"));
+        EXPECT_EQ(dialog.Button2->toolTip(), QStringLiteral("Új számla készítése"));
+    }
+    writeFile(work_.filePath(QStringLiteral("otp.txt")), "200001\r\n200099\r\n");
+    messages.texts.clear();
+    TForm12 dialog(nullptr, messages);
+    EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("200001"));
+    EXPECT_EQ(dialog.Edit2->text(), QStringLiteral("200099"));
+    EXPECT_EQ(dialog.Edit3->text(), QStringLiteral("U1010885"));
+    EXPECT_EQ(messages.texts.size(), 1);  // a short file is told
+}
+
+TEST_F(CollectionDialogs, OkWritesTheFileAndNyomtatOpensItWithoutTouchingTheListName) {
+    writeOtp();
+    TForm12 dialog(nullptr, messages);
+    dialog.DateTimePicker2->setDate(QDate(QDate::currentDate().year(), 12, 31));
+    dialog.DateTimePicker4->setDate(QDate(2010, 1, 27));
+    dialog.Button2->click();
+    const QString file = work_.filePath(QStringLiteral("U1010885.271"));
+    ASSERT_TRUE(QFile::exists(file)) << messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(messages.texts.last(), QStringLiteral("OTP -nek a lista elkészült !"));
+    EXPECT_EQ(dialog.ProgressBar1->value(), 4);
+
+    dialog.Button5->click();
+    ASSERT_EQ(opened.urls.size(), 1);
+    EXPECT_EQ(opened.urls[0], QUrl::fromLocalFile(file));
+    EXPECT_EQ(dialog.Edit3->text(), QStringLiteral("U1010885"));
+    // A second OK writes the same file again, never one whose name carries the suffix twice.
+    dialog.Button2->click();
+    EXPECT_EQ(QDir(work_.path()).entryList({QStringLiteral("U1010885*")}, QDir::Files), QStringList{QStringLiteral("U1010885.271")});
+}
+
+TEST_F(CollectionDialogs, ExportRefusalPutsTheFocusOnTheBox) {
+    writeOtp();
+    TForm12 dialog(nullptr, messages);
+    dialog.show();
+    dialog.Edit2->setText(QStringLiteral("999999"));
+    dialog.Button2->click();
+    EXPECT_EQ(messages.texts.last(), QStringLiteral("Nincs ilyen partnerkód!"));
+    EXPECT_EQ(dialog.focusWidget(), dialog.Edit2);
+    dialog.Edit2->setText(QStringLiteral("100702"));
+    dialog.DateTimePicker2->setDate(dialog.DateTimePicker1->date().addDays(-1));
+    dialog.Button2->click();
+    EXPECT_EQ(messages.texts.last(), QStringLiteral("Kezdő dátum nagyobb a vég dátumnál!"));
+    EXPECT_EQ(dialog.focusWidget(), dialog.DateTimePicker1);
+    EXPECT_TRUE(QDir(work_.path()).entryList({QStringLiteral("U1010885*")}, QDir::Files).isEmpty());
+}
+
+TEST_F(CollectionDialogs, ReadingTicksTheAcceptedItemsAndASecondReadReplacesTheFirst) {
+    writeOtp();
+    const QString header = headerRecord(BankSettings{}, QDate(2010, 4, 27), QDate(2010, 5, 3));
+    const QString trailer = trailerRecord(BankSettings{}, QDate(2010, 4, 27), 2, 15500);
+    writeFile(work_.filePath(QStringLiteral("vissza.txt")),
+              *textfiles::toWindows1250(QStringList{header, item(12500, QStringLiteral("100701"), QLatin1Char('1')),
+                                                    item(3000, QStringLiteral("100702"), QLatin1Char('0')), trailer}
+                                            .join(QStringLiteral("\r\n")) +
+                                        QStringLiteral("\r\n")));
+    TForm25 dialog(nullptr, messages);
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("vissza.txt"));
+    EXPECT_EQ(dialog.Edit2->text(), QStringLiteral("OTP beszedés"));
+    EXPECT_EQ(dialog.Edit6->text(), QStringLiteral("f012"));
+    EXPECT_EQ(dialog.Edit7->text(), QStringLiteral("a07100"));
+    EXPECT_EQ(dialog.Edit8->text(), QStringLiteral("CS10"));
+    EXPECT_EQ(dialog.Memo2->toPlainText(), QStringLiteral("Az OTP-ből érkező fálj tartalma"));
+
+    for (int read = 0; read < 2; ++read) {
+        dialog.Button3->click();
+        ASSERT_EQ(dialog.CheckListBox1->count(), 2);
+        EXPECT_EQ(dialog.CheckListBox1->item(0)->checkState(), Qt::Checked);
+        EXPECT_EQ(dialog.CheckListBox1->item(1)->checkState(), Qt::Unchecked);
+        EXPECT_EQ(dialog.Edit8->text(), QStringLiteral("CS1005"));
+    }
+    EXPECT_TRUE(dialog.Memo2->toPlainText().startsWith(header));
+
+    // The user ticks the refused item as well; booking closes the dialog.
+    dialog.CheckListBox1->item(1)->setCheckState(Qt::Checked);
+    dialog.Edit5->setText(QStringLiteral("2010.05.11"));
+    dialog.Button6->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(messages.texts.last(), QStringLiteral("Bekönyvelve!\rMegtekintés a \"Könyvelés\" menüpontban."));
+    Query& q = data().ZQ31;
+    q.close();
+    q.setSql(QStringLiteral("SELECT COUNT(*) AS n, CAST(SUM(tFosszeg) AS SIGNED) AS f, CAST(SUM(tAosszeg) AS SIGNED) AS a "
+                            "FROM tetelek WHERE tBszam = 'CS1005'"));
+    q.open();
+    EXPECT_EQ(q.integer(QStringLiteral("n")), 3);
+    EXPECT_EQ(q.integer(QStringLiteral("f")), 15500);
+    EXPECT_EQ(q.integer(QStringLiteral("a")), 15500);
+}
+
+TEST_F(CollectionDialogs, BookingRefusalKeepsTheDialogOpen) {
+    writeOtp();
+    load(QStringLiteral("INSERT INTO fej (fBszam, fKkelt) VALUES ('CS10', '2010.05.11')"));
+    TForm25 dialog(nullptr, messages);
+    dialog.show();
+    dialog.Edit1->setText(QStringLiteral("nincs.txt"));
+    dialog.Button3->click();
+    EXPECT_TRUE(messages.texts.last().startsWith(QStringLiteral("Az OTP -s fájl nem olvasható")));
+    EXPECT_EQ(dialog.Edit8->text(), QStringLiteral("CS10"));
+    dialog.Button6->click();
+    EXPECT_TRUE(messages.texts.last().contains(QStringLiteral("már foglalt")));
+    EXPECT_EQ(dialog.PageControl1->currentIndex(), 1);
+    EXPECT_EQ(dialog.focusWidget(), dialog.Edit8);
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+}  // namespace
+
+#include "collection_dialogs_test.moc"
