@@ -1,0 +1,123 @@
+// collection export, read and book: the group collection from a script, with the dialogs'
+// operations. Settings come from otp.txt and site.ini in the working folder.
+#include "collection_commands.h"
+
+#include "args.h"
+#include "collection_booking.h"
+#include "collection_export.h"
+#include "db_error.h"
+#include "formats.h"
+#include "otp_settings.h"
+#include "returned_list.h"
+
+#include <QDir>
+
+using namespace collection;
+
+namespace {
+
+// A returned list named relative to the working folder, as the dialog's list file.
+ReturnedList readList(const CliContext& ctx, const CommandArgs& a) {
+    if (a.positional().size() != 1)
+        throw UsageError(QStringLiteral("Adja meg a visszaküldött lista fájlját!"));
+    return readReturnedList(QDir(ctx.workDir).absoluteFilePath(a.positional().first()));
+}
+
+QDate dateOption(const CommandArgs& a, const QString& name) {
+    return *fmt::parseDate(a.date(name));  // date() has refused what is no date
+}
+
+}  // namespace
+
+int runCollectionExport(CliContext& ctx, const QStringList& args) {
+    const CommandArgs a(
+        args, {QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("from-partner"),
+               QStringLiteral("to-partner"), QStringLiteral("created"),
+               QStringLiteral("value-date"), QStringLiteral("list-name")});
+    if (!a.positional().isEmpty())
+        throw UsageError(
+            QStringLiteral("Fölösleges paraméter: %1").arg(a.positional().join(QLatin1Char(' '))));
+    for (const char* required : {"from", "to", "created", "value-date"})
+        a.required(QString::fromLatin1(required));
+    ExportRequest r;
+    r.from = dateOption(a, QStringLiteral("from"));
+    r.to = dateOption(a, QStringLiteral("to"));
+    r.created = dateOption(a, QStringLiteral("created"));
+    r.valueDate = dateOption(a, QStringLiteral("value-date"));
+    QStringList otp;
+    if (!a.has(QStringLiteral("from-partner")) || !a.has(QStringLiteral("to-partner")) ||
+        !a.has(QStringLiteral("list-name")))
+        otp = readOtpSettings(ctx.workDir, 3, ctx.messages);
+    r.fromPartner =
+        a.value(QStringLiteral("from-partner"), otpLine(otp, 1, QStringLiteral("100701")));
+    r.toPartner = a.value(QStringLiteral("to-partner"), otpLine(otp, 2, QStringLiteral("293712")));
+    r.listName = a.value(QStringLiteral("list-name"), otpLine(otp, 3, QStringLiteral("U1010885")));
+    r.workDir = ctx.workDir;
+    r.bank = readBankSettings(ctx.workDir);
+    const ExportResult result = exportCollection(ctx.data, ctx.messages, r);
+    if (result.refusal == ExportRefusal::FillEnded) return ExitFailure;
+    if (!result.done()) return ExitRefused;
+    ctx.writeLine(result.path);
+    return ExitDone;
+}
+
+int runCollectionRead(CliContext& ctx, const QStringList& args) {
+    const CommandArgs a(args, {});
+    const ReturnedList list = readList(ctx, a);
+    QVector<QVariantList> rows;
+    for (int i = 0; i < list.items.size(); ++i) {
+        const QString& item = list.items[i];
+        const auto amount = itemAmount(item);
+        rows << QVariantList{i + 1, itemPartner(item), amount ? QVariant(*amount) : QVariant(),
+                             itemAccepted(item) ? 1 : 0};
+    }
+    ctx.writeTable({QStringLiteral("item"), QStringLiteral("partner"), QStringLiteral("amount"),
+                    QStringLiteral("accepted")},
+                   rows);
+    return ExitDone;
+}
+
+int runCollectionBook(CliContext& ctx, const QStringList& args) {
+    const CommandArgs a(
+        args,
+        {QStringLiteral("untick"), QStringLiteral("tick"), QStringLiteral("voucher-no"),
+         QStringLiteral("reference"), QStringLiteral("text"), QStringLiteral("performed"),
+         QStringLiteral("settled"), QStringLiteral("total-code"), QStringLiteral("member-code")});
+    const ReturnedList list = readList(ctx, a);
+    BookingRequest r;
+    r.items = list.items;
+    for (const QString& item : list.items) r.ticked << itemAccepted(item);
+    // Unticks first, then ticks, as the user would change the dialog's check list.
+    for (const QString& option : {QStringLiteral("untick"), QStringLiteral("tick")}) {
+        for (int n : a.integers(option)) {
+            if (n < 1 || n > r.items.size())
+                throw UsageError(QStringLiteral("Nincs %1. tétel a listában (%2 tétel van).")
+                                     .arg(n)
+                                     .arg(r.items.size()));
+            r.ticked[n - 1] = option == QLatin1String("tick");
+        }
+    }
+    static const QStringList fromOtp{QStringLiteral("reference"), QStringLiteral("text"),
+                                     QStringLiteral("total-code"), QStringLiteral("member-code"),
+                                     QStringLiteral("voucher-no")};
+    QStringList otp;
+    for (const QString& o : fromOtp)
+        if (!a.has(o)) {
+            otp = readOtpSettings(ctx.workDir, 9, ctx.messages);
+            break;
+        }
+    r.reference = a.value(QStringLiteral("reference"), otpLine(otp, 5));
+    r.text = a.value(QStringLiteral("text"), otpLine(otp, 6));
+    r.totalCode = a.value(QStringLiteral("total-code"), otpLine(otp, 7));
+    r.memberCode = a.value(QStringLiteral("member-code"), otpLine(otp, 8));
+    r.voucherNo = a.value(QStringLiteral("voucher-no"), otpLine(otp, 9) + list.month);
+    const QString today = fmt::today();
+    r.performed = a.has(QStringLiteral("performed")) ? a.date(QStringLiteral("performed")) : today;
+    r.settled = a.has(QStringLiteral("settled")) ? a.date(QStringLiteral("settled")) : today;
+    r.recorded = today;
+    const BookingResult result = bookReturnedList(ctx.data, ctx.messages, r);
+    if (result.refusal == BookingRefusal::Failed) return ExitFailure;
+    if (!result.done()) return ExitRefused;
+    ctx.writeLine(r.voucherNo);
+    return ExitDone;
+}
