@@ -143,8 +143,9 @@ int runBlock(CliContext& ctx, const QStringList& args) {
                                QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("codes"), QStringLiteral("pdf")});
     noPositional(a);
     const DateRange d = dates(a);
-    BlockCodes codes = readBlockCodes(ctx.workDir);
-    if (a.has(QStringLiteral("codes"))) {
+    BlockCodes codes;
+    if (!a.has(QStringLiteral("codes"))) codes = readBlockCodes(ctx.workDir, &ctx.messages);
+    else {
         const QStringList c = a.value(QStringLiteral("codes")).split(QLatin1Char(','));
         if (c.size() != 4)
             throw UsageError(QStringLiteral("A --codes négy oszlopkódot vár vesszővel elválasztva: %1")

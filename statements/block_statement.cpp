@@ -11,12 +11,25 @@
 
 namespace statements {
 
-BlockCodes readBlockCodes(const QString& workDir) {
+QString blockCodesMissingText() {
+    return QStringLiteral("A \"tombfoly.txt\" nem olvasható! Az alapértelmezett oszlopkódok szerepelnek.");
+}
+
+QString blockCodesShortText() {
+    return QStringLiteral("A \"tombfoly.txt\" -ben négynél kevesebb sor van! A hiányzó oszlopkódok helyén az "
+                          "alapértelmezettek szerepelnek.");
+}
+
+BlockCodes readBlockCodes(const QString& workDir, UserMessages* messages) {
     BlockCodes c;
     const auto lines = textfiles::readLines(QDir(workDir).filePath(QStringLiteral("tombfoly.txt")));
-    if (!lines) return c;
+    if (!lines) {
+        if (messages) messages->message(blockCodesMissingText());
+        return c;
+    }
     QString* fields[] = {&c.first, &c.last, &c.operating, &c.renovation};
     for (int i = 0; i < 4 && i < lines->size(); ++i) *fields[i] = lines->at(i);
+    if (lines->size() < 4 && messages) messages->message(blockCodesShortText());
     return c;
 }
 

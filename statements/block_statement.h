@@ -25,7 +25,11 @@ struct BlockCodes {
 };
 
 // Lines 1 to 4 of "tombfoly.txt" in folder workDir, each whole; missing lines keep the defaults.
-BlockCodes readBlockCodes(const QString& workDir);
+// A missing file or one of fewer than four lines is announced when messages are given, so the
+// user knows the defaults stand in.
+BlockCodes readBlockCodes(const QString& workDir, UserMessages* messages = nullptr);
+QString blockCodesMissingText();
+QString blockCodesShortText();
 
 // The calendar months the date range touches, both ends included (2010.01.01-2010.12.31: 12,
 // inside one month: 1, 2010.11.01-2011.02.28: 4); 0 when the texts are no dates or reversed.

@@ -88,17 +88,28 @@ TEST_F(Block, FiguresAcrossAYearEnd) {
 
 TEST_F(Block, CodesFromTheFileOrTheDefaults) {
     QTemporaryDir dir;
-    BlockCodes c = readBlockCodes(dir.path());
+    RecordingMessages said;
+    BlockCodes c = readBlockCodes(dir.path(), &said);
     EXPECT_EQ(c.first, QStringLiteral("a021"));
     EXPECT_EQ(c.renovation, QStringLiteral("a07111"));
+    EXPECT_EQ(said.texts, QStringList{blockCodesMissingText()});
     QFile f(dir.filePath(QStringLiteral("tombfoly.txt")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("a022\r\nf32\r\n");
     f.close();
-    c = readBlockCodes(dir.path());
+    said.texts.clear();
+    c = readBlockCodes(dir.path(), &said);
     EXPECT_EQ(c.first, QStringLiteral("a022"));
     EXPECT_EQ(c.last, QStringLiteral("f32"));
     EXPECT_EQ(c.operating, QStringLiteral("a07211"));
+    EXPECT_EQ(said.texts, QStringList{blockCodesShortText()});
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("a07212\r\na07112\r\n");
+    f.close();
+    said.texts.clear();
+    c = readBlockCodes(dir.path(), &said);
+    EXPECT_EQ(c.renovation, QStringLiteral("a07112"));
+    EXPECT_TRUE(said.texts.isEmpty());
 }
 
 TEST_F(Block, GroupLinesAreNumbersOrderedByFromCode) {

@@ -182,6 +182,9 @@ TEST_F(StatementDialogs, ArrearsWithoutTheStairwellFileShowsAnEmptyList) {
 TEST_F(StatementDialogs, BlockFiguresAndGroupPrint) {
     TForm22 form(nullptr, messages);
     form.show();
+    // No "tombfoly.txt" in the working folder: said once, the default codes stand in.
+    EXPECT_EQ(messages.texts, QStringList{statements::blockCodesMissingText()});
+    messages.texts.clear();
     EXPECT_EQ(form.Edit14->text(), QStringLiteral("a021"));
     EXPECT_EQ(form.Edit17->text(), QStringLiteral("a07111"));
     form.Edit1->insert(QStringLiteral("010001"));
