@@ -25,21 +25,68 @@ void run(Query& q, const QString& sql) {
     q.exec();
 }
 
-// Keeps only the rows of partners marked for group collection ("x" or "X"); rows whose partner
-// is missing keep an empty mark and go too.
-void keepMarkedRows(TData& data, UserMessages& messages) {
+// One half of the fill in its own transaction, as the statements' fill frames it; false when the
+// export has to end (the transaction could not be started or rolled back).
+bool copyHalf(TData& data, UserMessages& messages, const QString& insert, const ExportRequest& r,
+              const QString& failedText, const QString& endText) {
     Query& q = data.ZQ91;
     try {
-        run(q, QStringLiteral("UPDATE munka INNER JOIN partner ON partner.pKod = munka.mPkod "
-                              "SET munka.mTomb = partner.pCsoportos"));
+        // The copy only reads the books: it need not lock the lines it reads.
+        run(q, QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+        run(q, QStringLiteral("START TRANSACTION"));
     } catch (const DbError&) {
-        messages.message(QStringLiteral("Hiba: \"X\" = csoportos UPDATE munka -ba "));
+        messages.message(endText);
+        return false;
     }
     try {
-        run(q, QStringLiteral("DELETE FROM munka WHERE mTomb IS NULL OR UPPER(mTomb) <> 'X'"));
+        q.close();
+        q.setSql(insert);
+        q.bindText(QStringLiteral("p1"), r.fromPartner);
+        q.bindText(QStringLiteral("p2"), r.toPartner);
+        q.bindDate(QStringLiteral("p3"), r.from);
+        q.bindDate(QStringLiteral("p4"), r.to);
+        q.exec();
+        run(q, QStringLiteral("COMMIT"));
+        return true;
     } catch (const DbError&) {
-        messages.message(QStringLiteral("Hiba: Az DELETE a munka -ban "));
+        messages.message(failedText);
     }
+    try {
+        run(q, QStringLiteral("ROLLBACK"));
+    } catch (const DbError&) {
+        messages.message(endText);
+        return false;
+    }
+    return true;
+}
+
+// The work ledger gets the voucher lines and charges of the marked partners ("x" or "X") in the
+// ranges, each row with its partner's mark. Rows of unmarked or missing partners are never
+// copied, which is what copying everything, marking and deleting the rest would leave, at a
+// fraction of the writes on a large cooperative's books. The joins walk the headers of the dates
+// (or the charges) first and look each partner up by its key: taking the partners first reads
+// every line of every year.
+bool fillMarkedRows(TData& data, UserMessages& messages, const ExportRequest& r) {
+    const QString lines = QStringLiteral(
+        "INSERT INTO munka (mBszam, mKkelt, moKod, mFosszeg, mAosszeg, mPkod, mTomb) "
+        "SELECT tBszam, fKkelt, toKod, tFosszeg, tAosszeg, tPkod, pCsoportos FROM fej "
+        "STRAIGHT_JOIN tetelek ON tetelek.tBszam = fej.fBszam STRAIGHT_JOIN partner FORCE INDEX "
+        "(partner_kod) ON partner.pKod = tetelek.tPkod "
+        "WHERE (tPkod >= :p1 AND tPkod <= :p2) AND ((fKkelt >= :p3) AND (fKkelt <= :p4)) "
+        "AND UPPER(pCsoportos) = 'X'");
+    const QString charges = QStringLiteral(
+        "INSERT INTO munka (mBszam, mKkelt, moKod, mFosszeg, mAosszeg, mPkod, mTomb) "
+        "SELECT eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod, pCsoportos FROM eloiras "
+        "STRAIGHT_JOIN partner FORCE INDEX (partner_kod) ON partner.pKod = eloiras.ePkod "
+        "WHERE (ePkod >= :p1 AND ePkod <= :p2) AND ((eKkelt >= :p3) AND (eKkelt <= :p4)) "
+        "AND UPPER(pCsoportos) = 'X'");
+    if (!copyHalf(data, messages, lines, r,
+                  QStringLiteral("Hiba: Az INSERT tetelek -böl -> munka -ba "),
+                  QStringLiteral("Hiba a tetelek-böl insert munka -ba!")))
+        return false;
+    return copyHalf(data, messages, charges, r,
+                    QStringLiteral("Hiba: Az INSERT eloiras -ból -> munka -ba "),
+                    QStringLiteral("Hiba a eloiras-ból insert munka -ba!"));
 }
 
 struct ItemRow {
@@ -117,16 +164,12 @@ ExportResult exportCollection(TData& data, UserMessages& messages, const ExportR
     step(0);
 
     statements::clearWorkLedger(data, messages);
-    const auto partners =
-        statements::PartnerFilter::range({request.fromPartner, request.toPartner});
-    if (!statements::fillWorkLedger(data, messages, partners, fmt::formatDate(request.from),
-                                    fmt::formatDate(request.to))) {
+    if (!fillMarkedRows(data, messages, request)) {
         result.refusal = ExportRefusal::FillEnded;
         return result;
     }
     step(1);  // both halves of the fill are in
     step(2);
-    keepMarkedRows(data, messages);
     step(3);
 
     const QVector<ItemRow> rows = collectableItems(data);
