@@ -2,6 +2,7 @@
 #include "menu_commands.h"
 
 #include "arrears_dialog.h"
+#include "bank_balances_dialog.h"
 #include "block_statement_dialog.h"
 #include "charge_list_dialog.h"
 #include "collection_booking_dialog.h"
@@ -12,6 +13,7 @@
 #include "partner_statement_dialog.h"
 #include "template_list_dialog.h"
 #include "voucher_browser_dialog.h"
+#include "year_opening_dialog.h"
 
 #include <map>
 
@@ -26,6 +28,8 @@ MenuCommand menuCommand(const QString& handler) {
         {QStringLiteral("Tmb1Click"), &showModalWithMessages<TForm22>},
         {QStringLiteral("Tlfizetshtralk1Click"), &showModalWithMessages<TForm24>},
         {QStringLiteral("Knyvels1Click"), &showModalWithMessages<TForm8>},
+        {QStringLiteral("Bank1Click"), &showModalWithMessages<TForm23>},
+        {QStringLiteral("Nyits1Click"), &showModalWithMessages<TForm28>},
         {QStringLiteral("Felads2Click"), &showModalWithMessages<TForm12>},
         {QStringLiteral("Knyvel1Click"), &showModalWithMessages<TForm25>},
     };

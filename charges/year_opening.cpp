@@ -6,7 +6,6 @@
 #include "query.h"
 #include "tdata.h"
 #include "text_files.h"
-#include "transaction.h"
 #include "user_messages.h"
 
 #include <QDir>
@@ -52,6 +51,78 @@ bool copyInTransaction(TData& data, UserMessages& messages,
     guarded(messages, endText, [&] { run(q, QStringLiteral("ROLLBACK")); });
     // Balances without one half would be wrong: the run ends either way.
     return false;
+}
+
+struct EarlierOpening {
+    QDate date;
+    qint64 lastLine = 0;
+};
+
+// The earlier openings whose record still decides something: one that saw no later line and
+// no later date than another holds nothing the other does not (with openings year after year
+// that leaves the last one).
+QVector<EarlierOpening> earlierOpenings(Query& q) {
+    q.close();
+    q.setSql(QStringLiteral("SELECT yKkelt, yTetel FROM nyitas ORDER BY yTetel DESC, yKkelt DESC"));
+    q.open();
+    QVector<EarlierOpening> out;
+    for (int r = 0; r < q.rowCount(); ++r) {
+        q.setRow(r);
+        const EarlierOpening o{q.date(QStringLiteral("yKkelt")),
+                               q.integer(QStringLiteral("yTetel"))};
+        if (out.isEmpty() || o.date > out.last().date) out << o;
+    }
+    return out;
+}
+
+// Puts the opening charges in place of the carried ones and records the opening, all or
+// nothing. Deleting a million charges row by row takes minutes, so the kept charges and the
+// opening charges are written into a new table, the record into a new copy of nyitas, and one
+// RENAME, which the server runs as a whole or not at all, puts both in place. A failure before
+// it leaves the charges and the record as they were.
+void replaceCharges(Query& q, const QDate& date, const OpeningInputs& in, qint64 lastLine) {
+    const QString leftovers =
+        QStringLiteral("DROP TABLE IF EXISTS eloiras_uj, nyitas_uj, eloiras_regi, nyitas_regi");
+    run(q, leftovers);
+    try {
+        run(q, QStringLiteral("CREATE TABLE eloiras_uj LIKE eloiras"));
+        q.close();
+        q.setSql(
+            QStringLiteral("INSERT INTO eloiras_uj SELECT * FROM eloiras WHERE eKkelt >= :p1"));
+        q.bindDate(QStringLiteral("p1"), date);
+        q.exec();
+        q.close();
+        q.setSql(QStringLiteral(
+            "INSERT INTO eloiras_uj (eBszam, eKkelt, eoKod, eAosszeg, eFosszeg, ePkod) "
+            "SELECT nBszam, nKkelt, nEredeti, nA2, nF4, nPkod FROM nf "
+            "WHERE (nPkod >= :p1) AND (nPkod <= :p2)"));
+        q.bindText(QStringLiteral("p1"), in.fromPartner);
+        q.bindText(QStringLiteral("p2"), in.toPartner);
+        q.exec();
+        run(q, QStringLiteral("CREATE TABLE nyitas_uj LIKE nyitas"));
+        run(q, QStringLiteral("INSERT INTO nyitas_uj SELECT * FROM nyitas"));
+        q.close();
+        q.setSql(QStringLiteral(
+            "INSERT INTO nyitas_uj (yKkelt, yBszam, yTetel) VALUES (:p1, :p2, :p3)"));
+        q.bindDate(QStringLiteral("p1"), date);
+        q.bindText(QStringLiteral("p2"), in.number);
+        q.bindInt(QStringLiteral("p3"), lastLine);
+        q.exec();
+        run(q, QStringLiteral("RENAME TABLE eloiras TO eloiras_regi, eloiras_uj TO eloiras, "
+                              "nyitas TO nyitas_regi, nyitas_uj TO nyitas"));
+    } catch (const DbError&) {
+        try {
+            run(q, leftovers);
+        } catch (const DbError&) {
+            // The next opening removes them.
+        }
+        throw;
+    }
+    try {
+        run(q, QStringLiteral("DROP TABLE eloiras_regi, nyitas_regi"));
+    } catch (const DbError&) {
+        // The opening stands; the next one removes the old tables.
+    }
 }
 
 }  // namespace
@@ -121,36 +192,49 @@ OpeningResult runYearOpening(TData& data, UserMessages& messages, const OpeningI
     q.open();
     const qint64 lastLine = q.integer(QStringLiteral("lastLine"));
 
+    // The work ledger gets each partner's sums rather than a copy of every row: the balances are
+    // the same, and ten years of books are millions of rows (copying them took minutes).
+    const QVector<EarlierOpening> earlier = earlierOpenings(q);
     const bool linesCopied = copyInTransaction(
         data, messages,
         [&](Query& ins) {
+            // The headers settled before the date are read once into a keyed scratch result, so
+            // the walk over the lines looks each one up there instead of in two indexes. A line
+            // inside an earlier opening is left out by one test per opening that still counts.
+            QString sql = QStringLiteral(
+                "INSERT INTO munka (mPkod, mFosszeg, mAosszeg) "
+                "SELECT STRAIGHT_JOIN tPkod, SUM(tFosszeg), SUM(tAosszeg) FROM tetelek "
+                "INNER JOIN (SELECT fBszam, MIN(fKkelt) AS fKkelt FROM fej WHERE fKkelt < :p1 "
+                "GROUP BY fBszam) f "
+                "ON f.fBszam = tetelek.tBszam WHERE tID <= :p2");
+            for (int i = 0; i < earlier.size(); ++i)
+                sql += QStringLiteral(" AND NOT (tID <= :t%1 AND f.fKkelt < :d%1)").arg(i);
+            sql += QStringLiteral(" GROUP BY tPkod ORDER BY NULL");
             ins.close();
-            ins.setSql(QStringLiteral(
-                "INSERT INTO munka (mBszam, mKkelt, moKod, mFosszeg, mAosszeg, mPkod) "
-                "SELECT tBszam, fKkelt, toKod, tFosszeg, tAosszeg, tPkod FROM tetelek "
-                "INNER JOIN fej ON fej.fBszam = tetelek.tBszam "
-                "WHERE fKkelt < :p1 AND tID <= :p2 AND NOT EXISTS (SELECT 1 FROM nyitas "
-                "WHERE tetelek.tID <= nyitas.yTetel AND fej.fKkelt < nyitas.yKkelt)"));
+            ins.setSql(sql);
             ins.bindDate(QStringLiteral("p1"), *date);
             ins.bindInt(QStringLiteral("p2"), lastLine);
+            for (int i = 0; i < earlier.size(); ++i) {
+                ins.bindInt(QStringLiteral("t%1").arg(i), earlier[i].lastLine);
+                ins.bindDate(QStringLiteral("d%1").arg(i), earlier[i].date);
+            }
             ins.exec();
         },
         QStringLiteral("Hiba: Az INSERT tetelek -böl -> munka -ba "),
         QStringLiteral("Hiba a tetelek-böl insert munka -ba!"));
     if (!linesCopied) return failed();
 
-    // The charges carried are exactly the ones deleted below: dated before the opening (or not
-    // dated at all, which no statement shows).
-    const QString carriedCharges = QStringLiteral("(eKkelt < :p1 OR eKkelt IS NULL)");
+    // The charges carried are exactly the ones replaced below: dated before the opening (or not
+    // dated at all, which no statement shows). A plain scan: nearly every row qualifies.
     const bool chargesCopied = copyInTransaction(
         data, messages,
         [&](Query& ins) {
             ins.close();
-            ins.setSql(
-                QStringLiteral(
-                    "INSERT INTO munka (mBszam, mKkelt, moKod, mFosszeg, mAosszeg, mPkod) "
-                    "SELECT eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod FROM eloiras WHERE ") +
-                carriedCharges);
+            ins.setSql(QStringLiteral(
+                "INSERT INTO munka (mPkod, mFosszeg, mAosszeg) "
+                "SELECT ePkod, SUM(eFosszeg), SUM(eAosszeg) "
+                "FROM eloiras IGNORE INDEX (eloiras_pkod, eloiras_kkelt) "
+                "WHERE (eKkelt < :p1 OR eKkelt IS NULL) GROUP BY ePkod ORDER BY NULL"));
             ins.bindDate(QStringLiteral("p1"), *date);
             ins.exec();
         },
@@ -189,31 +273,7 @@ OpeningResult runYearOpening(TData& data, UserMessages& messages, const OpeningI
         }))
         return failed();
 
-    {
-        // The carried charges give way to the opening charges, and the opening is recorded, all
-        // together or not at all.
-        TransactionGuard transaction(data);
-        q.close();
-        q.setSql(QStringLiteral("DELETE FROM eloiras WHERE ") + carriedCharges);
-        q.bindDate(QStringLiteral("p1"), *date);
-        q.exec();
-        q.close();
-        q.setSql(
-            QStringLiteral("INSERT INTO eloiras (eBszam, eKkelt, eoKod, eAosszeg, eFosszeg, ePkod) "
-                           "SELECT nBszam, nKkelt, nEredeti, nA2, nF4, nPkod FROM nf "
-                           "WHERE (nPkod >= :p1) AND (nPkod <= :p2)"));
-        q.bindText(QStringLiteral("p1"), in.fromPartner);
-        q.bindText(QStringLiteral("p2"), in.toPartner);
-        q.exec();
-        q.close();
-        q.setSql(
-            QStringLiteral("INSERT INTO nyitas (yKkelt, yBszam, yTetel) VALUES (:p1, :p2, :p3)"));
-        q.bindDate(QStringLiteral("p1"), *date);
-        q.bindText(QStringLiteral("p2"), in.number);
-        q.bindInt(QStringLiteral("p3"), lastLine);
-        q.exec();
-        transaction.commit();
-    }
+    replaceCharges(q, *date, in, lastLine);
 
     // The totals of the opening charges just written (the new year's charges stay beside them).
     q.close();

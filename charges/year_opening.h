@@ -52,9 +52,11 @@ struct OpeningResult {
 
 // Runs the opening. The inputs are checked before anything changes (a date that is no date, a
 // number over 8 or a code over 6 characters refuse). The scratch tables munka and nf are
-// refilled on the way; a failed step is announced and ends the run before any charge is touched.
-// Deleting the carried charges and writing the opening charges is one transaction. Ends with
-// "Nyitás vége. Nyitó tételek az előirásba. ". Database errors of the unguarded steps are thrown.
+// refilled on the way (munka with each partner's sums); a failed step is announced and ends the
+// run before any charge is touched. The carried charges give way to the opening charges and the
+// opening is recorded all together or not at all: a failure there is thrown and leaves the
+// charges as they were. Ends with "Nyitás vége. Nyitó tételek az előirásba. ". Database errors
+// of the unguarded steps are thrown.
 OpeningResult runYearOpening(TData& data, UserMessages& messages, const OpeningInputs& inputs);
 
 QString openingDoneText();

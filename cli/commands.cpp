@@ -1,4 +1,5 @@
 // The command table of the command-line tool; one entry per command.
+#include "balances_commands.h"
 #include "charges_command.h"
 #include "cli_context.h"
 #include "collection_commands.h"
@@ -19,6 +20,9 @@ const std::vector<CliCommand>& cliCommands() {
         {{QStringLiteral("statement")}, QStringLiteral("--partner P --from D --to D [--summary] [--pdf F]"), &runStatement, true},
         {{QStringLiteral("arrears")}, QStringLiteral("(--from-partner A --to-partner B | --stairwell N ...) --from D --to D --list overpayment|arrears|both [--summary] [--pdf F]"), &runArrears, true},
         {{QStringLiteral("block")}, QStringLiteral("(--from-partner A --to-partner B | --stairwell N ...) --from D --to D [--codes FIRST,LAST,OPERATING,RENOVATION] [--pdf F]"), &runBlock, true},
+        {{QStringLiteral("balances")}, QString(), &runBalances, true},
+        {{QStringLiteral("rates")}, QStringLiteral("--stairwell N ... --renovation X --operating Y --reserve Z"), &runRates, true},
+        {{QStringLiteral("opening")}, QStringLiteral("[--number N] [--date D] [--over-code C] [--arrears-code C] [--from-partner A] [--to-partner B]"), &runOpening, true},
         {{QStringLiteral("collection"), QStringLiteral("export")}, QStringLiteral("--from D --to D [--from-partner A --to-partner B] --created D --value-date D [--list-name NAME]"), &runCollectionExport, true},
         {{QStringLiteral("collection"), QStringLiteral("read")}, QStringLiteral("FILE"), &runCollectionRead, false},
         {{QStringLiteral("collection"), QStringLiteral("book")}, QStringLiteral("FILE [--untick I ...] [--tick I ...] [--voucher-no V] [--reference R] [--text T] [--performed D] [--settled D] [--total-code C] [--member-code C]"), &runCollectionBook, true},

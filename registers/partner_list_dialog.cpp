@@ -8,6 +8,7 @@
 #include "report_preview_dialog.h"
 #include "partner_editor_dialog.h"
 #include "partner_register.h"
+#include "stairwell_rates_dialog.h"
 #include "tdata.h"
 #include "user_messages.h"
 
@@ -105,8 +106,11 @@ TForm3::TForm3(QWidget* parent, UserMessages& messages)
     Button7 = makeButton(this, QStringLiteral("Button7"), QStringLiteral("Nyomtat"), QStringLiteral("Nyomtatás"));
     Button8 = makeButton(this, QStringLiteral("Button8"), QStringLiteral("Ft/m2"));
     Button5 = makeButton(this, QStringLiteral("Button5"), QStringLiteral("Mégsem"), QStringLiteral("Kilépés"));
-    // The rates by stairwell come with their own part of the program.
-    Button8->setEnabled(false);
+    connect(Button8, &QPushButton::clicked, this, [this] {
+        handOver().DialogMode = QStringLiteral("Alap előirás");
+        TForm13 rates(this, messages_);
+        runModal(rates);
+    });
 
     auto* search = new QHBoxLayout;
     search->addWidget(makeLabel(this, QStringLiteral("Név:"), QStringLiteral("Label20")));

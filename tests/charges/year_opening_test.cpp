@@ -115,8 +115,8 @@ TEST_F(YearOpening, CarriesEachPartnersBalanceOnItsCodeWithTheNumberAndDate) {
                                       "NY|2011.01.01|a071|0.0000|0.0000|100003"}));
     EXPECT_DOUBLE_EQ(r.sumF, 5000);
     EXPECT_DOUBLE_EQ(r.sumA, 2000);
-    // The scratch tables: a copy of every carried line and charge, and the balance rows.
-    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM munka")), QStringList{"9"});
+    // The scratch tables: each partner's sums of lines and of charges, and the balance rows.
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM munka")), QStringList{"8"});
     EXPECT_EQ(rows(QStringLiteral("SELECT nPkod, CAST(nF1 AS CHAR) FROM nf ORDER BY nPkod")),
               (QStringList{"|9.0000", "100001|5000.0000", "100002|-2000.0000", "100003|0.0000",
                            "293712|4000.0000"}));
@@ -187,12 +187,16 @@ TEST_F(YearOpening, AFailedWriteOfTheOpeningChargesLeavesTheChargesAsTheyWere) {
     charge(QStringLiteral("100001"), QStringLiteral("2010.01.01"), 100);
     charge(QStringLiteral("100002"), QStringLiteral("2010.01.01"), 200);
     const QStringList before = charges();
-    {
-        FailingTrigger failing(data(), QStringLiteral("INSERT"), QStringLiteral("eloiras"));
-        EXPECT_THROW(open(inputs(QStringLiteral("2011.01.01"))), DbError);
-    }
+    // A view in the way of the last step: everything is written and the swap itself fails.
+    data().execute(QStringLiteral("CREATE VIEW nyitas_regi AS SELECT 1 AS a"));
+    EXPECT_THROW(open(inputs(QStringLiteral("2011.01.01"))), DbError);
+    data().execute(QStringLiteral("DROP VIEW nyitas_regi"));
     EXPECT_EQ(charges(), before);
     EXPECT_TRUE(rows(QStringLiteral("SELECT * FROM nyitas")).isEmpty());
+    EXPECT_TRUE(
+        rows(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
+                            "DATABASE() AND table_name LIKE '%\\_uj'"))
+            .isEmpty());
     // Nothing was recorded, so a second try carries everything.
     messages.texts.clear();
     EXPECT_EQ(open(inputs(QStringLiteral("2011.01.01"))).status, RunStatus::Done);

@@ -1,0 +1,116 @@
+// The year opening dialog.
+#include "year_opening_dialog.h"
+
+#include "dialog_kit.h"
+#include "formats.h"
+#include "tdata.h"
+#include "year_opening.h"
+
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+TForm28::TForm28(QWidget* parent, UserMessages& messages)
+    : QDialog(parent), data_(*TData::instance()), messages_(messages) {
+    setObjectName(QStringLiteral("Form28"));
+    setWindowTitle(QStringLiteral("Nyitás"));
+    QLineEdit** edits[] = {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6, &Edit7, &Edit8};
+    for (int i = 0; i < 8; ++i) {
+        *edits[i] = makeEdit(this, QStringLiteral("Edit%1").arg(i + 1));
+        (*edits[i])->setFixedWidth(110);
+    }
+    for (QLineEdit* total : {Edit5, Edit6}) {
+        total->setReadOnly(true);
+        total->setAlignment(Qt::AlignRight);
+    }
+    QLabel* heading = makeLabel(this, QStringLiteral("Nyitó adatok"), QStringLiteral("Label10"));
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(heading, 0, 1);
+    grid->addWidget(makeLabel(this, QStringLiteral("Összege"), QStringLiteral("Label5")), 0, 2);
+    const char* labels[] = {"Bizonylatszám",  "Nyitás dátuma", "Túlfizetés kódja",
+                            "Hátralék kódja", "Partnerkódtól", "Partnerkódig"};
+    QLineEdit* boxes[] = {Edit1, Edit2, Edit3, Edit4, Edit7, Edit8};
+    const int labelNames[] = {1, 2, 3, 4, 6, 7};
+    for (int i = 0; i < 6; ++i) {
+        grid->addWidget(makeLabel(this, QString::fromUtf8(labels[i]),
+                                  QStringLiteral("Label%1").arg(labelNames[i])),
+                        i + 1, 0);
+        grid->addWidget(boxes[i], i + 1, 1);
+    }
+    grid->addWidget(Edit5, 3, 2);
+    grid->addWidget(Edit6, 4, 2);
+
+    Button7 = makeButton(this, QStringLiteral("Button7"), QStringLiteral("Nyitás"));
+    Button8 = makeButton(this, QStringLiteral("Button8"), QStringLiteral("Mégsem"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Button7);
+    buttons->addWidget(Button8);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(makeLabel(this, QStringLiteral("A teljesítés minusz az előírás egyenlege"),
+                                QStringLiteral("Label11")));
+    layout->addWidget(makeLabel(
+        this, QStringLiteral("Végrahajtásakor az előírást törli és feltölti nyitó adatokkal. "),
+        QStringLiteral("Label8")));
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+
+    QWidget* order[] = {Button7, Button8, Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8};
+    for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+    connect(Button7, &QPushButton::clicked, this, &TForm28::Button7Click);
+    connect(Button8, &QPushButton::clicked, this, &QDialog::reject);
+    finishFixedDialog(this);
+}
+
+void TForm28::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TForm28::FormShow() {
+    Edit2->setText(charges::defaultOpeningDate(fmt::today()));
+    Edit5->clear();
+    Edit6->clear();
+    const charges::OpeningInputs in = charges::readOpeningSettings(QDir::currentPath(), messages_);
+    Edit1->setText(in.number);
+    Edit3->setText(in.overCode);
+    Edit4->setText(in.arrearsCode);
+    Edit7->setText(in.fromPartner);
+    Edit8->setText(in.toPartner);
+    Button7->setFocus();
+}
+
+void TForm28::Button7Click() {
+    const charges::OpeningInputs in{Edit1->text(), Edit2->text(), Edit3->text(),
+                                    Edit4->text(), Edit7->text(), Edit8->text()};
+    const charges::OpeningResult r = charges::runYearOpening(data_, messages_, in);
+    switch (r.refused) {
+        case charges::OpeningField::Number:
+            Edit1->setFocus();
+            break;
+        case charges::OpeningField::Date:
+            Edit2->setFocus();
+            break;
+        case charges::OpeningField::OverCode:
+            Edit3->setFocus();
+            break;
+        case charges::OpeningField::ArrearsCode:
+            Edit4->setFocus();
+            break;
+        case charges::OpeningField::None:
+            break;
+    }
+    if (r.status == charges::RunStatus::Done) {
+        Edit5->setText(fmt::whole(r.sumF));
+        Edit6->setText(fmt::whole(r.sumA));
+    }
+}

@@ -1,0 +1,30 @@
+// TForm28 "Nyitás": the year opening, with its settings from nyito.txt and the totals it wrote.
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+class TData;
+class UserMessages;
+
+class TForm28 : public QDialog {
+    Q_OBJECT
+  public:
+    TForm28(QWidget* parent, UserMessages& messages);
+
+    // The opening date of this year, the boxes from nyito.txt, the totals empty.
+    void FormShow();
+    // "Nyitás": runs the opening; the totals show what it wrote and the dialog stays open.
+    void Button7Click();
+
+    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8;
+    QPushButton *Button7, *Button8;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    TData& data_;
+    UserMessages& messages_;
+};

@@ -1,0 +1,100 @@
+// balances, rates, opening: the same operations as the dialogs TForm23, TForm13 and TForm28.
+#include "balances_commands.h"
+
+#include "args.h"
+#include "bank_balances.h"
+#include "db_error.h"
+#include "formats.h"
+#include "stairwell_ranges.h"
+#include "stairwell_rates.h"
+#include "year_opening.h"
+
+#include <QDir>
+#include <algorithm>
+
+namespace {
+
+void noPositional(const CommandArgs& a) {
+    if (!a.positional().isEmpty())
+        throw UsageError(
+            QStringLiteral("Fölösleges paraméter: %1").arg(a.positional().join(QLatin1Char(' '))));
+}
+
+// A rate option as the dialog's box would hold it (decimal comma).
+QString rateText(const CommandArgs& a, const QString& name) {
+    a.required(name);
+    return fmt::plain(*a.amount(name));
+}
+
+}  // namespace
+
+int runBalances(CliContext& ctx, const QStringList& args) {
+    const CommandArgs a(args, {});
+    noPositional(a);
+    const ledger::AccountGroups groups = ledger::readBankOpenings(ctx.workDir, ctx.messages);
+    const auto balances = ledger::computeBalances(ctx.data, groups, ctx.messages);
+    QVector<QVariantList> rows;
+    for (int g = 0; g < 3; ++g) {
+        if (!balances[g].balance) return ExitRefused;
+        rows << QVariantList{groups[g].name, balances[g].upper, balances[g].lower,
+                             *balances[g].balance};
+    }
+    ctx.writeTable({QStringLiteral("group"), QStringLiteral("upper_total"),
+                    QStringLiteral("lower_total"), QStringLiteral("balance")},
+                   rows);
+    return ExitDone;
+}
+
+int runRates(CliContext& ctx, const QStringList& args) {
+    const CommandArgs a(args, {QStringLiteral("stairwell"), QStringLiteral("renovation"),
+                               QStringLiteral("operating"), QStringLiteral("reserve")});
+    noPositional(a);
+    a.required(QStringLiteral("stairwell"));
+    const charges::Rates rates{rateText(a, QStringLiteral("renovation")),
+                               rateText(a, QStringLiteral("operating")),
+                               rateText(a, QStringLiteral("reserve"))};
+    // Stairwells by line number in the file's order, as every command takes them.
+    const auto lines = statements::readStairwellRanges(
+        QDir(ctx.workDir).filePath(statements::stairwellFileName()));
+    if (!lines) throw AppError(statements::stairwellFileMissingText());
+    QStringList chosen;
+    for (int n : a.integers(QStringLiteral("stairwell"))) {
+        if (n < 1 || n > lines->size())
+            throw UsageError(
+                QStringLiteral("Nincs %1. sor a \"lepcsohazak.txt\" -ben (%2 sor van).")
+                    .arg(n)
+                    .arg(lines->size()));
+        chosen << lines->at(n - 1);
+    }
+    return charges::updateStairwellRates(ctx.data, ctx.messages, chosen, rates) ? ExitDone
+                                                                                : ExitFailure;
+}
+
+int runOpening(CliContext& ctx, const QStringList& args) {
+    const QStringList fromFile = {QStringLiteral("number"), QStringLiteral("over-code"),
+                                  QStringLiteral("arrears-code"), QStringLiteral("from-partner"),
+                                  QStringLiteral("to-partner")};
+    const CommandArgs a(args, fromFile + QStringList{QStringLiteral("date")});
+    noPositional(a);
+    // The file is read only for what the command line leaves out.
+    charges::OpeningInputs in;
+    if (!std::all_of(fromFile.begin(), fromFile.end(), [&](const QString& o) { return a.has(o); }))
+        in = charges::readOpeningSettings(ctx.workDir, ctx.messages);
+    in.number = a.value(QStringLiteral("number"), in.number);
+    in.overCode = a.value(QStringLiteral("over-code"), in.overCode);
+    in.arrearsCode = a.value(QStringLiteral("arrears-code"), in.arrearsCode);
+    in.fromPartner = a.value(QStringLiteral("from-partner"), in.fromPartner);
+    in.toPartner = a.value(QStringLiteral("to-partner"), in.toPartner);
+    in.date = a.value(QStringLiteral("date"), charges::defaultOpeningDate(fmt::today()));
+    const charges::OpeningResult r = charges::runYearOpening(ctx.data, ctx.messages, in);
+    switch (r.status) {
+        case charges::RunStatus::Done:
+            ctx.writeTable({QStringLiteral("sumF"), QStringLiteral("sumA")}, {{r.sumF, r.sumA}});
+            return ExitDone;
+        case charges::RunStatus::Refused:
+            return ExitRefused;
+        case charges::RunStatus::Failed:
+            break;
+    }
+    return ExitFailure;
+}

@@ -1,0 +1,9 @@
+// balances, rates, opening: the bank and cash balances, the rates by stairwell and the year
+// opening from a script.
+#pragma once
+
+#include "cli_context.h"
+
+int runBalances(CliContext& ctx, const QStringList& args);
+int runRates(CliContext& ctx, const QStringList& args);
+int runOpening(CliContext& ctx, const QStringList& args);

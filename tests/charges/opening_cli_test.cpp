@@ -1,0 +1,92 @@
+// The rates and the year opening from a script, with the books checked afterwards: options over
+// the settings files, the stairwells by line number, and a second opening a year later.
+#include "cli_main.h"
+#include "test_database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+class OpeningCli : public DbTest {
+  protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        data().execute(QStringLiteral("DELETE FROM nyitas"));
+        QDir().mkpath(dir.filePath(QStringLiteral("work")));
+    }
+    int run(const QStringList& command) {
+        const QString config = TestDatabase::get().writeConfig(dir.path());
+        return runCli(QStringList{QStringLiteral("--config"), config, QStringLiteral("--workdir"),
+                                  dir.filePath(QStringLiteral("work"))} +
+                      command);
+    }
+    void write(const QString& name, const QByteArray& bytes) {
+        QFile f(dir.filePath(QStringLiteral("work/") + name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QStringList rows(const QString& sql) {
+        Query& q = data().ZQ11;
+        q.close();
+        q.setSql(sql);
+        q.open();
+        QStringList out;
+        for (int r = 0; r < q.rowCount(); ++r) {
+            QStringList fields;
+            for (const QString& f : q.fieldNames()) fields << q.textAt(r, f);
+            out << fields.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(OpeningCli, RatesGoToThePartnersOfTheNumberedStairwells) {
+    load(
+        QStringLiteral("INSERT INTO partner (pKod, pFeluj, pUzem, pTart) VALUES "
+                       "('010001', 1, 1, 1), ('010037', 1, 1, 1), ('020003', 1, 1, 1);"));
+    write(QStringLiteral("lepcsohazak.txt"),
+          "020001-020005 Fő utca 2.\r\n010001-010036 Fő utca 1.\r\n");
+    const QStringList rates = {QStringLiteral("--renovation"), QStringLiteral("12.5"),
+                               QStringLiteral("--operating"),  QStringLiteral("8,25"),
+                               QStringLiteral("--reserve"),    QStringLiteral("0")};
+    EXPECT_EQ(run(QStringList{QStringLiteral("rates"), QStringLiteral("--stairwell"),
+                              QStringLiteral("1")} +
+                  rates),
+              0);
+    EXPECT_EQ(run(QStringList{QStringLiteral("rates"), QStringLiteral("--stairwell"),
+                              QStringLiteral("3")} +
+                  rates),
+              2);
+    EXPECT_EQ(run({QStringLiteral("rates"), QStringLiteral("--stairwell"), QStringLiteral("2")}),
+              2);
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT pKod, CAST(pFeluj AS CHAR), CAST(pUzem AS CHAR), CAST(pTart AS CHAR) "
+                  "FROM partner ORDER BY pKod")),
+              (QStringList{"010001|1.0000|1.0000|1.0000", "010037|1.0000|1.0000|1.0000",
+                           "020003|12.5000|8.2500|0.0000"}));
+}
+
+TEST_F(OpeningCli, TwoYearlyOpeningsCarryEachLineOnce) {
+    write(QStringLiteral("nyito.txt"), "NY\r\na07001\r\na07002\r\n000000\r\n999999\r\n");
+    load(QStringLiteral(
+        "INSERT INTO fej (fBszam, fKkelt) VALUES ('1', '2009.05.01'), ('2', '2010.05.01');"
+        "INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg, tPkod) VALUES "
+        "('1', 'f011', 100, 0, '000100'), ('2', 'f011', 10, 0, '000100');"
+        "INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod) VALUES "
+        "('5', '2009.01.01', 'a021', 0, 40, '000100');"));
+    EXPECT_EQ(
+        run({QStringLiteral("opening"), QStringLiteral("--date"), QStringLiteral("2010.01.01")}),
+        0);
+    EXPECT_EQ(
+        run({QStringLiteral("opening"), QStringLiteral("--date"), QStringLiteral("2011.01.01"),
+             QStringLiteral("--number"), QStringLiteral("NY2011")}),
+        0);
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT eBszam, eKkelt, eoKod, CAST(eFosszeg AS CHAR), ePkod FROM eloiras")),
+              QStringList{"NY2011|2011.01.01|a07001|70.0000|000100"});
+}
+
+}  // namespace

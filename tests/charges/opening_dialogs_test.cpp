@@ -1,0 +1,192 @@
+// The rates by stairwell (TForm13, also from the partner list's "Ft/m2") and the year opening
+// (TForm28) offscreen: what they show, what they write, their focus and messages.
+#include "edit_checks.h"
+#include "formats.h"
+#include "handover.h"
+#include "partner_list_dialog.h"
+#include "scripted_dialogs.h"
+#include "stairwell_rates.h"
+#include "stairwell_rates_dialog.h"
+#include "test_database.h"
+#include "user_messages.h"
+#include "year_opening_dialog.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class OpeningDialogs : public DbTest {
+  protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        data().execute(QStringLiteral("DELETE FROM nyitas"));
+        TData::setInstance(&data());
+        previous_ = QDir::currentPath();
+        QDir::setCurrent(work_.path());
+        write(QStringLiteral("lepcsohazak.txt"),
+              "020001-020005 Fő utca 2.\r\n010001-010036 Fő utca 1.\r\n");
+        write(QStringLiteral("nyito.txt"), "NY2011\r\na07001\r\na07002\r\n100000\r\n199999\r\n");
+        load(
+            QStringLiteral("INSERT INTO partner (pKod, pFeluj, pUzem, pTart) VALUES "
+                           "('010001', 1, 1, 1), ('010037', 1, 1, 1), ('020003', 1, 1, 1);"));
+    }
+    void TearDown() override { QDir::setCurrent(previous_); }
+    void write(const QString& name, const QByteArray& bytes) {
+        QFile f(QDir(work_.path()).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QStringList rows(const QString& sql) {
+        Query& q = data().ZQ11;
+        q.close();
+        q.setSql(sql);
+        q.open();
+        QStringList out;
+        for (int r = 0; r < q.rowCount(); ++r) {
+            QStringList fields;
+            for (const QString& f : q.fieldNames()) fields << q.textAt(r, f);
+            out << fields.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    QStringList partnerRates() {
+        return rows(QStringLiteral(
+            "SELECT pKod, CAST(pFeluj AS CHAR), CAST(pUzem AS CHAR), CAST(pTart AS CHAR) "
+            "FROM partner ORDER BY pKod"));
+    }
+    QTemporaryDir work_;
+    QString previous_;
+    RecordingMessages messages;
+};
+
+TEST_F(OpeningDialogs, RatesDialogShowsSortedUncheckedStairwellsAndWritesTheCheckedOnesThenCloses) {
+    TForm13 dialog(nullptr, messages);
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Előírás (Ft/m2)"));
+    auto* list = child<QListWidget>(dialog, "CheckListBox1");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("010001-010036 Fő utca 1."));
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(list->toolTip(), QStringLiteral("Lépcsőházak tól-ig kódjai"));
+    EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("0"));
+    EXPECT_EQ(child<QPushButton>(dialog, "Button1")->text(), QStringLiteral(">>>"));
+    EXPECT_EQ(child<QPushButton>(dialog, "Button1")->toolTip(),
+              QStringLiteral("A kipipáltakba beírja."));
+
+    // Only the amount keys reach the boxes.
+    dialog.Edit1->clear();
+    QTest::keyClicks(dialog.Edit1, "12x,5");
+    EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("12,5"));
+    dialog.Edit2->setText(QStringLiteral("8"));
+    list->item(0)->setCheckState(Qt::Checked);
+    QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_EQ(partnerRates(),
+              (QStringList{"010001|12.5000|8.0000|0.0000", "010037|1.0000|1.0000|1.0000",
+                           "020003|1.0000|1.0000|1.0000"}));
+}
+
+TEST_F(OpeningDialogs, AnEmptiedRateBoxFailsAndTheDialogStaysOpen) {
+    TForm13 dialog(nullptr, messages);
+    dialog.show();
+    dialog.Edit3->clear();
+    auto* list = child<QListWidget>(dialog, "CheckListBox1");
+    list->item(0)->setCheckState(Qt::Checked);
+    list->item(1)->setCheckState(Qt::Checked);
+    QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+    EXPECT_EQ(messages.texts, QStringList{charges::ratesFailedText()});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(partnerRates()[0], QStringLiteral("010001|1.0000|1.0000|1.0000"));
+}
+
+TEST_F(OpeningDialogs, AMissingStairwellFileIsAnnouncedAndLeavesTheListEmpty) {
+    QFile::remove(QDir(work_.path()).filePath(QStringLiteral("lepcsohazak.txt")));
+    TForm13 dialog(nullptr, messages);
+    dialog.show();
+    EXPECT_EQ(child<QListWidget>(dialog, "CheckListBox1")->count(), 0);
+    EXPECT_EQ(messages.texts.size(), 1);
+    QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(OpeningDialogs, PartnerListsRatesButtonOpensTheRatesDialogInItsMode) {
+    TForm3 partners(nullptr, messages);
+    partners.show();
+    QString title;
+    ScriptedDialogs script({[&](QDialog& d) {
+        title = d.windowTitle();
+        return int(QDialog::Rejected);
+    }});
+    ASSERT_TRUE(partners.Button8->isEnabled());
+    QTest::mouseClick(partners.Button8, Qt::LeftButton);
+    EXPECT_EQ(script.ran(), 1u);
+    EXPECT_EQ(title, QStringLiteral("Előírás (Ft/m2)"));
+    EXPECT_EQ(handOver().DialogMode, QStringLiteral("Alap előirás"));
+}
+
+TEST_F(OpeningDialogs, OpeningDialogFillsItsBoxesRunsAndShowsTheTotals) {
+    load(QStringLiteral(
+        "INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod) VALUES "
+        "('1', '2010.02.01', 'a021', 1234567, 0, '100001'), ('1', '2010.02.01', 'a021', 0, 2500, "
+        "'100002');"));
+    TForm28 dialog(nullptr, messages);
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Nyitás"));
+    EXPECT_EQ(QStringList({dialog.Edit1->text(), dialog.Edit3->text(), dialog.Edit4->text(),
+                           dialog.Edit7->text(), dialog.Edit8->text()}),
+              QStringList({"NY2011", "a07001", "a07002", "100000", "199999"}));
+    EXPECT_EQ(dialog.Edit2->text(),
+              QDate::currentDate().toString(QStringLiteral("yyyy")) + QStringLiteral(".01.01"));
+    EXPECT_TRUE(dialog.Edit5->text().isEmpty());
+    EXPECT_EQ(dialog.focusWidget(), dialog.Button7);
+    QWidget* w = dialog.Button7;
+    QStringList order;
+    for (int i = 0; i < 9; ++i) order << (w = nextInTabOrder(&dialog, w, true))->objectName();
+    EXPECT_EQ(order, QStringList({"Button8", "Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6",
+                                  "Edit7", "Edit8"}));
+
+    dialog.Edit2->setText(QStringLiteral("2011.01.01"));
+    QTest::mouseClick(dialog.Button7, Qt::LeftButton);
+    EXPECT_EQ(messages.texts,
+              QStringList{QStringLiteral("Nyitás vége. Nyitó tételek az előirásba. ")});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.Edit5->text(), fmt::whole(1234567));
+    EXPECT_EQ(dialog.Edit6->text(), fmt::whole(2500));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT eBszam, eKkelt, eoKod, ePkod FROM eloiras ORDER BY ePkod")),
+        (QStringList{"NY2011|2011.01.01|a07001|100001", "NY2011|2011.01.01|a07002|100002"}));
+}
+
+TEST_F(OpeningDialogs, OpeningRefusesABadDateWithFocusOnItAndChangesNothing) {
+    load(QStringLiteral(
+        "INSERT INTO eloiras (eBszam, eKkelt, ePkod) VALUES ('1', '2010.02.01', '100001');"));
+    TForm28 dialog(nullptr, messages);
+    dialog.show();
+    dialog.Edit2->setText(QStringLiteral("2011.02.30"));
+    QTest::mouseClick(dialog.Button7, Qt::LeftButton);
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Hibás dátum!")});
+    EXPECT_EQ(dialog.focusWidget(), dialog.Edit2);
+    EXPECT_TRUE(dialog.Edit5->text().isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("SELECT eBszam FROM eloiras")), QStringList{"1"});
+}
+
+TEST_F(OpeningDialogs, AShortSettingsFileIsAnnouncedAndItsMissingBoxesStayEmpty) {
+    write(QStringLiteral("nyito.txt"), "NY2011\r\na07001\r\n");
+    TForm28 dialog(nullptr, messages);
+    dialog.show();
+    EXPECT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(dialog.Edit3->text(), QStringLiteral("a07001"));
+    EXPECT_TRUE(dialog.Edit4->text().isEmpty());
+    EXPECT_TRUE(dialog.Edit8->text().isEmpty());
+}
+
+}  // namespace
