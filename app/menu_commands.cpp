@@ -8,11 +8,13 @@
 #include "collection_booking_dialog.h"
 #include "collection_export_dialog.h"
 #include "column_code_list_dialog.h"
+#include "dunning_dialog.h"
 #include "journal_ledger_dialog.h"
 #include "partner_list_dialog.h"
 #include "partner_statement_dialog.h"
 #include "template_list_dialog.h"
 #include "voucher_browser_dialog.h"
+#include "voting_dialog.h"
 #include "year_opening_dialog.h"
 
 #include <map>
@@ -32,6 +34,8 @@ MenuCommand menuCommand(const QString& handler) {
         {QStringLiteral("Nyits1Click"), &showModalWithMessages<TForm28>},
         {QStringLiteral("Felads2Click"), &showModalWithMessages<TForm12>},
         {QStringLiteral("Knyvel1Click"), &showModalWithMessages<TForm25>},
+        {QStringLiteral("IgenNem1Click"), &showModalWithMessages<TForm26>},
+        {QStringLiteral("Felszlts1Click"), &showModalWithMessages<TForm27>},
     };
     const auto it = commands.find(handler);
     return it == commands.end() ? MenuCommand() : it->second;

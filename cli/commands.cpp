@@ -6,6 +6,7 @@
 #include "db_commands.h"
 #include "demo_command.h"
 #include "ledger_command.h"
+#include "letters_commands.h"
 #include "statement_commands.h"
 
 const std::vector<CliCommand>& cliCommands() {
@@ -23,6 +24,8 @@ const std::vector<CliCommand>& cliCommands() {
         {{QStringLiteral("balances")}, QString(), &runBalances, true},
         {{QStringLiteral("rates")}, QStringLiteral("--stairwell N ... --renovation X --operating Y --reserve Z"), &runRates, true},
         {{QStringLiteral("opening")}, QStringLiteral("[--number N] [--date D] [--over-code C] [--arrears-code C] [--from-partner A] [--to-partner B]"), &runOpening, true},
+        {{QStringLiteral("dunning")}, QStringLiteral("(--stairwell N ... | --from-partner A --to-partner B) --from D --to D [--place P] [--letter-date D] [--file-no T] [--pdf F]"), &runDunning, true},
+        {{QStringLiteral("voting")}, QStringLiteral("--from-partner A --to-partner B --pdf F [--title T] [--body T]"), &runVoting, true},
         {{QStringLiteral("collection"), QStringLiteral("export")}, QStringLiteral("--from D --to D [--from-partner A --to-partner B] --created D --value-date D [--list-name NAME]"), &runCollectionExport, true},
         {{QStringLiteral("collection"), QStringLiteral("read")}, QStringLiteral("FILE"), &runCollectionRead, false},
         {{QStringLiteral("collection"), QStringLiteral("book")}, QStringLiteral("FILE [--untick I ...] [--tick I ...] [--voucher-no V] [--reference R] [--text T] [--performed D] [--settled D] [--total-code C] [--member-code C]"), &runCollectionBook, true},

@@ -272,12 +272,14 @@ class Layouter : public EvalContext {
     // Built again after a page break so that the page number it prints is the new page's.
     void placeBand(const Band& band) {
         BandInstance b = build(band);
+        if (band.keepTop) y_ = std::max(y_, band.top);
         if (y_ + b.height > bodyBottom_ + 1e-6 && bodyPlaced_) {
             const bool row = evaluatingRow_;
             evaluatingRow_ = false;
             newPage();
             evaluatingRow_ = row;
             b = build(band);
+            if (band.keepTop) y_ = std::max(y_, band.top);
         }
         placeBody(std::move(b));
     }
@@ -290,7 +292,11 @@ class Layouter : public EvalContext {
             std::vector<PlacedItem> now, later;
             for (PlacedItem& i : b.items)
                 (i.rect.top() < cut - 1e-6 ? now : later).push_back(std::move(i));
-            if (later.empty()) break;
+            if (later.empty()) {
+                // Every object fits: only the band's own height is over; keep them together.
+                b.items = std::move(now);
+                break;
+            }
             put(now, y_);
             for (PlacedItem& i : later) i.rect.translate(0, -cut);
             b.items = std::move(later);

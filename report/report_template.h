@@ -73,6 +73,7 @@ struct Band {
     QString dataset;          // masterData: the report dataset it walks; empty prints once
     bool pagePerRow = false;  // masterData: every row after the first starts a new page
     bool onFirstPage = true;  // pageHeader: also on the first page
+    bool keepTop = false;     // never starts higher on a page than its top: the gap above stays
     std::vector<std::unique_ptr<TextObject>> texts;
     std::vector<std::unique_ptr<LineObject>> lines;
 };

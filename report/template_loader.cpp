@@ -188,7 +188,7 @@ class Reader {
             attributes({QStringLiteral("name"), QStringLiteral("kind"), QStringLiteral("left"),
                         QStringLiteral("top"), QStringLiteral("width"), QStringLiteral("height"),
                         QStringLiteral("dataset"), QStringLiteral("pagePerRow"),
-                        QStringLiteral("onFirstPage")});
+                        QStringLiteral("onFirstPage"), QStringLiteral("keepTop")});
         auto b = std::make_unique<Band>();
         if (!a.contains(QStringLiteral("kind")))
             fail(QStringLiteral("a band elemnek nincs kind tulajdonsága"));
@@ -211,6 +211,7 @@ class Reader {
         b->dataset = a.value(QStringLiteral("dataset"));
         b->pagePerRow = flag(a, QStringLiteral("pagePerRow"), false);
         b->onFirstPage = flag(a, QStringLiteral("onFirstPage"), true);
+        b->keepTop = flag(a, QStringLiteral("keepTop"), false);
         while (xml_.readNextStartElement()) {
             if (xml_.name() == QLatin1String("text"))
                 b->texts.push_back(readText());

@@ -7,6 +7,8 @@
 #include "tdata.h"
 #include "user_messages.h"
 
+#include <QStringList>
+
 namespace statements {
 
 QString datesOutOfOrderText() { return QStringLiteral("Kezdő dátum nagyobb a vég dátumnál!"); }
@@ -65,6 +67,10 @@ bool copyHalf(TData& data, UserMessages& messages, const QString& insert, const 
         q.setSql(insert);
         q.bindText(QStringLiteral("p1"), partners.from);
         q.bindText(QStringLiteral("p2"), partners.to);
+        for (int i = 0; i < partners.except.size(); ++i) {
+            q.bindText(QStringLiteral("x%1").arg(i), partners.except[i].from);
+            q.bindText(QStringLiteral("y%1").arg(i), partners.except[i].to);
+        }
         bindDateText(q, QStringLiteral("p3"), from);
         bindDateText(q, QStringLiteral("p4"), to);
         q.exec();
@@ -82,6 +88,15 @@ bool copyHalf(TData& data, UserMessages& messages, const QString& insert, const 
     return true;
 }
 
+// Leaves out the codes of the filter's earlier ranges.
+QString exceptCondition(const QString& column, const PartnerFilter& partners) {
+    if (partners.except.isEmpty()) return {};
+    QStringList ranges;
+    for (int i = 0; i < partners.except.size(); ++i)
+        ranges << QStringLiteral("(%1 >= :x%2 AND %1 <= :y%2)").arg(column).arg(i);
+    return QStringLiteral(" AND NOT (") + ranges.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
 }  // namespace
 
 bool fillWorkLedger(TData& data, UserMessages& messages, const PartnerFilter& partners, const QString& from,
@@ -91,11 +106,13 @@ bool fillWorkLedger(TData& data, UserMessages& messages, const PartnerFilter& pa
         "INSERT INTO munka (mBszam, mKkelt, moKod, mFosszeg, mAosszeg, mPkod) "
         "SELECT tBszam, fKkelt, toKod, tFosszeg, tAosszeg, tPkod FROM tetelek "
         "INNER JOIN fej ON fej.fBszam = tetelek.tBszam "
-        "WHERE (tPkod >= :p1 AND tPkod <= :p2) AND ((fKkelt >= :p3) AND (fKkelt <= :p4))");
+        "WHERE (tPkod >= :p1 AND tPkod <= :p2) AND ((fKkelt >= :p3) AND (fKkelt <= :p4))") +
+                          exceptCondition(QStringLiteral("tPkod"), partners);
     const QString charges = QStringLiteral(
         "INSERT INTO munka (mBszam, mKkelt, moKod, mFosszeg, mAosszeg, mPkod) "
         "SELECT eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod FROM eloiras "
-        "WHERE (ePkod >= :p1 AND ePkod <= :p2) AND ((eKkelt >= :p3) AND (eKkelt <= :p4))");
+        "WHERE (ePkod >= :p1 AND ePkod <= :p2) AND ((eKkelt >= :p3) AND (eKkelt <= :p4))") +
+                            exceptCondition(QStringLiteral("ePkod"), partners);
     if (!copyHalf(data, messages, lines, partners, from, to, QStringLiteral("Hiba: Az INSERT tetelek -böl -> munka -ba "),
                   QStringLiteral("Hiba a tetelek-böl insert munka -ba!")))
         return false;

@@ -9,6 +9,7 @@
 #include "stairwell_ranges.h"
 
 #include <QString>
+#include <QVector>
 
 class TData;
 class UserMessages;
@@ -39,8 +40,11 @@ struct PartnerFilter {
     QString from;
     QString to;
     bool single = false;
-    static PartnerFilter partner(const QString& code) { return {code, code, true}; }
-    static PartnerFilter range(const PartnerRange& r) { return {r.from, r.to, false}; }
+    // Codes an earlier fill of the same run has taken already; left out so that a partner in
+    // two ranges counts once.
+    QVector<PartnerRange> except;
+    static PartnerFilter partner(const QString& code) { return {code, code, true, {}}; }
+    static PartnerFilter range(const PartnerRange& r) { return {r.from, r.to, false, {}}; }
 };
 
 // Deletes every row of munka; a failure shows "Hiba: Az DELETE a munka -ban " and the caller

@@ -1,0 +1,181 @@
+// The dunning letter dialog.
+#include "dunning_dialog.h"
+
+#include "dialog_kit.h"
+#include "dunning_letters.h"
+#include "edit_checks.h"
+#include "formats.h"
+#include "letter_reports.h"
+#include "range_check_list.h"
+#include "report_preview_dialog.h"
+#include "stairwell_ranges.h"
+#include "statement_inputs.h"
+#include "tdata.h"
+#include "user_messages.h"
+#include "work_ledger.h"
+
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace statements;
+
+TForm27::TForm27(QWidget* parent, UserMessages& messages)
+    : QDialog(parent), data_(*TData::instance()), messages_(messages) {
+    setObjectName(QStringLiteral("Form27"));
+    setWindowTitle(QStringLiteral("Felszólítás"));
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    auto* range = new QWidget;
+    auto* group = new QWidget;
+    PageControl1->addTab(range, QStringLiteral("tól-ig"));
+    PageControl1->addTab(group, QStringLiteral("Csoportos"));
+
+    Button1 = makeButton(range, QStringLiteral("Button1"), QStringLiteral("Partnertól"));
+    Edit1 = makeEdit(range, QStringLiteral("Edit1"), 6);
+    Label1 = makeLabel(range, {}, QStringLiteral("Label1"));
+    Label2 = makeLabel(range, {}, QStringLiteral("Label2"));
+    Button2 = makeButton(range, QStringLiteral("Button2"), QStringLiteral("Partnerig"));
+    Edit2 = makeEdit(range, QStringLiteral("Edit2"), 6);
+    Label5 = makeLabel(range, {}, QStringLiteral("Label5"));
+    Label9 = makeLabel(range, {}, QStringLiteral("Label9"));
+    Label6 = makeLabel(range, QStringLiteral("Dátumtól:"), QStringLiteral("Label6"));
+    Edit3 = makeEdit(range, QStringLiteral("Edit3"), 10);
+    Label7 = makeLabel(range, QStringLiteral("-tól"), QStringLiteral("Label7"));
+    Label12 = makeLabel(range, QStringLiteral("Dátumig:"), QStringLiteral("Label12"));
+    Edit4 = makeEdit(range, QStringLiteral("Edit4"), 10);
+    Label8 = makeLabel(range, QStringLiteral("-ig"), QStringLiteral("Label8"));
+    Label10 = makeLabel(range, QStringLiteral("Iktatószám:"), QStringLiteral("Label10"));
+    Edit6 = makeEdit(range, QStringLiteral("Edit6"));
+    Label11 = makeLabel(range, QStringLiteral("Helységnév:"), QStringLiteral("Label11"));
+    Edit7 = makeEdit(range, QStringLiteral("Edit7"));
+    Label4 = makeLabel(range, QStringLiteral("Levél kelte:"), QStringLiteral("Label4"));
+    Edit5 = makeEdit(range, QStringLiteral("Edit5"));
+    for (QLineEdit* e : {Edit1, Edit2}) e->setFixedWidth(80);
+    for (QLineEdit* e : {Edit3, Edit4, Edit5}) e->setFixedWidth(90);
+    for (QLineEdit* e : {Edit6, Edit7}) e->setFixedWidth(200);
+
+    auto* partners = new QGridLayout;
+    partners->addWidget(Button1, 0, 0);
+    partners->addWidget(Edit1, 0, 1);
+    partners->addWidget(Label1, 0, 2);
+    partners->addWidget(Label2, 1, 2);
+    partners->addWidget(Button2, 2, 0);
+    partners->addWidget(Edit2, 2, 1);
+    partners->addWidget(Label5, 2, 2);
+    partners->addWidget(Label9, 3, 2);
+    partners->setColumnStretch(2, 1);
+    partners->setColumnMinimumWidth(2, 300);
+    auto* dates = new QHBoxLayout;
+    dates->addWidget(Label6);
+    dates->addWidget(Edit3);
+    dates->addWidget(Label7);
+    dates->addSpacing(16);
+    dates->addWidget(Label12);
+    dates->addWidget(Edit4);
+    dates->addWidget(Label8);
+    dates->addStretch(1);
+    auto* letter = new QGridLayout;
+    letter->addWidget(Label10, 0, 0);
+    letter->addWidget(Edit6, 0, 1);
+    letter->addWidget(Label11, 1, 0);
+    letter->addWidget(Edit7, 1, 1);
+    letter->addWidget(Label4, 2, 0);
+    letter->addWidget(Edit5, 2, 1);
+    letter->setColumnStretch(2, 1);
+    auto* rangeLayout = new QVBoxLayout(range);
+    rangeLayout->addLayout(partners);
+    rangeLayout->addLayout(dates);
+    rangeLayout->addSpacing(8);
+    rangeLayout->addLayout(letter);
+    rangeLayout->addStretch(1);
+
+    Label3 = makeLabel(group, QStringLiteral("Kipipált tételek nyomtatása"), QStringLiteral("Label3"));
+    CheckListBox1 = new letters::RangeCheckList(group);
+    CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
+    Button4 = makeButton(group, QStringLiteral("Button4"), QStringLiteral("Mind "));
+    Button5 = makeButton(group, QStringLiteral("Button5"), QStringLiteral("Egyiksem"));
+    auto* listButtons = new QVBoxLayout;
+    listButtons->addWidget(Button4);
+    listButtons->addWidget(Button5);
+    listButtons->addStretch(1);
+    auto* listRow = new QHBoxLayout;
+    listRow->addWidget(CheckListBox1, 1);
+    listRow->addLayout(listButtons);
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(Label3);
+    groupLayout->addLayout(listRow, 1);
+
+    Button7 = makeButton(this, QStringLiteral("Button7"), QStringLiteral("Nyomtat"),
+                         QStringLiteral("Megjelölt tömb folyószámla nyomtatóra"));
+    Button8 = makeButton(this, QStringLiteral("Button8"), QStringLiteral("Mégsem"), QStringLiteral("Kilépés"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Button7);
+    buttons->addWidget(Button8);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl1);
+    layout->addLayout(buttons);
+
+    from_ = new PartnerCodeInput(this, messages_, Button1, Edit1, {Label1, Label2, nullptr, nullptr}, true, Button8);
+    to_ = new PartnerCodeInput(this, messages_, Button2, Edit2, {Label5, Label9, nullptr, nullptr}, true, Button8);
+    installDateBox(Edit3, messages_);
+    installDateBox(Edit4, messages_);
+    new EnterAsTab(this);
+    CheckListBox1->onMouseUp = [this] { CheckListBox1MouseUp(); };
+    connect(Button4, &QPushButton::clicked, this, [this] { setAllChecked(CheckListBox1, true); });
+    connect(Button5, &QPushButton::clicked, this, [this] { setAllChecked(CheckListBox1, false); });
+    connect(Button7, &QPushButton::clicked, this, &TForm27::Button7Click);
+    connect(Button8, &QPushButton::clicked, this, &QDialog::reject);
+    setTabOrder(Button1, Edit1);
+    setTabOrder(Edit1, Button2);
+    setTabOrder(Button2, Edit2);
+    setTabOrder(Edit2, Edit3);
+    setTabOrder(Edit3, Edit4);
+    setTabOrder(Edit4, Edit6);
+    setTabOrder(Edit6, Edit7);
+    setTabOrder(Edit7, Edit5);
+    setTabOrder(Edit5, Button7);
+    setTabOrder(Button7, Button8);
+    finishFixedDialog(this);
+    FormShow();
+}
+
+void TForm27::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    finishFixedDialog(this);
+    Edit1->setFocus();
+}
+
+void TForm27::FormShow() {
+    const QString today = fmt::today();
+    const DateRange range = defaultDateRange(today);
+    Edit3->setText(range.from);
+    Edit4->setText(range.to);
+    Edit5->setText(today);
+    Edit6->clear();
+    Edit7->setText(letters::defaultPlace(QDir::currentPath()));
+    for (QLabel* l : {Label1, Label2, Label5, Label9}) l->clear();
+    fillCheckList(CheckListBox1, loadStairwellList(QDir::currentPath(), ListOrder::FileOrder, messages_));
+}
+
+void TForm27::CheckListBox1MouseUp() { letters::fillRangeFromCheckList(CheckListBox1, Edit1, from_, Edit2, to_); }
+
+void TForm27::Button7Click() {
+    QVector<PartnerRange> ranges;
+    for (const QString& line : checkedLines(CheckListBox1)) {
+        ranges << rangeOfLine(line);
+        Edit1->setText(ranges.last().from);
+        Edit2->setText(ranges.last().to);
+    }
+    // With no stairwell checked the letters go to the range typed on the first page.
+    if (ranges.isEmpty()) ranges << PartnerRange{Edit1->text(), Edit2->text()};
+    if (!letters::prepareDunningLetters(data_, messages_, ranges, Edit3->text(), Edit4->text())) return;
+    showReport(this, data_,
+               letters::dunningReport({Edit4->text(), Edit5->text(), Edit6->text(), Edit7->text()}, QDir::currentPath()));
+}

@@ -1,0 +1,44 @@
+// TForm27 "Felszólítás": the dunning letters of the checked stairwells for a date range.
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class TData;
+class UserMessages;
+
+namespace statements {
+class PartnerCodeInput;
+}
+namespace letters {
+class RangeCheckList;
+}
+
+class TForm27 : public QDialog {
+    Q_OBJECT
+public:
+    TForm27(QWidget* parent, UserMessages& messages);
+
+    void FormShow();
+    void CheckListBox1MouseUp();  // the range of the checked lines into Edit1 and Edit2
+    void Button7Click();          // "Nyomtat": the letter run
+
+    QTabWidget* PageControl1;
+    QPushButton *Button1, *Button2;
+    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7;
+    QLabel *Label1, *Label2, *Label5, *Label9, *Label6, *Label7, *Label12, *Label8, *Label10, *Label11, *Label4, *Label3;
+    letters::RangeCheckList* CheckListBox1;
+    QPushButton *Button4, *Button5, *Button7, *Button8;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    TData& data_;
+    UserMessages& messages_;
+    statements::PartnerCodeInput* from_;
+    statements::PartnerCodeInput* to_;
+};

@@ -1,0 +1,57 @@
+// The dunning letter run.
+#include "dunning_letters.h"
+
+#include "site_settings.h"
+#include "tdata.h"
+#include "work_ledger.h"
+
+#include <QSignalBlocker>
+
+namespace letters {
+
+QString defaultPlace(const QString& workDir) {
+    return SiteSettings::value(workDir, QStringLiteral("letters/place"), QStringLiteral("Budapest"));
+}
+
+bool prepareDunningLetters(TData& data, UserMessages& messages, const QVector<statements::PartnerRange>& ranges,
+                           const QString& from, const QString& to) {
+    // The clearing has no guard of its own: a failure ends the run through the caller.
+    Query& clear = data.ZQ91;
+    clear.close();
+    clear.setSql(QStringLiteral("DELETE FROM munka"));
+    clear.exec();
+
+    statements::PartnerFilter filter;
+    for (const statements::PartnerRange& r : ranges) {
+        filter.from = r.from;
+        filter.to = r.to;
+        if (!statements::fillWorkLedger(data, messages, filter, from, to)) return false;
+        filter.except.append(r);
+    }
+
+    Query& q = data.ZQ90;
+    q.close();
+    q.setSql(QStringLiteral(
+        "SELECT munka.mPkod AS pKod, SUM(mFosszeg) AS Felso, SUM(mAosszeg) AS also, MIN(pTulajnev) AS pTulajnev, "
+        "MIN(pCim) AS pCim FROM munka INNER JOIN partner ON partner.pKod = munka.mPkod "
+        "GROUP BY munka.mPkod ORDER BY munka.mPkod"));
+    q.open();
+    return true;
+}
+
+QVector<LetterRow> letterRecipients(TData& data) {
+    Query& q = data.ZQ90;
+    QVector<LetterRow> out;
+    const int saved = q.row();
+    const QSignalBlocker quiet(&q);
+    for (int r = 0; r < q.rowCount(); ++r) {
+        q.setRow(r);
+        if (!TData::owesSomething(q)) continue;
+        out.append({q.text(QStringLiteral("pKod")), q.text(QStringLiteral("pTulajnev")), q.text(QStringLiteral("pCim")),
+                    q.number(QStringLiteral("Felso")), q.number(QStringLiteral("also"))});
+    }
+    q.setRow(saved);
+    return out;
+}
+
+}  // namespace letters

@@ -1,0 +1,38 @@
+// The dunning letter run: the work ledger over the checked stairwells, and the letter rows of
+// the partners who owe something at the end of the date range.
+#pragma once
+
+#include "stairwell_ranges.h"
+
+#include <QString>
+#include <QVector>
+
+class TData;
+class UserMessages;
+
+namespace letters {
+
+// The place name a letter run starts with: site.ini [letters] place, else the built-in town.
+QString defaultPlace(const QString& workDir);
+
+// Clears the work ledger and fills it with the voucher lines and charges of every range in
+// order, dated from..to; a partner whose code lies in several ranges counts once. Leaves the
+// letter query open in ZQ90: one row per partner with rows (pKod, Felso, also, pTulajnev,
+// pCim) by partner code. False when a fill had to end (its message shown; no letters). A
+// failure to clear the ledger or open the query throws.
+bool prepareDunningLetters(TData& data, UserMessages& messages, const QVector<statements::PartnerRange>& ranges,
+                           const QString& from, const QString& to);
+
+struct LetterRow {
+    QString code;
+    QString owner;
+    QString address;
+    double due = 0;   // Felso
+    double paid = 0;  // also
+};
+
+// The rows of the open letter query that get a letter, in its order: those that owe more than
+// they paid (the filter the letter template reads the rows through).
+QVector<LetterRow> letterRecipients(TData& data);
+
+}  // namespace letters
