@@ -39,7 +39,12 @@ bool copyInTransaction(TData& data, UserMessages& messages,
                        const std::function<void(Query&)>& insert, const QString& failed,
                        const QString& endText) {
     Query& q = data.ZQ91;
-    if (!guarded(messages, endText, [&] { run(q, QStringLiteral("START TRANSACTION")); }))
+    // The sums need not lock the millions of rows they read (as they would at the default
+    // isolation level); the level applies to this transaction only.
+    if (!guarded(messages, endText, [&] {
+            run(q, QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+            run(q, QStringLiteral("START TRANSACTION"));
+        }))
         return false;
     try {
         insert(q);

@@ -76,7 +76,7 @@ TEST_F(Schema, LatinTwoHungarianAndInnoDb) {
     q.setSql(QStringLiteral("SELECT TABLE_NAME AS n, ENGINE AS e, TABLE_COLLATION AS c FROM information_schema.TABLES "
                             "WHERE TABLE_SCHEMA = DATABASE()"));
     q.open();
-    EXPECT_EQ(q.rowCount(), 11);
+    EXPECT_EQ(q.rowCount(), 12);  // the eleven tables and the record of year openings (nyitas)
     for (int r = 0; r < q.rowCount(); ++r) {
         q.setRow(r);
         EXPECT_EQ(q.text(QStringLiteral("e")), QStringLiteral("InnoDB"));
