@@ -105,11 +105,14 @@ int main(int argc, char** argv) {
     books.open();
     g_year = books.year();
     if (!tableExists(QStringLiteral("bench_opening_eloiras"))) {
-        // With the indexes, so that the table put back is the table taken.
+        // With the indexes, so that the table put back is the table taken; named for use only
+        // once complete, so a copy cut short is never put back.
+        run(QStringLiteral("DROP TABLE IF EXISTS bench_opening_copy, bench_opening_nyitas"));
         run(QStringLiteral("CREATE TABLE bench_opening_nyitas LIKE nyitas"));
         run(QStringLiteral("INSERT INTO bench_opening_nyitas SELECT * FROM nyitas"));
-        run(QStringLiteral("CREATE TABLE bench_opening_eloiras LIKE eloiras"));
-        run(QStringLiteral("INSERT INTO bench_opening_eloiras SELECT * FROM eloiras"));
+        run(QStringLiteral("CREATE TABLE bench_opening_copy LIKE eloiras"));
+        run(QStringLiteral("INSERT INTO bench_opening_copy SELECT * FROM eloiras"));
+        run(QStringLiteral("RENAME TABLE bench_opening_copy TO bench_opening_eloiras"));
     }
     restoreBooks();
     std::printf("books: %s: %lld partners, %lld voucher lines, %lld charges, opening on %d.01.01\n",
