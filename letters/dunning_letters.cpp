@@ -21,12 +21,12 @@ bool prepareDunningLetters(TData& data, UserMessages& messages, const QVector<st
     clear.setSql(QStringLiteral("DELETE FROM munka"));
     clear.exec();
 
-    statements::PartnerFilter filter;
-    for (const statements::PartnerRange& r : ranges) {
-        filter.from = r.from;
-        filter.to = r.to;
+    // All ranges in one fill: a partner in two checked stairwells counts once.
+    if (!ranges.isEmpty()) {
+        statements::PartnerFilter filter = statements::PartnerFilter::range(ranges.first());
+        filter.more = ranges.mid(1);
+        filter.sums = true;
         if (!statements::fillWorkLedger(data, messages, filter, from, to)) return false;
-        filter.except.append(r);
     }
 
     Query& q = data.ZQ90;

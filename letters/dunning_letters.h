@@ -15,8 +15,8 @@ namespace letters {
 // The place name a letter run starts with: site.ini [letters] place, else the built-in town.
 QString defaultPlace(const QString& workDir);
 
-// Clears the work ledger and fills it with the voucher lines and charges of every range in
-// order, dated from..to; a partner whose code lies in several ranges counts once. Leaves the
+// Clears the work ledger and fills it in one go with the voucher lines and charges of the
+// ranges' partners, dated from..to; a partner whose code lies in several ranges counts once. Leaves the
 // letter query open in ZQ90: one row per partner with rows (pKod, Felso, also, pTulajnev,
 // pCim) by partner code. False when a fill had to end (its message shown; no letters). A
 // failure to clear the ledger or open the query throws.

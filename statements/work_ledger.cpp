@@ -67,9 +67,9 @@ bool copyHalf(TData& data, UserMessages& messages, const QString& insert, const 
         q.setSql(insert);
         q.bindText(QStringLiteral("p1"), partners.from);
         q.bindText(QStringLiteral("p2"), partners.to);
-        for (int i = 0; i < partners.except.size(); ++i) {
-            q.bindText(QStringLiteral("x%1").arg(i), partners.except[i].from);
-            q.bindText(QStringLiteral("y%1").arg(i), partners.except[i].to);
+        for (int i = 0; i < partners.more.size(); ++i) {
+            q.bindText(QStringLiteral("x%1").arg(i), partners.more[i].from);
+            q.bindText(QStringLiteral("y%1").arg(i), partners.more[i].to);
         }
         bindDateText(q, QStringLiteral("p3"), from);
         bindDateText(q, QStringLiteral("p4"), to);
@@ -88,13 +88,12 @@ bool copyHalf(TData& data, UserMessages& messages, const QString& insert, const 
     return true;
 }
 
-// Leaves out the codes of the filter's earlier ranges.
-QString exceptCondition(const QString& column, const PartnerFilter& partners) {
-    if (partners.except.isEmpty()) return {};
-    QStringList ranges;
-    for (int i = 0; i < partners.except.size(); ++i)
+// The partner condition on a code column: the filter's range, or any of its ranges.
+QString partnerCondition(const QString& column, const PartnerFilter& partners) {
+    QStringList ranges{QStringLiteral("(%1 >= :p1 AND %1 <= :p2)").arg(column)};
+    for (int i = 0; i < partners.more.size(); ++i)
         ranges << QStringLiteral("(%1 >= :x%2 AND %1 <= :y%2)").arg(column).arg(i);
-    return QStringLiteral(" AND NOT (") + ranges.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    return QLatin1Char('(') + ranges.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
 }  // namespace
@@ -102,17 +101,26 @@ QString exceptCondition(const QString& column, const PartnerFilter& partners) {
 bool fillWorkLedger(TData& data, UserMessages& messages, const PartnerFilter& partners, const QString& from,
                     const QString& to) {
     // A single partner is the range from its code to its code: the same rows, one statement.
-    const QString lines = QStringLiteral(
-        "INSERT INTO munka (mBszam, mKkelt, moKod, mFosszeg, mAosszeg, mPkod) "
-        "SELECT tBszam, fKkelt, toKod, tFosszeg, tAosszeg, tPkod FROM tetelek "
-        "INNER JOIN fej ON fej.fBszam = tetelek.tBszam "
-        "WHERE (tPkod >= :p1 AND tPkod <= :p2) AND ((fKkelt >= :p3) AND (fKkelt <= :p4))") +
-                          exceptCondition(QStringLiteral("tPkod"), partners);
-    const QString charges = QStringLiteral(
-        "INSERT INTO munka (mBszam, mKkelt, moKod, mFosszeg, mAosszeg, mPkod) "
-        "SELECT eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod FROM eloiras "
-        "WHERE (ePkod >= :p1 AND ePkod <= :p2) AND ((eKkelt >= :p3) AND (eKkelt <= :p4))") +
-                            exceptCondition(QStringLiteral("ePkod"), partners);
+    // Several ranges (a whole cooperative's stairwells) are read through the period's headers
+    // and charges, once; a single range through its partners' lines and charges.
+    const bool several = !partners.more.isEmpty();
+    const QString into = partners.sums ? QStringLiteral("INSERT INTO munka (mFosszeg, mAosszeg, mPkod) ")
+                                       : QStringLiteral("INSERT INTO munka (mBszam, mKkelt, moKod, mFosszeg, mAosszeg, mPkod) ");
+    const QString lines =
+        into +
+        (partners.sums ? QStringLiteral("SELECT SUM(tFosszeg), SUM(tAosszeg), tPkod ")
+                       : QStringLiteral("SELECT tBszam, fKkelt, toKod, tFosszeg, tAosszeg, tPkod ")) +
+        (several ? QStringLiteral("FROM fej STRAIGHT_JOIN tetelek ON tetelek.tBszam = fej.fBszam WHERE ")
+                 : QStringLiteral("FROM tetelek INNER JOIN fej ON fej.fBszam = tetelek.tBszam WHERE ")) +
+        partnerCondition(QStringLiteral("tPkod"), partners) + QStringLiteral(" AND ((fKkelt >= :p3) AND (fKkelt <= :p4))") +
+        (partners.sums ? QStringLiteral(" GROUP BY tPkod") : QString());
+    const QString charges =
+        into +
+        (partners.sums ? QStringLiteral("SELECT SUM(eFosszeg), SUM(eAosszeg), ePkod ")
+                       : QStringLiteral("SELECT eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod ")) +
+        (several ? QStringLiteral("FROM eloiras FORCE INDEX (eloiras_kkelt) WHERE ") : QStringLiteral("FROM eloiras WHERE ")) +
+        partnerCondition(QStringLiteral("ePkod"), partners) + QStringLiteral(" AND ((eKkelt >= :p3) AND (eKkelt <= :p4))") +
+        (partners.sums ? QStringLiteral(" GROUP BY ePkod") : QString());
     if (!copyHalf(data, messages, lines, partners, from, to, QStringLiteral("Hiba: Az INSERT tetelek -böl -> munka -ba "),
                   QStringLiteral("Hiba a tetelek-böl insert munka -ba!")))
         return false;

@@ -40,11 +40,15 @@ struct PartnerFilter {
     QString from;
     QString to;
     bool single = false;
-    // Codes an earlier fill of the same run has taken already; left out so that a partner in
-    // two ranges counts once.
-    QVector<PartnerRange> except;
-    static PartnerFilter partner(const QString& code) { return {code, code, true, {}}; }
-    static PartnerFilter range(const PartnerRange& r) { return {r.from, r.to, false, {}}; }
+    // Further ranges taken in the same fill: a code in any of the ranges counts, and counts
+    // once even where ranges overlap.
+    QVector<PartnerRange> more;
+    // One row per partner and half holding the partner's sums, all a run that reads only the
+    // totals needs (the dunning letters): a few thousand rows to write instead of every line
+    // and charge. The rows' voucher number, date and column code stay empty.
+    bool sums = false;
+    static PartnerFilter partner(const QString& code) { return {code, code, true, {}, false}; }
+    static PartnerFilter range(const PartnerRange& r) { return {r.from, r.to, false, {}, false}; }
 };
 
 // Deletes every row of munka; a failure shows "Hiba: Az DELETE a munka -ban " and the caller

@@ -2,6 +2,7 @@
 // gets a letter, in which order, with which sums; and the voting sheet's inputs.
 #include "dunning_letters.h"
 #include "voting_sheet.h"
+#include "work_ledger.h"
 
 #include "db_error.h"
 #include "query.h"
@@ -110,6 +111,24 @@ TEST_F(DunningLetters, PartnerInTwoCheckedRangesCountsOnce) {
     EXPECT_DOUBLE_EQ(rows[0].due, 5000);
     EXPECT_DOUBLE_EQ(rows[0].paid, 3000);
     EXPECT_DOUBLE_EQ(rows[1].due, 1000);
+}
+
+// The fill over several ranges copies each line and charge once, also where ranges overlap.
+TEST_F(DunningLetters, FillOverOverlappingRangesCopiesEachRowOnce) {
+    charge(QStringLiteral("010001"), 5000);
+    payment(QStringLiteral("B1"), QStringLiteral("010001"), 3000);
+    charge(QStringLiteral("020001"), 2000);
+    load(QStringLiteral("DELETE FROM munka"));
+    statements::PartnerFilter filter = statements::PartnerFilter::range({QStringLiteral("010001"), QStringLiteral("010002")});
+    filter.more = {stairs1, stairs2, stairs1};
+    ASSERT_TRUE(statements::fillWorkLedger(data(), messages, filter, QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31")));
+    Query& q = data().ZQ31;
+    q.close();
+    q.setSql(QStringLiteral("SELECT COUNT(*) AS db, SUM(mFosszeg) AS f, SUM(mAosszeg) AS a FROM munka"));
+    q.open();
+    EXPECT_EQ(q.integer(QStringLiteral("db")), 3);
+    EXPECT_DOUBLE_EQ(q.number(QStringLiteral("f")), 7000);
+    EXPECT_DOUBLE_EQ(q.number(QStringLiteral("a")), 3000);
 }
 
 TEST_F(DunningLetters, DateRangeAndColumnCodesOfTheSums) {
