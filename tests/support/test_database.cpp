@@ -76,6 +76,8 @@ QString TestDatabase::writeConfig(const QString& dir, const QString& database) c
 void TestDatabase::cleanTables() {
     for (auto& q : data_.queries()) q->restoreStored();
     for (const QString& t : TData::tableNames()) data_.execute(QStringLiteral("TRUNCATE TABLE `%1`").arg(t));
+    // The record of year openings decides what a later opening carries: each test starts without one.
+    data_.execute(QStringLiteral("TRUNCATE TABLE nyitas"));
     data_.execute(QStringLiteral("INSERT INTO sorszam (sJel, sEsorszam) VALUES ('0', '0')"));
     handOver() = HandOver();
 }
