@@ -19,47 +19,6 @@ QString collectionFilePath(const QString& workDir, const QString& listName, cons
 
 namespace {
 
-void run(Query& q, const QString& sql) {
-    q.close();
-    q.setSql(sql);
-    q.exec();
-}
-
-// One half of the fill in its own transaction, as the statements' fill frames it; false when the
-// export has to end (the transaction could not be started or rolled back).
-bool copyHalf(TData& data, UserMessages& messages, const QString& insert, const ExportRequest& r,
-              const QString& failedText, const QString& endText) {
-    Query& q = data.ZQ91;
-    try {
-        // The copy only reads the books: it need not lock the lines it reads.
-        run(q, QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
-        run(q, QStringLiteral("START TRANSACTION"));
-    } catch (const DbError&) {
-        messages.message(endText);
-        return false;
-    }
-    try {
-        q.close();
-        q.setSql(insert);
-        q.bindText(QStringLiteral("p1"), r.fromPartner);
-        q.bindText(QStringLiteral("p2"), r.toPartner);
-        q.bindDate(QStringLiteral("p3"), r.from);
-        q.bindDate(QStringLiteral("p4"), r.to);
-        q.exec();
-        run(q, QStringLiteral("COMMIT"));
-        return true;
-    } catch (const DbError&) {
-        messages.message(failedText);
-    }
-    try {
-        run(q, QStringLiteral("ROLLBACK"));
-    } catch (const DbError&) {
-        messages.message(endText);
-        return false;
-    }
-    return true;
-}
-
 // The work ledger gets the voucher lines and charges of the marked partners ("x" or "X") in the
 // ranges, each row with its partner's mark. Rows of unmarked or missing partners are never
 // copied, which is what copying everything, marking and deleting the rest would leave, at a
@@ -80,13 +39,19 @@ bool fillMarkedRows(TData& data, UserMessages& messages, const ExportRequest& r)
         "STRAIGHT_JOIN partner FORCE INDEX (partner_kod) ON partner.pKod = eloiras.ePkod "
         "WHERE (ePkod >= :p1 AND ePkod <= :p2) AND ((eKkelt >= :p3) AND (eKkelt <= :p4)) "
         "AND UPPER(pCsoportos) = 'X'");
-    if (!copyHalf(data, messages, lines, r,
-                  QStringLiteral("Hiba: Az INSERT tetelek -böl -> munka -ba "),
-                  QStringLiteral("Hiba a tetelek-böl insert munka -ba!")))
+    const auto bind = [&](Query& q) {
+        q.bindText(QStringLiteral("p1"), r.fromPartner);
+        q.bindText(QStringLiteral("p2"), r.toPartner);
+        q.bindDate(QStringLiteral("p3"), r.from);
+        q.bindDate(QStringLiteral("p4"), r.to);
+    };
+    if (!statements::copyIntoWorkLedger(data, messages, lines, bind,
+                                        QStringLiteral("Hiba: Az INSERT tetelek -böl -> munka -ba "),
+                                        QStringLiteral("Hiba a tetelek-böl insert munka -ba!")))
         return false;
-    return copyHalf(data, messages, charges, r,
-                    QStringLiteral("Hiba: Az INSERT eloiras -ból -> munka -ba "),
-                    QStringLiteral("Hiba a eloiras-ból insert munka -ba!"));
+    return statements::copyIntoWorkLedger(data, messages, charges, bind,
+                                          QStringLiteral("Hiba: Az INSERT eloiras -ból -> munka -ba "),
+                                          QStringLiteral("Hiba a eloiras-ból insert munka -ba!"));
 }
 
 struct ItemRow {

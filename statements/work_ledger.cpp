@@ -4,6 +4,7 @@
 #include "code_lookup.h"
 #include "db_error.h"
 #include "formats.h"
+#include "query.h"
 #include "tdata.h"
 #include "user_messages.h"
 
@@ -52,11 +53,23 @@ void run(Query& q, const QString& sql) {
     q.exec();
 }
 
-// One half of the fill inside its own transaction; false when the operation has to end.
-bool copyHalf(TData& data, UserMessages& messages, const QString& insert, const PartnerFilter& partners,
-              const QString& from, const QString& to, const QString& failedText, const QString& endText) {
+// The partner condition on a code column: the filter's range, or any of its ranges.
+QString partnerCondition(const QString& column, const PartnerFilter& partners) {
+    QStringList ranges{QStringLiteral("(%1 >= :p1 AND %1 <= :p2)").arg(column)};
+    for (int i = 0; i < partners.more.size(); ++i)
+        ranges << QStringLiteral("(%1 >= :x%2 AND %1 <= :y%2)").arg(column).arg(i);
+    return QLatin1Char('(') + ranges.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+}  // namespace
+
+bool copyIntoWorkLedger(TData& data, UserMessages& messages, const QString& insert,
+                        const std::function<void(Query&)>& bind, const QString& failedText,
+                        const QString& endText) {
     Query& q = data.ZQ91;
     try {
+        // The copy only reads the books: it need not lock the lines it reads.
+        run(q, QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
         run(q, QStringLiteral("START TRANSACTION"));
     } catch (const DbError&) {
         messages.message(endText);
@@ -65,14 +78,7 @@ bool copyHalf(TData& data, UserMessages& messages, const QString& insert, const 
     try {
         q.close();
         q.setSql(insert);
-        q.bindText(QStringLiteral("p1"), partners.from);
-        q.bindText(QStringLiteral("p2"), partners.to);
-        for (int i = 0; i < partners.more.size(); ++i) {
-            q.bindText(QStringLiteral("x%1").arg(i), partners.more[i].from);
-            q.bindText(QStringLiteral("y%1").arg(i), partners.more[i].to);
-        }
-        bindDateText(q, QStringLiteral("p3"), from);
-        bindDateText(q, QStringLiteral("p4"), to);
+        bind(q);
         q.exec();
         run(q, QStringLiteral("COMMIT"));
         return true;
@@ -87,16 +93,6 @@ bool copyHalf(TData& data, UserMessages& messages, const QString& insert, const 
     }
     return true;
 }
-
-// The partner condition on a code column: the filter's range, or any of its ranges.
-QString partnerCondition(const QString& column, const PartnerFilter& partners) {
-    QStringList ranges{QStringLiteral("(%1 >= :p1 AND %1 <= :p2)").arg(column)};
-    for (int i = 0; i < partners.more.size(); ++i)
-        ranges << QStringLiteral("(%1 >= :x%2 AND %1 <= :y%2)").arg(column).arg(i);
-    return QLatin1Char('(') + ranges.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-}
-
-}  // namespace
 
 bool fillWorkLedger(TData& data, UserMessages& messages, const PartnerFilter& partners, const QString& from,
                     const QString& to) {
@@ -121,11 +117,21 @@ bool fillWorkLedger(TData& data, UserMessages& messages, const PartnerFilter& pa
         (several ? QStringLiteral("FROM eloiras FORCE INDEX (eloiras_kkelt) WHERE ") : QStringLiteral("FROM eloiras WHERE ")) +
         partnerCondition(QStringLiteral("ePkod"), partners) + QStringLiteral(" AND ((eKkelt >= :p3) AND (eKkelt <= :p4))") +
         (partners.sums ? QStringLiteral(" GROUP BY ePkod") : QString());
-    if (!copyHalf(data, messages, lines, partners, from, to, QStringLiteral("Hiba: Az INSERT tetelek -böl -> munka -ba "),
-                  QStringLiteral("Hiba a tetelek-böl insert munka -ba!")))
+    const auto bind = [&](Query& q) {
+        q.bindText(QStringLiteral("p1"), partners.from);
+        q.bindText(QStringLiteral("p2"), partners.to);
+        for (int i = 0; i < partners.more.size(); ++i) {
+            q.bindText(QStringLiteral("x%1").arg(i), partners.more[i].from);
+            q.bindText(QStringLiteral("y%1").arg(i), partners.more[i].to);
+        }
+        bindDateText(q, QStringLiteral("p3"), from);
+        bindDateText(q, QStringLiteral("p4"), to);
+    };
+    if (!copyIntoWorkLedger(data, messages, lines, bind, QStringLiteral("Hiba: Az INSERT tetelek -böl -> munka -ba "),
+                            QStringLiteral("Hiba a tetelek-böl insert munka -ba!")))
         return false;
-    return copyHalf(data, messages, charges, partners, from, to, QStringLiteral("Hiba: Az INSERT eloiras -ból -> munka -ba "),
-                    QStringLiteral("Hiba a eloiras-ból insert munka -ba!"));
+    return copyIntoWorkLedger(data, messages, charges, bind, QStringLiteral("Hiba: Az INSERT eloiras -ból -> munka -ba "),
+                              QStringLiteral("Hiba a eloiras-ból insert munka -ba!"));
 }
 
 }  // namespace statements

@@ -11,6 +11,9 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
+class Query;
 class TData;
 class UserMessages;
 
@@ -61,5 +64,13 @@ bool clearWorkLedger(TData& data, UserMessages& messages);
 // end (a transaction could not be started or rolled back; its message has been shown).
 bool fillWorkLedger(TData& data, UserMessages& messages, const PartnerFilter& partners, const QString& from,
                     const QString& to);
+
+// The frame of every copy into munka: the insert (its parameters bound by bind) in a transaction
+// of its own that reads without locking the books. A failed insert shows failedText and is
+// rolled back, and the caller goes on (true); a transaction that cannot be started or rolled
+// back shows endText and returns false: the operation has to end.
+bool copyIntoWorkLedger(TData& data, UserMessages& messages, const QString& insert,
+                        const std::function<void(Query&)>& bind, const QString& failedText,
+                        const QString& endText);
 
 }  // namespace statements
