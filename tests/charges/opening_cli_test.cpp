@@ -13,7 +13,6 @@ class OpeningCli : public DbTest {
   protected:
     void SetUp() override {
         DbTest::SetUp();
-        data().execute(QStringLiteral("DELETE FROM nyitas"));
         QDir().mkpath(dir.filePath(QStringLiteral("work")));
     }
     int run(const QStringList& command) {
@@ -26,19 +25,6 @@ class OpeningCli : public DbTest {
         QFile f(dir.filePath(QStringLiteral("work/") + name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
-    }
-    QStringList rows(const QString& sql) {
-        Query& q = data().ZQ11;
-        q.close();
-        q.setSql(sql);
-        q.open();
-        QStringList out;
-        for (int r = 0; r < q.rowCount(); ++r) {
-            QStringList fields;
-            for (const QString& f : q.fieldNames()) fields << q.textAt(r, f);
-            out << fields.join(QLatin1Char('|'));
-        }
-        return out;
     }
     QTemporaryDir dir;
 };

@@ -26,7 +26,6 @@ class OpeningDialogs : public DbTest {
   protected:
     void SetUp() override {
         DbTest::SetUp();
-        data().execute(QStringLiteral("DELETE FROM nyitas"));
         TData::setInstance(&data());
         previous_ = QDir::currentPath();
         QDir::setCurrent(work_.path());
@@ -42,19 +41,6 @@ class OpeningDialogs : public DbTest {
         QFile f(QDir(work_.path()).filePath(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
-    }
-    QStringList rows(const QString& sql) {
-        Query& q = data().ZQ11;
-        q.close();
-        q.setSql(sql);
-        q.open();
-        QStringList out;
-        for (int r = 0; r < q.rowCount(); ++r) {
-            QStringList fields;
-            for (const QString& f : q.fieldNames()) fields << q.textAt(r, f);
-            out << fields.join(QLatin1Char('|'));
-        }
-        return out;
     }
     QStringList partnerRates() {
         return rows(QStringLiteral(

@@ -22,20 +22,6 @@ class TemplateRun : public DbTest {
     }
 
     // Rows of a statement as "field|field|..." texts.
-    QStringList rows(const QString& sql) {
-        Query& q = data().ZQ11;
-        q.close();
-        q.setSql(sql);
-        q.open();
-        QStringList out;
-        for (int r = 0; r < q.rowCount(); ++r) {
-            QStringList fields;
-            for (int c = 0; c < q.fieldNames().size(); ++c)
-                fields << q.textAt(r, q.fieldNames()[c]);
-            out << fields.join(QLatin1Char('|'));
-        }
-        return out;
-    }
     QString counter() {
         return rows(QStringLiteral("SELECT sEsorszam FROM sorszam")).join(QLatin1Char(','));
     }

@@ -19,25 +19,6 @@ namespace {
 
 class YearOpening : public DbTest {
   protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        // Not one of the eleven tables the test support empties.
-        data().execute(QStringLiteral("DELETE FROM nyitas"));
-    }
-
-    QStringList rows(const QString& sql) {
-        Query& q = data().ZQ11;
-        q.close();
-        q.setSql(sql);
-        q.open();
-        QStringList out;
-        for (int r = 0; r < q.rowCount(); ++r) {
-            QStringList fields;
-            for (const QString& f : q.fieldNames()) fields << q.textAt(r, f);
-            out << fields.join(QLatin1Char('|'));
-        }
-        return out;
-    }
     QStringList charges() {
         return rows(QStringLiteral(
             "SELECT eBszam, eKkelt, eoKod, CAST(eFosszeg AS CHAR), CAST(eAosszeg AS CHAR), ePkod "

@@ -1,6 +1,8 @@
 // The test binary's private server.
 #include "test_database.h"
 
+#include "query.h"
+
 #include "database_session.h"
 #include "db_error.h"
 #include "handover.h"
@@ -80,6 +82,20 @@ void TestDatabase::cleanTables() {
     data_.execute(QStringLiteral("TRUNCATE TABLE nyitas"));
     data_.execute(QStringLiteral("INSERT INTO sorszam (sJel, sEsorszam) VALUES ('0', '0')"));
     handOver() = HandOver();
+}
+
+QStringList TestDatabase::rows(const QString& sql) {
+    Query& q = data_.ZQ11;
+    q.close();
+    q.setSql(sql);
+    q.open();
+    QStringList out;
+    for (int r = 0; r < q.rowCount(); ++r) {
+        QStringList fields;
+        for (const QString& f : q.fieldNames()) fields << q.textAt(r, f);
+        out << fields.join(QLatin1Char('|'));
+    }
+    return out;
 }
 
 void TestDatabase::load(const QString& sql) {

@@ -6,6 +6,7 @@
 #include "tdata.h"
 
 #include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -34,6 +35,7 @@ public:
     void cleanTables();
     // Runs statements separated by ";" at line ends ("--" lines are comments).
     void load(const QString& sql);
+    QStringList rows(const QString& sql);
     // Runs one statement as the server's administrator (database set-up of tests).
     void admin(const QString& sql);
 
@@ -51,4 +53,6 @@ protected:
     void SetUp() override { TestDatabase::get().cleanTables(); }
     TData& data() { return TestDatabase::get().data(); }
     void load(const QString& sql) { TestDatabase::get().load(sql); }
+    // The rows of a SELECT, each its fields as text joined by "|", for comparing whole tables.
+    QStringList rows(const QString& sql) { return TestDatabase::get().rows(sql); }
 };
