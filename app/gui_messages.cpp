@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 QString GuiMessages::title() { return QStringLiteral("Vaduzivevudo"); }
 
@@ -12,6 +13,16 @@ void GuiMessages::message(const QString& text) {
 }
 
 bool GuiMessages::confirm(const QString& text) { return confirmWithDetail(text, {}); }
+
+bool GuiMessages::ask(const QString& text) {
+    QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::Yes | QMessageBox::No, parent_);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Igen"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Nem"));
+    // A stray Enter or Escape must not delete anything.
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
 
 bool GuiMessages::confirmWithDetail(const QString& text, const QString& detail) {
     QMessageBox box(QMessageBox::Warning, title(), text, QMessageBox::Yes, parent_);

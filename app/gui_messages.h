@@ -10,6 +10,7 @@ public:
     explicit GuiMessages(QWidget* parent = nullptr) : parent_(parent) {}
     void message(const QString& text) override;
     bool confirm(const QString& text) override;
+    bool ask(const QString& text) override;
     // A confirmation whose detail (an error's own text) is shown only on request.
     bool confirmWithDetail(const QString& text, const QString& detail) override;
 

@@ -8,6 +8,9 @@
 #include "tdata.h"
 #include "user_messages.h"
 
+#include <QRegularExpression>
+#include <algorithm>
+
 namespace charges {
 
 void openList(TData& data, const ChargeTable& t, const QString& orderField) {
@@ -29,15 +32,66 @@ QString sortByField(TData& data, const ChargeTable& t, const QString& field) {
     return {};
 }
 
+namespace {
+// The template counter's row, locked until the end of the transaction when lock is set, so that
+// two saves, or a save and a generation, never take the same number.
+struct Counter {
+    QString id;                   // sID; empty when sorszam has no row
+    std::optional<qint64> value;  // empty when the counter is not a number
+};
+
+Counter readCounter(Query& q, bool lock) {
+    q.close();
+    q.setSql(QStringLiteral("SELECT sID, sEsorszam FROM sorszam ORDER BY sID LIMIT 1") +
+             (lock ? QStringLiteral(" FOR UPDATE") : QString()));
+    q.open();
+    Counter c;
+    if (q.isEmpty()) return c;
+    c.id = q.text(QStringLiteral("sID"));
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    const QString value = q.text(QStringLiteral("sEsorszam")).trimmed();
+    if (digits.match(value).hasMatch()) c.value = value.toLongLong();
+    return c;
+}
+
+// The highest charge or template number by value: in text order 9 would follow 10.
+qint64 highestNumber(Query& q) {
+    q.close();
+    q.setSql(QStringLiteral(
+        "SELECT GREATEST("
+        "COALESCE((SELECT MAX(CAST(eBszam AS UNSIGNED)) FROM eloiras WHERE eBszam REGEXP "
+        "'^[0-9]+$'), 0),"
+        " COALESCE((SELECT MAX(CAST(lBszam AS UNSIGNED)) FROM meloiras WHERE lBszam REGEXP "
+        "'^[0-9]+$'), 0)) AS last"));
+    q.open();
+    return q.integer(QStringLiteral("last"));
+}
+
+qint64 numberAfter(Query& q, const Counter& counter) {
+    return std::max(highestNumber(q), counter.value.value_or(0)) + 1;
+}
+
+bool fitsNumber(const QString& number) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,8}$"));
+    return digits.match(number).hasMatch();
+}
+
+// A number stored by hand above the counter moves the counter on to it, so the generation
+// starts after it. A counter that is missing or not a number is left for the generation to
+// report.
+void moveCounterPast(Query& q, const Counter& counter, const QString& number) {
+    if (counter.id.isEmpty() || !counter.value || number.toLongLong() <= *counter.value) return;
+    q.close();
+    q.setSql(QStringLiteral("UPDATE sorszam SET sEsorszam = :p1 WHERE sID = :p2"));
+    q.bindText(QStringLiteral("p1"), QString::number(number.toLongLong()));
+    q.bindText(QStringLiteral("p2"), counter.id);
+    q.exec();
+}
+}  // namespace
+
 QString nextNumber(TData& data, const ChargeTable& t) {
     Query& q = t.statementQuery(data);
-    q.close();
-    // By value: in text order 9 would follow 10 and the next number would repeat 10.
-    q.setSql(QStringLiteral(
-                 "SELECT MAX(CAST(%1 AS UNSIGNED)) AS last FROM %2 WHERE %1 REGEXP '^[0-9]+$'")
-                 .arg(t.number, t.table));
-    q.open();
-    return QString::number(q.integer(QStringLiteral("last")) + 1);
+    return QString::number(numberAfter(q, readCounter(q, false)));
 }
 
 Side ruleSide(const QString& code) {
@@ -136,20 +190,25 @@ void bindRow(Query& q, const Fields& f, const QString& number, const Amounts& a)
 }  // namespace
 
 SaveOutcome save(TData& data, UserMessages& messages, const ChargeTable& t, const Fields& f,
-                 bool newMode, const std::optional<Loaded>& loaded) {
+                 bool newMode, const std::optional<Loaded>& loaded, SavedRow* saved,
+                 bool reloadList) {
     const Amounts amounts = amountsFor(f.amount, f.code, newMode ? std::nullopt : loaded);
-    const QString columns = QStringLiteral("%1, %2, %3, %4, %5, %6")
-                                .arg(t.number, t.date, t.code, t.partner, t.upper, t.lower);
     QString number;
     QString savedId;
     SaveSpec spec;
     spec.query = &t.statementQuery(data);
     spec.newMode = newMode;
     spec.insert = [&](Query& q) {
-        number = nextNumber(data, t);
+        const Counter counter = readCounter(q, true);
+        number = f.givenNumber.isEmpty() ? QString::number(numberAfter(q, counter)) : f.givenNumber;
+        if (!fitsNumber(number))
+            throw AppError(
+                QStringLiteral("%1: the number %2 does not fit in 8 digits").arg(t.table, number));
+        moveCounterPast(q, counter, number);
         q.close();
-        q.setSql(QStringLiteral("INSERT INTO %1 (%2) VALUES (:p1, :p2, :p3, :p4, :p5, :p6)")
-                     .arg(t.table, columns));
+        q.setSql(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7)"
+                                " VALUES (:p1, :p2, :p3, :p4, :p5, :p6)")
+                     .arg(t.table, t.number, t.date, t.code, t.partner, t.upper, t.lower));
         bindRow(q, f, number, amounts);
         q.exec();
         q.close();
@@ -157,42 +216,66 @@ SaveOutcome save(TData& data, UserMessages& messages, const ChargeTable& t, cons
         q.open();
         savedId = q.text(QStringLiteral("id"));
     };
+    // By the key alone: a statement that deletes and inserts could remove or bring back rows.
     spec.replace = [&](Query& q) {
         number = f.number;
+        const Counter counter = readCounter(q, true);
         q.close();
-        q.setSql(
-            QStringLiteral("REPLACE INTO %1 (%2, %3) VALUES (:p0, :p1, :p2, :p3, :p4, :p5, :p6)")
-                .arg(t.table, t.id, columns));
+        q.setSql(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :p0 FOR UPDATE")
+                     .arg(t.number, t.table, t.id));
+        q.bindText(QStringLiteral("p0"), f.id);
+        q.open();
+        if (q.isEmpty())
+            throw AppError(QStringLiteral("%1: no row with the key %2").arg(t.table, f.id));
+        if (q.text(t.number) != number) {
+            if (!fitsNumber(number))
+                throw AppError(QStringLiteral("%1: the number %2 does not fit in 8 digits")
+                                   .arg(t.table, number));
+            moveCounterPast(q, counter, number);
+        }
+        q.close();
+        q.setSql(QStringLiteral("UPDATE %1 SET %2 = :p1, %3 = :p2, %4 = :p3, %5 = :p4, %6 = :p5,"
+                                " %7 = :p6 WHERE %8 = :p0")
+                     .arg(t.table, t.number, t.date, t.code, t.partner, t.upper, t.lower, t.id));
         q.bindText(QStringLiteral("p0"), f.id);
         bindRow(q, f, number, amounts);
         q.exec();
         savedId = f.id;
     };
     spec.storeKey = [&] { handOver().*t.savedNo = number; };
+    spec.committed = [&] {
+        if (saved) *saved = {savedId, number};
+    };
     spec.insertFailure = t.insertFailure;
     spec.changeFailure = t.replaceFailure;
     spec.generalFailure = t.generalFailure;
-    spec.reload = [&] {
-        openList(data, t, t.number);
-        Query& list = t.listQuery(data);
-        list.locate(t.number, handOver().*t.savedNo);
-        // Many rows share a number (a posted month): land on the row just saved when it is listed.
-        if (savedId.isEmpty()) return;
-        const int idColumn = list.fieldIndex(t.id);
-        for (int r = 0; r < list.rowCount(); ++r) {
-            if (list.valueAt(r, idColumn).toString() == savedId) {
-                list.setRow(r);
-                break;
+    if (reloadList)
+        spec.reload = [&] {
+            openList(data, t, t.number);
+            Query& list = t.listQuery(data);
+            list.locate(t.number, handOver().*t.savedNo);
+            // Many rows share a number (a posted month): land on the row just saved when it is
+            // listed.
+            if (savedId.isEmpty()) return;
+            const int idColumn = list.fieldIndex(t.id);
+            for (int r = 0; r < list.rowCount(); ++r) {
+                if (list.valueAt(r, idColumn).toString() == savedId) {
+                    list.setRow(r);
+                    break;
+                }
             }
-        }
-    };
+        };
     return runSave(spec, messages);
 }
 
 bool remove(TData& data, UserMessages& messages, const ChargeTable& t) {
     Query& list = t.listQuery(data);
     if (list.row() < 0) return false;
-    const QString id = list.text(t.id);
+    return remove(data, messages, t, list.text(t.id));
+}
+
+bool remove(TData& data, UserMessages& messages, const ChargeTable& t, const QString& id) {
+    Query& list = t.listQuery(data);
     DeleteSpec spec;
     spec.usageCount = [] { return qint64(0); };
     spec.remove = [&] {
@@ -204,8 +287,45 @@ bool remove(TData& data, UserMessages& messages, const ChargeTable& t) {
     };
     spec.success = kDeleted;
     spec.failure = t.deleteFailure;
-    spec.refresh = [&] { list.refresh(); };
+    spec.refresh = [&] {
+        if (list.isOpen()) list.refresh();
+    };
     return runDelete(spec, messages);
+}
+
+std::optional<LoadedRow> loadById(TData& data, const ChargeTable& t, const QString& id) {
+    Query& q = t.statementQuery(data);
+    q.close();
+    q.setSql(QStringLiteral("SELECT * FROM %1 WHERE %2 = :p1").arg(t.table, t.id));
+    q.bindText(QStringLiteral("p1"), id);
+    q.open();
+    if (q.isEmpty()) return std::nullopt;
+    return load(t, q);
+}
+
+QVector<QVariantList> listCharges(TData& data, const ChargeFilter& filter) {
+    Query& q = data.ZQ71;
+    q.close();
+    QString sql = QStringLiteral(
+        "SELECT eID, eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod FROM eloiras WHERE 1 = 1");
+    if (!filter.partner.isEmpty()) sql += QStringLiteral(" AND ePkod = :partner");
+    if (!filter.from.isEmpty()) sql += QStringLiteral(" AND eKkelt >= :from");
+    if (!filter.to.isEmpty()) sql += QStringLiteral(" AND eKkelt <= :to");
+    q.setSql(sql + QStringLiteral(" ORDER BY eBszam, eID"));
+    if (!filter.partner.isEmpty()) q.bindText(QStringLiteral("partner"), filter.partner);
+    if (!filter.from.isEmpty())
+        q.bindDate(QStringLiteral("from"), fmt::parseDate(filter.from).value_or(QDate()));
+    if (!filter.to.isEmpty())
+        q.bindDate(QStringLiteral("to"), fmt::parseDate(filter.to).value_or(QDate()));
+    q.open();
+    QVector<QVariantList> rows;
+    rows.reserve(q.rowCount());
+    for (int r = 0; r < q.rowCount(); ++r) {
+        QVariantList row;
+        for (int c = 0; c < 7; ++c) row << q.valueAt(r, c);
+        rows << row;
+    }
+    return rows;
 }
 
 }  // namespace charges

@@ -7,6 +7,8 @@
 #include "save_pattern.h"
 
 #include <QString>
+#include <QVariant>
+#include <QVector>
 #include <optional>
 
 class Query;
@@ -21,8 +23,12 @@ void openList(TData& data, const ChargeTable& table, const QString& orderField);
 // A click on a title: the caption of the new order, or empty when that column does not sort.
 QString sortByField(TData& data, const ChargeTable& table, const QString& field);
 
-// The highest number by numeric value plus 1 ("11" after 9 and 10); numbers that are not all
-// digits take no part; "1" when there is none. Runs on the statement query.
+// The number a charge or template row entered by hand gets: one more than the greatest of the
+// template counter (sorszam.sEsorszam), the highest charge number and the highest template
+// number, each by value ("11" after 9 and 10; texts that are not all digits take no part). The
+// same rule serves both tables, and a save moves the counter on to the number it stores, so the
+// generation never issues a hand number again and a hand charge never takes one it issued. Runs
+// on the table's statement query.
 QString nextNumber(TData& data, const ChargeTable& table);
 
 enum class Side { Upper, Lower };
@@ -40,6 +46,9 @@ struct Fields {
     QString partner;                       // Edit3
     QString confirmedPartner;              // Edit9
     QString amount = QStringLiteral("0");  // Edit4
+    // Not a box: a number chosen by the caller (the command line's --number) that a new row
+    // stores instead of the next number. Digits only, at most 8.
+    QString givenNumber;
 };
 
 // What a change starts from: the row's column code and its two amounts (decimal texts, ".").
@@ -80,14 +89,42 @@ Amounts amountsFor(const QString& amount, const QString& code, const std::option
 // is not a number throws AppError.
 int check(TData& data, const Fields& fields, UserMessages& messages);
 
-// Stores the row (INSERT with a fresh number in new mode, REPLACE by key otherwise), sets the
-// table's saved-number hand-over string, reloads the list in number order and positions it on
-// the saved row. loaded is what a change started from.
+// What a save stored, filled once it is committed.
+struct SavedRow {
+    QString id;
+    QString number;
+};
+
+// Stores the row in one transaction: in new mode an INSERT with the next number worked out
+// afresh (or the given number), in change mode an UPDATE of the row with the key fields.id and
+// of nothing else (a row that is gone meanwhile fails with the change failure). A number above
+// the counter moves the counter on to it. Sets the table's saved-number hand-over string,
+// reloads the list in number order and positions it on the saved row (unless reloadList is
+// false: without a window there is no list to show, and reading every charge costs seconds on
+// large books). loaded is what a change started from; saved, when given, gets the stored row's
+// key and number after the commit.
 SaveOutcome save(TData& data, UserMessages& messages, const ChargeTable& table,
-                 const Fields& fields, bool newMode, const std::optional<Loaded>& loaded);
+                 const Fields& fields, bool newMode, const std::optional<Loaded>& loaded,
+                 SavedRow* saved = nullptr, bool reloadList = true);
 
 // Deletes the current row of the list without asking and refreshes the list; false when there
 // is no current row or the delete failed (after its message).
 bool remove(TData& data, UserMessages& messages, const ChargeTable& table);
+// The same for the row with the key id; the list is refreshed when it is open.
+bool remove(TData& data, UserMessages& messages, const ChargeTable& table, const QString& id);
+
+// Reads the row with the key id, listed or not, into the editor's boxes on the statement query;
+// nothing when there is no such row.
+std::optional<LoadedRow> loadById(TData& data, const ChargeTable& table, const QString& id);
+
+// The charges of one partner and of a date range (each part optional, dates in the short form)
+// in the list's order: eID, eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod. Unlike the list,
+// charges whose partner or column code is missing are included.
+struct ChargeFilter {
+    QString partner;
+    QString from;
+    QString to;
+};
+QVector<QVariantList> listCharges(TData& data, const ChargeFilter& filter);
 
 }  // namespace charges

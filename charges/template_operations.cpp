@@ -40,9 +40,12 @@ void reopenBareTemplate(TData& data) {
 
 GenerateResult generateTemplate(TData& data, UserMessages& messages, const QString& renovationCode,
                                 const QString& operatingCode, const QString& reserveCode) {
+    // The counter stays locked until the end: a charge saved by hand meanwhile moves it on, and
+    // must not take a number issued here.
+    TransactionGuard transaction(data);
     Query& counter = data.ZQ40;
     counter.close();
-    counter.setSql(QStringLiteral("SELECT sEsorszam FROM sorszam ORDER BY sID LIMIT 1"));
+    counter.setSql(QStringLiteral("SELECT sEsorszam FROM sorszam ORDER BY sID LIMIT 1 FOR UPDATE"));
     counter.open();
     const QString counterText =
         counter.isEmpty() ? QString() : counter.text(QStringLiteral("sEsorszam")).trimmed();
@@ -64,7 +67,6 @@ GenerateResult generateTemplate(TData& data, UserMessages& messages, const QStri
         return {RunStatus::Refused};
     }
 
-    TransactionGuard transaction(data);
     Query& q = data.ZQ111;
     try {
         q.close();
@@ -144,11 +146,14 @@ PostResult postTemplate(TData& data, UserMessages& messages) {
         messages.message(undatedText());
         return {RunStatus::Refused};
     }
-    // A month is posted when a template row's number and date already stand among the charges.
+    // A month is posted when one of the template's own rows already stands among the charges:
+    // the number and date alone would also match a charge entered by hand under that number.
+    // The amounts take no part, since a posted charge may have been corrected since.
     q.close();
-    q.setSql(QStringLiteral(
-        "SELECT MIN(l.lKkelt) AS posted FROM meloiras l WHERE EXISTS"
-        " (SELECT 1 FROM eloiras e WHERE e.eBszam = l.lBszam AND e.eKkelt = l.lKkelt)"));
+    q.setSql(
+        QStringLiteral("SELECT MIN(l.lKkelt) AS posted FROM meloiras l WHERE EXISTS"
+                       " (SELECT 1 FROM eloiras e WHERE e.eBszam = l.lBszam AND e.eKkelt = l.lKkelt"
+                       " AND e.eoKod <=> l.loKod AND e.ePkod <=> l.lPkod)"));
     q.open();
     if (!q.isNull(QStringLiteral("posted"))) {
         messages.message(alreadyPostedText(q.text(QStringLiteral("posted"))));

@@ -44,7 +44,8 @@ struct PostResult {
 
 // Appends every template row to the charges in one transaction. Refuses a template with an
 // undated row (its charges would fall outside every statement's date range) and a template
-// whose number and date are already among the charges (that month is posted).
+// one of whose rows (number, date, column code and partner) is already among the charges (that
+// month is posted).
 PostResult postTemplate(TData& data, UserMessages& messages);
 
 // ZQ100 as every template row, without the joins and without an order, as the generation and

@@ -2,6 +2,7 @@
 #include "cli_context.h"
 
 #include "formats.h"
+#include "query.h"
 
 #include <QDate>
 
@@ -12,6 +13,11 @@ void StderrMessages::message(const QString& text) {
 
 bool StderrMessages::confirm(const QString& text) {
     message(text);
+    return true;
+}
+
+bool StderrMessages::ask(const QString&) {
+    // The command line itself is the answer: a command that changes the books was asked for.
     return true;
 }
 
@@ -72,4 +78,16 @@ void CliContext::writeTable(const QStringList& header, const QVector<QVariantLis
 void CliContext::writeLine(const QString& text) {
     out << text << '\n';
     out.flush();
+}
+
+QVector<QVariantList> rowsOf(const Query& q, const QStringList& fields) {
+    QVector<int> columns;
+    for (const QString& f : fields) columns << q.fieldIndex(f);
+    QVector<QVariantList> rows;
+    for (int r = 0; r < q.rowCount(); ++r) {
+        QVariantList row;
+        for (int c : columns) row << q.valueAt(r, c);
+        rows << row;
+    }
+    return rows;
 }

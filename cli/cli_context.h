@@ -29,6 +29,7 @@ class StderrMessages : public UserMessages {
 public:
     void message(const QString& text) override;
     bool confirm(const QString& text) override;
+    bool ask(const QString& text) override;
 };
 
 struct CliContext {
@@ -50,6 +51,10 @@ struct CliCommand {
     std::function<int(CliContext&, const QStringList& args)> run;
     bool takesLock = true;  // works on the books: one program at a time
 };
+
+class Query;
+// The rows of an open query, the given fields in order, for writeTable().
+QVector<QVariantList> rowsOf(const Query& q, const QStringList& fields);
 
 // Every command of the tool.
 const std::vector<CliCommand>& cliCommands();

@@ -1,5 +1,6 @@
 // The command table of the command-line tool; one entry per command.
 #include "balances_commands.h"
+#include "charge_commands.h"
 #include "charges_command.h"
 #include "cli_context.h"
 #include "collection_commands.h"
@@ -7,7 +8,9 @@
 #include "demo_command.h"
 #include "ledger_command.h"
 #include "letters_commands.h"
+#include "register_commands.h"
 #include "statement_commands.h"
+#include "voucher_commands.h"
 
 const std::vector<CliCommand>& cliCommands() {
     static const std::vector<CliCommand> commands = {
@@ -29,6 +32,22 @@ const std::vector<CliCommand>& cliCommands() {
         {{QStringLiteral("collection"), QStringLiteral("export")}, QStringLiteral("--from D --to D [--from-partner A --to-partner B] --created D --value-date D [--list-name NAME]"), &runCollectionExport, true},
         {{QStringLiteral("collection"), QStringLiteral("read")}, QStringLiteral("FILE"), &runCollectionRead, false},
         {{QStringLiteral("collection"), QStringLiteral("book")}, QStringLiteral("FILE [--untick I ...] [--tick I ...] [--voucher-no V] [--reference R] [--text T] [--performed D] [--settled D] [--total-code C] [--member-code C]"), &runCollectionBook, true},
+        {{QStringLiteral("voucher"), QStringLiteral("add")}, QStringLiteral("[--number N] [--recorded D] --performed D --settled D [--reference T] --text T --line CODE:AMOUNT[:PARTNER] ..."), &runVoucherAdd, true},
+        {{QStringLiteral("voucher"), QStringLiteral("change")}, QStringLiteral("NUMBER [--performed D] [--settled D] [--reference T] [--text T] [--line CODE:AMOUNT[:PARTNER] ...]"), &runVoucherChange, true},
+        {{QStringLiteral("voucher"), QStringLiteral("delete")}, QStringLiteral("NUMBER"), &runVoucherDelete, true},
+        {{QStringLiteral("voucher"), QStringLiteral("show")}, QStringLiteral("NUMBER"), &runVoucherShow, true},
+        {{QStringLiteral("partner"), QStringLiteral("add")}, QStringLiteral("[--code C] --address T --owner T [--owner-address T] [--phone T] [--email T] [--collect X] [--account T] [--bank T] [--area X] [--heads X] [--renovation X] [--operating X] [--reserve X] [--memo T]"), &runPartnerAdd, true},
+        {{QStringLiteral("partner"), QStringLiteral("change")}, QStringLiteral("CODE [--code NEW] [--address T] [--owner T] [--owner-address T] [--phone T] [--email T] [--collect X] [--account T] [--bank T] [--area X] [--heads X] [--renovation X] [--operating X] [--reserve X] [--memo T]"), &runPartnerChange, true},
+        {{QStringLiteral("partner"), QStringLiteral("delete")}, QStringLiteral("CODE"), &runPartnerDelete, true},
+        {{QStringLiteral("partner"), QStringLiteral("list")}, QString(), &runPartnerList, false},
+        {{QStringLiteral("code"), QStringLiteral("add")}, QStringLiteral("--code C --name T [--row N] [--column N]"), &runCodeAdd, true},
+        {{QStringLiteral("code"), QStringLiteral("change")}, QStringLiteral("CODE [--code NEW] [--name T] [--row N] [--column N]"), &runCodeChange, true},
+        {{QStringLiteral("code"), QStringLiteral("delete")}, QStringLiteral("CODE"), &runCodeDelete, true},
+        {{QStringLiteral("code"), QStringLiteral("list")}, QString(), &runCodeList, false},
+        {{QStringLiteral("charge"), QStringLiteral("add")}, QStringLiteral("[--number N] --date D --code C --amount X --partner P"), &runChargeAdd, true},
+        {{QStringLiteral("charge"), QStringLiteral("change")}, QStringLiteral("ID [--number N] [--date D] [--code C] [--amount X] [--partner P]"), &runChargeChange, true},
+        {{QStringLiteral("charge"), QStringLiteral("delete")}, QStringLiteral("ID"), &runChargeDelete, true},
+        {{QStringLiteral("charge"), QStringLiteral("list")}, QStringLiteral("[--partner P] [--from D] [--to D]"), &runChargeList, false},
     };
     return commands;
 }

@@ -55,18 +55,6 @@ QString nthPdf(const QString& path, int n) {
     return QDir(fi.path()).filePath(fi.completeBaseName() + QStringLiteral("-%1").arg(n + 1) + suffix);
 }
 
-QVector<QVariantList> rowsOf(const Query& q, const QStringList& fields) {
-    QVector<int> columns;
-    for (const QString& f : fields) columns << q.fieldIndex(f);
-    QVector<QVariantList> rows;
-    for (int r = 0; r < q.rowCount(); ++r) {
-        QVariantList row;
-        for (int c : columns) row << q.valueAt(r, c);
-        rows << row;
-    }
-    return rows;
-}
-
 }  // namespace
 
 int runStatement(CliContext& ctx, const QStringList& args) {

@@ -19,15 +19,19 @@ SaveOutcome runSave(const SaveSpec& spec, UserMessages& messages) {
                 spec.insert(q);
                 if (spec.storeKey) spec.storeKey();
                 executeText(q, QStringLiteral("COMMIT"));
+                if (spec.committed) spec.committed();
             } catch (const std::exception&) {
                 messages.message(spec.insertFailure);
                 executeText(q, QStringLiteral("ROLLBACK"));
             }
         } else {
+            // A change may take several statements (a voucher's header and lines): one unit.
+            executeText(q, QStringLiteral("START TRANSACTION"));
             try {
                 spec.replace(q);
                 if (spec.storeKey) spec.storeKey();
                 executeText(q, QStringLiteral("COMMIT"));
+                if (spec.committed) spec.committed();
             } catch (const std::exception&) {
                 messages.message(spec.changeFailure);
                 executeText(q, QStringLiteral("ROLLBACK"));

@@ -11,6 +11,9 @@ public:
     virtual void message(const QString& text) = 0;
     // A confirmation box with the single button "Yes"; returns whether "Yes" was answered.
     virtual bool confirm(const QString& text) = 0;
+    // A question with the buttons "Igen" and "Nem"; true when "Igen" was answered. Asked before
+    // a change that cannot be taken back.
+    virtual bool ask(const QString& text) = 0;
     // A confirmation with an error's own text as its detail, shown only on request.
     virtual bool confirmWithDetail(const QString& text, const QString& detail) {
         (void)detail;
@@ -30,6 +33,13 @@ public:
         details.append(detail);
         return confirm(text);
     }
+    // Questions are recorded like messages and answered from answers, front first ("Igen" once
+    // they run out).
+    bool ask(const QString& text) override {
+        texts.append(text);
+        return answers.isEmpty() ? true : answers.takeFirst();
+    }
+    QList<bool> answers;
     QStringList texts;
     QStringList details;
 };

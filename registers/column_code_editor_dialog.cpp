@@ -72,8 +72,7 @@ bool TForm7::loadCurrent() {
 
 void TForm7::setCodeLocked(bool locked) {
     Edit1->setReadOnly(locked);
-    Edit1->setToolTip(locked ? QStringLiteral("Az oszlopkód bizonylaton, előíráson vagy sablonban szerepel, nem változtatható.")
-                             : QString());
+    Edit1->setToolTip(locked ? columncodes::kCodeLocked : QString());
 }
 
 void TForm7::Button2Click() {

@@ -2,6 +2,7 @@
 #include "column_code_register.h"
 
 #include "code_lookup.h"
+#include "db_error.h"
 #include "handover.h"
 #include "tdata.h"
 #include "user_messages.h"
@@ -60,6 +61,31 @@ Fields load(const Query& c) {
             c.text(QStringLiteral("oOszlop")), c.text(QStringLiteral("oID"))};
 }
 
+// The stored code of the row with this key; empty when there is none.
+static QString storedCode(TData& data, const QString& id) {
+    Query& q = data.ZQ111;
+    q.close();
+    q.setSql(QStringLiteral("SELECT oKod FROM oszlopkod WHERE oID = :p0"));
+    q.bindText(QStringLiteral("p0"), id);
+    q.open();
+    return q.isEmpty() ? QString() : q.text(QStringLiteral("oKod"));
+}
+
+// The rules of a new or changed code; the refusal's text, or empty.
+static QString codeRefusal(TData& data, const Fields& f, bool newMode) {
+    if (newMode) return lookup::columnCodeCount(data, f.code) > 0 ? kAlreadyExists : QString();
+    const QString before = storedCode(data, f.id);
+    if (f.code != before && usageCount(data, before) != 0) return kCodeLocked;
+    Query& q = data.ZQ111;
+    q.close();
+    q.setSql(
+        QStringLiteral("SELECT count(*) AS db FROM oszlopkod WHERE oKod = :p1 AND oID <> :p0"));
+    q.bindText(QStringLiteral("p1"), f.code);
+    q.bindInt(QStringLiteral("p0"), f.id.toLongLong());
+    q.open();
+    return q.integer(QStringLiteral("db")) != 0 ? kAlreadyExists : QString();
+}
+
 int check(TData& data, const Fields& f, bool newMode, UserMessages& messages) {
     struct Required {
         const QString& text;
@@ -76,11 +102,10 @@ int check(TData& data, const Fields& f, bool newMode, UserMessages& messages) {
             return r.box;
         }
     }
-    if (newMode && lookup::columnCodeCount(data, f.code) > 0) {
-        messages.message(kAlreadyExists);
-        return 1;
-    }
-    return 0;
+    const QString refusal = codeRefusal(data, f, newMode);
+    if (refusal.isEmpty()) return 0;
+    messages.message(refusal);
+    return 1;
 }
 
 static void bindFields(Query& q, const Fields& f) {
@@ -90,7 +115,7 @@ static void bindFields(Query& q, const Fields& f) {
     q.bindText(QStringLiteral("p4"), f.column);
 }
 
-SaveOutcome save(TData& data, UserMessages& messages, const Fields& f, bool newMode) {
+SaveOutcome save(TData& data, UserMessages& messages, const Fields& f, bool newMode, bool* stored) {
     SaveSpec spec;
     spec.query = &data.ZQ110;
     spec.newMode = newMode;
@@ -100,25 +125,42 @@ SaveOutcome save(TData& data, UserMessages& messages, const Fields& f, bool newM
         bindFields(q, f);
         q.exec();
     };
+    // By its key: a statement that could delete a row holding the same code is never used.
     spec.replace = [&](Query& q) {
         q.close();
-        q.setSql(QStringLiteral("REPLACE INTO oszlopkod (oID, oKod, oMegn, oSor, oOszlop) VALUES (:p0, :p1, :p2, :p3, :p4)"));
+        q.setSql(
+            QStringLiteral("UPDATE oszlopkod SET oKod = :p1, oMegn = :p2, oSor = :p3, "
+                           "oOszlop = :p4 WHERE oID = :p0"));
         q.bindText(QStringLiteral("p0"), f.id);
         bindFields(q, f);
-        q.exec();
+        // No row changed: nothing differed, or the code is gone and the edit would be lost.
+        if (q.exec() == 0 && storedCode(data, f.id).isEmpty())
+            throw AppError(QStringLiteral("Az oszlopkód (ID %1) már nem létezik.").arg(f.id));
     };
     spec.storeKey = [&] { handOver().ColumnKey = f.code; };
     spec.insertFailure = QStringLiteral("Hiba: Újban, INSERT-append a oszlopkód ");
     spec.changeFailure = QStringLiteral("Hiba: Újban, INSERT-edit a oszlopkódban ");
     spec.generalFailure = QStringLiteral("Hiba az append vagy edit közben a oszlopkódban!");
     spec.reload = [&] { lookup::openColumnCodes(data, handOver().ColumnKey); };
+    spec.committed = [&] {
+        if (stored) *stored = true;
+    };
     return runSave(spec, messages);
 }
 
-bool remove(TData& data, UserMessages& messages) {
+bool locate(TData& data, const QString& code) {
+    if (code.isEmpty() || lookup::columnCodeCount(data, code) == 0) return false;
+    lookup::openColumnCodes(data, code);
+    // The first code beginning with the text is the code itself, unless the server matched a
+    // text that differs from it (trailing blanks).
+    return data.ZQ110.text(QStringLiteral("oKod")).compare(code, Qt::CaseInsensitive) == 0;
+}
+
+RemoveOutcome remove(TData& data, UserMessages& messages) {
     const QString code = data.ZQ110.text(QStringLiteral("oKod"));
+    qint64 uses = 0;
     DeleteSpec spec;
-    spec.usageCount = [&] { return usageCount(data, code); };
+    spec.usageCount = [&] { return uses = usageCount(data, code); };
     spec.inUseWarning = kInUse;
     spec.remove = [&] {
         Query& q = data.ZQ111;
@@ -130,7 +172,8 @@ bool remove(TData& data, UserMessages& messages) {
     spec.success = QStringLiteral("Az oszlopkód sor törlölve!");
     spec.failure = QStringLiteral("Hiba: Oszlopkód DELETE törlésekor");
     spec.refresh = [&] { data.ZQ110.refresh(); };
-    return runDelete(spec, messages);
+    if (runDelete(spec, messages)) return RemoveOutcome::Deleted;
+    return uses != 0 ? RemoveOutcome::InUse : RemoveOutcome::Failed;
 }
 
 }  // namespace columncodes

@@ -2,6 +2,7 @@
 // checks and save, and delete.
 #pragma once
 
+#include "remove_outcome.h"
 #include "save_pattern.h"
 
 #include <QString>
@@ -20,6 +21,9 @@ inline const QString kOpeningCaption =
 inline const QString kByCode = QStringLiteral("Oszlopkod lista, kód szerint");
 inline const QString kByName = QStringLiteral("Oszlopkod lista, megnevezés szerint");
 inline const QString kAlreadyExists = QStringLiteral("Ez az oszlopkód már létezik!");
+inline const QString kNotFound = QStringLiteral("Nincs ilyen oszlopkód!");
+inline const QString kCodeLocked = QStringLiteral(
+    "Az oszlopkód bizonylaton, előíráson vagy sablonban szerepel, nem változtatható.");
 
 struct Fields {
     QString code, name, row, column, id;
@@ -42,14 +46,19 @@ qint64 usageCount(TData& data, const QString& code);
 
 Fields load(const Query& codes);
 
-// The checks in order; the number of the offending box (1 to 4) after its message, or 0. In new
-// mode a code that is already stored is refused too (box 1).
+// The checks in order; the number of the offending box (1 to 4) after its message, or 0. Then the
+// code (box 1): no other row may have it, and a code in use keeps its text.
 int check(TData& data, const Fields& fields, bool newMode, UserMessages& messages);
 
-// Stores the editor, sets ColumnKey and reloads ZQ110 by code positioned on it.
-SaveOutcome save(TData& data, UserMessages& messages, const Fields& fields, bool newMode);
+// Stores the editor (INSERT in new mode, an UPDATE by oID otherwise), sets ColumnKey and reloads
+// ZQ110 by code positioned on it. stored becomes true only when the row reached the books.
+SaveOutcome save(TData& data, UserMessages& messages, const Fields& fields, bool newMode,
+                 bool* stored = nullptr);
+
+// ZQ110 by code, positioned on exactly this code; false when there is none.
+bool locate(TData& data, const QString& code);
 
 // Deletes the current code of ZQ110 unless it is in use.
-bool remove(TData& data, UserMessages& messages);
+RemoveOutcome remove(TData& data, UserMessages& messages);
 
 }  // namespace columncodes

@@ -143,8 +143,7 @@ bool TForm5::loadCurrent() {
 
 void TForm5::setCodeLocked(bool locked) {
     Edit1->setReadOnly(locked);
-    Edit1->setToolTip(locked ? QStringLiteral("A partner bizonylaton, előíráson vagy sablonban szerepel, a kódja nem változtatható.")
-                             : QString());
+    Edit1->setToolTip(locked ? partners::kCodeLocked : QString());
 }
 
 partners::Fields TForm5::fields() const {
@@ -179,11 +178,11 @@ QLineEdit* TForm5::box(int number) const {
 
 void TForm5::Button2Click() {
     const partners::Fields f = fields();
-    if (const int bad = partners::check(f, messages_)) {
+    const bool newMode = handOver().DialogMode == partners::kNewMode;
+    if (const int bad = partners::check(data_, f, newMode, messages_)) {
         PageControl1->setCurrentIndex(0);
         box(bad)->setFocus();
         return;
     }
-    const bool newMode = handOver().DialogMode == partners::kNewMode;
     if (partners::save(data_, messages_, f, newMode) == SaveOutcome::Closed) accept();
 }

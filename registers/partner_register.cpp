@@ -1,11 +1,14 @@
 // Partner register operations.
 #include "partner_register.h"
 
+#include "code_lookup.h"
 #include "db_error.h"
 #include "formats.h"
 #include "handover.h"
 #include "tdata.h"
 #include "user_messages.h"
+
+#include <QRegularExpression>
 
 namespace partners {
 
@@ -80,7 +83,42 @@ Fields load(const Query& p) {
     return f;
 }
 
-int check(const Fields& f, UserMessages& messages) {
+// The stored code of the partner with this key; empty when there is none.
+static QString storedCode(TData& data, const QString& id) {
+    Query& q = data.ZQ31;
+    q.close();
+    q.setSql(QStringLiteral("SELECT pKod FROM partner WHERE pID = :p0"));
+    q.bindText(QStringLiteral("p0"), id);
+    q.open();
+    return q.isEmpty() ? QString() : q.text(QStringLiteral("pKod"));
+}
+
+// Partners other than the one with key id (none for a new partner) that have the code.
+static qint64 othersWithCode(TData& data, const QString& code, const QString& id) {
+    Query& q = data.ZQ31;
+    q.close();
+    q.setSql(QStringLiteral("SELECT count(*) AS db FROM partner WHERE pKod = :p1 AND pID <> :p0"));
+    q.bindText(QStringLiteral("p1"), code);
+    q.bindInt(QStringLiteral("p0"), id.isEmpty() ? 0 : id.toLongLong());
+    q.open();
+    return q.integer(QStringLiteral("db"));
+}
+
+// The rules of a typed or changed code; the refusal's text, or empty.
+static QString codeRefusal(TData& data, const Fields& f, bool newMode) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    if (newMode && f.code.trimmed().isEmpty()) return {};  // the next free code is taken
+    const QString before = newMode ? QString() : storedCode(data, f.id);
+    if (newMode || f.code != before) {
+        // The key filter keeps a typed code to digits, but a pasted one may hold anything.
+        if (!digits.match(f.code).hasMatch()) return kDigitsOnly;
+        if (!newMode && usageCount(data, before) != 0) return kCodeLocked;
+    }
+    if (othersWithCode(data, f.code, newMode ? QString() : f.id) != 0) return kAlreadyExists;
+    return {};
+}
+
+int check(TData& data, const Fields& f, bool newMode, UserMessages& messages) {
     struct Required {
         const QString& text;
         int box;
@@ -91,22 +129,26 @@ int check(const Fields& f, UserMessages& messages) {
                                {f.owner, 3, "Nincs megadva a tulajdonos neve!"},
                                {f.area, 10, "Nincs megadva az alapterület!"}};
     for (const Required& r : checks) {
+        if (newMode && r.box == 1) continue;  // an empty code box takes the next free code
         if (r.text.trimmed().isEmpty()) {
             messages.message(QString::fromUtf8(r.message));
             return r.box;
         }
     }
-    return 0;
+    const QString refusal = codeRefusal(data, f, newMode);
+    if (refusal.isEmpty()) return 0;
+    messages.message(refusal);
+    return 1;
 }
 
-QString nextCode(TData& data, const QString& typed) {
+QString nextCode(TData& data) {
     Query& q = data.ZQ31;
     q.close();
     // By value, not in text order, so codes of different lengths never repeat one.
-    q.setSql(QStringLiteral("SELECT count(*) AS n, MAX(CAST(pKod AS UNSIGNED)) AS last FROM partner"));
+    q.setSql(
+        QStringLiteral("SELECT COALESCE(MAX(CAST(pKod AS UNSIGNED)), 0) + 1 AS next FROM partner"));
     q.open();
-    if (q.integer(QStringLiteral("n")) == 0) return typed;
-    return QString::number(q.integer(QStringLiteral("last")) + 1);
+    return QString::number(q.integer(QStringLiteral("next")));
 }
 
 static double amount(const QString& text) {
@@ -133,12 +175,14 @@ static void bindFields(Query& q, const Fields& f, const QString& code) {
     q.bindText(QStringLiteral("p15"), f.memo);
 }
 
-SaveOutcome save(TData& data, UserMessages& messages, const Fields& f, bool newMode) {
+SaveOutcome save(TData& data, UserMessages& messages, const Fields& f, bool newMode,
+                 QString* savedCode) {
+    QString code = f.code;
     SaveSpec spec;
     spec.query = &data.ZQ30;
     spec.newMode = newMode;
     spec.insert = [&](Query& q) {
-        const QString code = nextCode(data, f.code);
+        if (code.trimmed().isEmpty()) code = nextCode(data);
         q.close();
         q.setSql(QStringLiteral(
             "INSERT INTO partner (pKod, pCim, pTulajnev, pTulajcim, pTulajTel, pTulajEmail, pCsoportos, pBank, "
@@ -147,21 +191,28 @@ SaveOutcome save(TData& data, UserMessages& messages, const Fields& f, bool newM
         bindFields(q, f, code);
         q.exec();
     };
+    // By its key: a statement that could delete a row holding the same code is never used.
     spec.replace = [&](Query& q) {
         q.close();
         q.setSql(QStringLiteral(
-            "REPLACE INTO partner (pID, pKod, pCim, pTulajnev, pTulajcim, pTulajTel, pTulajEmail, pCsoportos, pBank, "
-            "pBanknev, pm2, pFo, pFeluj, pUzem, pTart, pMemo) "
-            "VALUES (:p0, :p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10, :p11, :p12, :p13, :p14, :p15)"));
+            "UPDATE partner SET pKod = :p1, pCim = :p2, pTulajnev = :p3, pTulajcim = :p4, "
+            "pTulajTel = :p5, pTulajEmail = :p6, pCsoportos = :p7, pBank = :p8, pBanknev = :p9, "
+            "pm2 = :p10, pFo = :p11, pFeluj = :p12, pUzem = :p13, pTart = :p14, pMemo = :p15 "
+            "WHERE pID = :p0"));
         q.bindText(QStringLiteral("p0"), f.id);
-        bindFields(q, f, f.code);
-        q.exec();
+        bindFields(q, f, code);
+        // No row changed: nothing differed, or the partner is gone and the edit would be lost.
+        if (q.exec() == 0 && storedCode(data, f.id).isEmpty())
+            throw AppError(QStringLiteral("A partner (ID %1) már nem létezik.").arg(f.id));
     };
-    spec.storeKey = [&] { handOver().LocateKey = f.code; };
+    spec.storeKey = [&] { handOver().LocateKey = code; };
     spec.insertFailure = QStringLiteral("Hiba: Újban, INSERT-append a parnerben ");
     spec.changeFailure = QStringLiteral("Hiba: Újban, INSERT-edit a partnerben ");
     spec.generalFailure = QStringLiteral("Hiba az append vagy edit közben a partnerben!");
     spec.reload = [&] { showDataPage(data); };
+    spec.committed = [&] {
+        if (savedCode) *savedCode = code;
+    };
     return runSave(spec, messages);
 }
 
@@ -170,10 +221,19 @@ void showDataPage(TData& data) {
     data.ZQ30.locate(QStringLiteral("pKod"), handOver().LocateKey);
 }
 
-bool remove(TData& data, UserMessages& messages) {
+bool locate(TData& data, const QString& code) {
+    if (code.isEmpty() || lookup::partnerCount(data, code) == 0) return false;
+    lookup::openPartners(data, code);
+    // The first code beginning with the text is the code itself, unless the server matched a
+    // text that differs from it (trailing blanks, case).
+    return data.ZQ30.text(QStringLiteral("pKod")).compare(code, Qt::CaseInsensitive) == 0;
+}
+
+RemoveOutcome remove(TData& data, UserMessages& messages) {
     const QString code = data.ZQ30.text(QStringLiteral("pKod"));
+    qint64 uses = 0;
     DeleteSpec spec;
-    spec.usageCount = [&] { return usageCount(data, code); };
+    spec.usageCount = [&] { return uses = usageCount(data, code); };
     spec.inUseWarning = kInUse;
     spec.remove = [&] {
         Query& q = data.ZQ31;
@@ -185,7 +245,8 @@ bool remove(TData& data, UserMessages& messages) {
     spec.success = QStringLiteral("A partner sor törlölve!");
     spec.failure = QStringLiteral("Hiba: Partner DELETE törlésekor");
     spec.refresh = [&] { data.ZQ30.refresh(); };
-    return runDelete(spec, messages);
+    if (runDelete(spec, messages)) return RemoveOutcome::Deleted;
+    return uses != 0 ? RemoveOutcome::InUse : RemoveOutcome::Failed;
 }
 
 }  // namespace partners

@@ -2,6 +2,7 @@
 // save, and delete.
 #pragma once
 
+#include "remove_outcome.h"
 #include "save_pattern.h"
 
 #include <QString>
@@ -16,6 +17,11 @@ namespace partners {
 inline const QString kNewMode = QStringLiteral("Új partner");
 inline const QString kChangeMode = QStringLiteral("Partner módositás");
 inline const QString kInUse = QStringLiteral("A partner már szerepel a kiállitott bizonylaton !");
+inline const QString kAlreadyExists = QStringLiteral("Ez a partnerkód már létezik!");
+inline const QString kNotFound = QStringLiteral("Nincs ilyen partnerkód!");
+inline const QString kDigitsOnly = QStringLiteral("A partnerkód csak számjegyekből állhat!");
+inline const QString kCodeLocked = QStringLiteral(
+    "A partner bizonylaton, előíráson vagy sablonban szerepel, a kódja nem változtatható.");
 
 // The editor's boxes, Edit1 ... Edit15 and the memo, as texts.
 struct Fields {
@@ -46,21 +52,28 @@ qint64 usageCount(TData& data, const QString& code);
 Fields load(const Query& partners);
 
 // The checks of the editor in order; the number of the offending box (1, 2, 3, 10) after its
-// message, or 0 when all pass.
-int check(const Fields& fields, UserMessages& messages);
+// message, or 0 when all pass. The code comes last: a new partner's empty code box takes the next
+// free code; a typed or changed code must be digits and no other partner's, and a partner in use
+// keeps its code.
+int check(TData& data, const Fields& fields, bool newMode, UserMessages& messages);
 
-// The code a new partner gets: the highest code by value plus 1, or the typed code for the very
-// first partner.
-QString nextCode(TData& data, const QString& typed);
+// The code a new partner with an empty code box gets: the highest code by value plus 1, "1" for
+// the very first partner.
+QString nextCode(TData& data);
 
-// Stores the editor (INSERT in new mode, REPLACE otherwise), sets LocateKey and reloads ZQ30 by
-// owner name positioned on it.
-SaveOutcome save(TData& data, UserMessages& messages, const Fields& fields, bool newMode);
+// Stores the editor (INSERT in new mode, an UPDATE by pID otherwise), sets LocateKey to the code
+// stored and reloads ZQ30 by owner name positioned on it. savedCode receives that code only when
+// the row reached the books.
+SaveOutcome save(TData& data, UserMessages& messages, const Fields& fields, bool newMode,
+                 QString* savedCode = nullptr);
 
 // The data page shown: ZQ30 by owner name, positioned on LocateKey.
 void showDataPage(TData& data);
 
+// ZQ30 by code, positioned on exactly this partner; false when there is none.
+bool locate(TData& data, const QString& code);
+
 // Deletes the current partner of ZQ30 unless it is in use.
-bool remove(TData& data, UserMessages& messages);
+RemoveOutcome remove(TData& data, UserMessages& messages);
 
 }  // namespace partners

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -164,11 +165,11 @@ TForm8::TForm8(QWidget* parent, UserMessages& messages)
     connect(Button1, &QPushButton::clicked, this, &TForm8::Button1Click);
     connect(Button6, &QPushButton::clicked, this, &TForm8::Button6Click);
     connect(Button5, &QPushButton::clicked, this, &QDialog::reject);
-    // A click on a cell or on the navigator follows the voucher; moving with the keys does not.
-    connect(DBGrid1, &QAbstractItemView::clicked, this, [this] { follow(); });
-    for (auto which :
-         {DBNavigator::First, DBNavigator::Prior, DBNavigator::Next, DBNavigator::Last})
-        connect(DBNavigator1->button(which), &QToolButton::clicked, this, [this] { follow(); });
+    // The lines and the partner always belong to the voucher the list shows as current, however
+    // the row moved (mouse, keys, navigator, search, sort); "Töröl" acts on that same voucher.
+    connect(&data_.ZQ10, &Query::rowChanged, this, [this] {
+        if (!editing_ && vouchers::currentNumber(data_) != followed_) follow();
+    });
     connect(DBGrid1, &DBGrid::titleClicked, this,
             [this](int, const QString& field) { DBGrid1TitleClick(field); });
     connect(&data_.ZQ30, &Query::reset, this, &TForm8::showPartner);
@@ -192,6 +193,7 @@ void TForm8::FormShow() {
 }
 
 void TForm8::follow() {
+    followed_ = vouchers::currentNumber(data_);
     vouchers::followCurrent(data_);
 }
 
@@ -220,6 +222,7 @@ void TForm8::Button4Click() {
 
 void TForm8::Button2Click() {
     handOver().DialogMode = vouchers::kNewVoucher;
+    const QScopedValueRollback<bool> editing(editing_, true);
     TForm9 editor(this, messages_);
     editor.prepareNew();
     afterEditor(runModal(editor));
@@ -227,6 +230,7 @@ void TForm8::Button2Click() {
 
 void TForm8::Button3Click() {
     handOver().DialogMode = vouchers::kChangeVoucher;
+    const QScopedValueRollback<bool> editing(editing_, true);
     TForm9 editor(this, messages_);
     if (!editor.loadCurrent()) return;
     afterEditor(runModal(editor));
@@ -240,6 +244,8 @@ void TForm8::afterEditor(int result) {
 }
 
 void TForm8::Button1Click() {
+    if (data_.ZQ10.row() < 0) return;
+    if (!messages_.ask(vouchers::deleteQuestion(vouchers::currentNumber(data_)))) return;
     vouchers::removeCurrent(data_, messages_);
 }
 

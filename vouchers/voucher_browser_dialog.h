@@ -52,4 +52,6 @@ class TForm8 : public QDialog {
     TData& data_;
     UserMessages& messages_;
     QList<QPair<QString, QLabel*>> partnerLabels_;
+    QString followed_;      // the voucher whose lines and partner are shown
+    bool editing_ = false;  // the editor reloads the list itself; the browser follows afterwards
 };

@@ -164,6 +164,8 @@ TForm9::TForm9(QWidget* parent, UserMessages& messages)
     finishFixedDialog(this);
 }
 
+TForm9::~TForm9() = default;
+
 bool TForm9::newMode() const {
     return handOver().DialogMode == vouchers::kNewVoucher;
 }
@@ -172,6 +174,7 @@ void TForm9::prepareNew() {
     const QString number = vouchers::offeredNumber(data_);
     Edit4->setText(number);
     vouchers::cleanAbandonedLines(data_, messages_, number);
+    draft_ = std::make_unique<vouchers::Draft>(data_, number);
     for (QLineEdit* e : {Edit3, Edit6, Edit7}) e->setText(fmt::today());
 }
 
@@ -190,7 +193,8 @@ bool TForm9::loadCurrent() {
     Edit3->setText(h->performed);
     Edit6->setText(h->settled);
     Edit7->setText(h->recorded);
-    vouchers::openLines(data_, h->number);
+    draft_ = std::make_unique<vouchers::Draft>(data_, h->number);
+    draft_->openLines();
     return true;
 }
 
@@ -201,14 +205,15 @@ void TForm9::showEvent(QShowEvent* event) {
 
 void TForm9::FormShow() {
     setWindowTitle(handOver().DialogMode);
-    vouchers::openLines(data_, Edit4->text());
+    if (!draft_) draft_ = std::make_unique<vouchers::Draft>(data_, Edit4->text());
+    draft_->openLines();
     data_.ZQ20.last();
     showTotals();
     Edit1->setFocus();
 }
 
 void TForm9::showTotals() {
-    const vouchers::Totals t = vouchers::totals(data_, Edit4->text());
+    const vouchers::Totals t = draft_->totals();
     Edit5->setText(t.upper);
     Edit9->setText(t.lower);
 }
@@ -221,7 +226,7 @@ vouchers::Header TForm9::header() const {
 void TForm9::Button4Click() {
     handOver().LineDialogMode = vouchers::kNewLine;
     {
-        TForm10 line(this, messages_);
+        TForm10 line(this, messages_, *draft_);
         runModal(line);
     }
     showTotals();
@@ -230,7 +235,7 @@ void TForm9::Button4Click() {
 void TForm9::Button5Click() {
     handOver().LineDialogMode = vouchers::kChangeLine;
     {
-        TForm10 line(this, messages_);
+        TForm10 line(this, messages_, *draft_);
         if (!line.loadCurrent()) return;
         runModal(line);
     }
@@ -238,7 +243,7 @@ void TForm9::Button5Click() {
 }
 
 void TForm9::Button6Click() {
-    vouchers::deleteCurrentLine(data_, messages_, Edit4->text());
+    draft_->deleteCurrentLine(messages_);
     showTotals();
 }
 
@@ -248,7 +253,7 @@ void TForm9::Button2Click() {
     // The focus a refusal gives is final: leaving the settlement date does not move it on.
     const QScopedValueRollback<bool> saving(saving_, true);
     Refusal refusal = vouchers::checkHeader(h, messages_);
-    if (refusal == Refusal::None) refusal = vouchers::checkBalance(data_, messages_, h.number);
+    if (refusal == Refusal::None) refusal = draft_->checkBalance(messages_);
     switch (refusal) {
         case Refusal::None:
             break;
@@ -270,5 +275,5 @@ void TForm9::Button2Click() {
             Button5->setFocus();
             return;
     }
-    if (vouchers::saveHeader(data_, messages_, h, newMode()) == SaveOutcome::Closed) accept();
+    if (draft_->save(messages_, h, newMode()) == SaveOutcome::Closed) accept();
 }

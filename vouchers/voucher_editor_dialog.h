@@ -1,10 +1,12 @@
 // TForm9: the voucher editor (header texts and dates, the lines through the line editor, totals,
-// save with the balance rule), new or change by DialogMode.
+// save with the balance rule), new or change by DialogMode. Line changes stay in the voucher's
+// draft until "OK" stores them with the header; "Mégsem" leaves the voucher as it was.
 #pragma once
 
-#include "voucher_header.h"
+#include "voucher_draft.h"
 
 #include <QDialog>
+#include <memory>
 
 class DBGrid;
 class DBNavigator;
@@ -18,6 +20,7 @@ class TForm9 : public QDialog {
     Q_OBJECT
   public:
     TForm9(QWidget* parent, UserMessages& messages);
+    ~TForm9() override;
 
     // New mode, before showing: the offered number, the clean-up of abandoned lines under it and
     // today's dates. A counter that is not a whole number throws (the editor is then not shown).
@@ -50,5 +53,6 @@ class TForm9 : public QDialog {
 
     TData& data_;
     UserMessages& messages_;
+    std::unique_ptr<vouchers::Draft> draft_;
     bool saving_ = false;  // the save's checks place the focus themselves
 };

@@ -1,9 +1,7 @@
-// The voucher editor's operations: the number a new voucher is offered, the clean-up of lines a
-// never-saved voucher left behind, the lines and their totals, the header checks, the balance
-// rule, storing the header, and deleting a line.
+// The voucher editor's header operations: the number a new voucher is offered, the clean-up of
+// lines an earlier version left behind without a header, and the header checks. The lines, the
+// balance and the save are the draft's (voucher_draft.h).
 #pragma once
-
-#include "save_pattern.h"
 
 #include <QString>
 #include <optional>
@@ -44,16 +42,11 @@ QString offeredNumber(TData& data);
 // "Mégsem"); a failure is told and the show goes on.
 void cleanAbandonedLines(TData& data, UserMessages& messages, const QString& number);
 
-// ZQ20: the lines of the number whose column code and partner are registered, with the code's
-// name and the partner's address and owner.
-void openLines(TData& data, const QString& number);
-
-// The two sums of every line of the number, two decimals with grouping ("0,00" without lines).
+// The two sums of a voucher's lines, two decimals with grouping ("0,00" without lines).
 struct Totals {
     QString upper;  // Edit5
     QString lower;  // Edit9
 };
-Totals totals(TData& data, const QString& number);
 
 // The header checks in order, then the balance rule; the first that fails tells its message.
 enum class Refusal {
@@ -67,15 +60,8 @@ enum class Refusal {
     Zero,            // focus the change-line button
 };
 Refusal checkHeader(const Header& header, UserMessages& messages);
-// Upper and lower sums compared exactly in the database.
-Refusal checkBalance(TData& data, UserMessages& messages, const QString& number);
-
-// Stores the header (INSERT and the counter in new mode, REPLACE otherwise), sets SavedVoucherNo
-// and reloads ZQ10 by number positioned on it.
-SaveOutcome saveHeader(TData& data, UserMessages& messages, const Header& header, bool newMode);
-
-// Deletes ZQ20's current line and reopens the lines on the last one. Nothing happens without a
-// current line.
-void deleteCurrentLine(TData& data, UserMessages& messages, const QString& number);
+// The header of the voucher with this number, dates in the short form; nothing when no header
+// has it.
+std::optional<Header> loadByNumber(TData& data, const QString& number);
 
 }  // namespace vouchers

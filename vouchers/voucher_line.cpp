@@ -39,6 +39,7 @@ std::optional<Line> loadLine(TData& data) {
         const bool upper = q.number(QStringLiteral("tFosszeg")) != 0.0;
         l.amount = amountText(q, upper ? QStringLiteral("tFosszeg") : QStringLiteral("tAosszeg"));
         l.id = q.text(QStringLiteral("tID"));
+        l.draftKey = q.text(QStringLiteral("dID"));
         l.partner = q.text(QStringLiteral("tPkod"));
         return l;
     } catch (const std::exception&) {
@@ -97,47 +98,6 @@ Split splitAmount(const Line& l) {
     if (l.code.startsWith(QLatin1Char('a'), Qt::CaseInsensitive))
         return {QStringLiteral("0"), amount};
     return {amount, QStringLiteral("0")};
-}
-
-SaveOutcome saveLine(TData& data, UserMessages& messages, const Line& l, bool newMode) {
-    const Split split = splitAmount(l);
-    auto bindLine = [&](Query& q) {
-        q.bindText(QStringLiteral("p1"), l.number);
-        q.bindText(QStringLiteral("p2"), l.code);
-        // Exact decimal texts: the DECIMAL columns take them without a binary rounding.
-        q.bindText(QStringLiteral("p3"), split.upper);
-        q.bindText(QStringLiteral("p4"), split.lower);
-        q.bindText(QStringLiteral("p5"), l.partner);
-    };
-    SaveSpec spec;
-    spec.query = &data.ZQ21;
-    spec.newMode = newMode;
-    spec.insert = [&](Query& q) {
-        q.close();
-        q.setSql(
-            QStringLiteral("INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg, tPkod) "
-                           "VALUES (:p1, :p2, :p3, :p4, :p5)"));
-        bindLine(q);
-        q.exec();
-    };
-    spec.replace = [&](Query& q) {
-        q.close();
-        q.setSql(
-            QStringLiteral("REPLACE INTO tetelek (tID, tBszam, toKod, tFosszeg, tAosszeg, tPkod) "
-                           "VALUES (:p0, :p1, :p2, :p3, :p4, :p5)"));
-        q.bindText(QStringLiteral("p0"), l.id);
-        bindLine(q);
-        q.exec();
-    };
-    spec.storeKey = [&] { handOver().SavedLineId = l.id; };
-    spec.insertFailure = QStringLiteral("Hiba: Új, INSERT-append a tételek sorben ");
-    spec.changeFailure = QStringLiteral("Hiba: Új, INSERT-edit a tételek sorban ");
-    spec.generalFailure = QStringLiteral("Hiba az append vagy edit közben a tételek sorban!");
-    spec.reload = [&] {
-        openLines(data, l.number);
-        data.ZQ20.locate(QStringLiteral("tID"), handOver().SavedLineId);
-    };
-    return runSave(spec, messages);
 }
 
 }  // namespace vouchers

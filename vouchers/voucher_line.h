@@ -1,8 +1,6 @@
-// The voucher line editor's operations: loading a line, the checks, the split of the amount by
-// the column code's letter, and storing the line at once.
+// The voucher line editor's operations: loading a line, the checks and the split of the amount
+// by the column code's letter. The line is stored in the voucher's draft (voucher_draft.h).
 #pragma once
-
-#include "save_pattern.h"
 
 #include <QString>
 #include <optional>
@@ -15,11 +13,12 @@ namespace vouchers {
 // The line editor's boxes as texts.
 struct Line {
     QString number;         // Edit4, the voucher's number
-    QString id;             // Edit5, tID (empty for a new line)
+    QString id;             // Edit5, tID (empty for a line not stored yet)
     QString code;           // Edit1, the column code as typed
     QString confirmedCode;  // Edit6, the code the picker or the check last confirmed
     QString partner;        // Edit7
     QString amount;         // Edit2, decimal comma
+    QString draftKey;       // the line's key in the voucher's draft (empty for a new line)
 };
 
 // The current line of ZQ20: its code, partner, key and amount (the upper amount unless it is 0,
@@ -56,9 +55,5 @@ struct Split {
     QString lower;
 };
 Split splitAmount(const Line& line);
-
-// Stores the line (INSERT in new mode, REPLACE otherwise), sets SavedLineId and reopens ZQ20 with
-// the voucher editor's lines, positioned on it (on the first line after a new one).
-SaveOutcome saveLine(TData& data, UserMessages& messages, const Line& line, bool newMode);
 
 }  // namespace vouchers

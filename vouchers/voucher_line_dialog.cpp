@@ -7,7 +7,6 @@
 #include "handover.h"
 #include "tdata.h"
 #include "user_messages.h"
-#include "voucher_editor_dialog.h"
 #include "voucher_header.h"
 
 #include <QGridLayout>
@@ -18,8 +17,8 @@
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
 
-TForm10::TForm10(QWidget* parent, UserMessages& messages)
-    : QDialog(parent), data_(*TData::instance()), messages_(messages) {
+TForm10::TForm10(QWidget* parent, UserMessages& messages, vouchers::Draft& draft)
+    : QDialog(parent), data_(*TData::instance()), messages_(messages), draft_(draft) {
     setObjectName(QStringLiteral("Form10"));
     setWindowTitle(QStringLiteral("Tételsor"));
 
@@ -138,6 +137,7 @@ bool TForm10::loadCurrent() {
     Edit6->setText(l->confirmedCode);
     Edit2->setText(l->amount);
     Edit5->setText(l->id);
+    draftKey_ = l->draftKey;
     Edit7->setText(l->partner);
     Edit8->setText(l->partner);
     const vouchers::LineDescriptions d = vouchers::describeLine(data_, *l);
@@ -153,8 +153,7 @@ void TForm10::showEvent(QShowEvent* event) {
 }
 
 void TForm10::FormShow() {
-    if (auto* voucher = qobject_cast<TForm9*>(parentWidget()))
-        Edit4->setText(voucher->Edit4->text());
+    Edit4->setText(draft_.number());
     if (newMode())
         for (QLabel* l : {Label5, Label6, Label7}) l->clear();
 }
@@ -195,7 +194,7 @@ void TForm10::checkPartner() {
 
 vouchers::Line TForm10::line() const {
     return {Edit4->text(), Edit5->text(), Edit1->text(),
-            Edit6->text(), Edit7->text(), Edit2->text()};
+            Edit6->text(), Edit7->text(), Edit2->text(), draftKey_};
 }
 
 void TForm10::Button2Click() {
@@ -220,5 +219,5 @@ void TForm10::Button2Click() {
             Edit7->setFocus();
             return;
     }
-    if (vouchers::saveLine(data_, messages_, l, newMode()) == SaveOutcome::Closed) accept();
+    if (draft_.saveLine(messages_, l, newMode()) == SaveOutcome::Closed) accept();
 }

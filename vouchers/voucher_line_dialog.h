@@ -2,7 +2,7 @@
 // checks, the amount), new or change by LineDialogMode.
 #pragma once
 
-#include "voucher_line.h"
+#include "voucher_draft.h"
 
 #include <QDialog>
 
@@ -15,8 +15,8 @@ class UserMessages;
 class TForm10 : public QDialog {
     Q_OBJECT
   public:
-    // The voucher number comes from the voucher editor (TForm9) that opens the line editor.
-    TForm10(QWidget* parent, UserMessages& messages);
+    // The line goes into the draft of the voucher editor (TForm9) that opens the line editor.
+    TForm10(QWidget* parent, UserMessages& messages, vouchers::Draft& draft);
 
     // Change mode, before showing: the boxes and descriptions from the current line of ZQ20;
     // false (after its message) when the line cannot be read, and the editor is not shown.
@@ -48,5 +48,7 @@ class TForm10 : public QDialog {
 
     TData& data_;
     UserMessages& messages_;
+    vouchers::Draft& draft_;
+    QString draftKey_;  // the draft line being changed
     bool saving_ = false;  // the save's checks place the focus themselves
 };

@@ -25,12 +25,16 @@ const TitleOrder kTitleOrders[] = {{"fBszam", "Bizonylat"},
                                    {"fKkelt", "Kiegyenlités"},
                                    {"fEredeti", "Eredeti"},
                                    {"fSzoveg", "Szöveg"}};
+}  // namespace
 
 QString currentNumber(TData& data) {
     const Query& headers = data.ZQ10;
     return headers.row() < 0 ? QString() : headers.text(QStringLiteral("fBszam"));
 }
-}  // namespace
+
+QString deleteQuestion(const QString& number) {
+    return QStringLiteral("Biztosan törli a(z) %1 számú bizonylatot?").arg(number);
+}
 
 QString orderCaption(const QString& word) {
     return QStringLiteral("A lista, \"") + word + QStringLiteral("\" szerint");
@@ -82,14 +86,11 @@ void followPartner(TData& data) {
     partners.locate(QStringLiteral("pKod"), handOver().LocateKey);
 }
 
-bool removeCurrent(TData& data, UserMessages& messages) {
-    const QString number = currentNumber(data);
-    if (data.ZQ10.row() < 0) return false;
+bool removeVoucher(TData& data, UserMessages& messages, const QString& number) {
     // Lines and header go together: a header without its lines, or lines whose header is gone,
     // would change the books.
     Query& lines = data.ZQ21;
     Query& header = data.ZQ11;
-    bool deleted = false;
     QString failure = QStringLiteral("Hiba: sor DELETE törlésekor");
     try {
         executeText(lines, QStringLiteral("START TRANSACTION"));
@@ -103,7 +104,6 @@ bool removeCurrent(TData& data, UserMessages& messages) {
         header.bindText(QStringLiteral("p1"), number);
         header.exec();
         executeText(header, QStringLiteral("COMMIT"));
-        deleted = true;
     } catch (const std::exception&) {
         messages.message(failure);
         try {
@@ -111,15 +111,32 @@ bool removeCurrent(TData& data, UserMessages& messages) {
         } catch (const std::exception&) {
             // The server drops an unfinished transaction with the connection.
         }
+        return false;
     }
+    messages.message(QStringLiteral("A sor törlölve!"));
+    messages.message(QStringLiteral("Az fej sor törlölve!"));
+    return true;
+}
+
+bool removeCurrent(TData& data, UserMessages& messages) {
+    if (data.ZQ10.row() < 0) return false;
+    const bool deleted = removeVoucher(data, messages, currentNumber(data));
     if (deleted) {
-        messages.message(QStringLiteral("A sor törlölve!"));
-        messages.message(QStringLiteral("Az fej sor törlölve!"));
         data.ZQ10.refresh();
         if (data.ZQ20.isOpen()) data.ZQ20.refresh();
     }
     followPartner(data);
     return deleted;
+}
+
+void openVoucher(TData& data, const QString& number) {
+    Query& q = data.ZQ12;
+    q.close();
+    q.setSql(QStringLiteral(
+        "SELECT fBszam, fRkelt, fTkelt, fKkelt, fEredeti, fSzoveg, toKod, tFosszeg, tAosszeg, tPkod"
+        " FROM fej LEFT JOIN tetelek ON tetelek.tBszam = fej.fBszam WHERE fBszam = :p1 ORDER BY tID"));
+    q.bindText(QStringLiteral("p1"), number);
+    q.open();
 }
 
 PrintTotals printTotals(TData& data) {

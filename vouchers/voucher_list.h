@@ -33,10 +33,23 @@ void followCurrent(TData& data);
 // without one) and ZQ30 is positioned on it.
 void followPartner(TData& data);
 
-// Deletes ZQ10's current voucher, its lines and its header in one transaction, with the
-// messages of each half; refreshes ZQ10 and ZQ20 and runs the partner half. Nothing happens
-// without a current voucher. True when the voucher was deleted.
+// The number of ZQ10's current voucher; empty without one.
+QString currentNumber(TData& data);
+
+// Deletes the voucher of this number, its lines and its header in one transaction, with the
+// messages of each half. True when the voucher was deleted.
+bool removeVoucher(TData& data, UserMessages& messages, const QString& number);
+// Deletes ZQ10's current voucher as removeVoucher(); refreshes ZQ10 and ZQ20 and runs the partner
+// half. Nothing happens without a current voucher.
 bool removeCurrent(TData& data, UserMessages& messages);
+
+// ZQ12: the voucher of this number with its lines, one row per line in the order they were
+// entered (one row without line fields for a voucher without lines, none without the voucher):
+// fBszam, fRkelt, fTkelt, fKkelt, fEredeti, fSzoveg, toKod, tFosszeg, tAosszeg, tPkod.
+void openVoucher(TData& data, const QString& number);
+
+// The question asked before a voucher is deleted.
+QString deleteQuestion(const QString& number);
 
 // The two sums of ZQ10's current voucher as the print passes them ("1000", "999,99"); empty texts
 // when the voucher has no line.

@@ -87,14 +87,78 @@ TEST(AmountSide, NewRowsFollowTheRuleAndChangesKeepTheirSide) {
     }
 }
 
-TEST_F(ChargeRegister, NextNumberIsTheHighestByValuePlusOne) {
-    for (const charges::ChargeTable* t : {&charges::chargeTable(), &charges::templateTable()}) {
-        EXPECT_EQ(charges::nextNumber(data(), *t), QStringLiteral("1"))
-            << "empty " << t->table.toStdString();
-        load(QStringLiteral("INSERT INTO %1 (%2) VALUES ('9'), ('10'), ('X77'), ('');")
-                 .arg(t->table, t->number));
-        EXPECT_EQ(charges::nextNumber(data(), *t), QStringLiteral("11")) << t->table.toStdString();
+TEST_F(ChargeRegister, NextNumberIsOneRuleForBothTablesAndTheCounter) {
+    struct Case {
+        const char* what;
+        const char* setup;
+        const char* next;
+    };
+    const Case cases[] = {
+        {"empty books, counter 0", "", "1"},
+        {"charges by value, not text order",
+         "INSERT INTO eloiras (eBszam) VALUES ('9'), ('10'), ('X77'), ('');", "11"},
+        {"template numbers count for charges too",
+         "INSERT INTO eloiras (eBszam) VALUES ('9'); INSERT INTO meloiras (lBszam) VALUES ('30');",
+         "31"},
+        {"the counter is ahead of both",
+         "UPDATE sorszam SET sEsorszam = '41';"
+         "INSERT INTO eloiras (eBszam) VALUES ('40');",
+         "42"},
+        {"a counter that is not a number takes no part",
+         "UPDATE sorszam SET sEsorszam = '4x'; INSERT INTO meloiras (lBszam) VALUES ('7');", "8"},
+        {"no counter row", "DELETE FROM sorszam; INSERT INTO eloiras (eBszam) VALUES ('5');", "6"},
+    };
+    for (const Case& c : cases) {
+        TestDatabase::get().cleanTables();
+        load(QString::fromUtf8(c.setup));
+        for (const charges::ChargeTable* t : {&charges::chargeTable(), &charges::templateTable()})
+            EXPECT_EQ(charges::nextNumber(data(), *t), QString::fromUtf8(c.next))
+                << c.what << " / " << t->table.toStdString();
     }
+}
+
+TEST_F(ChargeRegister, AHandNumberMovesTheCounterOnAndMustFitEightDigits) {
+    const QString counter = QStringLiteral("SELECT sEsorszam FROM sorszam");
+    load(QStringLiteral("UPDATE sorszam SET sEsorszam = '41';"));
+    charges::SavedRow saved;
+    ASSERT_EQ(charges::save(data(), messages, charges::chargeTable(), valid(), true, std::nullopt,
+                            &saved),
+              SaveOutcome::Closed);
+    EXPECT_EQ(saved.number, QStringLiteral("42"));
+    EXPECT_FALSE(saved.id.isEmpty());
+    EXPECT_EQ(rows(counter), QStringList{QStringLiteral("42")});
+    ASSERT_EQ(charges::save(data(), messages, charges::templateTable(), valid(), true, std::nullopt,
+                            &saved),
+              SaveOutcome::Closed);
+    EXPECT_EQ(saved.number, QStringLiteral("43")) << "the template row follows the same rule";
+    EXPECT_EQ(rows(counter), QStringList{QStringLiteral("43")});
+
+    // A number given below the counter leaves it; one above moves it on.
+    charges::Fields f = valid();
+    f.givenNumber = QStringLiteral("7");
+    charges::save(data(), messages, charges::chargeTable(), f, true, std::nullopt, &saved);
+    EXPECT_EQ(saved.number, QStringLiteral("7"));
+    EXPECT_EQ(rows(counter), QStringList{QStringLiteral("43")});
+    f.givenNumber = QStringLiteral("500");
+    charges::save(data(), messages, charges::chargeTable(), f, true, std::nullopt, &saved);
+    EXPECT_EQ(rows(counter), QStringList{QStringLiteral("500")});
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
+
+    // Renumbering a row by a change counts as well.
+    charges::LoadedRow row = *charges::loadById(data(), charges::chargeTable(), saved.id);
+    row.fields.number = QStringLiteral("600");
+    charges::save(data(), messages, charges::chargeTable(), row.fields, false, row.loaded);
+    EXPECT_EQ(rows(counter), QStringList{QStringLiteral("600")});
+
+    // The counter at the last 8-digit number: nothing is stored and the counter stays.
+    load(QStringLiteral("UPDATE sorszam SET sEsorszam = '99999999';"));
+    const QStringList before = rows(QStringLiteral("SELECT * FROM eloiras ORDER BY eID"));
+    saved = {};
+    charges::save(data(), messages, charges::chargeTable(), valid(), true, std::nullopt, &saved);
+    EXPECT_EQ(messages.texts, QStringList{charges::chargeTable().insertFailure});
+    EXPECT_TRUE(saved.id.isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM eloiras ORDER BY eID")), before);
+    EXPECT_EQ(rows(counter), QStringList{QStringLiteral("99999999")});
 }
 
 TEST_F(ChargeRegister, ChecksRefuseInOrderWithTheirBox) {
@@ -230,4 +294,37 @@ TEST_F(ChargeRegister, ListHidesOrphansSortsByItsFourFieldsAndDeletes) {
     EXPECT_FALSE(charges::remove(data(), messages, t)) << "no current row: nothing to delete";
     EXPECT_TRUE(messages.texts.isEmpty());
     EXPECT_THROW(charges::load(t, list), AppError);
+}
+
+TEST_F(ChargeRegister, AChangeWritesBackOnlyItsOwnRowByItsKey) {
+    for (const charges::ChargeTable* t : {&charges::chargeTable(), &charges::templateTable()}) {
+        const QString table = t->table;
+        load(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6) VALUES"
+                            " ('5', '2010.04.01', 'a021', 840, '101'),"
+                            " ('6', '2010.04.01', 'f011', 2000, '100');")
+                 .arg(table, t->number, t->date, t->code, t->upper, t->partner));
+        const QString all = QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table, t->id);
+        const QStringList before = rows(all);
+        charges::openList(data(), *t, t->number);
+        Query& list = t->listQuery(data());
+        charges::LoadedRow row = charges::load(*t, list);
+        ASSERT_EQ(row.fields.number, QStringLiteral("5"));
+        row.fields.amount = QStringLiteral("850");
+        row.fields.date = QStringLiteral("2010.04.02");
+        RecordingMessages m;
+        ASSERT_EQ(charges::save(data(), m, *t, row.fields, false, row.loaded), SaveOutcome::Closed);
+        EXPECT_TRUE(m.texts.isEmpty()) << m.texts.join(QLatin1Char('|')).toStdString();
+        const QStringList after = rows(all);
+        ASSERT_EQ(after.size(), 2) << table.toStdString();
+        EXPECT_EQ(after[0], QStringLiteral("%1|5|2010.04.02|a021|850|0|101").arg(row.fields.id))
+            << "the same key, the new values";
+        EXPECT_EQ(after[1], before[1]) << "the other row is untouched";
+
+        // A row deleted while it was open in the editor is not brought back by the change.
+        load(QStringLiteral("DELETE FROM %1 WHERE %2 = %3;").arg(table, t->id, row.fields.id));
+        row.fields.amount = QStringLiteral("860");
+        EXPECT_EQ(charges::save(data(), m, *t, row.fields, false, row.loaded), SaveOutcome::Closed);
+        EXPECT_EQ(m.texts, QStringList{t->replaceFailure});
+        EXPECT_EQ(rows(all), QStringList{before[1]}) << table.toStdString();
+    }
 }

@@ -329,7 +329,8 @@ TEST_F(ChargeDialogs, AGeneratedRowIsChangedAndANewRowAdded) {
          [&](QDialog& d) {
              auto& e = static_cast<TForm18&>(d);
              EXPECT_EQ(e.windowTitle(), QStringLiteral("Új havi (sablon) előírás bevitel"));
-             EXPECT_EQ(e.Edit7->text(), QStringLiteral("3")) << "after the generated 1 and 2";
+             EXPECT_EQ(e.Edit7->text(), QStringLiteral("12"))
+                 << "after the generated 1 and 2 and the charges up to 11";
              e.Edit1->setText(QStringLiteral("2010.05.01"));
              e.Edit2->setText(QStringLiteral("f011"));
              e.Edit8->setText(QStringLiteral("f011"));
@@ -348,9 +349,9 @@ TEST_F(ChargeDialogs, AGeneratedRowIsChangedAndANewRowAdded) {
         << "the save reloads the joined list";
     EXPECT_EQ(handOver().SavedTemplateNo, QStringLiteral("1"));
     QTest::mouseClick(list.Button2, Qt::LeftButton);
-    EXPECT_EQ(handOver().SavedTemplateNo, QStringLiteral("3"));
+    EXPECT_EQ(handOver().SavedTemplateNo, QStringLiteral("12"));
     EXPECT_EQ(q.number(QStringLiteral("lAosszeg")), 1500.0) << "a new f011 row follows the rule";
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) AS n FROM meloiras")), 7);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) AS n FROM sorszam WHERE sEsorszam = '2'")), 1)
-        << "a hand row does not move the counter";
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) AS n FROM sorszam WHERE sEsorszam = '12'")), 1)
+        << "a hand row moves the counter on to its number: the next generation starts after it";
 }

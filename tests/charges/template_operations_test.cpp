@@ -1,6 +1,8 @@
 // The template's generation, dating and posting against the database, failures included.
 #include "template_operations.h"
+#include "charge_register.h"
 #include "db_error.h"
+#include "handover.h"
 #include "test_database.h"
 #include "user_messages.h"
 
@@ -203,4 +205,56 @@ TEST_F(TemplateRun, ADatingFailureIsReportedAndTheListStillReopened) {
     EXPECT_EQ(data().ZQ100.rowCount(), 1);
     EXPECT_EQ(templateRows(),
               QStringList{QStringLiteral("7|2010.01.01|a021|99.0000|0.0000|000100")});
+}
+
+TEST_F(TemplateRun, AHandChargeOnThePostingDateDoesNotStopThePosting) {
+    load(QStringLiteral("INSERT INTO oszlopkod (oKod, oMegn) VALUES ('a021', 'Üzemeltetés');"));
+    charges::generateTemplate(data(), messages, QStringLiteral("f011"), QStringLiteral("a021"),
+                              QStringLiteral("a022"));
+    charges::dateTemplate(data(), messages, QDate(2010, 5, 1));
+    ASSERT_EQ(charges::postTemplate(data(), messages).charges, 6) << "May: numbers 42 and 43";
+
+    // In June a charge is entered by hand before the month's run, on the run's date.
+    charges::Fields hand;
+    hand.date = QStringLiteral("2010.06.01");
+    hand.code = hand.confirmedCode = QStringLiteral("a021");
+    hand.partner = hand.confirmedPartner = QStringLiteral("000101");
+    hand.amount = QStringLiteral("1200");
+    ASSERT_EQ(charges::save(data(), messages, charges::chargeTable(), hand, true, std::nullopt),
+              SaveOutcome::Closed);
+    const QString handNumber = handOver().SavedChargeNo;
+    EXPECT_EQ(handNumber, QStringLiteral("44"));
+
+    charges::generateTemplate(data(), messages, QStringLiteral("f011"), QStringLiteral("a021"),
+                              QStringLiteral("a022"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT lBszam FROM meloiras ORDER BY lBszam")),
+              (QStringList{QStringLiteral("45"), QStringLiteral("46")}))
+        << "the generation never issues the hand number again";
+    charges::dateTemplate(data(), messages, QDate(2010, 6, 1));
+    const auto june = charges::postTemplate(data(), messages);
+    EXPECT_EQ(june.status, charges::RunStatus::Done);
+    EXPECT_EQ(june.charges, 6);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
+
+    // Posted once, June is refused from then on; the hand charge is still alone on its number.
+    EXPECT_EQ(charges::postTemplate(data(), messages).status, charges::RunStatus::Refused);
+    EXPECT_EQ(messages.texts,
+              QStringList{charges::alreadyPostedText(QStringLiteral("2010.06.01"))});
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM eloiras WHERE eBszam = '44'")),
+              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM eloiras")),
+              QStringList{QStringLiteral("13")});
+}
+
+TEST_F(TemplateRun, ACollisionLeftByEarlierHandNumbersIsNotTakenForAPostedMonth) {
+    // Books kept before hand numbers moved the counter: a hand charge holds 42, the number the
+    // generation then gave partner 000100 for the same date.
+    load(
+        QStringLiteral("INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, ePkod) VALUES"
+                       " ('42', '2010.06.01', '501', 300, '000101');"));
+    charges::generateTemplate(data(), messages, QStringLiteral("f011"), QStringLiteral("a021"),
+                              QStringLiteral("a022"));
+    charges::dateTemplate(data(), messages, QDate(2010, 6, 1));
+    EXPECT_EQ(charges::postTemplate(data(), messages).charges, 6);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
 }

@@ -3,6 +3,7 @@
 #include "code_boxes.h"
 #include "column_code_editor_dialog.h"
 #include "column_code_list_dialog.h"
+#include "column_code_register.h"
 #include "db_grid.h"
 #include "dialog_kit.h"
 #include "handover.h"
@@ -145,7 +146,7 @@ TEST_F(RegisterDialogs, NewPartnerThroughTheListAndEditor) {
     QTest::mouseClick(list.Button2, Qt::LeftButton);
     EXPECT_EQ(script.ran(), 1u);
     EXPECT_EQ(messages.texts.size(), 1);
-    // Highest code by value (1011) plus one; the list lands on the typed code.
+    // The typed code is free and kept; the list lands on it.
     EXPECT_EQ(data().ZQ30.text(QStringLiteral("pKod")), QStringLiteral("1012"));
     EXPECT_EQ(data().ZQ30.text(QStringLiteral("pTulajnev")), QStringLiteral("Őri Ünige"));
     EXPECT_EQ(list.DBGrid1->model()->rowCount(), 5);
@@ -179,6 +180,80 @@ TEST_F(RegisterDialogs, ChangingAUsedPartnerWarnsAndKeepsItsCode) {
     QTest::mouseClick(list.Button4, Qt::LeftButton);
     EXPECT_EQ(messages.texts.last(), QStringLiteral("A partner sor törlölve!"));
     EXPECT_EQ(lookup::partnerCount(data(), QStringLiteral("102")), 0);
+}
+
+TEST_F(RegisterDialogs, ATakenCodeIsRefusedWithTheFocusOnTheCodeBox) {
+    const auto books = [&] {
+        return rows(QStringLiteral("SELECT * FROM partner ORDER BY pID")) +
+               rows(QStringLiteral("SELECT * FROM oszlopkod ORDER BY oID"));
+    };
+    QStringList expected = books();
+    // Types the code into the editor's code box, saves, and expects the refusal on that box.
+    auto refusedOn = [&](QLineEdit* code, QPushButton* ok, const QString& typed,
+                         const QString& message) {
+        code->clear();
+        QTest::keyClicks(code, typed);
+        messages.texts.clear();
+        ok->setFocus();
+        QTest::mouseClick(ok, Qt::LeftButton);
+        EXPECT_EQ(messages.texts, QStringList{message}) << typed.toStdString();
+        EXPECT_EQ(code->window()->focusWidget(), code) << typed.toStdString();
+        EXPECT_TRUE(code->window()->isVisible());
+        EXPECT_EQ(books(), expected) << typed.toStdString();
+    };
+    TForm3 partnersList(nullptr, messages);
+    partnersList.show();
+    data().ZQ30.locate(QStringLiteral("pKod"), QStringLiteral("102"));
+    ScriptedDialogs changeScript({[&](QDialog& d) {
+        auto& editor = static_cast<TForm5&>(d);
+        editor.PageControl1->setCurrentIndex(1);  // the refusal brings the data page back
+        refusedOn(editor.Edit1, editor.Button2, QStringLiteral("1011"), partners::kAlreadyExists);
+        EXPECT_EQ(editor.PageControl1->currentIndex(), 0);
+        return int(QDialog::Rejected);
+    }});
+    QTest::mouseClick(partnersList.Button3, Qt::LeftButton);
+    EXPECT_EQ(changeScript.ran(), 1u);
+
+    ScriptedDialogs newScript({[&](QDialog& d) {
+        auto& editor = static_cast<TForm5&>(d);
+        editor.Edit2->insert(QStringLiteral("Fenyő u. 5."));
+        editor.Edit3->insert(QStringLiteral("Őri Ünige"));
+        refusedOn(editor.Edit1, editor.Button2, QStringLiteral("100"), partners::kAlreadyExists);
+        // An empty code box takes the next free code.
+        editor.Edit1->clear();
+        messages.texts.clear();
+        QTest::mouseClick(editor.Button2, Qt::LeftButton);
+        EXPECT_TRUE(messages.texts.isEmpty())
+            << messages.texts.join(QLatin1Char('|')).toStdString();
+        return d.result();
+    }});
+    QTest::mouseClick(partnersList.Button2, Qt::LeftButton);
+    EXPECT_EQ(newScript.ran(), 1u);
+    EXPECT_EQ(data().ZQ30.text(QStringLiteral("pKod")), QStringLiteral("1012"));
+    EXPECT_EQ(data().ZQ30.text(QStringLiteral("pTulajnev")), QStringLiteral("Őri Ünige"));
+
+    expected = books();
+    TForm6 codes(nullptr, messages);
+    codes.show();
+    data().ZQ110.locate(QStringLiteral("oKod"), QStringLiteral("f011"));
+    ScriptedDialogs codeScript({[&](QDialog& d) {
+                                    auto& editor = static_cast<TForm7&>(d);
+                                    refusedOn(editor.Edit1, editor.Button2, QStringLiteral("a02"),
+                                              columncodes::kAlreadyExists);
+                                    return int(QDialog::Rejected);
+                                },
+                                [&](QDialog& d) {
+                                    auto& editor = static_cast<TForm7&>(d);
+                                    editor.Edit2->insert(QStringLiteral("Másik"));
+                                    QTest::keyClicks(editor.Edit3, QStringLiteral("1"));
+                                    QTest::keyClicks(editor.Edit4, QStringLiteral("1"));
+                                    refusedOn(editor.Edit1, editor.Button2, QStringLiteral("a021"),
+                                              columncodes::kAlreadyExists);
+                                    return int(QDialog::Rejected);
+                                }});
+    QTest::mouseClick(codes.Button3, Qt::LeftButton);
+    QTest::mouseClick(codes.Button2, Qt::LeftButton);
+    EXPECT_EQ(codeScript.ran(), 2u);
 }
 
 TEST_F(RegisterDialogs, ColumnCodeListSortsSearchesAndEdits) {

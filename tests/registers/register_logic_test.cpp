@@ -75,22 +75,30 @@ TEST_F(Registers, CodeChecksAndDescriptions) {
     EXPECT_EQ(data().ZQ110.text(QStringLiteral("oKod")), QStringLiteral("a02"));
 }
 
-TEST_F(Registers, NewPartnerGetsTheHighestCodeByValuePlusOne) {
+TEST_F(Registers, AnEmptyCodeBoxTakesTheHighestCodeByValuePlusOne) {
+    // The very first partner starts the codes at 1.
+    QString stored;
+    EXPECT_EQ(
+        partners::check(data(), partnerFields(QString(), QStringLiteral("Első")), true, messages),
+        0);
+    EXPECT_EQ(partners::save(data(), messages, partnerFields(QString(), QStringLiteral("Első")),
+                             true, &stored),
+              SaveOutcome::Closed);
+    EXPECT_EQ(stored, QStringLiteral("1"));
+
     // In text order "999" sorts after "1000"; by value the next code is 1001.
     load(QStringLiteral("INSERT INTO partner (pKod, pTulajnev) VALUES ('999', 'A'), ('1000', 'B');"));
-    EXPECT_EQ(partners::save(data(), messages, partnerFields(QStringLiteral("1001"), QStringLiteral("Új Ember")), true),
+    EXPECT_EQ(partners::save(data(), messages,
+                             partnerFields(QStringLiteral(" "), QStringLiteral("Új Ember")), true,
+                             &stored),
               SaveOutcome::Closed);
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(stored, QStringLiteral("1001"));
     EXPECT_EQ(handOver().LocateKey, QStringLiteral("1001"));
-    EXPECT_EQ(data().ZQ30.text(QStringLiteral("pTulajnev")), QStringLiteral("Új Ember")) << "positioned on the typed code";
+    EXPECT_EQ(data().ZQ30.text(QStringLiteral("pTulajnev")), QStringLiteral("Új Ember"))
+        << "positioned on the new partner";
     EXPECT_DOUBLE_EQ(data().ZQ30.number(QStringLiteral("pm2")), 53.37);
     EXPECT_DOUBLE_EQ(data().ZQ30.number(QStringLiteral("pFeluj")), 12.5);
-
-    // Whatever code is typed, the stored one is computed; the list goes to the typed one.
-    EXPECT_EQ(partners::save(data(), messages, partnerFields(QStringLiteral("5"), QStringLiteral("Más")), true),
-              SaveOutcome::Closed);
-    lookup::openPartners(data(), QStringLiteral("1002"));
-    EXPECT_EQ(data().ZQ30.text(QStringLiteral("pTulajnev")), QStringLiteral("Más"));
 }
 
 TEST_F(Registers, TheFirstPartnerKeepsTheTypedCode) {
@@ -114,10 +122,10 @@ TEST_F(Registers, PartnerChecksAndFailuresFollowTheSavePattern) {
                           {noOwner, 3, "Nincs megadva a tulajdonos neve!"}, {noArea, 10, "Nincs megadva az alapterület!"}};
     for (const Case& c : cases) {
         RecordingMessages m;
-        EXPECT_EQ(partners::check(c.f, m), c.box);
+        EXPECT_EQ(partners::check(data(), c.f, false, m), c.box);
         EXPECT_EQ(m.texts, QStringList{QString::fromUtf8(c.message)});
     }
-    EXPECT_EQ(partners::check(partnerFields("1", "X"), messages), 0);
+    EXPECT_EQ(partners::check(data(), partnerFields("1", "X"), true, messages), 0);
 
     // An amount that does not convert fails inside the guard: message, rollback, reload, close.
     somePartners();
@@ -129,7 +137,7 @@ TEST_F(Registers, PartnerChecksAndFailuresFollowTheSavePattern) {
     EXPECT_EQ(lookup::partnerCount(data(), QStringLiteral("10104")), 0);
     EXPECT_EQ(data().ZQ30.text(QStringLiteral("pKod")), QStringLiteral("10102")) << "list reloaded by owner";
 
-    // Change mode: REPLACE keeps the key; a failure gives the change message.
+    // Change mode: the row keeps its key; a failure gives the change message.
     lookup::openPartners(data(), QStringLiteral("10103"));
     partners::Fields f = partners::load(data().ZQ30);
     EXPECT_EQ(f.area, QStringLiteral("61"));
@@ -165,7 +173,9 @@ TEST_F(Registers, UsedPartnersAndCodesAreKept) {
         EXPECT_EQ(partners::usageCount(data(), code), c.uses) << c.code;
         lookup::openPartners(data(), code);
         RecordingMessages m;
-        EXPECT_EQ(partners::remove(data(), m), c.deleted) << c.code;
+        EXPECT_EQ(partners::remove(data(), m),
+                  c.deleted ? RemoveOutcome::Deleted : RemoveOutcome::InUse)
+            << c.code;
         EXPECT_EQ(m.texts, QStringList{c.deleted ? QStringLiteral("A partner sor törlölve!") : partners::kInUse}) << c.code;
         EXPECT_EQ(lookup::partnerCount(data(), code), c.deleted ? 0 : 1) << c.code;
     }
@@ -177,7 +187,9 @@ TEST_F(Registers, UsedPartnersAndCodesAreKept) {
         EXPECT_EQ(columncodes::usageCount(data(), code), c.uses) << c.code;
         lookup::openColumnCodes(data(), code);
         RecordingMessages m;
-        EXPECT_EQ(columncodes::remove(data(), m), c.deleted) << c.code;
+        EXPECT_EQ(columncodes::remove(data(), m),
+                  c.deleted ? RemoveOutcome::Deleted : RemoveOutcome::InUse)
+            << c.code;
         EXPECT_EQ(m.texts, QStringList{c.deleted ? QStringLiteral("Az oszlopkód sor törlölve!") : columncodes::kInUse}) << c.code;
     }
 }

@@ -89,7 +89,7 @@ class VoucherDialogs : public DbTest {
     RecordingMessages messages;
 };
 
-TEST_F(VoucherDialogs, BrowserFollowsAClickedVoucherButNotTheArrowKeys) {
+TEST_F(VoucherDialogs, BrowserPanesFollowTheCurrentVoucherHoweverItMoves) {
     load(QStringLiteral(
         "INSERT INTO fej (fBszam, fTkelt, fKkelt, fSzoveg) VALUES ('5', '2010.01.05', "
         "'2010.01.05', 'Öt'),"
@@ -113,11 +113,23 @@ TEST_F(VoucherDialogs, BrowserFollowsAClickedVoucherButNotTheArrowKeys) {
     EXPECT_EQ(browser.partnerText(QStringLiteral("pKod")), QStringLiteral("102"));
     EXPECT_EQ(handOver().LocateKey, QStringLiteral("102"));
 
+    // The keys move the panes along: voucher 7 has no lines and shows the first partner.
     browser.DBGrid1->setFocus();
     QTest::keyClick(browser.DBGrid1, Qt::Key_Down);
     EXPECT_EQ(data().ZQ10.text(QStringLiteral("fBszam")), QStringLiteral("7"));
-    EXPECT_EQ(data().ZQ20.text(QStringLiteral("tBszam")), QStringLiteral("6"))
-        << "the keys leave the lines in view";
+    EXPECT_EQ(browser.DBGrid2->model()->rowCount(), 0);
+    EXPECT_EQ(browser.partnerText(QStringLiteral("pKod")), QStringLiteral("100"));
+    QTest::keyClick(browser.DBGrid1, Qt::Key_Up);
+    EXPECT_EQ(data().ZQ20.text(QStringLiteral("tBszam")), QStringLiteral("6"));
+    EXPECT_EQ(browser.partnerText(QStringLiteral("pKod")), QStringLiteral("102"));
+
+    // A search moves the list and the panes with it.
+    browser.Edit1->setText(QStringLiteral("5"));
+    browser.Button4Click();
+    EXPECT_EQ(data().ZQ20.text(QStringLiteral("tBszam")), QStringLiteral("5"));
+    QTest::keyClick(browser.DBGrid1, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(data().ZQ10.text(QStringLiteral("fBszam")), QStringLiteral("7"));
+    EXPECT_EQ(browser.DBGrid2->model()->rowCount(), 0);
 
     QTest::mouseClick(browser.DBNavigator1->button(DBNavigator::First), Qt::LeftButton);
     EXPECT_EQ(data().ZQ20.text(QStringLiteral("tBszam")), QStringLiteral("5"));
@@ -165,7 +177,7 @@ TEST_F(VoucherDialogs, BrowserSortsByTitleAndSearchesByNumber) {
     EXPECT_EQ(browser.focusWidget(), browser.Button4);
 }
 
-TEST_F(VoucherDialogs, NewVoucherNumberComesBackAfterMegsemWithItsLinesCleaned) {
+TEST_F(VoucherDialogs, NewVoucherLeftWithMegsemStoresNothingAndItsNumberComesBack) {
     load(QStringLiteral("UPDATE sorszam SET sJel = '41'"));
     TForm8 browser(nullptr, messages);
     browser.show();
@@ -191,8 +203,8 @@ TEST_F(VoucherDialogs, NewVoucherNumberComesBackAfterMegsemWithItsLinesCleaned) 
         EXPECT_EQ(script.ran(), 2u);
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT sJel FROM sorszam")), QStringLiteral("41"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tetelek WHERE tBszam = '42'")),
-              QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tetelek")), QStringLiteral("0"))
+        << "a cancelled voucher's lines never reach the books";
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM fej")), QStringLiteral("0"));
 
     {
@@ -201,7 +213,7 @@ TEST_F(VoucherDialogs, NewVoucherNumberComesBackAfterMegsemWithItsLinesCleaned) 
                  auto& editor = static_cast<TForm9&>(d);
                  activate(editor);
                  EXPECT_EQ(editor.Edit4->text(), QStringLiteral("42"));
-                 EXPECT_EQ(editor.DBGrid1->model()->rowCount(), 0) << "the abandoned line is gone";
+                 EXPECT_EQ(editor.DBGrid1->model()->rowCount(), 0) << "the cancelled line is gone";
                  EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tetelek")),
                            QStringLiteral("0"));
                  editor.Edit1->insert(QStringLiteral("OTP kivonat 5."));
@@ -269,16 +281,17 @@ TEST_F(VoucherDialogs, EditorChecksTellAndPutTheFocus) {
         editor.Edit6->setText(QStringLiteral("2010.05.12"));
         ok("Nincs a bizonylatnak tételsora!", editor.Button4);
 
-        load(QStringLiteral("INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg, tPkod) VALUES "
-                            "('%1', 'f011', 1000, 0, '100'), ('%1', 'a021', 0, 999.99, '100')")
+        // Lines put straight into the voucher's draft, as the line editor leaves them there.
+        load(QStringLiteral("INSERT INTO voucher_draft (tBszam, toKod, tFosszeg, tAosszeg, tPkod) "
+                            "VALUES ('%1', 'f011', 1000, 0, '100'), ('%1', 'a021', 0, 999.99, '100')")
                  .arg(number));
         ok("Alsó-felső összeg nem egyenlő!", editor.Button5);
-        load(QStringLiteral("UPDATE tetelek SET tFosszeg = 0, tAosszeg = 0"));
+        load(QStringLiteral("UPDATE voucher_draft SET tFosszeg = 0, tAosszeg = 0"));
         ok("Alsó, felső összeg nulla!", editor.Button5);
 
         // Exact sums: 0,10 + 0,20 balances 0,30.
-        load(QStringLiteral("DELETE FROM tetelek;"
-                            "INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg, tPkod) VALUES "
+        load(QStringLiteral("DELETE FROM voucher_draft;"
+                            "INSERT INTO voucher_draft (tBszam, toKod, tFosszeg, tAosszeg, tPkod) VALUES "
                             "('%1', 'f011', 0.10, 0, '100'), ('%1', 'f012', 0.20, 0, '100'), "
                             "('%1', 'a021', 0, 0.30, '101')")
                  .arg(number));
@@ -383,12 +396,11 @@ TEST_F(VoucherDialogs, LineEditorChecksPickersAndTheAmountSide) {
     load(QStringLiteral("UPDATE sorszam SET sJel = '0'"));
     QTest::mouseClick(browser.Button2, Qt::LeftButton);
     EXPECT_EQ(script.ran(), 4u);
-    EXPECT_EQ(scalar(QStringLiteral(
-                  "SELECT CONCAT(toKod, ' ', tFosszeg, ' ', tAosszeg, ' ', tPkod) FROM tetelek")),
-              QStringLiteral("a021 0.0000 1500.0000 101"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tetelek")), QStringLiteral("0"))
+        << "the line was in the voucher shown, and went with it at Mégsem";
 }
 
-TEST_F(VoucherDialogs, ChangeModeStoresLineChangesAtOnce) {
+TEST_F(VoucherDialogs, ChangeModeStoresLineEditsOnlyWithTheBalancedVoucher) {
     load(
         QStringLiteral("INSERT INTO fej (fBszam, fEredeti, fSzoveg, fTkelt, fKkelt, fRkelt) VALUES "
                        "('5', 'Eredeti', 'Szöveg', '2010.01.05', '2010.01.06', '2010.01.07');"
@@ -437,29 +449,57 @@ TEST_F(VoucherDialogs, ChangeModeStoresLineChangesAtOnce) {
              QTest::mouseClick(line.Button2, Qt::LeftButton);
              return d.result();
          }});
+    const QStringList before = rows(QStringLiteral("SELECT * FROM tetelek ORDER BY tID")) +
+                               rows(QStringLiteral("SELECT * FROM fej"));
     QTest::mouseClick(browser.Button3, Qt::LeftButton);
     EXPECT_EQ(script.ran(), 2u);
-    // "Mégsem" left the header alone but not the line changes.
-    EXPECT_EQ(scalar(QStringLiteral("SELECT fSzoveg FROM fej")), QStringLiteral("Szöveg"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(tID, ':', tAosszeg) ORDER BY tID) "
-                                    "FROM tetelek WHERE tAosszeg > 0")),
-              secondId + QStringLiteral(":300.0000"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tetelek")), QStringLiteral("2"));
-    EXPECT_EQ(browser.DBGrid2->model()->rowCount(), 2);
+    // "Mégsem" leaves the voucher exactly as it was: the changed and the deleted line too.
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM tetelek ORDER BY tID")) +
+                  rows(QStringLiteral("SELECT * FROM fej")),
+              before);
+    EXPECT_EQ(browser.DBGrid2->model()->rowCount(), 3);
 
-    // Change and save the header: the list comes back by number on it.
-    ScriptedDialogs save({[&](QDialog& d) {
-        auto& editor = static_cast<TForm9&>(d);
-        activate(editor);
-        editor.Edit2->setText(QStringLiteral("Javított"));
-        load(QStringLiteral("UPDATE tetelek SET tFosszeg = 300 WHERE toKod = 'f011'"));
-        QTest::mouseClick(editor.Button2, Qt::LeftButton);
-        return d.result();
-    }});
+    // The same edits, balanced and saved: stored together, the kept lines under their own keys.
+    messages.texts.clear();
+    ScriptedDialogs save(
+        {[&](QDialog& d) {
+             auto& editor = static_cast<TForm9&>(d);
+             activate(editor);
+             editor.Edit2->setText(QStringLiteral("Javított"));
+             data().ZQ20.setRow(1);
+             QTest::mouseClick(editor.Button5, Qt::LeftButton);
+             data().ZQ20.last();
+             QTest::mouseClick(editor.Button6, Qt::LeftButton);
+             messages.texts.clear();
+             QTest::mouseClick(editor.Button2, Qt::LeftButton);
+             EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Alsó-felső összeg nem egyenlő!")});
+             EXPECT_EQ(rows(QStringLiteral("SELECT * FROM tetelek ORDER BY tID")) +
+                           rows(QStringLiteral("SELECT * FROM fej")),
+                       before)
+                 << "a refused save stores nothing";
+             load(QStringLiteral("UPDATE voucher_draft SET tFosszeg = 300 WHERE toKod = 'f011'"));
+             messages.texts.clear();
+             QTest::mouseClick(editor.Button2, Qt::LeftButton);
+             EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
+             return d.result();
+         },
+         [&](QDialog& d) {
+             auto& line = static_cast<TForm10&>(d);
+             activate(line);
+             line.Edit2->setText(QStringLiteral("300"));
+             QTest::mouseClick(line.Button2, Qt::LeftButton);
+             return d.result();
+         }});
     QTest::mouseClick(browser.Button3, Qt::LeftButton);
+    EXPECT_EQ(save.ran(), 2u);
     EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(fSzoveg, ' ', fRkelt) FROM fej")),
               QStringLiteral("Javított 2010-01-07"));
     EXPECT_EQ(data().ZQ10.text(QStringLiteral("fSzoveg")), QStringLiteral("Javított"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(tID, ':', tFosszeg, ':', tAosszeg)"
+                                    " ORDER BY tID) FROM tetelek WHERE toKod = 'a021'")),
+              secondId + QStringLiteral(":0.0000:300.0000"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tetelek")), QStringLiteral("2"));
+    EXPECT_EQ(browser.DBGrid2->model()->rowCount(), 2);
 }
 
 TEST_F(VoucherDialogs, ChangeWithoutAVoucherTellsAndOpensNothing) {
@@ -476,23 +516,45 @@ TEST_F(VoucherDialogs, ChangeWithoutAVoucherTellsAndOpensNothing) {
     EXPECT_EQ(none.ran(), 0u);
 }
 
-TEST_F(VoucherDialogs, DeleteTakesTheVoucherAndItsLinesWithoutAQuestion) {
+TEST_F(VoucherDialogs, DeleteAsksNamingTheVoucherShownAndTakesItWithItsLines) {
     load(
-        QStringLiteral("INSERT INTO fej (fBszam) VALUES ('5'), ('6');"
+        QStringLiteral("INSERT INTO fej (fBszam) VALUES ('4'), ('5'), ('6');"
                        "INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg, tPkod) VALUES "
                        "('5', 'f011', 10, 0, '101'),"
                        " ('5', 'a021', 0, 10, '101'), ('6', 'f011', 5, 0, '102');"));
     TForm8 browser(nullptr, messages);
     browser.show();
+    activate(browser);
+    // Moved with the keys: the lines shown and the voucher asked about are the same one.
+    browser.DBGrid1->setFocus();
+    QTest::keyClick(browser.DBGrid1, Qt::Key_Down);
+    EXPECT_EQ(data().ZQ20.text(QStringLiteral("tBszam")), QStringLiteral("5"));
+    const QStringList before = rows(QStringLiteral("SELECT * FROM tetelek ORDER BY tID")) +
+                               rows(QStringLiteral("SELECT * FROM fej ORDER BY fID"));
+    messages.answers = {false};
     QTest::mouseClick(browser.Button1, Qt::LeftButton);
-    EXPECT_EQ(messages.texts, (QStringList{QStringLiteral("A sor törlölve!"),
+    EXPECT_EQ(messages.texts,
+              QStringList{QStringLiteral("Biztosan törli a(z) 5 számú bizonylatot?")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM tetelek ORDER BY tID")) +
+                  rows(QStringLiteral("SELECT * FROM fej ORDER BY fID")),
+              before)
+        << "Nem deletes nothing";
+
+    messages.texts.clear();
+    messages.answers = {true};
+    QTest::mouseClick(browser.Button1, Qt::LeftButton);
+    EXPECT_EQ(messages.texts, (QStringList{QStringLiteral("Biztosan törli a(z) 5 számú bizonylatot?"),
+                                           QStringLiteral("A sor törlölve!"),
                                            QStringLiteral("Az fej sor törlölve!")}));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tetelek WHERE tBszam = '5'")),
               QStringLiteral("0"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(fBszam) FROM fej")), QStringLiteral("6"));
-    EXPECT_EQ(browser.DBGrid1->model()->rowCount(), 1);
-    EXPECT_EQ(browser.DBGrid2->model()->rowCount(), 0);
-    EXPECT_EQ(browser.partnerText(QStringLiteral("pKod")), QStringLiteral("100"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(fBszam ORDER BY fID) FROM fej")),
+              QStringLiteral("4,6"));
+    EXPECT_EQ(browser.DBGrid1->model()->rowCount(), 2);
+    // The list now stands on another voucher, and the panes show that one's lines.
+    EXPECT_EQ(data().ZQ20.rowCount() > 0 ? data().ZQ20.text(QStringLiteral("tBszam")) : QString(),
+              data().ZQ10.text(QStringLiteral("fBszam")) == QStringLiteral("6") ? QStringLiteral("6")
+                                                                               : QString());
 }
 
 QString pdfText(const QString& pdf) {

@@ -8,6 +8,7 @@
 #include "test_database.h"
 #include "user_messages.h"
 #include "voucher_amounts.h"
+#include "voucher_draft.h"
 #include "voucher_header.h"
 #include "voucher_line.h"
 #include "voucher_list.h"
@@ -29,6 +30,7 @@ class Vouchers : public DbTest {
             " ('f012', 'Üzemeltetési bank'), ('a022', 'Üzemeltetési bank');"));
     }
     void TearDown() override {
+        draft_.reset();
         // Triggers that make one statement fail outlive the clean tables.
         for (const char* t : {"fail_counter", "fail_header_delete", "fail_header_insert"})
             TestDatabase::get().admin(
@@ -54,14 +56,25 @@ class Vouchers : public DbTest {
         return q.row() < 0 ? QString() : q.text(q.fieldNames().value(0));
     }
 
-    // A line stored as the line editor stores it.
+    // The voucher open in the editor: a new draft whenever another number is edited.
+    vouchers::Draft& draft(const QString& number) {
+        if (!draft_ || draft_->number() != number) {
+            draft_.reset();
+            draft_ = std::make_unique<vouchers::Draft>(data(), number);
+        }
+        return *draft_;
+    }
+
+    // A line stored as the line editor stores it, into the voucher's draft.
     void addLine(const QString& number, const QString& code, const QString& amount,
                  const QString& partner = QStringLiteral("100")) {
         const vouchers::Line l{number, {}, code, code, partner, amount};
         ASSERT_EQ(vouchers::checkLine(data(), messages, l), LineRefusal::None)
             << messages.texts.join('|').toStdString();
-        ASSERT_EQ(vouchers::saveLine(data(), messages, l, true), SaveOutcome::Closed);
+        ASSERT_EQ(draft(number).saveLine(messages, l, true), SaveOutcome::Closed);
     }
+
+    std::unique_ptr<vouchers::Draft> draft_;
 
     vouchers::Header header(const QString& number,
                             const QString& performed = QStringLiteral("2010.05.10"),
@@ -185,6 +198,7 @@ TEST_F(Vouchers, BalanceRuleComparesExactSums) {
         {"f011 1234567,89;a021 1234567,8", Refusal::Unbalanced, "Alsó-felső összeg nem egyenlő!"},
     };
     for (const Case& c : cases) {
+        draft_.reset();
         TestDatabase::get().cleanTables();
         SetUp();
         messages.texts.clear();
@@ -192,7 +206,7 @@ TEST_F(Vouchers, BalanceRuleComparesExactSums) {
             const QStringList p = pair.split(' ');
             addLine(QStringLiteral("7"), p[0], p[1]);
         }
-        EXPECT_EQ(vouchers::checkBalance(data(), messages, QStringLiteral("7")), c.refusal)
+        EXPECT_EQ(draft(QStringLiteral("7")).checkBalance(messages), c.refusal)
             << c.lines;
         EXPECT_EQ(messages.texts,
                   c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList())
@@ -203,23 +217,24 @@ TEST_F(Vouchers, BalanceRuleComparesExactSums) {
     load(
         QStringLiteral("INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg, tPkod) VALUES "
                        "('8', 'f011', 0, 0, '100'), ('8', 'a021', 0, NULL, '100')"));
-    EXPECT_EQ(vouchers::checkBalance(data(), messages, QStringLiteral("8")), Refusal::Zero);
+    EXPECT_EQ(draft(QStringLiteral("8")).checkBalance(messages), Refusal::Zero);
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Alsó, felső összeg nulla!")});
 }
 
 TEST_F(Vouchers, TotalsCountEveryLineOfTheNumberInTwoDecimals) {
-    EXPECT_EQ(vouchers::totals(data(), QStringLiteral("7")).upper, QStringLiteral("0,00"));
-    addLine(QStringLiteral("7"), QStringLiteral("f011"), QStringLiteral("1234,5"));
-    addLine(QStringLiteral("7"), QStringLiteral("f012"), QStringLiteral("0,125"));
-    addLine(QStringLiteral("7"), QStringLiteral("a021"), QStringLiteral("0,1"));
-    // A line whose partner is unknown is not listed but still counts.
+    EXPECT_EQ(draft(QStringLiteral("7")).totals().upper, QStringLiteral("0,00"));
+    // A stored line whose partner is unknown is not listed but still counts.
+    draft_.reset();
     load(
         QStringLiteral("INSERT INTO tetelek (tBszam, toKod, tAosszeg, tPkod) VALUES ('7', 'a021', "
                        "1000000, '999')"));
-    const vouchers::Totals t = vouchers::totals(data(), QStringLiteral("7"));
+    addLine(QStringLiteral("7"), QStringLiteral("f011"), QStringLiteral("1234,5"));
+    addLine(QStringLiteral("7"), QStringLiteral("f012"), QStringLiteral("0,125"));
+    addLine(QStringLiteral("7"), QStringLiteral("a021"), QStringLiteral("0,1"));
+    const vouchers::Totals t = draft(QStringLiteral("7")).totals();
     EXPECT_EQ(t.upper, QStringLiteral("1 234,63"));
     EXPECT_EQ(t.lower, QStringLiteral("1 000 000,10"));
-    vouchers::openLines(data(), QStringLiteral("7"));
+    draft(QStringLiteral("7")).openLines();
     EXPECT_EQ(data().ZQ20.rowCount(), 3);
 }
 
@@ -280,7 +295,7 @@ TEST_F(Vouchers, LineAmountGoesToTheSideOfTheCodesLetter) {
     q.close();
     q.setSql(
         QStringLiteral("SELECT toKod, CAST(tFosszeg AS CHAR) AS f, CAST(tAosszeg AS CHAR) AS a, "
-                       "tPkod FROM tetelek ORDER BY tID"));
+                       "tPkod FROM voucher_draft ORDER BY dID"));
     q.open();
     for (const Case& c : cases) {
         EXPECT_EQ(q.text(QStringLiteral("toKod")), QString::fromLatin1(c.code));
@@ -309,11 +324,13 @@ TEST_F(Vouchers, ChangingALineKeepsItsKeyAndRepositionsTheList) {
     changed.number = QStringLiteral("7");
     changed.code = changed.confirmedCode = QStringLiteral("f012");
     changed.amount = QStringLiteral("260,25");
-    ASSERT_EQ(vouchers::saveLine(data(), messages, changed, false), SaveOutcome::Closed);
+    ASSERT_EQ(draft(QStringLiteral("7")).saveLine(messages, changed, false), SaveOutcome::Closed);
     EXPECT_EQ(handOver().SavedLineId, loaded->id);
-    EXPECT_EQ(data().ZQ20.text(QStringLiteral("tID")), loaded->id);
+    EXPECT_EQ(data().ZQ20.text(QStringLiteral("dID")), loaded->draftKey);
     EXPECT_EQ(data().ZQ20.text(QStringLiteral("tFosszeg")), QStringLiteral("260,25"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tetelek")), QStringLiteral("2"));
+    EXPECT_EQ(data().ZQ20.rowCount(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tetelek")), QStringLiteral("0"))
+        << "lines reach the books only with the saved voucher";
 }
 
 TEST_F(Vouchers, DescriptionsNameExactlyTheLinesPartner) {
@@ -334,7 +351,7 @@ TEST_F(Vouchers, NewVoucherStoresHeaderAndCounterTogether) {
     ASSERT_EQ(number, QStringLiteral("42"));
     addLine(number, QStringLiteral("f011"), QStringLiteral("1000"));
     addLine(number, QStringLiteral("a021"), QStringLiteral("1000"));
-    ASSERT_EQ(vouchers::saveHeader(data(), messages, header(number), true), SaveOutcome::Closed);
+    ASSERT_EQ(draft(number).save(messages, header(number), true), SaveOutcome::Closed);
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT sJel FROM sorszam")), QStringLiteral("42"));
     EXPECT_EQ(handOver().SavedVoucherNo, QStringLiteral("42"));
@@ -343,12 +360,13 @@ TEST_F(Vouchers, NewVoucherStoresHeaderAndCounterTogether) {
     EXPECT_EQ(data().ZQ10.text(QStringLiteral("fRkelt")), QStringLiteral("2010.05.13"));
     EXPECT_EQ(vouchers::offeredNumber(data()), QStringLiteral("43"));
 
-    // Change mode: REPLACE keeps the key and the lines.
+    // Change mode: the header keeps its key and the voucher its lines.
     auto loaded = vouchers::loadCurrent(data());
     ASSERT_TRUE(loaded.has_value());
     loaded->text = QStringLiteral("Lakbér május");
     loaded->settled = QStringLiteral("2010.05.20");
-    ASSERT_EQ(vouchers::saveHeader(data(), messages, *loaded, false), SaveOutcome::Closed);
+    draft_.reset();
+    ASSERT_EQ(draft(number).save(messages, *loaded, false), SaveOutcome::Closed);
     EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(fID, '/', fSzoveg, '/', fKkelt) FROM fej")),
               loaded->id + QStringLiteral("/Lakbér május/2010-05-20"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tetelek WHERE tBszam = '42'")),
@@ -360,7 +378,7 @@ TEST_F(Vouchers, FailedCounterUpdateKeepsTheHeaderAndTheNextNumberStepsPastIt) {
     failOn(QStringLiteral("fail_counter"), QStringLiteral("BEFORE UPDATE ON sorszam"));
     addLine(QStringLiteral("42"), QStringLiteral("f011"), QStringLiteral("5"));
     addLine(QStringLiteral("42"), QStringLiteral("a021"), QStringLiteral("5"));
-    ASSERT_EQ(vouchers::saveHeader(data(), messages, header(QStringLiteral("42")), true),
+    ASSERT_EQ(draft(QStringLiteral("42")).save(messages, header(QStringLiteral("42")), true),
               SaveOutcome::Closed);
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Hiba: Új UPDATE sorszam -ba ")});
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM fej WHERE fBszam = '42'")),
@@ -377,10 +395,14 @@ TEST_F(Vouchers, FailedCounterUpdateKeepsTheHeaderAndTheNextNumberStepsPastIt) {
 TEST_F(Vouchers, FailedHeaderInsertRollsBackAndStillReloads) {
     setCounter(QStringLiteral("41"));
     failOn(QStringLiteral("fail_header_insert"), QStringLiteral("BEFORE INSERT ON fej"));
-    ASSERT_EQ(vouchers::saveHeader(data(), messages, header(QStringLiteral("42")), true),
+    addLine(QStringLiteral("42"), QStringLiteral("f011"), QStringLiteral("5"));
+    addLine(QStringLiteral("42"), QStringLiteral("a021"), QStringLiteral("5"));
+    ASSERT_EQ(draft(QStringLiteral("42")).save(messages, header(QStringLiteral("42")), true),
               SaveOutcome::Closed);
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Hiba: Újban, INSERT-append a fejben ")});
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM fej")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tetelek")), QStringLiteral("0"))
+        << "no line without its header";
     EXPECT_EQ(scalar(QStringLiteral("SELECT sJel FROM sorszam")), QStringLiteral("41"));
     EXPECT_TRUE(data().ZQ10.isOpen());
 }
@@ -447,12 +469,11 @@ TEST_F(Vouchers, BrowserOrdersSearchesAndFollows) {
 }
 
 TEST_F(Vouchers, PrintTotalsAreThePlainSums) {
-    load(QStringLiteral("INSERT INTO fej (fBszam) VALUES ('7'), ('8'), ('9')"));
-    addLine(QStringLiteral("7"), QStringLiteral("f011"), QStringLiteral("600"));
-    addLine(QStringLiteral("7"), QStringLiteral("f012"), QStringLiteral("400"));
-    addLine(QStringLiteral("7"), QStringLiteral("a021"), QStringLiteral("1000"));
-    addLine(QStringLiteral("8"), QStringLiteral("f011"), QStringLiteral("0,1"));
-    addLine(QStringLiteral("8"), QStringLiteral("f012"), QStringLiteral("0,2"));
+    load(QStringLiteral(
+        "INSERT INTO fej (fBszam) VALUES ('7'), ('8'), ('9');"
+        "INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg, tPkod) VALUES"
+        " ('7', 'f011', 600, 0, '100'), ('7', 'f012', 400, 0, '100'), ('7', 'a021', 0, 1000, '100'),"
+        " ('8', 'f011', 0.1, 0, '100'), ('8', 'f012', 0.2, 0, '100')"));
     struct Case {
         const char* number;
         const char* upper;
@@ -490,8 +511,8 @@ TEST_F(Vouchers, JournalLedgerRunsOnVouchersEnteredHere) {
         const vouchers::Header h =
             header(number, QString::fromLatin1(e.settled), QString::fromLatin1(e.settled));
         ASSERT_EQ(vouchers::checkHeader(h, messages), Refusal::None);
-        ASSERT_EQ(vouchers::checkBalance(data(), messages, number), Refusal::None);
-        ASSERT_EQ(vouchers::saveHeader(data(), messages, h, true), SaveOutcome::Closed);
+        ASSERT_EQ(draft(number).checkBalance(messages), Refusal::None);
+        ASSERT_EQ(draft(number).save(messages, h, true), SaveOutcome::Closed);
     }
     ASSERT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(fBszam ORDER BY fID) FROM fej")),

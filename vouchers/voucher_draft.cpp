@@ -1,0 +1,254 @@
+// The voucher being edited: its draft lines, their totals and balance, and the save of the whole.
+#include "voucher_draft.h"
+
+#include "db_error.h"
+#include "handover.h"
+#include "tdata.h"
+#include "user_messages.h"
+#include "voucher_amounts.h"
+#include "voucher_list.h"
+
+namespace vouchers {
+
+namespace {
+// tID is the stored line a draft line stands for; empty for a line added in this visit.
+const char* const kCreateDraft =
+    "CREATE TEMPORARY TABLE voucher_draft ("
+    " dID BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY,"
+    " tID BIGINT NULL,"
+    " tBszam VARCHAR(8) NULL DEFAULT '',"
+    " toKod VARCHAR(6) NULL DEFAULT '',"
+    " tFosszeg DECIMAL(18,4) NULL DEFAULT 0,"
+    " tAosszeg DECIMAL(18,4) NULL DEFAULT 0,"
+    " tPkod VARCHAR(6) NULL DEFAULT ''"
+    ") ENGINE=InnoDB DEFAULT CHARSET=latin2 COLLATE=latin2_hungarian_ci";
+
+void run(Query& q, const QString& sql) {
+    q.close();
+    q.setSql(sql);
+    q.exec();
+}
+
+// Dates go as their texts; a header that never had a recording date keeps none.
+void bindDateText(Query& q, const QString& param, const QString& text) {
+    if (text.trimmed().isEmpty())
+        q.bindNull(param);
+    else
+        q.bindText(param, text);
+}
+
+void bindHeader(Query& q, const Header& h) {
+    q.bindText(QStringLiteral("p1"), h.number);
+    q.bindText(QStringLiteral("p2"), h.original);
+    q.bindText(QStringLiteral("p3"), h.text);
+    bindDateText(q, QStringLiteral("p4"), h.performed);
+    bindDateText(q, QStringLiteral("p5"), h.settled);
+    bindDateText(q, QStringLiteral("p6"), h.recorded);
+}
+}  // namespace
+
+Draft::Draft(TData& data, const QString& number) : data_(data), number_(number) {
+    Query& q = data_.ZQ21;
+    run(q, QStringLiteral("DROP TEMPORARY TABLE IF EXISTS voucher_draft"));
+    run(q, QString::fromLatin1(kCreateDraft));
+    q.close();
+    q.setSql(QStringLiteral(
+        "INSERT INTO voucher_draft (tID, tBszam, toKod, tFosszeg, tAosszeg, tPkod)"
+        " SELECT tID, tBszam, toKod, tFosszeg, tAosszeg, tPkod FROM tetelek WHERE tBszam = :p1"
+        " ORDER BY tID"));
+    q.bindText(QStringLiteral("p1"), number_);
+    q.exec();
+}
+
+Draft::~Draft() {
+    try {
+        if (data_.ZQ20.sql().contains(QLatin1String("voucher_draft"))) data_.ZQ20.close();
+        run(data_.ZQ21, QStringLiteral("DROP TEMPORARY TABLE IF EXISTS voucher_draft"));
+    } catch (const std::exception&) {
+        // A lost connection has taken the temporary table with it.
+    }
+}
+
+void Draft::openLines() {
+    Query& q = data_.ZQ20;
+    q.close();
+    q.setSql(QStringLiteral(
+        "SELECT voucher_draft.*, oszlopkod.*, partner.* FROM voucher_draft"
+        " JOIN oszlopkod ON oszlopkod.oKod = voucher_draft.toKod"
+        " JOIN partner ON partner.pKod = voucher_draft.tPkod ORDER BY dID"));
+    q.open();
+}
+
+Totals Draft::totals() {
+    Query& q = data_.ZQ21;
+    q.close();
+    // Every line counts, listed or not; the sums are rounded by the server so the text is exact.
+    q.setSql(QStringLiteral(
+        "SELECT CAST(ROUND(COALESCE(SUM(tFosszeg), 0), 2) AS CHAR) AS Fossz,"
+        " CAST(ROUND(COALESCE(SUM(tAosszeg), 0), 2) AS CHAR) AS Aossz FROM voucher_draft"));
+    q.open();
+    return {money2Decimal(q.text(QStringLiteral("Fossz"))),
+            money2Decimal(q.text(QStringLiteral("Aossz")))};
+}
+
+Refusal Draft::checkBalance(UserMessages& messages) {
+    Query& q = data_.ZQ21;
+    q.close();
+    // Compared as DECIMAL in the server: lines of 0,10 and 0,20 balance one of 0,30.
+    q.setSql(QStringLiteral(
+        "SELECT count(*) AS sdb,"
+        " COALESCE(SUM(tFosszeg), 0) = COALESCE(SUM(tAosszeg), 0) AS egyenlo,"
+        " COALESCE(SUM(tFosszeg), 0) = 0 AND COALESCE(SUM(tAosszeg), 0) = 0 AS nulla "
+        "FROM voucher_draft"));
+    q.open();
+    if (q.integer(QStringLiteral("sdb")) == 0) {
+        messages.message(QStringLiteral("Nincs a bizonylatnak tételsora!"));
+        return Refusal::NoLines;
+    }
+    if (q.integer(QStringLiteral("egyenlo")) == 0) {
+        messages.message(QStringLiteral("Alsó-felső összeg nem egyenlő!"));
+        return Refusal::Unbalanced;
+    }
+    if (q.integer(QStringLiteral("nulla")) != 0) {
+        messages.message(QStringLiteral("Alsó, felső összeg nulla!"));
+        return Refusal::Zero;
+    }
+    return Refusal::None;
+}
+
+SaveOutcome Draft::saveLine(UserMessages& messages, const Line& l, bool newMode, bool* stored) {
+    const Split split = splitAmount(l);
+    auto bindLine = [&](Query& q) {
+        q.bindText(QStringLiteral("p2"), l.code);
+        // Exact decimal texts: the DECIMAL columns take them without a binary rounding.
+        q.bindText(QStringLiteral("p3"), split.upper);
+        q.bindText(QStringLiteral("p4"), split.lower);
+        q.bindText(QStringLiteral("p5"), l.partner);
+    };
+    SaveSpec spec;
+    spec.query = &data_.ZQ21;
+    spec.newMode = newMode;
+    spec.insert = [&](Query& q) {
+        q.close();
+        q.setSql(QStringLiteral(
+            "INSERT INTO voucher_draft (tBszam, toKod, tFosszeg, tAosszeg, tPkod) "
+            "VALUES (:p1, :p2, :p3, :p4, :p5)"));
+        q.bindText(QStringLiteral("p1"), number_);
+        bindLine(q);
+        q.exec();
+    };
+    spec.replace = [&](Query& q) {
+        q.close();
+        q.setSql(QStringLiteral(
+            "UPDATE voucher_draft SET toKod = :p2, tFosszeg = :p3, tAosszeg = :p4, tPkod = :p5"
+            " WHERE dID = :p0"));
+        q.bindInt(QStringLiteral("p0"), l.draftKey.toLongLong());
+        bindLine(q);
+        if (q.exec() != 1) throw AppError(QStringLiteral("voucher_draft: no line %1").arg(l.draftKey));
+    };
+    spec.storeKey = [&] { handOver().SavedLineId = l.id; };
+    spec.insertFailure = QStringLiteral("Hiba: Új, INSERT-append a tételek sorben ");
+    spec.changeFailure = QStringLiteral("Hiba: Új, INSERT-edit a tételek sorban ");
+    spec.generalFailure = QStringLiteral("Hiba az append vagy edit közben a tételek sorban!");
+    if (stored) {
+        *stored = false;
+        spec.committed = [stored] { *stored = true; };
+    }
+    spec.reload = [&] {
+        openLines();
+        // A new line has no key yet: the list stands on its first line.
+        if (!newMode) data_.ZQ20.locate(QStringLiteral("dID"), l.draftKey);
+    };
+    return runSave(spec, messages);
+}
+
+void Draft::deleteCurrentLine(UserMessages& messages) {
+    Query& lines = data_.ZQ20;
+    if (!lines.isOpen() || lines.row() < 0) return;
+    const qint64 key = lines.integer(QStringLiteral("dID"));
+    try {
+        Query& q = data_.ZQ21;
+        q.close();
+        q.setSql(QStringLiteral("DELETE FROM voucher_draft WHERE dID = :p1"));
+        q.bindInt(QStringLiteral("p1"), key);
+        q.exec();
+        messages.message(QStringLiteral("Az tételsor törölve!"));
+    } catch (const std::exception&) {
+        messages.message(QStringLiteral("Hiba: A tételsor DELETE törlésekor"));
+    }
+    openLines();
+    lines.last();
+}
+
+void Draft::clearLines() {
+    run(data_.ZQ21, QStringLiteral("DELETE FROM voucher_draft"));
+}
+
+void Draft::applyLines(Query& q) {
+    // Lines taken out of the voucher, then the kept ones written back by their key, then the
+    // added ones: no statement touches a line of another voucher.
+    q.close();
+    q.setSql(QStringLiteral(
+        "DELETE FROM tetelek WHERE tBszam = :p1 AND tID NOT IN"
+        " (SELECT tID FROM voucher_draft WHERE tID IS NOT NULL)"));
+    q.bindText(QStringLiteral("p1"), number_);
+    q.exec();
+    run(q, QStringLiteral(
+               "UPDATE tetelek JOIN voucher_draft ON voucher_draft.tID = tetelek.tID"
+               " SET tetelek.toKod = voucher_draft.toKod, tetelek.tFosszeg = voucher_draft.tFosszeg,"
+               " tetelek.tAosszeg = voucher_draft.tAosszeg, tetelek.tPkod = voucher_draft.tPkod"));
+    run(q, QStringLiteral(
+               "INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg, tPkod)"
+               " SELECT tBszam, toKod, tFosszeg, tAosszeg, tPkod FROM voucher_draft"
+               " WHERE tID IS NULL ORDER BY dID"));
+}
+
+SaveOutcome Draft::save(UserMessages& messages, const Header& h, bool newMode, bool* stored) {
+    SaveSpec spec;
+    spec.query = &data_.ZQ11;
+    spec.newMode = newMode;
+    spec.insert = [&](Query& q) {
+        q.close();
+        q.setSql(
+            QStringLiteral("INSERT INTO fej (fBszam, fEredeti, fSzoveg, fTkelt, fKkelt, fRkelt) "
+                           "VALUES (:p1, :p2, :p3, :p4, :p5, :p6)"));
+        bindHeader(q, h);
+        q.exec();
+        applyLines(q);
+        try {
+            Query& counter = data_.ZQ40;
+            counter.close();
+            counter.setSql(QStringLiteral("UPDATE sorszam SET sJel = :p1"));
+            counter.bindText(QStringLiteral("p1"), h.number);
+            counter.exec();
+        } catch (const std::exception&) {
+            // The voucher stays; the next new voucher steps past this number by itself.
+            messages.message(QStringLiteral("Hiba: Új UPDATE sorszam -ba "));
+        }
+    };
+    spec.replace = [&](Query& q) {
+        q.close();
+        q.setSql(QStringLiteral(
+            "UPDATE fej SET fBszam = :p1, fEredeti = :p2, fSzoveg = :p3, fTkelt = :p4,"
+            " fKkelt = :p5, fRkelt = :p6 WHERE fID = :p0"));
+        q.bindText(QStringLiteral("p0"), h.id);
+        bindHeader(q, h);
+        q.exec();
+        applyLines(q);
+    };
+    spec.storeKey = [&] { handOver().SavedVoucherNo = h.number; };
+    spec.insertFailure = QStringLiteral("Hiba: Újban, INSERT-append a fejben ");
+    spec.changeFailure = QStringLiteral("Hiba: Újban, REPLACE-edit a fejben ");
+    spec.generalFailure = QStringLiteral("Hiba az append vagy edit közben a fejben!");
+    if (stored) {
+        *stored = false;
+        spec.committed = [stored] { *stored = true; };
+    }
+    spec.reload = [&] {
+        openHeaders(data_);
+        data_.ZQ10.locate(QStringLiteral("fBszam"), handOver().SavedVoucherNo);
+    };
+    return runSave(spec, messages);
+}
+
+}  // namespace vouchers

@@ -1,0 +1,61 @@
+// A voucher while the editor has it open: its lines are kept apart from the books (a temporary
+// table of the connection) and reach them together with the header, in one transaction, only
+// when the voucher is saved balanced. Leaving without saving, or losing the connection, leaves
+// the stored voucher exactly as it was.
+#pragma once
+
+#include "save_pattern.h"
+#include "voucher_header.h"
+#include "voucher_line.h"
+
+#include <QString>
+
+class TData;
+class UserMessages;
+
+namespace vouchers {
+
+class Draft {
+  public:
+    // Starts from the lines stored under the number (none for a new voucher). Throws DbError.
+    Draft(TData& data, const QString& number);
+    // Forgets every line change that was not saved.
+    ~Draft();
+    Draft(const Draft&) = delete;
+    Draft& operator=(const Draft&) = delete;
+
+    const QString& number() const { return number_; }
+
+    // ZQ20: the draft's lines whose column code and partner are registered, with the code's name
+    // and the partner's address and owner, in the order they were entered.
+    void openLines();
+    // The two sums of every line of the draft, listed or not.
+    Totals totals();
+    // Upper and lower sums compared exactly in the database.
+    Refusal checkBalance(UserMessages& messages);
+
+    // Stores the line in the draft (a new one, or the line of line.draftKey), sets SavedLineId and
+    // reopens ZQ20 positioned on it (on the first line after a new one).
+    SaveOutcome saveLine(UserMessages& messages, const Line& line, bool newMode,
+                         bool* stored = nullptr);
+    // Takes ZQ20's current line out of the draft and reopens the lines on the last one. Nothing
+    // happens without a current line.
+    void deleteCurrentLine(UserMessages& messages);
+    // Takes every line out of the draft (a voucher whose lines are given anew).
+    void clearLines();
+
+    // Stores the header and the draft's lines as one unit (INSERT and the counter in new mode, the
+    // header's own row otherwise), sets SavedVoucherNo and reloads ZQ10 by number positioned on
+    // it. The caller has run checkHeader() and checkBalance(). stored, when given, tells whether
+    // the voucher was committed.
+    SaveOutcome save(UserMessages& messages, const Header& header, bool newMode,
+                     bool* stored = nullptr);
+
+  private:
+    void applyLines(Query& q);
+
+    TData& data_;
+    QString number_;
+};
+
+}  // namespace vouchers
