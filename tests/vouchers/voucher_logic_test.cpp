@@ -373,6 +373,29 @@ TEST_F(Vouchers, NewVoucherStoresHeaderAndCounterTogether) {
               QStringLiteral("2"));
 }
 
+TEST_F(Vouchers, ADraftLeftUnsavedChangesNothingAndTheBooksNeverSeeHalfAnEdit) {
+    load(QStringLiteral(
+        "INSERT INTO fej (fBszam, fSzoveg, fTkelt, fKkelt) VALUES ('5', 'x', '2010.01.05', '2010.01.05');"
+        "INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg, tPkod) VALUES"
+        " ('5', 'f011', 1000, 0, '100'), ('5', 'a021', 0, 1000, '101');"));
+    const QStringList before = rows(QStringLiteral("SELECT * FROM tetelek ORDER BY tID"));
+    {
+        vouchers::Draft& d = draft(QStringLiteral("5"));
+        d.openLines();
+        data().ZQ20.last();
+        d.deleteCurrentLine(messages);  // the owner's payment
+        addLine(QStringLiteral("5"), QStringLiteral("f012"), QStringLiteral("3"));
+        EXPECT_EQ(d.totals().upper, QStringLiteral("1 003,00"));
+        EXPECT_EQ(rows(QStringLiteral("SELECT * FROM tetelek ORDER BY tID")), before)
+            << "nothing reaches the books while the voucher is open";
+    }
+    draft_.reset();  // Mégsem
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM tetelek ORDER BY tID")), before);
+    // The next visit starts from the stored voucher again.
+    draft(QStringLiteral("5")).openLines();
+    EXPECT_EQ(data().ZQ20.rowCount(), 2);
+}
+
 TEST_F(Vouchers, FailedCounterUpdateKeepsTheHeaderAndTheNextNumberStepsPastIt) {
     setCounter(QStringLiteral("41"));
     failOn(QStringLiteral("fail_counter"), QStringLiteral("BEFORE UPDATE ON sorszam"));
