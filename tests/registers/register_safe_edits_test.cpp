@@ -1,7 +1,7 @@
 // Edits that must never touch another row: changed codes written back by their key, duplicate
 // codes refused before anything is stored, a new partner's typed code kept; through the
 // operations and through the command-line tool's register commands.
-#include "cli_context.h"
+#include "cli_in_process.h"
 #include "code_lookup.h"
 #include "column_code_register.h"
 #include "handover.h"
@@ -10,7 +10,6 @@
 #include "test_database.h"
 #include "user_messages.h"
 
-#include <QTextStream>
 
 namespace {
 
@@ -23,8 +22,6 @@ const char* kBooks =
     "INSERT INTO oszlopkod (oKod, oMegn, oSor, oOszlop) VALUES"
     " ('a021', 'Befizetés', '2', '2'), ('f011', 'Lakbér', '1', '1');"
     "INSERT INTO tetelek (tBszam, toKod, tAosszeg, tPkod) VALUES ('1', 'a021', 100, '100127');";
-
-using CliRun = int (*)(CliContext&, const QStringList&);
 
 }  // namespace
 
@@ -50,9 +47,7 @@ class SafeEdits : public DbTest {
     }
     // A command of the tool in this process: its exit status; messages and stdout are kept.
     int cli(CliRun run, const QStringList& args) {
-        QTextStream stream(&out);
-        CliContext ctx{data(), messages, false, QString(), stream};
-        return run(ctx, args);
+        return runInProcess(data(), messages, out, run, args);
     }
     RecordingMessages messages;
     QString out;

@@ -1,10 +1,10 @@
 // The voucher commands in this process: a voucher is stored whole or not at all, and every
 // refused edit leaves the books exactly as they were.
+#include "cli_in_process.h"
 #include "test_database.h"
 #include "user_messages.h"
 #include "voucher_commands.h"
 
-#include <QTextStream>
 
 namespace {
 
@@ -21,8 +21,6 @@ const char* const kBooks =
     " ('1610', 'f012', 500, 0, '101'), ('1610', 'a021', 0, 500, '101');"
     "UPDATE sorszam SET sJel = '1610';";
 
-using CliRun = int (*)(CliContext&, const QStringList&);
-
 class VoucherCli : public DbTest {
   protected:
     void SetUp() override {
@@ -37,11 +35,7 @@ class VoucherCli : public DbTest {
     int cli(CliRun run, const QStringList& args) {
         out.clear();
         messages.texts.clear();
-        QTextStream stream(&out);
-        CliContext ctx{data(), messages, false, QString(), stream};
-        const int status = run(ctx, args);
-        stream.flush();
-        return status;
+        return runInProcess(data(), messages, out, run, args);
     }
     RecordingMessages messages;
     QString out;
