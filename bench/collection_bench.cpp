@@ -73,15 +73,24 @@ void BookReturnedList3600Items(benchmark::State& state) {
     r.performed = r.settled = r.recorded = QStringLiteral("%1.12.31").arg(g_books->year());
     r.totalCode = QStringLiteral("f012");
     r.memberCode = QStringLiteral("a07100");
-    for (int i = 0; i < 3600; ++i) {
+    // A whole list as the bank returns it: the booking checks it before storing anything, and
+    // a list holds each partner once.
+    const collection::BankSettings bank;
+    const QDate day(g_books->year(), 12, 27);
+    const int items = std::min<int>(3600, g_partners.size());
+    QStringList records{collection::headerRecord(bank, day, day)};
+    qint64 total = 0;
+    for (int i = 0; i < items; ++i) {
         QString line = collection::itemRecord(
-            i + 1,
-            {g_partners[i % g_partners.size()], 10000 + i, QStringLiteral("1177301611111111"),
-             QStringLiteral("Bench Elek"), QStringLiteral("Fő utca 1.")});
+            i + 1, {g_partners[i], 10000 + i, QStringLiteral("1177301611111111"),
+                    QStringLiteral("Bench Elek"), QStringLiteral("Fő utca 1.")});
         line[126] = QLatin1Char('1');
-        r.items << line;
+        records << line;
+        total += 10000 + i;
         r.ticked << true;
     }
+    records << collection::trailerRecord(bank, day, items, total);
+    r.list = collection::parseReturnedList(*collection::encodeRecords(records));
     int n = 0;
     for (auto _ : state) {
         r.voucherNo = QStringLiteral("BENCH%1").arg(++n, 3, 10, QLatin1Char('0'));
@@ -94,7 +103,7 @@ void BookReturnedList3600Items(benchmark::State& state) {
         sql(QStringLiteral("DELETE FROM fej WHERE fBszam = '%1'").arg(r.voucherNo));
         state.ResumeTiming();
     }
-    state.counters["lines"] = r.items.size() + 1;
+    state.counters["lines"] = r.list.items.size() + 1;
 }
 
 }  // namespace

@@ -11,16 +11,21 @@
 #include "returned_list.h"
 
 #include <QDir>
+#include <optional>
 
 using namespace collection;
 
 namespace {
 
-// A returned list named relative to the working folder, as the dialog's list file.
-ReturnedList readList(const CliContext& ctx, const CommandArgs& a) {
+// A returned list named relative to the working folder, as the dialog's list file; nothing after
+// the message when it is not the returned list's layout.
+std::optional<ReturnedList> readList(CliContext& ctx, const CommandArgs& a) {
     if (a.positional().size() != 1)
         throw UsageError(QStringLiteral("Adja meg a visszaküldött lista fájlját!"));
-    return readReturnedList(QDir(ctx.workDir).absoluteFilePath(a.positional().first()));
+    ReturnedList list =
+        readReturnedList(QDir(ctx.workDir).absoluteFilePath(a.positional().first()));
+    if (!checkReturnedList(ctx.data, ctx.messages, list)) return std::nullopt;
+    return list;
 }
 
 QDate dateOption(const CommandArgs& a, const QString& name) {
@@ -63,12 +68,12 @@ int runCollectionExport(CliContext& ctx, const QStringList& args) {
 
 int runCollectionRead(CliContext& ctx, const QStringList& args) {
     const CommandArgs a(args, {});
-    const ReturnedList list = readList(ctx, a);
+    const auto list = readList(ctx, a);
+    if (!list) return ExitRefused;
     QVector<QVariantList> rows;
-    for (int i = 0; i < list.items.size(); ++i) {
-        const QString& item = list.items[i];
-        const auto amount = itemAmount(item);
-        rows << QVariantList{i + 1, itemPartner(item), amount ? QVariant(*amount) : QVariant(),
+    for (int i = 0; i < list->items.size(); ++i) {
+        const QString& item = list->items[i];
+        rows << QVariantList{i + 1, itemPartner(item), *itemAmount(item),
                              itemAccepted(item) ? 1 : 0};
     }
     ctx.writeTable({QStringLiteral("item"), QStringLiteral("partner"), QStringLiteral("amount"),
@@ -83,17 +88,18 @@ int runCollectionBook(CliContext& ctx, const QStringList& args) {
         {QStringLiteral("untick"), QStringLiteral("tick"), QStringLiteral("voucher-no"),
          QStringLiteral("reference"), QStringLiteral("text"), QStringLiteral("performed"),
          QStringLiteral("settled"), QStringLiteral("total-code"), QStringLiteral("member-code")});
-    const ReturnedList list = readList(ctx, a);
+    const auto list = readList(ctx, a);
+    if (!list) return ExitRefused;
     BookingRequest r;
-    r.items = list.items;
-    for (const QString& item : list.items) r.ticked << itemAccepted(item);
+    r.list = *list;
+    for (const QString& item : list->items) r.ticked << itemAccepted(item);
     // Unticks first, then ticks, as the user would change the dialog's check list.
     for (const QString& option : {QStringLiteral("untick"), QStringLiteral("tick")}) {
         for (int n : a.integers(option)) {
-            if (n < 1 || n > r.items.size())
+            if (n < 1 || n > r.list.items.size())
                 throw UsageError(QStringLiteral("Nincs %1. tétel a listában (%2 tétel van).")
                                      .arg(n)
-                                     .arg(r.items.size()));
+                                     .arg(r.list.items.size()));
             r.ticked[n - 1] = option == QLatin1String("tick");
         }
     }
@@ -110,7 +116,7 @@ int runCollectionBook(CliContext& ctx, const QStringList& args) {
     r.text = a.value(QStringLiteral("text"), otpLine(otp, 6));
     r.totalCode = a.value(QStringLiteral("total-code"), otpLine(otp, 7));
     r.memberCode = a.value(QStringLiteral("member-code"), otpLine(otp, 8));
-    r.voucherNo = a.value(QStringLiteral("voucher-no"), otpLine(otp, 9) + list.month);
+    r.voucherNo = a.value(QStringLiteral("voucher-no"), otpLine(otp, 9) + list->month);
     const QString today = fmt::today();
     r.performed = a.has(QStringLiteral("performed")) ? a.date(QStringLiteral("performed")) : today;
     r.settled = a.has(QStringLiteral("settled")) ? a.date(QStringLiteral("settled")) : today;

@@ -4,7 +4,6 @@
 #include "db_error.h"
 #include "formats.h"
 #include "query.h"
-#include "returned_list.h"
 #include "tdata.h"
 #include "transaction.h"
 #include "user_messages.h"
@@ -29,22 +28,15 @@ struct Line {
     QString partner;
 };
 
-// The ticked items' lines; false (after its message) when an amount is not a whole number.
-bool tickedLines(const BookingRequest& r, UserMessages& messages, QVector<Line>* out) {
-    for (int i = 0; i < r.items.size(); ++i) {
+// The ticked items' lines; the list check has made sure every amount is a whole number.
+QVector<Line> tickedLines(const BookingRequest& r) {
+    QVector<Line> out;
+    for (int i = 0; i < r.list.items.size(); ++i) {
         if (i >= r.ticked.size() || !r.ticked[i]) continue;
-        const auto amount = itemAmount(r.items[i]);
-        if (!amount) {
-            messages.message(
-                QStringLiteral(
-                    "A %1. tétel összege nem egész szám: \"%2\"! A lista nem könyvelhető.")
-                    .arg(i + 1)
-                    .arg(r.items[i].mid(12, 14)));
-            return false;
-        }
-        out->append({*amount, itemPartner(r.items[i])});
+        const QString& item = r.list.items[i];
+        out.append({itemAmount(item).value_or(0), itemPartner(item)});
     }
-    return true;
+    return out;
 }
 
 // The item lines into the work ledger, many rows a statement (a booking of thousands of items
@@ -73,6 +65,12 @@ void insertItemLines(Query& q, const BookingRequest& r, const QVector<Line>& lin
 
 }  // namespace
 
+QString noListText() {
+    return QStringLiteral(
+        "Nincs beolvasott lista! Olvassa be a bank visszaküldött listáját a \"Beolvas\" gombbal, "
+        "majd könyveljen.");
+}
+
 bool voucherNumberInUse(TData& data, const QString& number) {
     Query& q = data.ZQ31;
     q.close();
@@ -93,6 +91,9 @@ BookingResult bookReturnedList(TData& data, UserMessages& messages, const Bookin
         result.refusal = why;
         return result;
     };
+    if (!r.list.read) return refuse(BookingRefusal::NoList, noListText());
+    if (const auto defect = findListDefect(data, r.list))
+        return refuse(BookingRefusal::BadList, listDefectText(*defect));
     if (r.voucherNo.trimmed().isEmpty())
         return refuse(BookingRefusal::BadVoucherNo,
                       QStringLiteral("Nincs megadva a bizonylatszám!"));
@@ -105,11 +106,7 @@ BookingResult bookReturnedList(TData& data, UserMessages& messages, const Bookin
         return refuse(BookingRefusal::BadPerformed, QStringLiteral("Hibás dátum!"));
     if (!fmt::isDate(r.settled))
         return refuse(BookingRefusal::BadSettled, QStringLiteral("Hibás dátum!"));
-    QVector<Line> lines;
-    if (!tickedLines(r, messages, &lines)) {
-        result.refusal = BookingRefusal::BadItem;
-        return result;
-    }
+    const QVector<Line> lines = tickedLines(r);
     if (voucherNumberInUse(data, r.voucherNo))
         return refuse(BookingRefusal::VoucherNoInUse,
                       QStringLiteral(

@@ -2,8 +2,9 @@
 // line per item on the member payment code and an upper-amount total line on the total code.
 #pragma once
 
+#include "returned_list.h"
+
 #include <QString>
-#include <QStringList>
 #include <QVector>
 
 class TData;
@@ -20,17 +21,18 @@ struct BookingRequest {
     QString recorded;      // fRkelt: today
     QString totalCode;     // "Mindösszesen"
     QString memberCode;    // "Tagi befizetés"
-    QStringList items;     // the item lines of the returned list, in list order
-    QVector<bool> ticked;  // one per item
+    ReturnedList list;     // the returned list as read; nothing when none was read
+    QVector<bool> ticked;  // one per item of the list, in list order
 };
 
 enum class BookingRefusal {
     None,
+    NoList,          // no returned list was read; focus the list file
+    BadList,         // the list is not the returned list's layout; focus the list file
     BadVoucherNo,    // empty or longer than 8 characters; focus the voucher number
     VoucherNoInUse,  // focus the voucher number
     BadPerformed,    // focus the performance date
     BadSettled,      // focus the settlement date
-    BadItem,         // a ticked item whose amount is not a whole number
     Failed,          // a database step failed; nothing was stored
 };
 
@@ -41,12 +43,16 @@ struct BookingResult {
     bool done() const { return refusal == BookingRefusal::None; }
 };
 
+// "Könyvel" before a list was read well.
+QString noListText();
+
 // Whether a header or any line already carries the number.
 bool voucherNumberInUse(TData& data, const QString& number);
 
-// Checks the request, then stores the header, the item lines and the total line in one
-// transaction, assembled in the work ledger first. Any failure tells its message and stores
-// nothing; success tells "Bekönyvelve!".
+// Checks the request and the whole list again (a list that was not read well is never booked),
+// then stores the header, the item lines and the total line in one transaction, assembled in the
+// work ledger first. Any failure tells its message and stores nothing; success tells
+// "Bekönyvelve!".
 BookingResult bookReturnedList(TData& data, UserMessages& messages, const BookingRequest& request);
 
 }  // namespace collection

@@ -124,28 +124,40 @@ void TForm25::FormShow() {
     appendedMonth_.clear();
 }
 
+// A read that fails leaves nothing to book: no items and no month of an earlier read.
+void TForm25::forgetList() {
+    list_ = {};
+    CheckListBox1->clear();
+    QString number = Edit8->text();
+    if (!appendedMonth_.isEmpty() && number.endsWith(appendedMonth_))
+        number.chop(appendedMonth_.size());
+    appendedMonth_.clear();
+    Edit8->setText(number);
+}
+
 void TForm25::Button3Click() {
     ReturnedList list;
     try {
         list = readReturnedList(QDir::current().absoluteFilePath(Edit1->text()));
     } catch (const AppError& e) {
         messages_.message(e.text());
+        forgetList();
         return;
     }
+    // Shown even when malformed, so the user can find the line the message names.
     Memo2->setPlainText(list.lines.join(QLatin1Char('\n')));
+    forgetList();
+    if (!checkReturnedList(data_, messages_, list)) return;
     // A second read replaces the first: its items and month are not added again, so no payment
     // can be booked twice.
-    CheckListBox1->clear();
+    list_ = list;
     for (const QString& line : list.items) {
         auto* item = new QListWidgetItem(line, CheckListBox1);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(itemAccepted(line) ? Qt::Checked : Qt::Unchecked);
     }
-    QString number = Edit8->text();
-    if (!appendedMonth_.isEmpty() && number.endsWith(appendedMonth_))
-        number.chop(appendedMonth_.size());
     appendedMonth_ = list.month;
-    Edit8->setText(number + list.month);
+    Edit8->setText(Edit8->text() + list.month);
 }
 
 void TForm25::Button6Click() {
@@ -158,12 +170,11 @@ void TForm25::Button6Click() {
     r.recorded = fmt::today();
     r.totalCode = Edit6->text();
     r.memberCode = Edit7->text();
-    for (int i = 0; i < CheckListBox1->count(); ++i) {
-        r.items << CheckListBox1->item(i)->text();
+    r.list = list_;
+    for (int i = 0; i < CheckListBox1->count(); ++i)
         r.ticked << (CheckListBox1->item(i)->checkState() == Qt::Checked);
-    }
     auto focus = [this](QLineEdit* edit) {
-        PageControl1->setCurrentIndex(1);
+        PageControl1->setCurrentIndex(edit == Edit1 ? 0 : 1);
         edit->setFocus();
     };
     switch (bookReturnedList(data_, messages_, r).refusal) {
@@ -180,8 +191,9 @@ void TForm25::Button6Click() {
         case BookingRefusal::BadSettled:
             focus(Edit5);
             return;
-        case BookingRefusal::BadItem:
-            CheckListBox1->setFocus();
+        case BookingRefusal::NoList:
+        case BookingRefusal::BadList:
+            focus(Edit1);
             return;
         case BookingRefusal::Failed:
             return;

@@ -2,6 +2,8 @@
 // accepted ones ticked, and books the ticked items as one voucher.
 #pragma once
 
+#include "returned_list.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -32,7 +34,10 @@ class TForm25 : public QDialog {
     QLineEdit *Edit8, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7;
 
   private:
+    void forgetList();
+
     TData& data_;
     UserMessages& messages_;
-    QString appendedMonth_;  // what the last read appended to the voucher number
+    collection::ReturnedList list_;  // the last list read well; nothing otherwise
+    QString appendedMonth_;          // what the last read appended to the voucher number
 };

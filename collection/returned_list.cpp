@@ -1,16 +1,237 @@
-// Reading the bank's returned list.
+// Reading the bank's returned list and checking it against the record layout.
 #include "returned_list.h"
 
+#include "collection_records.h"
 #include "db_error.h"
+#include "query.h"
+#include "tdata.h"
 #include "text_files.h"
+#include "user_messages.h"
 
+#include <QDate>
 #include <QFile>
+#include <QHash>
+#include <QSet>
 
 namespace collection {
 
+namespace {
+
+const QString kHeaderType = QStringLiteral("80102");
+const QString kItemType = QStringLiteral("88000");
+const QString kTrailerType = QStringLiteral("88888");
+constexpr qint64 kMaxTotal = 99'999'999'999'999;  // the trailer's 14 digits
+constexpr int kCodesPerQuery = 250;
+
+bool allDigits(const QString& s) {
+    if (s.isEmpty()) return false;
+    for (const QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
+// A field as the message shows it: control characters of a binary file would garble the text.
+QString shown(const QString& field) {
+    QString out = field;
+    for (QChar& c : out)
+        if (c.category() == QChar::Other_Control) c = QLatin1Char('?');
+    return out;
+}
+
+// Walks the lines once, in order, so the first wrong line is the one told.
+class LayoutCheck {
+  public:
+    // The items are checked as the booking takes them, not as the file's lines hold them.
+    LayoutCheck(const ReturnedList& list, const std::function<bool(const QString&)>& registered)
+        : lines_(list.lines.size() < 3 ? list.lines
+                                       : QStringList{list.lines.first()} + list.items +
+                                             QStringList{list.lines.last()}),
+          registered_(registered) {}
+
+    std::optional<ListDefect> run() {
+        if (lines_.isEmpty())
+            return defect(1, QStringLiteral("a fájl üres, nincs benne fejrekord."));
+        if (auto d = header()) return d;
+        const int last = static_cast<int>(lines_.size());
+        if (last == 1)
+            return defect(2, QStringLiteral("hiányzik: a fejrekord után a tételeknek és a "
+                                            "zárórekordnak kell következnie."));
+        for (int n = 2; n < last; ++n)
+            if (auto d = middle(n)) return d;
+        if (auto d = trailer(last)) return d;
+        return nothingAccepted();
+    }
+
+  private:
+    static ListDefect defect(int line, const QString& reason) { return {line, reason}; }
+    const QString& line(int n) const { return lines_[n - 1]; }
+    QString type(int n) const { return line(n).left(5); }
+
+    std::optional<ListDefect> length(int n) const {
+        if (line(n).size() == kRecordLength) return std::nullopt;
+        return defect(n, QStringLiteral("%1 karakter hosszú, de minden rekord %2 karakteres.")
+                             .arg(line(n).size())
+                             .arg(kRecordLength));
+    }
+
+    std::optional<ListDefect> header() const {
+        if (auto d = length(1)) return d;
+        if (type(1) != kHeaderType)
+            return defect(1, QStringLiteral("nem fejrekord (az elején \"%1\" helyett \"%2\" áll).")
+                                 .arg(kHeaderType, shown(type(1))));
+        // The month of the voucher number comes from this date.
+        const QString valueDate = line(1).mid(49, 8);
+        if (!allDigits(valueDate) ||
+            !QDate::fromString(valueDate, QStringLiteral("yyyyMMdd")).isValid())
+            return defect(1, QStringLiteral("a fejrekord értéknapja (50-57. pozíció) nem "
+                                            "érvényes dátum: \"%1\".")
+                                 .arg(shown(valueDate)));
+        return std::nullopt;
+    }
+
+    std::optional<ListDefect> middle(int n) {
+        if (auto d = length(n)) return d;
+        const QString t = type(n);
+        if (t == kTrailerType)
+            return defect(
+                n + 1,
+                QStringLiteral("a zárórekord (%1. sor) után nem következhet több sor.").arg(n));
+        if (t == kHeaderType)
+            return defect(n, QStringLiteral("újabb fejrekord; fejrekord csak az első sor lehet."));
+        if (t != kItemType)
+            return defect(n, QStringLiteral("ismeretlen rekordtípus: \"%1\" (tétel: \"%2\", "
+                                            "zárórekord: \"%3\").")
+                                 .arg(shown(t), kItemType, kTrailerType));
+        return item(n);
+    }
+
+    std::optional<ListDefect> item(int n) {
+        const QString& l = line(n);
+        const QString sequence = l.mid(5, 7);
+        if (!allDigits(sequence))
+            return defect(n, QStringLiteral("a tétel sorszáma (6-12. pozíció) nem szám: \"%1\".")
+                                 .arg(shown(sequence)));
+        const auto amount = itemAmount(l);
+        if (!amount)
+            return defect(n, QStringLiteral("a tétel összege (13-26. pozíció) nem egész szám: "
+                                            "\"%1\".")
+                                 .arg(shown(l.mid(12, 14))));
+        // Only positions 43-48 are read as the code: anything after them would be cut off.
+        const QString partner = itemPartner(l);
+        if (partner.isEmpty())
+            return defect(n, QStringLiteral("hiányzik a partnerkód (43-48. pozíció)."));
+        if (!l.mid(48, 14).trimmed().isEmpty())
+            return defect(n, QStringLiteral("a partnerkód hosszabb 6 karakternél: \"%1\".")
+                                 .arg(shown(l.mid(42, 20).trimmed())));
+        if (!registered_(partner))
+            return defect(n, QStringLiteral("a(z) \"%1\" partnerkód nincs a partnerek között.")
+                                 .arg(shown(partner)));
+        // Our list has one item per partner, numbered from 1: a sequence number or a partner
+        // seen again is an item given twice.
+        const qint64 number = sequence.toLongLong();
+        if (const auto seen = sequenceLines_.constFind(number); seen != sequenceLines_.cend())
+            return defect(n, QStringLiteral("ez a tétel (sorszám: %1) már szerepelt a(z) %2. "
+                                            "sorban.")
+                                 .arg(number)
+                                 .arg(*seen));
+        if (const auto seen = partnerLines_.constFind(partner); seen != partnerLines_.cend())
+            return defect(n, QStringLiteral("a(z) \"%1\" partner tétele már szerepelt a(z) %2. "
+                                            "sorban.")
+                                 .arg(shown(partner))
+                                 .arg(*seen));
+        sequenceLines_.insert(number, n);
+        partnerLines_.insert(partner, n);
+        ++items_;
+        total_ = std::min(total_ + *amount, kMaxTotal + 1);  // past 14 digits no trailer matches
+        if (itemAccepted(l)) ++accepted_;
+        return std::nullopt;
+    }
+
+    std::optional<ListDefect> trailer(int n) const {
+        if (auto d = length(n)) return d;
+        if (type(n) != kTrailerType)
+            return defect(n, QStringLiteral("nem zárórekord (\"%1\"): a lista csonka, vagy "
+                                            "hiányzik a vége.")
+                                 .arg(kTrailerType));
+        const QString count = line(n).mid(49, 7);
+        if (!allDigits(count))
+            return defect(n, QStringLiteral("a zárórekord tételszáma (50-56. pozíció) nem szám: "
+                                            "\"%1\".")
+                                 .arg(shown(count)));
+        if (count.toLongLong() != items_)
+            return defect(n, QStringLiteral("a zárórekord szerint %1 tétel van, a listában %2.")
+                                 .arg(count.toLongLong())
+                                 .arg(items_));
+        const QString total = line(n).mid(56, 14);
+        if (!allDigits(total))
+            return defect(n, QStringLiteral("a zárórekord végösszege (57-70. pozíció) nem szám: "
+                                            "\"%1\".")
+                                 .arg(shown(total)));
+        if (total.toLongLong() != total_)
+            return defect(
+                n, QStringLiteral("a zárórekord végösszege %1 Ft, a tételeké együtt "
+                                  "%2 Ft.")
+                       .arg(total.toLongLong())
+                       .arg(total_ > kMaxTotal ? QStringLiteral("több mint %1").arg(kMaxTotal)
+                                               : QString::number(total_)));
+        return std::nullopt;
+    }
+
+    // The file we sent has the same layout with "000" where the bank puts the status: a list
+    // with no accepted item would only use up the month's voucher number.
+    std::optional<ListDefect> nothingAccepted() const {
+        if (items_ == 0)
+            return defect(2, QStringLiteral("a listában nincs tétel, nincs mit könyvelni."));
+        if (accepted_ == 0)
+            return defect(2, QStringLiteral("a bank egyik tételt sem fogadta el (a 127. pozíción "
+                                            "sehol sincs \"1\"): ez a bankba küldött fájl lehet, "
+                                            "nem a bank válasza."));
+        return std::nullopt;
+    }
+
+    const QStringList lines_;
+    const std::function<bool(const QString&)>& registered_;
+    QHash<qint64, int> sequenceLines_;
+    QHash<QString, int> partnerLines_;
+    qint64 items_ = 0;
+    qint64 total_ = 0;
+    qint64 accepted_ = 0;
+};
+
+// The codes, lower-cased, that the partner register holds; many codes a statement, since a list
+// holds an item for every marked flat. A code with a character Latin-2 lacks would make the
+// server refuse the comparison, so each is converted to the register's character set first; a
+// character lost on the way turns into "?" and the caller's exact comparison rejects the match.
+QSet<QString> registeredPartners(TData& data, const QStringList& codes) {
+    QSet<QString> found;
+    Query& q = data.ZQ31;
+    for (int start = 0; start < codes.size(); start += kCodesPerQuery) {
+        const int end = std::min<int>(start + kCodesPerQuery, codes.size());
+        QStringList params;
+        for (int i = start; i < end; ++i)
+            params << QStringLiteral("CONVERT(:k%1 USING latin2) COLLATE latin2_hungarian_ci")
+                          .arg(i - start);
+        q.close();
+        q.setSql(QStringLiteral("SELECT pKod FROM partner WHERE pKod IN (%1)")
+                     .arg(params.join(QStringLiteral(", "))));
+        for (int i = start; i < end; ++i)
+            q.bindText(QStringLiteral("k%1").arg(i - start), codes[i]);
+        q.open();
+        for (int r = 0; r < q.rowCount(); ++r)
+            found.insert(q.textAt(r, QStringLiteral("pKod")).trimmed().toLower());
+        q.close();
+    }
+    return found;
+}
+
+}  // namespace
+
 ReturnedList parseReturnedList(const QByteArray& bytes) {
     ReturnedList list;
+    list.read = true;
     list.lines = textfiles::splitLines(textfiles::fromWindows1250(bytes));
+    // A blank line after the trailer holds nothing; the trailer is the last record.
+    while (!list.lines.isEmpty() && list.lines.last().isEmpty()) list.lines.removeLast();
     if (list.lines.size() >= 3) list.items = list.lines.mid(1, list.lines.size() - 2);
     if (!list.lines.isEmpty()) list.month = list.lines.first().mid(53, 2);
     return list;
@@ -31,13 +252,38 @@ bool itemAccepted(const QString& item) {
 std::optional<qint64> itemAmount(const QString& item) {
     if (item.size() < 26) return std::nullopt;
     const QString digits = item.mid(12, 14);
-    for (const QChar c : digits)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+    if (!allDigits(digits)) return std::nullopt;
     return digits.toLongLong();
 }
 
 QString itemPartner(const QString& item) {
     return item.mid(42, 6).trimmed();
+}
+
+QString listDefectText(const ListDefect& defect) {
+    return QStringLiteral("A visszaküldött lista %1. sora hibás: %2 Ellenőrizze a fájlt!")
+        .arg(defect.line)
+        .arg(defect.reason);
+}
+
+std::optional<ListDefect> findListDefect(const ReturnedList& list,
+                                         const std::function<bool(const QString&)>& registered) {
+    return LayoutCheck(list, registered).run();
+}
+
+std::optional<ListDefect> findListDefect(TData& data, const ReturnedList& list) {
+    QSet<QString> wanted;
+    for (const QString& item : list.items)
+        if (const QString code = itemPartner(item); !code.isEmpty()) wanted.insert(code);
+    const QSet<QString> known = registeredPartners(data, QStringList(wanted.begin(), wanted.end()));
+    return findListDefect(list,
+                          [&known](const QString& code) { return known.contains(code.toLower()); });
+}
+
+bool checkReturnedList(TData& data, UserMessages& messages, const ReturnedList& list) {
+    const auto defect = findListDefect(data, list);
+    if (defect) messages.message(listDefectText(*defect));
+    return !defect;
 }
 
 }  // namespace collection

@@ -1,18 +1,23 @@
 // The list the bank returns after the group collection: the collection file's layout with the
-// item's status at position 127 ("1" = accepted).
+// item's status at position 127 ("1" = accepted), and the check that a file is such a list.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
+
+class TData;
+class UserMessages;
 
 namespace collection {
 
 struct ReturnedList {
-    QStringList lines;  // the whole file, for showing it
+    QStringList lines;  // the whole file, for showing it (blank lines at its end dropped)
     QStringList items;  // the lines between the first and the last (none when under three lines)
     QString month;      // positions 54-55 of the first line: the value date's month
+    bool read = false;  // a file was read (an empty one too), as opposed to no list at all
 };
 
 // Windows-1250 text, one character a byte, so positions are bytes; CR LF, LF or CR line ends.
@@ -23,5 +28,23 @@ ReturnedList readReturnedList(const QString& path);
 bool itemAccepted(const QString& item);                 // position 127 is "1"
 std::optional<qint64> itemAmount(const QString& item);  // positions 13-26, digits only
 QString itemPartner(const QString& item);               // positions 43-48, spaces dropped
+
+// The first line (from 1) that cannot be the returned list's layout, and why.
+struct ListDefect {
+    int line = 0;
+    QString reason;
+};
+QString listDefectText(const ListDefect& defect);
+
+// Record types and lengths, the header first and the trailer last, the items' fields, the
+// trailer's count and total, no item twice, at least one item the bank accepted; registered
+// tells whether a partner code is in the partner register.
+std::optional<ListDefect> findListDefect(const ReturnedList& list,
+                                         const std::function<bool(const QString&)>& registered);
+// The same with the partner register of the books.
+std::optional<ListDefect> findListDefect(TData& data, const ReturnedList& list);
+
+// Whether the list may be shown and booked; a malformed one is told, naming its line.
+bool checkReturnedList(TData& data, UserMessages& messages, const ReturnedList& list);
 
 }  // namespace collection

@@ -1,26 +1,56 @@
-// Booking the returned list: the balanced voucher, the ticks, and the rule that a booking is
-// stored whole or not at all.
+// Booking the returned list: the balanced voucher, the ticks, the rule that a booking is stored
+// whole or not at all, and the check that refuses any file that is not a well-formed list.
 #include "collection_booking.h"
+#include "collection_export.h"
 #include "collection_records.h"
 
 #include "query.h"
 #include "test_database.h"
 #include "user_messages.h"
 
+#include "text_files.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
 using namespace collection;
 
 namespace {
 
-QString item(qint64 amount, const QString& partner, QChar status = QLatin1Char('1')) {
-    QString line = itemRecord(
-        1, {partner, amount, QStringLiteral("1177301611111111"), QStringLiteral("Név"), QString()});
+QString item(int sequence, qint64 amount, const QString& partner, QChar status = QLatin1Char('1')) {
+    QString line = itemRecord(sequence, {partner, amount, QStringLiteral("1177301611111111"),
+                                         QStringLiteral("Név"), QString()});
     line[126] = status;
     return line;
 }
 
+// A returned list as records: the header, the items, and by default a trailer that fits them.
+struct ListFixture {
+    QString header = headerRecord(BankSettings{}, QDate(2010, 4, 27), QDate(2010, 5, 3));
+    QStringList items{item(1, 12500, QStringLiteral("100701")),
+                      item(2, 3000, QStringLiteral("100702"), QLatin1Char('0')),
+                      item(3, 800, QStringLiteral("100703"))};
+    QString trailer(int count = -1, qint64 total = -1) const {
+        qint64 sum = 0;
+        for (const QString& i : items) sum += itemAmount(i).value_or(0);
+        return trailerRecord(BankSettings{}, QDate(2010, 4, 27), count < 0 ? items.size() : count,
+                             total < 0 ? sum : total);
+    }
+    QStringList records() const { return QStringList{header} + items + QStringList{trailer()}; }
+    QByteArray bytes() const { return *encodeRecords(records()); }
+};
+
 class CollectionBooking : public DbTest {
   protected:
-    BookingRequest request() const {
+    void SetUp() override {
+        DbTest::SetUp();
+        load(
+            QStringLiteral("INSERT INTO partner (pKod, pTulajnev, pCsoportos, pBank) VALUES"
+                           " ('100701', 'Kiss Anna', 'x', '11773016-11111111'),"
+                           " ('100702', 'Nagy Béla', 'x', '11773016-22222222'),"
+                           " ('100703', 'Tóth Cecília', 'x', '11773016-33333333')"));
+    }
+    BookingRequest request(const QByteArray& list = ListFixture().bytes()) const {
         BookingRequest r;
         r.voucherNo = QStringLiteral("CS1005");
         r.reference = QStringLiteral("OTP csoportos");
@@ -30,10 +60,8 @@ class CollectionBooking : public DbTest {
         r.recorded = QStringLiteral("2010.05.12");
         r.totalCode = QStringLiteral("f012");
         r.memberCode = QStringLiteral("a07100");
-        r.items = {item(12500, QStringLiteral("100701")),
-                   item(3000, QStringLiteral("100702"), QLatin1Char('0')),
-                   item(800, QStringLiteral("100703"))};
-        r.ticked = {true, false, true};
+        r.list = parseReturnedList(list);
+        for (const QString& i : r.list.items) r.ticked << itemAccepted(i);
         return r;
     }
     // Every stored line as "code upper lower partner", in insertion order.
@@ -134,10 +162,12 @@ TEST_F(CollectionBooking, RefusalsStoreNothing) {
          BookingRefusal::BadPerformed, QStringLiteral("Hibás dátum!")},
         {[](BookingRequest& r) { r.settled = QStringLiteral("tegnap"); },
          BookingRefusal::BadSettled, QStringLiteral("Hibás dátum!")},
-        {[](BookingRequest& r) { r.items[2].replace(20, 1, QLatin1Char(' ')); },
-         BookingRefusal::BadItem,
-         QStringLiteral(
-             "A 3. tétel összege nem egész szám: \"00000000 00800\"! A lista nem könyvelhető.")},
+        {[](BookingRequest& r) { r.list = {}; }, BookingRefusal::NoList, noListText()},
+        // The list is checked again: an edited one is not booked.
+        {[](BookingRequest& r) { r.list.items[2].replace(20, 1, QLatin1Char(' ')); },
+         BookingRefusal::BadList,
+         QStringLiteral("A visszaküldött lista 4. sora hibás: a tétel összege (13-26. pozíció) "
+                        "nem egész szám: \"00000000 00800\". Ellenőrizze a fájlt!")},
         // A database step that fails half-way (a code too long for its column) rolls back the
         // header too.
         {[](BookingRequest& r) { r.memberCode = QStringLiteral("a0710099"); },
@@ -154,10 +184,11 @@ TEST_F(CollectionBooking, RefusalsStoreNothing) {
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) AS n FROM fej")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) AS n FROM tetelek")), 1);
-    // An unticked item is never read: its amount does not matter.
+    // An unticked item is part of the list all the same: a bad one refuses the whole list.
     BookingRequest r = request();
-    r.items[1].replace(20, 1, QLatin1Char('x'));
-    EXPECT_TRUE(bookReturnedList(data(), messages, r).done());
+    r.list.items[1].replace(20, 1, QLatin1Char('x'));
+    EXPECT_EQ(bookReturnedList(data(), messages, r).refusal, BookingRefusal::BadList);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) AS n FROM fej")), 1);
 }
 
 TEST_F(CollectionBooking, TheSameListCannotBeBookedTwice) {
@@ -165,6 +196,167 @@ TEST_F(CollectionBooking, TheSameListCannotBeBookedTwice) {
     RecordingMessages m;
     EXPECT_EQ(bookReturnedList(data(), m, request()).refusal, BookingRefusal::VoucherNoInUse);
     EXPECT_EQ(lines().size(), 3);
+}
+
+// The file we sent the bank, as the export writes it: the returned list's layout without a
+// single accepted item.
+QByteArray exportedFile(TData& data) {
+    QTemporaryDir dir;
+    ExportRequest e;
+    e.from = QDate(2010, 1, 1);
+    e.to = QDate(2010, 1, 25);
+    e.fromPartner = QStringLiteral("100701");
+    e.toPartner = QStringLiteral("100703");
+    e.created = e.valueDate = QDate(2010, 1, 3);
+    e.listName = QStringLiteral("U1");
+    e.workDir = dir.path();
+    RecordingMessages m;
+    const ExportResult written = exportCollection(data, m, e);
+    QFile f(written.path);
+    if (!written.done() || !f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+TEST_F(CollectionBooking, AMalformedListIsRefusedNamingItsLineAndStoresNothing) {
+    load(QStringLiteral(
+        "INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod) VALUES"
+        " ('E1', '2010.01.01', 'a07211', 15000, 0, '100701'),"
+        " ('E2', '2010.01.01', 'a07211', 3000, 0, '100702');\n"
+        "INSERT INTO fej (fBszam, fKkelt) VALUES ('B1', '2010.01.15');\n"
+        "INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg, tPkod) VALUES"
+        " ('B1', 'a07100', 0, 2500, '100701');\n"
+        "INSERT INTO partner (pKod, pTulajnev) VALUES ('?1007', 'Kérdőjel')"));
+    const QByteArray sent = exportedFile(data());
+    ASSERT_FALSE(sent.isEmpty());
+    auto books = [this] {
+        return QStringList{rows(QStringLiteral("SELECT * FROM fej ORDER BY fID")).join('\n'),
+                           rows(QStringLiteral("SELECT * FROM tetelek ORDER BY tID")).join('\n'),
+                           rows(QStringLiteral("SELECT * FROM sorszam")).join('\n'),
+                           rows(QStringLiteral("SELECT * FROM munka ORDER BY mID")).join('\n')};
+    };
+    const QStringList before = books();
+
+    const ListFixture good;
+    auto with = [&good](const std::function<void(ListFixture&)>& change) {
+        ListFixture f = good;
+        change(f);
+        return f.bytes();
+    };
+    auto records = [](const QStringList& r) { return *encodeRecords(r); };
+    const QString h = good.header, t = good.trailer();
+    const QStringList i = good.items;
+    QString shortName = i[0];
+    shortName.remove(90, 1);
+    QString otherType = i[1];
+    otherType.replace(0, 5, QStringLiteral("88001"));
+    QString longCode = i[2];
+    longCode.replace(48, 1, QLatin1Char('1'));
+    QString badDate = h;
+    badDate.replace(49, 8, QStringLiteral("20101303"));
+    const QString emptyTrailer = trailerRecord(BankSettings{}, QDate(2010, 4, 27), 0, 0);
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int line;
+        QString reason;
+    } cases[] = {
+        {"empty file", QByteArray(), 1, QStringLiteral("a fájl üres, nincs benne fejrekord.")},
+        {"cut after an item (the item would be taken for the trailer)", records({h, i[0], i[1]}), 3,
+         QStringLiteral("nem zárórekord (\"88888\"): a lista csonka, vagy hiányzik a vége.")},
+        {"trailer missing", records({h, i[0], i[1], i[2]}), 4,
+         QStringLiteral("nem zárórekord (\"88888\"): a lista csonka, vagy hiányzik a vége.")},
+        {"cut mid-record", good.bytes().left(3 * 180 + 100), 4,
+         QStringLiteral("100 karakter hosszú, de minden rekord 178 karakteres.")},
+        {"only the header", records({h}), 2,
+         QStringLiteral("hiányzik: a fejrekord után a tételeknek és a zárórekordnak kell "
+                        "következnie.")},
+        {"lines after the trailer", good.bytes() + records({item(4, 500, "100703")}), 6,
+         QStringLiteral("a zárórekord (5. sor) után nem következhet több sor.")},
+        {"wrong record type", records({h, i[0], otherType, i[2], t}), 3,
+         QStringLiteral("ismeretlen rekordtípus: \"88001\" (tétel: \"88000\", zárórekord: "
+                        "\"88888\").")},
+        {"wrong length", records({h, shortName, i[1], i[2], t}), 2,
+         QStringLiteral("177 karakter hosszú, de minden rekord 178 karakteres.")},
+        {"header not first", records({i[0], h, i[1], i[2], t}), 1,
+         QStringLiteral("nem fejrekord (az elején \"80102\" helyett \"88000\" áll).")},
+        {"a second header", records({h, i[0], h, i[2], t}), 3,
+         QStringLiteral("újabb fejrekord; fejrekord csak az első sor lehet.")},
+        {"value date no date", records({badDate, i[0], i[1], i[2], t}), 1,
+         QStringLiteral("a fejrekord értéknapja (50-57. pozíció) nem érvényes dátum: "
+                        "\"20101303\".")},
+        {"wrong trailer count", records({h, i[0], i[1], i[2], good.trailer(2)}), 5,
+         QStringLiteral("a zárórekord szerint 2 tétel van, a listában 3.")},
+        {"wrong trailer total", records({h, i[0], i[1], i[2], good.trailer(3, 16301)}), 5,
+         QStringLiteral("a zárórekord végösszege 16301 Ft, a tételeké együtt 16300 Ft.")},
+        {"unknown partner",
+         with([](ListFixture& f) { f.items[2] = item(3, 800, QStringLiteral("100709")); }), 4,
+         QStringLiteral("a(z) \"100709\" partnerkód nincs a partnerek között.")},
+        // "€" has a Windows-1250 byte but no place in the register's Latin-2 (where it would
+        // become the "?" of another partner's code).
+        {"a partner code the register cannot hold",
+         with([](ListFixture& f) { f.items[2] = item(3, 800, QStringLiteral("€1007")); }), 4,
+         QStringLiteral("a(z) \"€1007\" partnerkód nincs a partnerek között.")},
+        {"partner code cut at six characters", records({h, i[0], i[1], longCode, t}), 4,
+         QStringLiteral("a partnerkód hosszabb 6 karakternél: \"1007031\".")},
+        {"no partner code", with([](ListFixture& f) { f.items[0] = item(1, 12500, QString()); }), 2,
+         QStringLiteral("hiányzik a partnerkód (43-48. pozíció).")},
+        {"repeated item", with([](ListFixture& f) { f.items.insert(2, f.items[1]); }), 4,
+         QStringLiteral("ez a tétel (sorszám: 2) már szerepelt a(z) 3. sorban.")},
+        {"a partner twice under another number",
+         with([](ListFixture& f) { f.items << item(4, 3000, QStringLiteral("100702")); }), 5,
+         QStringLiteral("a(z) \"100702\" partner tétele már szerepelt a(z) 3. sorban.")},
+        {"an amount that is no number",
+         with([](ListFixture& f) { f.items[2].replace(20, 1, QLatin1Char('x')); }), 4,
+         QStringLiteral("a tétel összege (13-26. pozíció) nem egész szám: \"00000000x00800\".")},
+        {"no item", records({h, emptyTrailer}), 2,
+         QStringLiteral("a listában nincs tétel, nincs mit könyvelni.")},
+        {"the export file we sent", sent, 2,
+         QStringLiteral("a bank egyik tételt sem fogadta el (a 127. pozíción sehol sincs \"1\"): "
+                        "ez a bankba küldött fájl lehet, nem a bank válasza.")},
+        // Saved again as UTF-8: "é" takes two bytes, so every later position moves.
+        {"the list saved as UTF-8", good.records().join(QStringLiteral("\r\n")).toUtf8(), 2,
+         QStringLiteral("179 karakter hosszú, de minden rekord 178 karakteres.")},
+        {"otp.txt", QByteArray("100701\r\n100703\r\nU1010885\r\nvissza.txt\r\nOTP\r\n"), 1,
+         QStringLiteral("6 karakter hosszú, de minden rekord 178 karakteres.")},
+        {"binary bytes", QByteArray("\x89PNG\r\n\x1a\n\x00\x01\xff", 11), 1,
+         QStringLiteral("4 karakter hosszú, de minden rekord 178 karakteres.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString expected =
+            QStringLiteral("A visszaküldött lista %1. sora hibás: %2 Ellenőrizze a fájlt!")
+                .arg(c.line)
+                .arg(c.reason);
+        const BookingRequest r = request(c.bytes);
+        RecordingMessages read;
+        EXPECT_FALSE(checkReturnedList(data(), read, r.list));
+        EXPECT_EQ(read.texts, QStringList{expected});
+        RecordingMessages booked;
+        EXPECT_EQ(bookReturnedList(data(), booked, r).refusal, BookingRefusal::BadList);
+        EXPECT_EQ(booked.texts, QStringList{expected});
+    }
+    EXPECT_EQ(books(), before);
+}
+
+// What the bank may do to a list and still be read: other line ends, a blank line at the end,
+// a status other than "0" or "1" on a refused item.
+TEST_F(CollectionBooking, AWellFormedListInAnyLineEndIsRead) {
+    ListFixture f;
+    f.items[1][126] = QLatin1Char('7');
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(end[1] ? "CRLF" : end[0] == '\n' ? "LF" : "CR");
+        const QString eol = QString::fromLatin1(end);
+        const QByteArray bytes = *textfiles::toWindows1250(f.records().join(eol) + eol + eol);
+        RecordingMessages m;
+        const ReturnedList list = parseReturnedList(bytes);
+        EXPECT_TRUE(checkReturnedList(data(), m, list)) << m.texts.join('|').toStdString();
+        EXPECT_EQ(list.items, f.items);
+    }
+    ASSERT_TRUE(bookReturnedList(data(), messages, request(f.bytes())).done());
+    EXPECT_EQ(lines(),
+              (QStringList{QStringLiteral("a07100 0 12500 100701"),
+                           QStringLiteral("a07100 0 800 100703"), QStringLiteral("f012 13300 0")}));
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "query.h"
 #include "scripted_dialogs.h"
 #include "test_database.h"
-#include "text_files.h"
 #include "user_messages.h"
 
 #include <QDateEdit>
@@ -42,10 +41,19 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-QString item(qint64 amount, const QString& partner, QChar status) {
-    QString line = itemRecord(1, {partner, amount, QStringLiteral("1177301611111111"), QStringLiteral("Kiss Anna"), {}});
+QString item(int sequence, qint64 amount, const QString& partner, QChar status) {
+    QString line = itemRecord(sequence, {partner, amount, QStringLiteral("1177301611111111"), QStringLiteral("Kiss Anna"), {}});
     line[126] = status;
     return line;
+}
+
+// The returned list of the two partners: 12500 accepted, 3000 refused; value date in May.
+QByteArray returnedList(const QStringList& extraItems = {}) {
+    const QStringList records = QStringList{headerRecord(BankSettings{}, QDate(2010, 4, 27), QDate(2010, 5, 3)),
+                                            item(1, 12500, QStringLiteral("100701"), QLatin1Char('1')),
+                                            item(2, 3000, QStringLiteral("100702"), QLatin1Char('0'))} +
+                                extraItems + QStringList{trailerRecord(BankSettings{}, QDate(2010, 4, 27), 2, 15500)};
+    return *encodeRecords(records);
 }
 
 class CollectionDialogs : public DbTest {
@@ -140,12 +148,7 @@ TEST_F(CollectionDialogs, ExportRefusalPutsTheFocusOnTheBox) {
 TEST_F(CollectionDialogs, ReadingTicksTheAcceptedItemsAndASecondReadReplacesTheFirst) {
     writeOtp();
     const QString header = headerRecord(BankSettings{}, QDate(2010, 4, 27), QDate(2010, 5, 3));
-    const QString trailer = trailerRecord(BankSettings{}, QDate(2010, 4, 27), 2, 15500);
-    writeFile(work_.filePath(QStringLiteral("vissza.txt")),
-              *textfiles::toWindows1250(QStringList{header, item(12500, QStringLiteral("100701"), QLatin1Char('1')),
-                                                    item(3000, QStringLiteral("100702"), QLatin1Char('0')), trailer}
-                                            .join(QStringLiteral("\r\n")) +
-                                        QStringLiteral("\r\n")));
+    writeFile(work_.filePath(QStringLiteral("vissza.txt")), returnedList());
     TForm25 dialog(nullptr, messages);
     EXPECT_TRUE(messages.texts.isEmpty());
     EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("vissza.txt"));
@@ -182,18 +185,74 @@ TEST_F(CollectionDialogs, ReadingTicksTheAcceptedItemsAndASecondReadReplacesTheF
 
 TEST_F(CollectionDialogs, BookingRefusalKeepsTheDialogOpen) {
     writeOtp();
-    load(QStringLiteral("INSERT INTO fej (fBszam, fKkelt) VALUES ('CS10', '2010.05.11')"));
+    writeFile(work_.filePath(QStringLiteral("vissza.txt")), returnedList());
+    load(QStringLiteral("INSERT INTO fej (fBszam, fKkelt) VALUES ('CS1005', '2010.05.11')"));
     TForm25 dialog(nullptr, messages);
     dialog.show();
-    dialog.Edit1->setText(QStringLiteral("nincs.txt"));
     dialog.Button3->click();
-    EXPECT_TRUE(messages.texts.last().startsWith(QStringLiteral("Az OTP -s fájl nem olvasható")));
-    EXPECT_EQ(dialog.Edit8->text(), QStringLiteral("CS10"));
+    ASSERT_EQ(dialog.CheckListBox1->count(), 2);
     dialog.Button6->click();
     EXPECT_TRUE(messages.texts.last().contains(QStringLiteral("már foglalt")));
     EXPECT_EQ(dialog.PageControl1->currentIndex(), 1);
     EXPECT_EQ(dialog.focusWidget(), dialog.Edit8);
     EXPECT_TRUE(dialog.isVisible());
+}
+
+// "Könyvel" books only a list that was read well: not before any read, not after a read that
+// failed, and not after a good read that a bad one replaced.
+TEST_F(CollectionDialogs, KonyvelWithoutAWellReadListIsRefused) {
+    writeOtp();
+    auto snapshot = [this] {
+        return rows(QStringLiteral("SELECT * FROM fej")) + rows(QStringLiteral("SELECT * FROM tetelek")) +
+               rows(QStringLiteral("SELECT * FROM sorszam"));
+    };
+    const QStringList before = snapshot();
+    const QString noList = QStringLiteral(
+        "Nincs beolvasott lista! Olvassa be a bank visszaküldött listáját a \"Beolvas\" gombbal, majd könyveljen.");
+    TForm25 dialog(nullptr, messages);
+    dialog.show();
+    auto bookRefused = [&](const char* when) {
+        SCOPED_TRACE(when);
+        dialog.PageControl1->setCurrentIndex(1);
+        dialog.Button6->click();
+        EXPECT_EQ(messages.texts.last(), noList);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.PageControl1->currentIndex(), 0);
+        EXPECT_EQ(dialog.focusWidget(), dialog.Edit1);
+    };
+    bookRefused("nothing read");
+
+    dialog.Edit1->setText(QStringLiteral("nincs.txt"));
+    dialog.Button3->click();
+    EXPECT_TRUE(messages.texts.last().startsWith(QStringLiteral("Az OTP -s fájl nem olvasható")));
+    bookRefused("a file that is not there");
+
+    // A line after the trailer: the list is shown but gives no item and no month.
+    dialog.Edit1->setText(QStringLiteral("vissza.txt"));
+    const QString extra = item(3, 800, QStringLiteral("100701"), QLatin1Char('1'));
+    writeFile(work_.filePath(QStringLiteral("vissza.txt")), returnedList() + *encodeRecords({extra}));
+    dialog.Button3->click();
+    EXPECT_EQ(messages.texts.last(),
+              QStringLiteral("A visszaküldött lista 5. sora hibás: a zárórekord (4. sor) után nem következhet "
+                             "több sor. Ellenőrizze a fájlt!"));
+    EXPECT_EQ(dialog.CheckListBox1->count(), 0);
+    EXPECT_EQ(dialog.Edit8->text(), QStringLiteral("CS10"));
+    EXPECT_TRUE(dialog.Memo2->toPlainText().endsWith(extra));
+    bookRefused("a malformed list");
+
+    // A good read, then a bad one: the bad one takes the items and the month away again.
+    writeFile(work_.filePath(QStringLiteral("vissza.txt")), returnedList());
+    dialog.Button3->click();
+    ASSERT_EQ(dialog.CheckListBox1->count(), 2);
+    EXPECT_EQ(dialog.Edit8->text(), QStringLiteral("CS1005"));
+    writeFile(work_.filePath(QStringLiteral("vissza.txt")), returnedList().left(400));
+    dialog.Button3->click();
+    EXPECT_TRUE(messages.texts.last().startsWith(QStringLiteral("A visszaküldött lista 3. sora hibás: ")));
+    EXPECT_EQ(dialog.CheckListBox1->count(), 0);
+    EXPECT_EQ(dialog.Edit8->text(), QStringLiteral("CS10"));
+    bookRefused("a good list replaced by a cut one");
+
+    EXPECT_EQ(snapshot(), before);
 }
 
 }  // namespace
