@@ -72,8 +72,8 @@ void applyHeaderOptions(const CommandArgs& a, Header& h) {
 }  // namespace
 
 int runVoucherAdd(CliContext& ctx, const QStringList& args) {
-    const CommandArgs a(args, kHeaderOptions + QStringList{QStringLiteral("number"),
-                                                           QStringLiteral("recorded")});
+    const CommandArgs a(
+        args, kHeaderOptions + QStringList{QStringLiteral("number"), QStringLiteral("recorded")});
     if (!a.positional().isEmpty())
         throw UsageError(
             QStringLiteral("Fölösleges paraméter: %1").arg(a.positional().join(QLatin1Char(' '))));
@@ -145,11 +145,11 @@ int runVoucherShow(CliContext& ctx, const QStringList& args) {
         ctx.messages.message(kUnknownVoucher);
         return ExitRefused;
     }
-    const QStringList fields = {
-        QStringLiteral("fBszam"),   QStringLiteral("fRkelt"),   QStringLiteral("fTkelt"),
-        QStringLiteral("fKkelt"),   QStringLiteral("fEredeti"), QStringLiteral("fSzoveg"),
-        QStringLiteral("toKod"),    QStringLiteral("tFosszeg"), QStringLiteral("tAosszeg"),
-        QStringLiteral("tPkod")};
+    const QStringList fields = {QStringLiteral("fBszam"),   QStringLiteral("fRkelt"),
+                                QStringLiteral("fTkelt"),   QStringLiteral("fKkelt"),
+                                QStringLiteral("fEredeti"), QStringLiteral("fSzoveg"),
+                                QStringLiteral("toKod"),    QStringLiteral("tFosszeg"),
+                                QStringLiteral("tAosszeg"), QStringLiteral("tPkod")};
     ctx.writeTable(fields, rowsOf(ctx.data.ZQ12, fields));
     return ExitDone;
 }

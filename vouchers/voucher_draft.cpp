@@ -72,10 +72,10 @@ Draft::~Draft() {
 void Draft::openLines() {
     Query& q = data_.ZQ20;
     q.close();
-    q.setSql(QStringLiteral(
-        "SELECT voucher_draft.*, oszlopkod.*, partner.* FROM voucher_draft"
-        " JOIN oszlopkod ON oszlopkod.oKod = voucher_draft.toKod"
-        " JOIN partner ON partner.pKod = voucher_draft.tPkod ORDER BY dID"));
+    q.setSql(
+        QStringLiteral("SELECT voucher_draft.*, oszlopkod.*, partner.* FROM voucher_draft"
+                       " JOIN oszlopkod ON oszlopkod.oKod = voucher_draft.toKod"
+                       " JOIN partner ON partner.pKod = voucher_draft.tPkod ORDER BY dID"));
     q.open();
 }
 
@@ -130,9 +130,9 @@ SaveOutcome Draft::saveLine(UserMessages& messages, const Line& l, bool newMode,
     spec.newMode = newMode;
     spec.insert = [&](Query& q) {
         q.close();
-        q.setSql(QStringLiteral(
-            "INSERT INTO voucher_draft (tBszam, toKod, tFosszeg, tAosszeg, tPkod) "
-            "VALUES (:p1, :p2, :p3, :p4, :p5)"));
+        q.setSql(
+            QStringLiteral("INSERT INTO voucher_draft (tBszam, toKod, tFosszeg, tAosszeg, tPkod) "
+                           "VALUES (:p1, :p2, :p3, :p4, :p5)"));
         q.bindText(QStringLiteral("p1"), number_);
         bindLine(q);
         q.exec();
@@ -144,7 +144,8 @@ SaveOutcome Draft::saveLine(UserMessages& messages, const Line& l, bool newMode,
             " WHERE dID = :p0"));
         q.bindInt(QStringLiteral("p0"), l.draftKey.toLongLong());
         bindLine(q);
-        if (q.exec() != 1) throw AppError(QStringLiteral("voucher_draft: no line %1").arg(l.draftKey));
+        if (q.exec() != 1)
+            throw AppError(QStringLiteral("voucher_draft: no line %1").arg(l.draftKey));
     };
     spec.storeKey = [&] { handOver().SavedLineId = l.id; };
     spec.insertFailure = QStringLiteral("Hiba: Új, INSERT-append a tételek sorben ");
@@ -188,19 +189,19 @@ void Draft::applyLines(Query& q) {
     // Lines taken out of the voucher, then the kept ones written back by their key, then the
     // added ones: no statement touches a line of another voucher.
     q.close();
-    q.setSql(QStringLiteral(
-        "DELETE FROM tetelek WHERE tBszam = :p1 AND tID NOT IN"
-        " (SELECT tID FROM voucher_draft WHERE tID IS NOT NULL)"));
+    q.setSql(
+        QStringLiteral("DELETE FROM tetelek WHERE tBszam = :p1 AND tID NOT IN"
+                       " (SELECT tID FROM voucher_draft WHERE tID IS NOT NULL)"));
     q.bindText(QStringLiteral("p1"), number_);
     q.exec();
-    run(q, QStringLiteral(
-               "UPDATE tetelek JOIN voucher_draft ON voucher_draft.tID = tetelek.tID"
-               " SET tetelek.toKod = voucher_draft.toKod, tetelek.tFosszeg = voucher_draft.tFosszeg,"
-               " tetelek.tAosszeg = voucher_draft.tAosszeg, tetelek.tPkod = voucher_draft.tPkod"));
-    run(q, QStringLiteral(
-               "INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg, tPkod)"
-               " SELECT tBszam, toKod, tFosszeg, tAosszeg, tPkod FROM voucher_draft"
-               " WHERE tID IS NULL ORDER BY dID"));
+    run(q,
+        QStringLiteral(
+            "UPDATE tetelek JOIN voucher_draft ON voucher_draft.tID = tetelek.tID"
+            " SET tetelek.toKod = voucher_draft.toKod, tetelek.tFosszeg = voucher_draft.tFosszeg,"
+            " tetelek.tAosszeg = voucher_draft.tAosszeg, tetelek.tPkod = voucher_draft.tPkod"));
+    run(q, QStringLiteral("INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg, tPkod)"
+                          " SELECT tBszam, toKod, tFosszeg, tAosszeg, tPkod FROM voucher_draft"
+                          " WHERE tID IS NULL ORDER BY dID"));
 }
 
 SaveOutcome Draft::save(UserMessages& messages, const Header& h, bool newMode, bool* stored) {

@@ -5,7 +5,6 @@
 #include "user_messages.h"
 #include "voucher_commands.h"
 
-
 namespace {
 
 const char* const kBooks =
@@ -51,9 +50,11 @@ TEST_F(VoucherCli, RefusedEditsLeaveTheBooksUnchanged) {
         const char* message;
     };
     const QStringList dates = {QStringLiteral("--performed"), QStringLiteral("2024.03.10"),
-                               QStringLiteral("--settled"), QStringLiteral("2024.03.10"),
-                               QStringLiteral("--text"), QStringLiteral("Befizetés")};
-    auto line = [](const char* l) { return QStringList{QStringLiteral("--line"), QString::fromUtf8(l)}; };
+                               QStringLiteral("--settled"),   QStringLiteral("2024.03.10"),
+                               QStringLiteral("--text"),      QStringLiteral("Befizetés")};
+    auto line = [](const char* l) {
+        return QStringList{QStringLiteral("--line"), QString::fromUtf8(l)};
+    };
     const Case cases[] = {
         {"unbalanced new voucher", &runVoucherAdd,
          dates + line("f011:1000:100") + line("a021:999,99:100"), "Alsó-felső összeg nem egyenlő!"},
@@ -98,26 +99,25 @@ TEST_F(VoucherCli, RefusedEditsLeaveTheBooksUnchanged) {
 
 TEST_F(VoucherCli, AVoucherIsStoredWholeAndChangedByItsOwnLines) {
     const QStringList others = rows(QStringLiteral("SELECT * FROM tetelek WHERE tBszam = '1610'"));
-    ASSERT_EQ(cli(&runVoucherAdd,
-                  {QStringLiteral("--performed"), QStringLiteral("2024.03.10"),
-                   QStringLiteral("--settled"), QStringLiteral("2024.03.12"),
-                   QStringLiteral("--reference"), QStringLiteral("OTP 3."), QStringLiteral("--text"),
-                   QStringLiteral("Befizetés"), QStringLiteral("--recorded"),
-                   QStringLiteral("2024.03.13"), QStringLiteral("--line"),
-                   QStringLiteral("f011:0.10:100"), QStringLiteral("--line"),
-                   QStringLiteral("f012:0,20:101"), QStringLiteral("--line"),
-                   QStringLiteral("a021:0.3:100")}),
+    ASSERT_EQ(cli(&runVoucherAdd, {QStringLiteral("--performed"), QStringLiteral("2024.03.10"),
+                                   QStringLiteral("--settled"), QStringLiteral("2024.03.12"),
+                                   QStringLiteral("--reference"), QStringLiteral("OTP 3."),
+                                   QStringLiteral("--text"), QStringLiteral("Befizetés"),
+                                   QStringLiteral("--recorded"), QStringLiteral("2024.03.13"),
+                                   QStringLiteral("--line"), QStringLiteral("f011:0.10:100"),
+                                   QStringLiteral("--line"), QStringLiteral("f012:0,20:101"),
+                                   QStringLiteral("--line"), QStringLiteral("a021:0.3:100")}),
               ExitDone)
         << messages.texts.join('|').toStdString();
     EXPECT_EQ(out, QStringLiteral("1611\n"));
-    EXPECT_EQ(rows(QStringLiteral("SELECT sJel FROM sorszam")), QStringList{QStringLiteral("1611")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT sJel FROM sorszam")),
+              QStringList{QStringLiteral("1611")});
     EXPECT_EQ(rows(QStringLiteral("SELECT fEredeti, fSzoveg, fTkelt, fKkelt, fRkelt FROM fej "
                                   "WHERE fBszam = '1611'")),
               QStringList{QStringLiteral("OTP 3.|Befizetés|2024.03.10|2024.03.12|2024.03.13")});
     EXPECT_EQ(rows(QStringLiteral("SELECT toKod, tFosszeg, tAosszeg, tPkod FROM tetelek "
                                   "WHERE tBszam = '1611' ORDER BY tID")),
-              (QStringList{QStringLiteral("f011|0,1|0|100"),
-                           QStringLiteral("f012|0,2|0|101"),
+              (QStringList{QStringLiteral("f011|0,1|0|100"), QStringLiteral("f012|0,2|0|101"),
                            QStringLiteral("a021|0|0,3|100")}));
 
     // Lines given anew replace the voucher's lines; the header keeps what was not given.
@@ -127,12 +127,12 @@ TEST_F(VoucherCli, AVoucherIsStoredWholeAndChangedByItsOwnLines) {
                    QStringLiteral("a021:7:101")}),
               ExitDone)
         << messages.texts.join('|').toStdString();
-    EXPECT_EQ(rows(QStringLiteral("SELECT fEredeti, fSzoveg, fKkelt FROM fej WHERE fBszam = '1611'")),
-              QStringList{QStringLiteral("OTP 3.|Javítva|2024.03.12")});
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT fEredeti, fSzoveg, fKkelt FROM fej WHERE fBszam = '1611'")),
+        QStringList{QStringLiteral("OTP 3.|Javítva|2024.03.12")});
     EXPECT_EQ(rows(QStringLiteral("SELECT toKod, tFosszeg, tAosszeg, tPkod FROM tetelek "
                                   "WHERE tBszam = '1611' ORDER BY tID")),
-              (QStringList{QStringLiteral("f011|7|0|101"),
-                           QStringLiteral("a021|0|7|101")}));
+              (QStringList{QStringLiteral("f011|7|0|101"), QStringLiteral("a021|0|7|101")}));
     // A header-only change keeps every line under its own key.
     const QStringList lines = rows(QStringLiteral("SELECT * FROM tetelek ORDER BY tID"));
     ASSERT_EQ(cli(&runVoucherChange, {QStringLiteral("1611"), QStringLiteral("--settled"),
@@ -151,13 +151,15 @@ TEST_F(VoucherCli, AVoucherIsStoredWholeAndChangedByItsOwnLines) {
 TEST_F(VoucherCli, ANewVoucherNeverTakesOverLinesLeftWithoutAHeader) {
     // Lines an earlier version left under the next number without a header are not this
     // voucher's: they would unbalance it or be booked twice.
-    load(QStringLiteral("INSERT INTO tetelek (tBszam, toKod, tFosszeg, tPkod) VALUES ('1611', 'f011', 99, '100')"));
+    load(QStringLiteral(
+        "INSERT INTO tetelek (tBszam, toKod, tFosszeg, tPkod) VALUES ('1611', 'f011', 99, '100')"));
     ASSERT_EQ(cli(&runVoucherAdd, {QStringLiteral("--performed"), QStringLiteral("2024.03.10"),
                                    QStringLiteral("--settled"), QStringLiteral("2024.03.10"),
                                    QStringLiteral("--text"), QStringLiteral("x"),
                                    QStringLiteral("--line"), QStringLiteral("f011:5:100"),
                                    QStringLiteral("--line"), QStringLiteral("a021:5:100")}),
               ExitDone);
-    EXPECT_EQ(rows(QStringLiteral("SELECT SUM(tFosszeg), SUM(tAosszeg) FROM tetelek WHERE tBszam = '1611'")),
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT SUM(tFosszeg), SUM(tAosszeg) FROM tetelek WHERE tBszam = '1611'")),
               QStringList{QStringLiteral("5|5")});
 }
