@@ -219,7 +219,12 @@ SaveOutcome Draft::save(UserMessages& messages, const Header& h, bool newMode, b
         try {
             Query& counter = data_.ZQ40;
             counter.close();
-            counter.setSql(QStringLiteral("UPDATE sorszam SET sJel = :p1"));
+            // Only a number the counter can go on from moves it: a typed "CS2612" must not stop
+            // the next offered number.
+            counter.setSql(
+                QStringLiteral("UPDATE sorszam SET sJel = :p1 WHERE :p1 REGEXP '^[0-9]{1,8}$'"
+                               " AND (sJel NOT REGEXP '^[0-9]+$' OR CAST(:p1 AS UNSIGNED) > "
+                               "CAST(sJel AS UNSIGNED))"));
             counter.bindText(QStringLiteral("p1"), h.number);
             counter.exec();
         } catch (const std::exception&) {

@@ -163,3 +163,21 @@ TEST_F(VoucherCli, ANewVoucherNeverTakesOverLinesLeftWithoutAHeader) {
                   "SELECT SUM(tFosszeg), SUM(tAosszeg) FROM tetelek WHERE tBszam = '1611'")),
               QStringList{QStringLiteral("5|5")});
 }
+
+TEST_F(VoucherCli, ANumberGivenByHandKeepsTheCounterGoing) {
+    const QStringList lines = {QStringLiteral("--performed"), QStringLiteral("2024.03.10"),
+                               QStringLiteral("--settled"),   QStringLiteral("2024.03.10"),
+                               QStringLiteral("--text"),      QStringLiteral("x"),
+                               QStringLiteral("--line"),      QStringLiteral("f011:5:100"),
+                               QStringLiteral("--line"),      QStringLiteral("a021:5:100")};
+    ASSERT_EQ(cli(&runVoucherAdd,
+                  QStringList{QStringLiteral("--number"), QStringLiteral("CS2612")} + lines),
+              ExitDone);
+    ASSERT_EQ(
+        cli(&runVoucherAdd, QStringList{QStringLiteral("--number"), QStringLiteral("15")} + lines),
+        ExitDone);
+    EXPECT_EQ(rows(QStringLiteral("SELECT sJel FROM sorszam")),
+              QStringList{QStringLiteral("1610")});
+    ASSERT_EQ(cli(&runVoucherAdd, lines), ExitDone);
+    EXPECT_EQ(out, QStringLiteral("1611\n"));
+}
