@@ -3,6 +3,7 @@
 
 #include "db_error.h"
 #include "gui_messages.h"
+#include "tdata.h"
 
 #include <QMessageBox>
 #include <QSocketNotifier>
@@ -23,17 +24,28 @@ void onSignal(int) {
 
 VzApplication::VzApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
-void VzApplication::showError(const QString& text) {
+void VzApplication::showError(const QString& text, const QString& detail) {
     QMessageBox box(QMessageBox::Critical, GuiMessages::title(), text, QMessageBox::Ok,
                     QApplication::activeWindow());
+    if (!detail.isEmpty()) box.setDetailedText(detail);
     box.exec();
 }
 
 bool VzApplication::notify(QObject* receiver, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
+            // A click or a key starts a new action: a transaction that broke with the connection
+            // is over by now, so the action may connect again.
+            if (TData* data = TData::instance()) data->beginUserAction();
+            break;
+        default:
+            break;
+    }
     try {
         return QApplication::notify(receiver, event);
     } catch (const DbError& e) {
-        showError(e.text());
+        showError(e.text(), e.detail());
     } catch (const AppError& e) {
         showError(e.text());
     } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 // The desktop program: start-up, the main window, the message loop.
 #include "application.h"
+#include "atomic_file.h"
 #include "database_session.h"
 #include "db_error.h"
 #include "gui_messages.h"
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
         return 3;
     }
     QDir::setCurrent(workDir);
+    // Temporary files of a run that was killed while writing.
+    files::removeLeftoverTemporaries(workDir);
 
     std::optional<DatabaseSession> session;
     try {

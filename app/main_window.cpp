@@ -112,6 +112,7 @@ bool TForm1::FormCreate() {
         messages_.message(startup::lockRefusalText());
         return false;
     }
+    startup::removeLeftovers(data_);
     TData::setInstance(&data_);
     versionText_ = startup::versionText(startup::programFileVersion(), startup::programProductVersion());
     setWindowTitle(startup::mainCaption(versionText_));

@@ -5,6 +5,7 @@
 #include "database_session.h"
 #include "db_error.h"
 #include "tdata.h"
+#include "year_opening.h"
 
 #include <QLocale>
 
@@ -33,11 +34,19 @@ QString openDatabase(DatabaseSession& session, TData& data) {
         data.openTables();
         return {};
     } catch (const DbError& e) {
-        return e.text();
+        return e.detail().isEmpty() ? e.text() : e.text() + QLatin1Char('\n') + e.detail();
     } catch (const AppError& e) {
         return e.text();
     } catch (const std::exception& e) {
         return QString::fromLocal8Bit(e.what());
+    }
+}
+
+void removeLeftovers(TData& data) {
+    try {
+        charges::removeInterruptedOpening(data);
+    } catch (const DbError&) {
+        // Harmless where they are: the next opening removes them before it starts.
     }
 }
 

@@ -19,6 +19,10 @@ QString lockRefusalText();
 // on failure, the empty text on success.
 QString openDatabase(DatabaseSession& session, TData& data);
 
+// Removes what a run killed on its way left in the database (the year opening's scratch
+// tables). Call only while holding the one-user hold; a failure here does not stop the start.
+void removeLeftovers(TData& data);
+
 // The decimal comma and the "." date separator for the whole program.
 void applyFormats();
 

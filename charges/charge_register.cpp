@@ -5,6 +5,7 @@
 #include "db_error.h"
 #include "formats.h"
 #include "handover.h"
+#include "storable_text.h"
 #include "tdata.h"
 #include "user_messages.h"
 
@@ -170,6 +171,12 @@ int check(TData& data, const Fields& f, UserMessages& messages) {
     if (!amount)
         throw AppError(QStringLiteral("'%1' is not a valid floating point value").arg(f.amount));
     if (*amount == 0) return refuse("Az összeg nulla!", 4);
+    if (const QString big = storable::amountRefusal(QStringLiteral("Az összeg"), f.amount.trimmed(),
+                                                    storable::kLargestAmount);
+        !big.isEmpty()) {
+        messages.message(big);
+        return 4;
+    }
     if (!fmt::isDate(f.date)) return refuse("Hibás dátum!", 1);
     if (f.code.at(0) <= QLatin1Char(' ')) return refuse("Szóköz az oszlopkód előtt!", 2);
     if (lookup::columnCodeCount(data, f.code) == 0) return refuse("Nincs ilyen oszlopkód!", 2);

@@ -80,15 +80,36 @@ QVector<EarlierOpening> earlierOpenings(Query& q) {
     return out;
 }
 
+// The new and old tables of the swap below, which a killed opening leaves behind.
+const QString kSwapTables = QStringLiteral("eloiras_uj, nyitas_uj, eloiras_regi, nyitas_regi");
+
+// Whether the swap's RENAME ran: the old tables stand under their old names and the new ones
+// are in place. Asked when the RENAME reported an error, which a lost answer can be too.
+bool swapDone(Query& q) {
+    q.close();
+    q.setSql(QStringLiteral(
+        "SELECT SUM(table_name IN ('eloiras_regi', 'nyitas_regi')) AS old_kept, "
+        "SUM(table_name IN ('eloiras_uj', 'nyitas_uj')) AS new_left FROM information_schema.tables "
+        "WHERE table_schema = DATABASE()"));
+    q.open();
+    return q.integer(QStringLiteral("old_kept")) == 2 && q.integer(QStringLiteral("new_left")) == 0;
+}
+
 // Puts the opening charges in place of the carried ones and records the opening, all or
 // nothing. Deleting a million charges row by row takes minutes, so the kept charges and the
 // opening charges are written into a new table, the record into a new copy of nyitas, and one
 // RENAME, which the server runs as a whole or not at all, puts both in place. A failure before
 // it leaves the charges and the record as they were.
 void replaceCharges(Query& q, const QDate& date, const OpeningInputs& in, qint64 lastLine) {
-    const QString leftovers =
-        QStringLiteral("DROP TABLE IF EXISTS eloiras_uj, nyitas_uj, eloiras_regi, nyitas_regi");
+    const QString leftovers = QStringLiteral("DROP TABLE IF EXISTS ") + kSwapTables;
     run(q, leftovers);
+    const auto dropLeftovers = [&] {
+        try {
+            run(q, leftovers);
+        } catch (const DbError&) {
+            // The next start or opening removes them.
+        }
+    };
     try {
         run(q, QStringLiteral("CREATE TABLE eloiras_uj LIKE eloiras"));
         q.close();
@@ -113,24 +134,37 @@ void replaceCharges(Query& q, const QDate& date, const OpeningInputs& in, qint64
         q.bindText(QStringLiteral("p2"), in.number);
         q.bindInt(QStringLiteral("p3"), lastLine);
         q.exec();
+    } catch (const DbError&) {
+        dropLeftovers();
+        throw;
+    }
+    try {
         run(q, QStringLiteral("RENAME TABLE eloiras TO eloiras_regi, eloiras_uj TO eloiras, "
                               "nyitas TO nyitas_regi, nyitas_uj TO nyitas"));
     } catch (const DbError&) {
+        bool done = false;
         try {
-            run(q, leftovers);
+            done = swapDone(q);
         } catch (const DbError&) {
-            // The next opening removes them.
+            // No answer either: the opening cannot be taken as done.
         }
-        throw;
+        if (!done) {
+            dropLeftovers();
+            throw;
+        }
     }
     try {
         run(q, QStringLiteral("DROP TABLE eloiras_regi, nyitas_regi"));
     } catch (const DbError&) {
-        // The opening stands; the next one removes the old tables.
+        // The opening stands; the next start or opening removes the old tables.
     }
 }
 
 }  // namespace
+
+void removeInterruptedOpening(TData& data) {
+    data.execute(QStringLiteral("DROP TABLE IF EXISTS ") + kSwapTables);
+}
 
 QString openingFileName() {
     return QStringLiteral("nyito.txt");
@@ -278,9 +312,9 @@ OpeningResult runYearOpening(TData& data, UserMessages& messages, const OpeningI
         }))
         return failed();
 
-    replaceCharges(q, *date, in, lastLine);
-
-    // The totals of the opening charges just written (the new year's charges stay beside them).
+    // The totals of the opening charges about to be written (the new year's charges stay beside
+    // them), taken before the swap: once the swap has run the opening is done, and nothing
+    // after it may turn it into a failure.
     q.close();
     q.setSql(
         QStringLiteral("SELECT SUM(nF4) AS sumF, SUM(nA2) AS sumA FROM nf WHERE (nPkod >= :p1) AND "
@@ -290,6 +324,9 @@ OpeningResult runYearOpening(TData& data, UserMessages& messages, const OpeningI
     q.open();
     result.sumF = q.number(QStringLiteral("sumF"));
     result.sumA = q.number(QStringLiteral("sumA"));
+    q.close();
+
+    replaceCharges(q, *date, in, lastLine);
     messages.message(openingDoneText());
     return result;
 }

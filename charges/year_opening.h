@@ -55,10 +55,14 @@ struct OpeningResult {
 // refilled on the way (munka with each partner's sums); a failed step is announced and ends the
 // run before any charge is touched. The carried charges give way to the opening charges and the
 // opening is recorded all together or not at all: a failure there is thrown and leaves the
-// charges as they were. Ends with "Nyitás vége. Nyitó tételek az előirásba. ". Database errors
-// of the unguarded steps are thrown.
+// charges as they were; once they are in place the run reports success. Ends with "Nyitás vége.
+// Nyitó tételek az előirásba. ". Database errors of the unguarded steps are thrown.
 OpeningResult runYearOpening(TData& data, UserMessages& messages, const OpeningInputs& inputs);
 
 QString openingDoneText();
+
+// Drops the scratch tables of an opening that was killed on its way. Only while no other
+// program works on the books (under the one-user hold), as an opening may be running there.
+void removeInterruptedOpening(TData& data);
 
 }  // namespace charges

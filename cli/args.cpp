@@ -2,11 +2,41 @@
 #include "args.h"
 
 #include "formats.h"
+#include "storable_text.h"
+
+namespace {
+// Free texts a value may clear; every other option given empty is a usage error, as a missing
+// date, code or number must never be read as "not given".
+bool mayBeEmpty(const QString& name) {
+    static const QStringList names = {
+        QStringLiteral("owner-address"), QStringLiteral("phone"),   QStringLiteral("email"),
+        QStringLiteral("collect"),       QStringLiteral("account"), QStringLiteral("bank"),
+        QStringLiteral("memo"),          QStringLiteral("reference"), QStringLiteral("file-no"),
+        QStringLiteral("title"),         QStringLiteral("body")};
+    return names.contains(name);
+}
+
+// Options naming files of this machine: any character a file name may have.
+bool namesAFile(const QString& name) {
+    return name == QLatin1String("pdf") || name == QLatin1String("xlsx");
+}
+
+void checkValue(const QString& name, const QString& value) {
+    if (value.trimmed().isEmpty() && !mayBeEmpty(name))
+        throw UsageError(QStringLiteral("Üres érték a(z) --%1 kapcsolónál.").arg(name));
+    if (namesAFile(name)) return;
+    const QString bad = storable::firstUnstorable(value);
+    if (!bad.isEmpty())
+        throw UsageError(
+            QStringLiteral("A(z) --%1 értékében a(z) %2 karakter nem tárolható.").arg(name, bad));
+}
+}  // namespace
 
 CommandArgs::CommandArgs(const QStringList& args, const QStringList& valueOptions, const QStringList& flags) {
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (!a.startsWith(QLatin1String("--")) || a == QLatin1String("--")) {
+            if (a.trimmed().isEmpty()) throw UsageError(QStringLiteral("Üres paraméter a parancssorban."));
             positional_ << a;
             continue;
         }
@@ -26,6 +56,7 @@ CommandArgs::CommandArgs(const QStringList& args, const QStringList& valueOption
                 if (i + 1 >= args.size()) throw UsageError(QStringLiteral("Hiányzik a(z) --%1 értéke.").arg(name));
                 values_[name] << args[++i];
             }
+            checkValue(name, values_[name].last());
         } else {
             throw UsageError(QStringLiteral("Ismeretlen kapcsoló: --%1").arg(name));
         }

@@ -1,6 +1,7 @@
 // Parsing the common options, opening the database and running one command.
 #include "cli_main.h"
 
+#include "atomic_file.h"
 #include "cli_context.h"
 #include "database_session.h"
 #include "db_error.h"
@@ -80,20 +81,27 @@ int runCli(const QStringList& argsIn) {
         return ExitFailure;
     }
     QDir::setCurrent(workDir);
+    // Temporary files of a run that was killed while writing.
+    files::removeLeftoverTemporaries(workDir);
     startup::applyFormats();
 
     StderrMessages messages;
     TData data;
     std::optional<DatabaseSession> session;
     int status = ExitFailure;
+    bool lossReported = false;
     try {
         session.emplace(DatabaseTarget::resolve(options.configFile, options.serverDir));
         // On an external server only "db init" makes what is missing.
         session->open(data, command->words == QStringList{QStringLiteral("db"), QStringLiteral("init")});
-        if (command->takesLock && !data.takeUserLock()) {
-            messages.message(startup::lockRefusalText());
-            session->close(data);
-            return ExitFailure;
+        if (command->takesLock) {
+            // Another program works on the books: refused, nothing changed.
+            if (!data.takeUserLock()) {
+                messages.message(startup::lockRefusalText());
+                session->close(data);
+                return ExitRefused;
+            }
+            startup::removeLeftovers(data);
         }
         TData::setInstance(&data);
         CliContext ctx{data, messages, csv, workDir, out};
@@ -103,12 +111,18 @@ int runCli(const QStringList& argsIn) {
         status = ExitUsage;
     } catch (const DbError& e) {
         messages.message(e.text());
+        lossReported = e.connectionLost();
         status = ExitFailure;
     } catch (const AppError& e) {
         messages.message(e.text());
         status = ExitFailure;
     } catch (const std::exception& e) {
         messages.message(QString::fromLocal8Bit(e.what()));
+        status = ExitFailure;
+    }
+    // A command that met a broken connection did not finish, whatever it made of the error.
+    if (data.connectionBreaks() > 0) {
+        if (!lossReported) messages.message(DbError::connectionLostText());
         status = ExitFailure;
     }
     TData::setInstance(nullptr);

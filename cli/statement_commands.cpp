@@ -9,6 +9,7 @@
 #include "work_ledger.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using namespace statements;
@@ -104,9 +105,13 @@ int runArrears(CliContext& ctx, const QStringList& args) {
         std::optional<ArrearsSummary> s;
         if (group) {
             // A stairwell run, as the group page: no date or partner check.
-            clearWorkLedger(ctx.data, ctx.messages);
             s = prepareArrearsList(ctx.data, ctx.messages, list[i], d.from, d.to, kind);
-            if (!s) return ExitFailure;
+            if (!s) {
+                // A failed run leaves no output: not even the lists of the stairwells before.
+                if (a.has(QStringLiteral("pdf")))
+                    for (int j = 0; j < i; ++j) QFile::remove(nthPdf(a.value(QStringLiteral("pdf")), j));
+                return ExitFailure;
+            }
         } else {
             bool refused = false;
             s = runArrearsList(ctx.data, ctx.messages, list[i], d.from, d.to, kind, &refused);

@@ -1,6 +1,7 @@
 // The collection export.
 #include "collection_export.h"
 
+#include "atomic_file.h"
 #include "db_error.h"
 #include "formats.h"
 #include "query.h"
@@ -9,12 +10,33 @@
 #include "work_ledger.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace collection {
 
+namespace {
+constexpr qint64 kLargestFileAmount = 99999999999999;  // 14 digits
+}
+
 QString collectionFilePath(const QString& workDir, const QString& listName, const QDate& created) {
     return QDir(workDir).filePath(collectionFileName(listName, created));
+}
+
+QString listNameFaultText(const QString& listName) {
+    switch (files::fileNameFault(listName)) {
+        case files::FileNameFault::None:
+            return {};
+        case files::FileNameFault::Empty:
+            return QStringLiteral("Nincs megadva a lista neve!");
+        case files::FileNameFault::Separator:
+            return QStringLiteral("A lista neve nem tartalmazhat mappát (\"/\" vagy \"\\\")!");
+        case files::FileNameFault::ControlCharacter:
+            return QStringLiteral(
+                "A lista neve vezérlőkaraktert (például sortörést vagy tabulátort) tartalmaz, "
+                "ezért nem lehet fájlnév. Javítsa a nevet (az otp.txt 3. sorát is)!");
+        case files::FileNameFault::DotName:
+            return QStringLiteral("A lista neve nem lehet \".\" vagy \"..\"!");
+    }
+    return {};
 }
 
 namespace {
@@ -45,13 +67,7 @@ bool fillMarkedRows(TData& data, UserMessages& messages, const ExportRequest& r)
         q.bindDate(QStringLiteral("p3"), r.from);
         q.bindDate(QStringLiteral("p4"), r.to);
     };
-    if (!statements::copyIntoWorkLedger(data, messages, lines, bind,
-                                        QStringLiteral("Hiba: Az INSERT tetelek -böl -> munka -ba "),
-                                        QStringLiteral("Hiba a tetelek-böl insert munka -ba!")))
-        return false;
-    return statements::copyIntoWorkLedger(data, messages, charges, bind,
-                                          QStringLiteral("Hiba: Az INSERT eloiras -ból -> munka -ba "),
-                                          QStringLiteral("Hiba a eloiras-ból insert munka -ba!"));
+    return statements::copyLinesAndCharges(data, messages, lines, charges, bind);
 }
 
 struct ItemRow {
@@ -116,19 +132,20 @@ ExportResult exportCollection(TData& data, UserMessages& messages, const ExportR
         result.refusal = ExportRefusal::UnknownToPartner;
         return result;
     }
-    // The file belongs in the working folder: a name with a folder in it would write elsewhere.
-    if (request.listName.trimmed().isEmpty() || request.listName.contains(QLatin1Char('/')) ||
-        request.listName.contains(QLatin1Char('\\'))) {
-        messages.message(
-            request.listName.trimmed().isEmpty()
-                ? QStringLiteral("Nincs megadva a lista neve!")
-                : QStringLiteral("A lista neve nem tartalmazhat mappát (\"/\" vagy \"\\\")!"));
+    // The list name becomes a file name in the working folder and nothing else.
+    if (const QString fault = listNameFaultText(request.listName); !fault.isEmpty()) {
+        messages.message(fault);
         result.refusal = ExportRefusal::NoListName;
         return result;
     }
     step(0);
 
-    statements::clearWorkLedger(data, messages);
+    // Rows left over from another run would be collected too: a failed clear ends the export.
+    if (!statements::clearWorkLedger(data, messages)) {
+        messages.message(statements::runFailedText());
+        result.refusal = ExportRefusal::FillEnded;
+        return result;
+    }
     if (!fillMarkedRows(data, messages, request)) {
         result.refusal = ExportRefusal::FillEnded;
         return result;
@@ -160,16 +177,22 @@ ExportResult exportCollection(TData& data, UserMessages& messages, const ExportR
         return result;
     }
     result.items = sequence;
+    // The amount fields hold 14 digits: a longer number would be cut, not refused, by the bank.
+    if (result.total > kLargestFileAmount) {
+        messages.message(
+            QStringLiteral("A lista összege (%1 Ft) nem fér el az állomány 14 jegyű mezőjében, a "
+                           "lista nem készült el. Ellenőrizze a nagy tartozásokat!")
+                .arg(result.total));
+        result.refusal = ExportRefusal::TooLarge;
+        return result;
+    }
     records << trailerRecord(request.bank, request.created, result.items, result.total);
 
     const auto bytes = encodeRecords(records);
     if (!bytes)
         throw AppError(QStringLiteral("A lista szövege nem írható Windows-1250 kódolással!"));
     result.path = collectionFilePath(request.workDir, request.listName, request.created);
-    QSaveFile file(result.path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
-        throw AppError(
-            QStringLiteral("A fájl nem írható: %1 (%2)").arg(result.path, file.errorString()));
+    files::writeWholeFile(result.path, *bytes);
     step(4);
     messages.message(QStringLiteral("OTP -nek a lista elkészült !"));
     return result;

@@ -28,8 +28,9 @@ enum class ExportRefusal {
     UnknownFromPartner,  // focus the from partner
     UnknownToPartner,    // focus the to partner
     NoListName,          // focus the list name
-    FillEnded,           // the work ledger fill could not go on (its message was shown)
+    FillEnded,           // a step of the work ledger fill failed (its messages were shown)
     BadAccounts,         // partners to collect from whose account is not 16 or 24 digits
+    TooLarge,            // an amount or the total does not fit the file's 14-digit field
 };
 
 struct ExportResult {
@@ -42,6 +43,10 @@ struct ExportResult {
 
 // The path of the file an export with this list name and creation date writes.
 QString collectionFilePath(const QString& workDir, const QString& listName, const QDate& created);
+
+// Why a list name cannot name the collection file (empty, a folder in it, a control character,
+// "." or ".."); empty when it can.
+QString listNameFaultText(const QString& listName);
 
 // Runs the export with its checks and messages; progress gets 0 to 4 as the steps pass. The file
 // is written completely (through a temporary file renamed into place) or not at all. Database

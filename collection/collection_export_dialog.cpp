@@ -189,6 +189,7 @@ void TForm12::Button2Click() {
             return;
         case ExportRefusal::FillEnded:
         case ExportRefusal::BadAccounts:
+        case ExportRefusal::TooLarge:
             return;
         case ExportRefusal::None:
             break;

@@ -43,9 +43,12 @@ void DatabaseSession::open(TData& data, bool createMissing) {
     schema::createDatabaseAndUser(*server_, s.database, s.user);
     data.connect(s);
     schema::install(data);
+    PrivateServer* server = server_.get();
+    data.setServerReviver([server] { server->revive(); });
 }
 
 void DatabaseSession::close(TData& data) {
+    data.setServerReviver({});
     data.disconnect();
     if (server_) server_->release();
 }

@@ -238,6 +238,35 @@ void PrivateServer::waitUntilAnswering(qint64 pid, int timeoutMs) {
     }
 }
 
+// Called with start.lock held.
+void PrivateServer::startUnlessAnswering(int timeoutMs) {
+    if (answering()) return;
+    if (qint64 pid = runningPid()) {
+        // A server of this folder is alive but not answering yet (or any more): let it finish
+        // starting, or wait for it to end before starting a new one.
+        QDeadlineTimer deadline(timeoutMs);
+        while (!answering() && processAlive(pid) && !deadline.hasExpired()) QThread::msleep(25);
+    }
+    if (answering()) return;
+    if (runningPid())
+        throw AppError(QStringLiteral("Az adatbázis-kiszolgáló nem válaszol:\n") + logTail());
+    cleanStaleFiles();
+    if (!QFileInfo::exists(path("data") + QStringLiteral("/mysql"))) initialise(timeoutMs);
+    waitUntilAnswering(startServer(), timeoutMs);
+}
+
+void PrivateServer::revive(int timeoutMs) {
+    if (!acquired()) return;
+    const int startFd = openLockFile(path("start.lock"));
+    if (startFd < 0 || !lockWithin(startFd, LOCK_EX, timeoutMs)) {
+        if (startFd >= 0) ::close(startFd);
+        throw AppError(QStringLiteral(
+            "Az adatbázis-kiszolgáló indítása egy másik programban nem fejeződött be."));
+    }
+    LockHolder startLock(startFd);
+    startUnlessAnswering(timeoutMs);
+}
+
 void PrivateServer::acquire(int timeoutMs) {
     if (acquired()) return;
     if (!QDir().mkpath(dir_))
@@ -261,21 +290,7 @@ void PrivateServer::acquire(int timeoutMs) {
         throw AppError(QStringLiteral("Az adatbázis-kiszolgáló zárolása nem sikerült: ") + dir_);
     }
     try {
-        if (!answering()) {
-            if (qint64 pid = runningPid()) {
-                // A server of this folder is alive but not answering yet (or any more): let it
-                // finish starting, or wait for it to end before starting a new one.
-                QDeadlineTimer deadline(timeoutMs);
-                while (!answering() && processAlive(pid) && !deadline.hasExpired()) QThread::msleep(25);
-            }
-            if (!answering()) {
-                if (runningPid())
-                    throw AppError(QStringLiteral("Az adatbázis-kiszolgáló nem válaszol:\n") + logTail());
-                cleanStaleFiles();
-                if (!QFileInfo::exists(path("data") + QStringLiteral("/mysql"))) initialise(timeoutMs);
-                waitUntilAnswering(startServer(), timeoutMs);
-            }
-        }
+        startUnlessAnswering(timeoutMs);
     } catch (...) {
         ::flock(usersFd, LOCK_UN);
         ::close(usersFd);

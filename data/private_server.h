@@ -21,6 +21,9 @@ public:
     // Leaves the server; stops it cleanly when no other program uses it.
     void release();
     bool acquired() const { return usersFd_ >= 0; }
+    // For a user whose server died under it (a crash, a kill): starts it again, or waits for the
+    // start another program has begun. Nothing when it answers. Throws AppError.
+    void revive(int timeoutMs = 30000);
 
     QString dir() const { return dir_; }
     QString socketPath() const;
@@ -35,6 +38,7 @@ private:
     QString path(const char* name) const;
     qint64 runningPid() const;
     void cleanStaleFiles();
+    void startUnlessAnswering(int timeoutMs);
     void initialise(int timeoutMs);
     qint64 startServer();
     void waitUntilAnswering(qint64 pid, int timeoutMs);

@@ -122,30 +122,18 @@ Query::Prepared Query::prepare() const {
     return out;
 }
 
-static QString errorText(const QSqlError& e) {
-    QString t = e.databaseText();
-    if (t.isEmpty()) t = e.driverText();
-    if (t.isEmpty()) t = e.text();
-    return t;
+// Runs the statement through the data module, which guards the connection.
+QSqlQuery Query::run(bool forwardOnly) const {
+    const Prepared p = prepare();
+    if (p.order.isEmpty()) return data_.run(p.text, std::nullopt, forwardOnly);
+    QVariantList values;
+    for (const QString& name : p.order) values << boundValue(name);
+    return data_.run(p.text, values, forwardOnly);
 }
 
 void Query::open() {
     close();
-    QSqlQuery q(data_.db());
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    const Prepared p = prepare();
-    bool ok;
-    if (p.order.isEmpty()) {
-        ok = q.exec(p.text);
-    } else {
-        ok = q.prepare(p.text);
-        if (ok) {
-            for (const QString& name : p.order) q.addBindValue(boundValue(name));
-            ok = q.exec();
-        }
-    }
-    if (!ok) throw DbError(errorText(q.lastError()));
+    QSqlQuery q = run(true);
     const QSqlRecord rec = q.record();
     QStringList names;
     for (int i = 0; i < rec.count(); ++i) names.append(rec.fieldName(i));
@@ -161,6 +149,13 @@ void Query::open() {
         for (int i = 0; i < cols; ++i) r[i] = q.value(i);
         rows_.append(std::move(r));
     }
+    // Rows are fetched as they arrive: a connection that breaks meanwhile must not pass for the
+    // end.
+    if (q.lastError().isValid()) {
+        rows_.clear();
+        fields_.clear();
+        throw data_.statementFailed(q.lastError(), sql_);
+    }
     open_ = true;
     row_ = rows_.isEmpty() ? -1 : 0;
     bof_ = true;
@@ -171,20 +166,7 @@ void Query::open() {
 
 qint64 Query::exec() {
     close();
-    QSqlQuery q(data_.db());
-    const Prepared p = prepare();
-    bool ok;
-    if (p.order.isEmpty()) {
-        ok = q.exec(p.text);
-    } else {
-        ok = q.prepare(p.text);
-        if (ok) {
-            for (const QString& name : p.order) q.addBindValue(boundValue(name));
-            ok = q.exec();
-        }
-    }
-    if (!ok) throw DbError(errorText(q.lastError()));
-    return q.numRowsAffected();
+    return run(false).numRowsAffected();
 }
 
 void Query::refresh() {

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QObject>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -84,6 +85,7 @@ private:
         QStringList order;  // parameter names in position order, lower case
     };
     Prepared prepare() const;
+    QSqlQuery run(bool forwardOnly) const;
     QVariant boundValue(const QString& lowerName) const;
     void bind(const QString& param, const QVariant& value);
     int requireField(const QString& field) const;

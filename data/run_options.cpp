@@ -27,6 +27,8 @@ QString RunOptions::take(QStringList& args) {
             if (i + 1 >= args.size()) return QStringLiteral("Hiányzik a(z) %1 értéke.").arg(name);
             *target = args[++i];
         }
+        // An empty folder or file would silently mean the default one.
+        if (target->trimmed().isEmpty()) return QStringLiteral("Üres a(z) %1 értéke.").arg(name);
     }
     args = rest;
     return {};

@@ -4,6 +4,7 @@
 #include "db_error.h"
 
 #include <QAtomicInt>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -110,29 +111,55 @@ Query* TData::query(const QString& name) {
     return nullptr;
 }
 
+int TData::readTimeoutSeconds() {
+    bool ok = false;
+    const int fromEnv = qEnvironmentVariableIntValue("VADUZIVEVUDO_READ_TIMEOUT", &ok);
+    return ok && fromEnv > 0 ? fromEnv : 300;
+}
+
+QString TData::lockLostText() {
+    return QStringLiteral(
+        "Megszakadt a kapcsolat az adatbázissal, és közben egy másik Vaduzivevudo program kezdett "
+        "dolgozni a könyveken.\nEz a program addig nem folytathatja a munkát; zárja be a másikat, "
+        "vagy lépjen ki ebből a programból.");
+}
+
 void TData::connect(const ConnectionSettings& settings) {
     disconnect();
     settings_ = settings;
+    open();
+}
+
+void TData::open() {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connectionName_);
     if (!db.isValid()) throw DbError(QStringLiteral("A MySQL adatbázis-meghajtó (QMYSQL) nem érhető el."));
-    db.setDatabaseName(settings.database);
-    db.setUserName(settings.user);
-    db.setPassword(settings.password);
-    QString options;
-    if (!settings.socket.isEmpty()) {
-        options = QStringLiteral("UNIX_SOCKET=") + settings.socket;
+    db.setDatabaseName(settings_.database);
+    db.setUserName(settings_.user);
+    db.setPassword(settings_.password);
+    QStringList options;
+    if (!settings_.socket.isEmpty()) {
+        options << QStringLiteral("UNIX_SOCKET=") + settings_.socket;
     } else {
-        db.setHostName(settings.host);
-        db.setPort(settings.port);
+        db.setHostName(settings_.host);
+        db.setPort(settings_.port);
     }
-    db.setConnectOptions(options);
+    // A hung server must fail the statement, not hang the program. The write timeout covers a
+    // server that stopped reading; the read timeout is long enough for the longest build.
+    options << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(connectTimeoutSeconds())
+            << QStringLiteral("MYSQL_OPT_READ_TIMEOUT=%1").arg(readTimeoutSeconds())
+            << QStringLiteral("MYSQL_OPT_WRITE_TIMEOUT=60");
+    db.setConnectOptions(options.join(QLatin1Char(';')));
     if (!db.open()) {
         const QString reason = errorText(db.lastError());
         const QString code = db.lastError().nativeErrorCode();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName_);
+        if (DbError::isConnectionLoss(code))
+            throw DbError(QStringLiteral("Az adatbázis-kiszolgáló nem válaszol."), code, reason);
         throw DbError(reason, code);
     }
+    lost_ = false;
+    inTransaction_ = false;
     // Every statement of the system is valid under these rules; no automatic reconnect is ever
     // asked for, so a lost connection fails the running operation.
     execute(QStringLiteral(
@@ -145,10 +172,22 @@ void TData::disconnect() {
     if (!QSqlDatabase::contains(connectionName_)) return;
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
-        if (db.isOpen()) {
-            if (lockHeld_) releaseUserLock();
-            db.close();
-        }
+        // A broken connection is not asked anything: the server freed the hold with it.
+        if (db.isOpen() && lockHeld_ && !lost_) releaseUserLock();
+    }
+    dropConnection();
+    lockHeld_ = lockWanted_ = false;
+    lost_ = inTransaction_ = false;
+    connectionBreaks_ = 0;
+}
+
+// Forgets the connection without a word to the server (which may be gone or hung); the queries
+// keep their rows, so windows still show what they showed.
+void TData::dropConnection() {
+    if (!QSqlDatabase::contains(connectionName_)) return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+        if (db.isOpen()) db.close();
     }
     QSqlDatabase::removeDatabase(connectionName_);
     lockHeld_ = false;
@@ -161,34 +200,156 @@ bool TData::connected() const {
 
 QSqlDatabase TData::db() const { return QSqlDatabase::database(connectionName_, false); }
 
-void TData::execute(const QString& sql) {
-    QSqlQuery q(db());
-    if (!q.exec(sql)) throw DbError(errorText(q.lastError()));
+namespace {
+enum class TransactionStep { None, Begin, End, Rollback };
+
+TransactionStep transactionStep(const QString& sql) {
+    static const QRegularExpression begin(
+        QStringLiteral(R"(^\s*(START\s+TRANSACTION\b|BEGIN(\s+WORK)?\s*$))"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression commit(QStringLiteral(R"(^\s*COMMIT\b)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression rollback(QStringLiteral(R"(^\s*ROLLBACK(\s+WORK)?\s*$)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (begin.match(sql).hasMatch()) return TransactionStep::Begin;
+    if (commit.match(sql).hasMatch()) return TransactionStep::End;
+    if (rollback.match(sql).hasMatch()) return TransactionStep::Rollback;
+    return TransactionStep::None;
+}
+}  // namespace
+
+void TData::beginUserAction() {
+    if (lost_) inTransaction_ = false;
 }
 
-void TData::openTables() {
-    for (const QString& t : tableNames()) {
-        QSqlQuery q(db());
-        if (!q.exec(QStringLiteral("SELECT * FROM `%1` LIMIT 0").arg(t)))
-            throw DbError(errorText(q.lastError()));
+// Returns false when the statement needs no server: a ROLLBACK of what the broken connection
+// already rolled back.
+bool TData::beforeStatement(const QString& sql) {
+    if (!lost_) return true;
+    const TransactionStep step = transactionStep(sql);
+    if (step == TransactionStep::Rollback) {
+        inTransaction_ = false;
+        return false;
+    }
+    if (inTransaction_) {
+        // The server dropped the transaction's work; going on in a new connection would store
+        // only its second half.
+        if (step == TransactionStep::End) inTransaction_ = false;
+        throw DbError(DbError::connectionLostText(), QStringLiteral("2006"));
+    }
+    reconnect();
+    return true;
+}
+
+void TData::reconnect() {
+    dropConnection();
+    try {
+        if (reviveServer_) reviveServer_();
+        open();
+    } catch (const DbError& e) {
+        lost_ = true;
+        dropConnection();
+        throw DbError(DbError::connectionLostText(), e.code(),
+                      e.detail().isEmpty() ? e.text() : e.detail());
+    } catch (const AppError& e) {
+        lost_ = true;
+        throw DbError(DbError::connectionLostText(), QStringLiteral("2006"), e.text());
+    }
+    if (lockWanted_ && !takeUserLock()) {
+        // Another program has the books now: this one must not write beside it.
+        dropConnection();
+        lost_ = true;
+        throw DbError(lockLostText());
     }
 }
 
+DbError TData::statementFailed(const QSqlError& error, const QString& sql) {
+    const QString text = errorText(error);
+    const QString code = error.nativeErrorCode();
+    const TransactionStep step = transactionStep(sql);
+    if (step == TransactionStep::End || step == TransactionStep::Rollback) inTransaction_ = false;
+    if (!DbError::isConnectionLoss(code)) return DbError(text, code);
+    lost_ = true;
+    ++connectionBreaks_;
+    lockHeld_ = false;
+    return DbError(DbError::connectionLostText(), code, text);
+}
+
+QSqlQuery TData::run(const QString& text, const std::optional<QVariantList>& values,
+                     bool forwardOnly) {
+    if (!beforeStatement(text)) return QSqlQuery(db());
+    QSqlError failure;
+    {
+        QSqlQuery q(db());
+        q.setForwardOnly(forwardOnly);
+        q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        bool ok;
+        if (!values) {
+            ok = q.exec(text);
+        } else {
+            ok = q.prepare(text);
+            if (ok) {
+                for (const QVariant& v : *values) q.addBindValue(v);
+                ok = q.exec();
+            }
+        }
+        if (ok) {
+            switch (transactionStep(text)) {
+                case TransactionStep::Begin:
+                    inTransaction_ = true;
+                    break;
+                case TransactionStep::End:
+                case TransactionStep::Rollback:
+                    inTransaction_ = false;
+                    break;
+                case TransactionStep::None:
+                    break;
+            }
+            return q;
+        }
+        failure = q.lastError();
+    }
+    const DbError error = statementFailed(failure, text);
+    // Closing our end lets a server that comes back roll the broken transaction back at once,
+    // instead of holding its locks until this program's next action.
+    if (lost_) dropConnection();
+    throw error;
+}
+
+void TData::execute(const QString& sql) {
+    run(sql);
+}
+
+void TData::openTables() {
+    for (const QString& t : tableNames()) run(QStringLiteral("SELECT * FROM `%1` LIMIT 0").arg(t));
+}
+
 bool TData::takeUserLock() {
-    QSqlQuery q(db());
-    q.prepare(QStringLiteral("SELECT GET_LOCK(?, 0)"));
-    q.addBindValue(QStringLiteral("vaduzivevudo:") + settings_.database);
-    if (!q.exec() || !q.next()) throw DbError(errorText(q.lastError()));
+    // A broken connection is made again first, which takes the hold back when it was held.
+    if (lost_) beforeStatement(QString());
+    // GET_LOCK counts its takers: taking it twice would need two releases.
+    if (lockHeld_) return true;
+    QSqlQuery q = run(QStringLiteral("SELECT GET_LOCK(?, 0)"),
+                      QVariantList{QStringLiteral("vaduzivevudo:") + settings_.database});
+    if (!q.next()) throw DbError(errorText(q.lastError()));
     lockHeld_ = q.value(0).toInt() == 1;
+    lockWanted_ = lockWanted_ || lockHeld_;
     return lockHeld_;
 }
 
 void TData::releaseUserLock() {
-    QSqlQuery q(db());
-    q.prepare(QStringLiteral("SELECT RELEASE_LOCK(?)"));
-    q.addBindValue(QStringLiteral("vaduzivevudo:") + settings_.database);
-    q.exec();
+    lockWanted_ = false;
+    if (!lockHeld_ || lost_) {
+        lockHeld_ = false;
+        return;
+    }
     lockHeld_ = false;
+    try {
+        run(QStringLiteral("SELECT RELEASE_LOCK(?)"),
+            QVariantList{QStringLiteral("vaduzivevudo:") + settings_.database});
+    } catch (const DbError&) {
+        // A broken connection has freed the hold already.
+    }
 }
 
 const ReportDataset* TData::reportDataset(const QString& name) const {

@@ -3,11 +3,15 @@
 #pragma once
 
 #include "connection_settings.h"
+#include "db_error.h"
 #include "query.h"
 
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,10 +29,19 @@ class TData : public QObject {
     // Declared first: the query references below are made by add() during construction.
     QString connectionName_;
     ConnectionSettings settings_;
-    bool lockHeld_ = false;
+    bool lockHeld_ = false;    // held on the present connection
+    bool lockWanted_ = false;  // taken by this program: taken again after a reconnect
+    bool lost_ = false;        // the connection broke; the next safe statement makes it again
+    bool inTransaction_ = false;
+    int connectionBreaks_ = 0;
+    std::function<void()> reviveServer_;
     std::vector<std::unique_ptr<Query>> queries_;
     std::vector<ReportDataset> datasets_;
     Query& add(const QString& name, const QString& stored = {}, const QStringList& declared = {});
+    void open();
+    void dropConnection();
+    void reconnect();
+    bool beforeStatement(const QString& sql);
 
 public:
     explicit TData(QObject* parent = nullptr);
@@ -41,10 +54,37 @@ public:
     // Every field of nf, in table order.
     static const QStringList& nfFields();
 
-    // ZCon1: connects with the session settings every statement relies on. Throws DbError.
+    // ZCon1: connects with the session settings every statement relies on, with timeouts so a
+    // hung server fails the statement instead of hanging the program. Throws DbError.
     void connect(const ConnectionSettings& settings);
     void disconnect();
     bool connected() const;
+
+    // The seconds a statement may wait for the server's answer: VADUZIVEVUDO_READ_TIMEOUT when set
+    // (tests use a few seconds), else generous enough for the longest build on large books.
+    static int readTimeoutSeconds();
+    static int connectTimeoutSeconds() { return 5; }
+
+    // Whether the connection broke and has not been made again yet.
+    bool connectionLost() const { return lost_; }
+    // How often the connection broke since connect(): a run that saw it break did not finish.
+    int connectionBreaks() const { return connectionBreaks_; }
+    // Called before the connection is made again: restarts the private server when it died.
+    void setServerReviver(std::function<void()> revive) { reviveServer_ = std::move(revive); }
+    // A new user action: a transaction that broke with the connection is over, so the next
+    // statement may connect again.
+    void beginUserAction();
+    // Shown when the connection was made again but another program holds the books meanwhile.
+    static QString lockLostText();
+
+    // Every statement passes here: a broken connection is made again only outside a transaction,
+    // a lost connection becomes DbError::connectionLostText() with the server's text as detail.
+    // With values the text is prepared ("?" placeholders) and the values bound in order.
+    // Throws DbError.
+    QSqlQuery run(const QString& text, const std::optional<QVariantList>& values = std::nullopt,
+                  bool forwardOnly = false);
+    // The DbError for a statement's error, noting a lost connection (rows fetched after run()).
+    DbError statementFailed(const QSqlError& error, const QString& sql);
     QSqlDatabase db() const;
     QString databaseName() const { return settings_.database; }
 

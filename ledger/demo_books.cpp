@@ -1,6 +1,7 @@
 // The demo cooperative: its layout, partners, column codes, counters and settings files.
 #include "demo_books.h"
 
+#include "atomic_file.h"
 #include "db_error.h"
 #include "demo_months.h"
 #include "query.h"
@@ -371,10 +372,7 @@ void writeCodes(TData& data) {
 }
 
 void writeTextFile(const QString& path, const QStringList& lines) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw AppError(QStringLiteral("Nem írható: %1").arg(path));
-    f.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    files::writeWholeFile(path, (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 }
 
 // Sets the cooperative's keys in site.ini, keeping every other line and comment. Values are

@@ -1,11 +1,14 @@
 // Partner and column-code look-ups.
 #include "code_lookup.h"
 
+#include "storable_text.h"
 #include "tdata.h"
 
 namespace lookup {
 
 static qint64 countOf(Query& q, const QString& sql, const QString& code) {
+    // A code no code column could hold is nobody's code; the server would refuse to compare it.
+    if (!storable::canBeStored(code, 0)) return 0;
     q.close();
     q.setSql(sql);
     q.bindText(QStringLiteral("p1"), code);

@@ -4,6 +4,7 @@
 #include "code_lookup.h"
 #include "db_error.h"
 #include "handover.h"
+#include "storable_text.h"
 #include "tdata.h"
 #include "user_messages.h"
 
@@ -101,6 +102,19 @@ int check(TData& data, const Fields& f, bool newMode, UserMessages& messages) {
             messages.message(QString::fromUtf8(r.message));
             return r.box;
         }
+    }
+    struct Text {
+        const QString& text;
+        int box;
+        const char* what;
+    };
+    const Text texts[] = {
+        {f.code, 1, "A kód"}, {f.name, 2, "A megnevezés"}, {f.row, 3, "A sor"}, {f.column, 4, "Az oszlop"}};
+    for (const Text& t : texts) {
+        const QString bad = storable::refusal(QString::fromUtf8(t.what), t.text, t.box == 2 ? 45 : 6);
+        if (bad.isEmpty()) continue;
+        messages.message(bad);
+        return t.box;
     }
     const QString refusal = codeRefusal(data, f, newMode);
     if (refusal.isEmpty()) return 0;

@@ -167,20 +167,18 @@ partners::Fields TForm5::fields() const {
     return f;
 }
 
-QLineEdit* TForm5::box(int number) const {
-    switch (number) {
-        case 1: return Edit1;
-        case 2: return Edit2;
-        case 3: return Edit3;
-        default: return Edit10;
-    }
+QWidget* TForm5::box(int number) const {
+    if (number == partners::kMemoBox) return Memo1;
+    QLineEdit* const boxes[] = {Edit1, Edit2,  Edit3,  Edit4,  Edit5,  Edit6,  Edit7,
+                                Edit8, Edit9, Edit10, Edit11, Edit12, Edit13, Edit14};
+    return number >= 1 && number <= 14 ? boxes[number - 1] : Edit10;
 }
 
 void TForm5::Button2Click() {
     const partners::Fields f = fields();
     const bool newMode = handOver().DialogMode == partners::kNewMode;
     if (const int bad = partners::check(data_, f, newMode, messages_)) {
-        PageControl1->setCurrentIndex(0);
+        PageControl1->setCurrentIndex(bad == partners::kMemoBox ? 1 : 0);
         box(bad)->setFocus();
         return;
     }

@@ -36,7 +36,7 @@ protected:
 
 private:
     partners::Fields fields() const;
-    QLineEdit* box(int number) const;
+    QWidget* box(int number) const;
 
     TData& data_;
     UserMessages& messages_;

@@ -5,6 +5,7 @@
 #include "db_error.h"
 #include "formats.h"
 #include "handover.h"
+#include "storable_text.h"
 #include "tdata.h"
 #include "user_messages.h"
 
@@ -118,6 +119,50 @@ static QString codeRefusal(TData& data, const Fields& f, bool newMode) {
     return {};
 }
 
+// Texts the columns can hold and amounts the books can carry; the box after its message, or 0.
+static int checkStorable(const Fields& f, UserMessages& messages) {
+    struct Text {
+        const QString& text;
+        int box;
+        const char* what;
+        int width;
+    };
+    const Text texts[] = {{f.code, 1, "A kód", 6},
+                          {f.address, 2, "A cím", 100},
+                          {f.owner, 3, "A tulajdonos neve", 100},
+                          {f.ownerAddress, 4, "A tulajdonos címe", 100},
+                          {f.phone, 5, "A telefonszám", 45},
+                          {f.email, 6, "Az e-mail cím", 100},
+                          {f.group, 7, "A csoportos jel", 1},
+                          {f.account, 8, "A bankszámlaszám", 40},
+                          {f.bankName, 9, "A bank neve", 45},
+                          {f.memo, kMemoBox, "A feljegyzés", 65535}};
+    for (const Text& t : texts) {
+        const QString refusal = storable::refusal(QString::fromUtf8(t.what), t.text, t.width);
+        if (refusal.isEmpty()) continue;
+        messages.message(refusal);
+        return t.box;
+    }
+    struct Amount {
+        const QString& text;
+        int box;
+        const char* what;
+        double largest;
+    };
+    const Amount amounts[] = {{f.area, 10, "Az alapterület", storable::kLargestArea},
+                              {f.residents, 11, "A fők száma", storable::kLargestHeads},
+                              {f.renovation, 12, "A felújítási díj", storable::kLargestRate},
+                              {f.operating, 13, "Az üzemelési díj", storable::kLargestRate},
+                              {f.reserve, 14, "Az LTP díj", storable::kLargestRate}};
+    for (const Amount& a : amounts) {
+        const QString refusal = storable::amountRefusal(QString::fromUtf8(a.what), a.text, a.largest);
+        if (refusal.isEmpty()) continue;
+        messages.message(refusal);
+        return a.box;
+    }
+    return 0;
+}
+
 int check(TData& data, const Fields& f, bool newMode, UserMessages& messages) {
     struct Required {
         const QString& text;
@@ -135,6 +180,7 @@ int check(TData& data, const Fields& f, bool newMode, UserMessages& messages) {
             return r.box;
         }
     }
+    if (const int box = checkStorable(f, messages)) return box;
     const QString refusal = codeRefusal(data, f, newMode);
     if (refusal.isEmpty()) return 0;
     messages.message(refusal);

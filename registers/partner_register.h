@@ -55,6 +55,8 @@ Fields load(const Query& partners);
 // message, or 0 when all pass. The code comes last: a new partner's empty code box takes the next
 // free code; a typed or changed code must be digits and no other partner's, and a partner in use
 // keeps its code.
+// The box number of the memo in check()'s answer (the boxes are Edit1 ... Edit15).
+inline constexpr int kMemoBox = 16;
 int check(TData& data, const Fields& fields, bool newMode, UserMessages& messages);
 
 // The code a new partner with an empty code box gets: the highest code by value plus 1, "1" for

@@ -242,6 +242,9 @@ void ReportPreviewDialog::print() {
     } else if (printer.printRange() == QPrinter::CurrentPage) {
         from = to = page_;
     }
+    // "Print to file" writes a PDF too: whole or not at all, as the save button does.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        return renderPdf(report_, printer.outputFileName(), from, to);
     renderToDevice(report_, printer, from, to);
 }
 

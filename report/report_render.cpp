@@ -1,6 +1,7 @@
 // Painting prepared reports: fonts, text with its frame and fill, lines; PDF output.
 #include "report_render.h"
 
+#include "atomic_file.h"
 #include "db_error.h"
 
 #include <QFontDatabase>
@@ -151,7 +152,8 @@ void paintPage(QPainter& p, const PreparedReport& r, int page, double scale,
     if (!highlight.isNull()) p.fillRect(toDevice(highlight, scale), QColor(255, 200, 0, 90));
 }
 
-static void paintAll(QPainter& p, const PreparedReport& r, QPagedPaintDevice& device, int from,
+// Paints and ends the painter; false when the device reported an error.
+static bool paintAll(QPainter& p, const PreparedReport& r, QPagedPaintDevice& device, int from,
                      int to) {
     const int last = static_cast<int>(r.pages.size()) - 1;
     if (to < 0 || to > last) to = last;
@@ -160,27 +162,37 @@ static void paintAll(QPainter& p, const PreparedReport& r, QPagedPaintDevice& de
     p.setRenderHint(QPainter::TextAntialiasing);
     const double scale = device.logicalDpiX() / kUnitsPerInch;
     for (int i = from; i <= to; ++i) {
-        if (i > from) device.newPage();
+        if (i > from && !device.newPage()) {
+            p.end();
+            return false;
+        }
         paintPage(p, r, i, scale);
     }
-    p.end();
+    return p.end();
 }
 
 void renderToDevice(const PreparedReport& r, QPagedPaintDevice& device, int from, int to) {
     QPainter p;
     if (!p.begin(&device)) throw AppError(QStringLiteral("A nyomtatás nem indítható el."));
-    paintAll(p, r, device, from, to);
+    if (!paintAll(p, r, device, from, to))
+        throw AppError(QStringLiteral("A nyomtatás nem sikerült."));
 }
 
-void renderPdf(const PreparedReport& r, const QString& path) {
-    QPdfWriter writer(path);
-    writer.setTitle(r.name());
-    writer.setCreator(QStringLiteral("Vaduzivevudo"));
-    writer.setResolution(600);
-    writer.setPageLayout(pageLayout(r));
-    QPainter p;
-    if (!p.begin(&writer)) throw AppError(QStringLiteral("A PDF fájl nem írható: %1").arg(path));
-    paintAll(p, r, writer, 0, -1);
+void renderPdf(const PreparedReport& r, const QString& path, int from, int to) {
+    // Rendered into a temporary file that replaces the target once every byte is on the disk.
+    files::AtomicFile file(path);
+    file.openForWriting();
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(r.name());
+        writer.setCreator(QStringLiteral("Vaduzivevudo"));
+        writer.setResolution(600);
+        writer.setPageLayout(pageLayout(r));
+        QPainter p;
+        if (!p.begin(&writer) || !paintAll(p, r, writer, from, to))
+            file.fail(QStringLiteral("A PDF nem készíthető el."));
+    }
+    file.commit();
 }
 
 }  // namespace report

@@ -30,7 +30,8 @@ void paintPage(QPainter& p, const PreparedReport& r, int page, double scale,
 // set; the painter's origin is the paper's corner. Throws AppError when the device refuses.
 void renderToDevice(const PreparedReport& r, QPagedPaintDevice& device, int from = 0, int to = -1);
 
-// Writes the report to a PDF file. Throws AppError when the file cannot be written.
-void renderPdf(const PreparedReport& r, const QString& path);
+// Writes pages [from, to] (all by default) to a PDF file, whole or not at all: on any failure
+// the earlier file stays. Throws AppError naming the file and the reason.
+void renderPdf(const PreparedReport& r, const QString& path, int from = 0, int to = -1);
 
 }  // namespace report

@@ -196,7 +196,6 @@ void TForm24::Button7Click() {
         const PartnerRange range = rangeOfLine(line);
         Edit1->setText(range.from);
         Edit9->setText(range.to);
-        clearWorkLedger(data_, messages_);
         const auto s = prepareArrearsList(data_, messages_, range, Edit3->text(), Edit4->text(), kind());
         if (!s) return;
         printList(*s);

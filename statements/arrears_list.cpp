@@ -21,8 +21,9 @@ QString arrearsTitle(ArrearsKind kind) {
 
 namespace {
 
-// Every row of a partner gets "T" when its lower sum reaches its upper sum, else "H".
-void markPartners(TData& data, UserMessages& messages) {
+// Every row of a partner gets "T" when its lower sum reaches its upper sum, else "H". False
+// when the marking failed (its message shown): the lists would then leave partners out.
+bool markPartners(TData& data, UserMessages& messages) {
     Query& q = data.ZQ91;
     try {
         q.close();
@@ -31,8 +32,10 @@ void markPartners(TData& data, UserMessages& messages) {
             "FROM munka GROUP BY mPkod) s ON s.kod = munka.mPkod "
             "SET munka.mTomb = IF(s.diff >= 0, 'T', 'H')"));
         q.exec();
+        return true;
     } catch (const DbError&) {
         messages.message(QStringLiteral("Hiba: Új UPDATE munka -ban "));
+        return false;
     }
 }
 
@@ -45,12 +48,20 @@ QString markCondition(ArrearsKind kind) {
     return {};
 }
 
-}  // namespace
-
-std::optional<ArrearsSummary> prepareArrearsList(TData& data, UserMessages& messages, const PartnerRange& partners,
-                                                 const QString& from, const QString& to, ArrearsKind kind) {
+// The list over a work ledger just cleared (or not: cleared false). Any failed step ends the run
+// without a list: half a ledger or unmarked partners would list wrong totals as if they were right.
+std::optional<ArrearsSummary> listAfterClear(TData& data, UserMessages& messages, bool cleared,
+                                             const PartnerRange& partners, const QString& from, const QString& to,
+                                             ArrearsKind kind) {
+    if (!cleared) {
+        messages.message(runFailedText());
+        return std::nullopt;
+    }
     if (!fillWorkLedger(data, messages, PartnerFilter::range(partners), from, to)) return std::nullopt;
-    markPartners(data, messages);
+    if (!markPartners(data, messages)) {
+        messages.message(runFailedText());
+        return std::nullopt;
+    }
 
     // The totals cover the whole date range, across a year end too. The marked lists count
     // every marked row; the joint list counts the rows it can list.
@@ -81,11 +92,19 @@ std::optional<ArrearsSummary> prepareArrearsList(TData& data, UserMessages& mess
     return s;
 }
 
+}  // namespace
+
+std::optional<ArrearsSummary> prepareArrearsList(TData& data, UserMessages& messages, const PartnerRange& partners,
+                                                 const QString& from, const QString& to, ArrearsKind kind) {
+    const bool cleared = clearWorkLedger(data, messages);
+    return listAfterClear(data, messages, cleared, partners, from, to, kind);
+}
+
 std::optional<ArrearsSummary> runArrearsList(TData& data, UserMessages& messages, const PartnerRange& partners,
                                              const QString& from, const QString& to, ArrearsKind kind,
                                              bool* refused) {
     if (refused) *refused = true;
-    clearWorkLedger(data, messages);
+    const bool cleared = clearWorkLedger(data, messages);
     if (!datesInOrder(from, to)) {
         messages.message(datesOutOfOrderText());
         return std::nullopt;
@@ -95,7 +114,7 @@ std::optional<ArrearsSummary> runArrearsList(TData& data, UserMessages& messages
         return std::nullopt;
     }
     if (refused) *refused = false;
-    return prepareArrearsList(data, messages, partners, from, to, kind);
+    return listAfterClear(data, messages, cleared, partners, from, to, kind);
 }
 
 }  // namespace statements

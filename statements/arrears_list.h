@@ -24,14 +24,15 @@ struct ArrearsSummary {
     QString title;        // v_melyik
 };
 
-// Fills the work ledger for the range (the caller has cleared it), marks every partner, works out
-// the totals over the whole date range and leaves the list rows open in ZQ90 (partner fields,
-// sumF, sumA; by partner code). Nothing when the fill had to end.
+// Clears and fills the work ledger for the range, marks every partner, works out the totals over
+// the whole date range and leaves the list rows open in ZQ90 (partner fields, sumF, sumA; by
+// partner code). Nothing when a step failed (its message and runFailedText() shown).
 std::optional<ArrearsSummary> prepareArrearsList(TData& data, UserMessages& messages, const PartnerRange& partners,
                                                  const QString& from, const QString& to, ArrearsKind kind);
 
 // The single-range run: clears the work ledger, checks the date order and the from partner
-// (message given; nothing when refused or ended, and refused tells which), then prepares the list.
+// (message given; nothing when refused or failed, and refused tells which), then prepares the
+// list as above.
 std::optional<ArrearsSummary> runArrearsList(TData& data, UserMessages& messages, const PartnerRange& partners,
                                              const QString& from, const QString& to, ArrearsKind kind,
                                              bool* refused = nullptr);

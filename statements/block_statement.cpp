@@ -6,6 +6,7 @@
 #include "tdata.h"
 #include "text_files.h"
 #include "user_messages.h"
+#include "work_ledger.h"
 
 #include <QDir>
 
@@ -113,6 +114,7 @@ bool writeBlockGroup(TData& data, UserMessages& messages, const QVector<PartnerR
                      const QString& to, const BlockCodes& codes, BlockGroupLine* last) {
     run(data.ZQ80, QStringLiteral("DELETE FROM nf"));
     Query& q = data.ZQ81;
+    bool complete = true;
     for (const PartnerRange& range : ranges) {
         const BlockFigures f = computeBlockFigures(data, range, from, to, codes);
         if (last) *last = {range, f};
@@ -120,6 +122,7 @@ bool writeBlockGroup(TData& data, UserMessages& messages, const QVector<PartnerR
             run(q, QStringLiteral("START TRANSACTION"));
         } catch (const DbError&) {
             messages.message(QStringLiteral("Hiba az inzert közben a nf -ben!"));
+            messages.message(runFailedText());
             return false;
         }
         try {
@@ -137,13 +140,21 @@ bool writeBlockGroup(TData& data, UserMessages& messages, const QVector<PartnerR
             continue;
         } catch (const DbError&) {
             messages.message(QStringLiteral("Hiba:  INSERT a nf -ben "));
+            complete = false;
         }
         try {
             run(q, QStringLiteral("ROLLBACK"));
         } catch (const DbError&) {
             messages.message(QStringLiteral("Hiba az inzert közben a nf -ben!"));
+            messages.message(runFailedText());
             return false;
         }
+    }
+    // The remaining lines went on after a failed one, but a report without it would pass for
+    // the whole block.
+    if (!complete) {
+        messages.message(runFailedText());
+        return false;
     }
     q.close();
     q.setSql(QStringLiteral("SELECT * FROM nf ORDER BY nEredeti, nID"));

@@ -50,8 +50,8 @@ BlockFigures computeBlockFigures(TData& data, const PartnerRange& partners, cons
                                  const BlockCodes& codes);
 
 // The group print's data: empties nf, writes one line per range (in the order given) and opens
-// the lines in ZQ81 by from code. A failed line is announced and left out; false means the run
-// had to end (a transaction could not be started or rolled back).
+// the lines in ZQ81 by from code. A failed line is announced and the other lines still go in,
+// but the run then has no report: false, after runFailedText(), whenever a line is missing.
 struct BlockGroupLine {
     PartnerRange range;
     BlockFigures figures;

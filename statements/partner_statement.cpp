@@ -45,7 +45,12 @@ PartnerStatement runPartnerStatement(TData& data, UserMessages& messages, const 
     s.owner = p.text(QStringLiteral("pTulajnev"));
     s.address = p.text(QStringLiteral("pCim"));
     s.area = p.text(QStringLiteral("pm2"));
-    clearWorkLedger(data, messages);
+    // Rows another run left behind would count too: a failed clear ends the run.
+    if (!clearWorkLedger(data, messages)) {
+        messages.message(runFailedText());
+        s.refusal = PartnerStatement::Refusal::FillEnded;
+        return s;
+    }
     if (!fillWorkLedger(data, messages, PartnerFilter::partner(partner), from, to)) {
         s.refusal = PartnerStatement::Refusal::FillEnded;
         return s;

@@ -33,7 +33,8 @@ struct PartnerStatement {
 void openStatementRows(TData& data);
 
 // Checks the dates and the partner (message given on refusal), refills the work ledger for the
-// partner and leaves the rows open in ZQ90. A refusal changes nothing.
+// partner and leaves the rows open in ZQ90. A refusal changes nothing; a failed step of the fill
+// (FillEnded, its messages shown) gives no figures.
 PartnerStatement runPartnerStatement(TData& data, UserMessages& messages, const QString& partner, const QString& from,
                                      const QString& to);
 

@@ -175,7 +175,7 @@ void TForm21::Button3Click() {
     switch (s.refusal) {
     case PartnerStatement::Refusal::DatesOutOfOrder: Edit3->setFocus(); return;
     case PartnerStatement::Refusal::UnknownPartner: Edit1->setFocus(); return;
-    case PartnerStatement::Refusal::FillEnded: return;
+    case PartnerStatement::Refusal::FillEnded: Edit1Change(); return;  // no figures from half a ledger
     case PartnerStatement::Refusal::None: break;
     }
     {

@@ -14,6 +14,9 @@ namespace statements {
 
 QString datesOutOfOrderText() { return QStringLiteral("Kezdő dátum nagyobb a vég dátumnál!"); }
 QString unknownPartnerText() { return QStringLiteral("Nincs ilyen partnerkód!"); }
+QString runFailedText() {
+    return QStringLiteral("A futás egy hiba miatt megszakadt, eredmény nem készült. Kérem, próbálja újra!");
+}
 
 DateRange defaultDateRange(const QString& today) {
     const QString year = today.left(4);
@@ -63,9 +66,9 @@ QString partnerCondition(const QString& column, const PartnerFilter& partners) {
 
 }  // namespace
 
-bool copyIntoWorkLedger(TData& data, UserMessages& messages, const QString& insert,
-                        const std::function<void(Query&)>& bind, const QString& failedText,
-                        const QString& endText) {
+CopyOutcome copyIntoWorkLedger(TData& data, UserMessages& messages, const QString& insert,
+                               const std::function<void(Query&)>& bind, const QString& failedText,
+                               const QString& endText) {
     Query& q = data.ZQ91;
     try {
         // The copy only reads the books: it need not lock the lines it reads.
@@ -73,7 +76,7 @@ bool copyIntoWorkLedger(TData& data, UserMessages& messages, const QString& inse
         run(q, QStringLiteral("START TRANSACTION"));
     } catch (const DbError&) {
         messages.message(endText);
-        return false;
+        return CopyOutcome::Ended;
     }
     try {
         q.close();
@@ -81,7 +84,7 @@ bool copyIntoWorkLedger(TData& data, UserMessages& messages, const QString& inse
         bind(q);
         q.exec();
         run(q, QStringLiteral("COMMIT"));
-        return true;
+        return CopyOutcome::Copied;
     } catch (const DbError&) {
         messages.message(failedText);
     }
@@ -89,9 +92,27 @@ bool copyIntoWorkLedger(TData& data, UserMessages& messages, const QString& inse
         run(q, QStringLiteral("ROLLBACK"));
     } catch (const DbError&) {
         messages.message(endText);
-        return false;
+        return CopyOutcome::Ended;
     }
-    return true;
+    return CopyOutcome::Failed;
+}
+
+bool copyLinesAndCharges(TData& data, UserMessages& messages, const QString& linesInsert,
+                         const QString& chargesInsert, const std::function<void(Query&)>& bind) {
+    const CopyOutcome lines =
+        copyIntoWorkLedger(data, messages, linesInsert, bind, QStringLiteral("Hiba: Az INSERT tetelek -böl -> munka -ba "),
+                           QStringLiteral("Hiba a tetelek-böl insert munka -ba!"));
+    // After a failed voucher-line copy the charges are still copied, so that every failure of
+    // the fill is reported at once; the run has no result either way.
+    const CopyOutcome charges =
+        lines == CopyOutcome::Ended
+            ? CopyOutcome::Ended
+            : copyIntoWorkLedger(data, messages, chargesInsert, bind,
+                                 QStringLiteral("Hiba: Az INSERT eloiras -ból -> munka -ba "),
+                                 QStringLiteral("Hiba a eloiras-ból insert munka -ba!"));
+    if (lines == CopyOutcome::Copied && charges == CopyOutcome::Copied) return true;
+    messages.message(runFailedText());
+    return false;
 }
 
 bool fillWorkLedger(TData& data, UserMessages& messages, const PartnerFilter& partners, const QString& from,
@@ -127,11 +148,7 @@ bool fillWorkLedger(TData& data, UserMessages& messages, const PartnerFilter& pa
         bindDateText(q, QStringLiteral("p3"), from);
         bindDateText(q, QStringLiteral("p4"), to);
     };
-    if (!copyIntoWorkLedger(data, messages, lines, bind, QStringLiteral("Hiba: Az INSERT tetelek -böl -> munka -ba "),
-                            QStringLiteral("Hiba a tetelek-böl insert munka -ba!")))
-        return false;
-    return copyIntoWorkLedger(data, messages, charges, bind, QStringLiteral("Hiba: Az INSERT eloiras -ból -> munka -ba "),
-                              QStringLiteral("Hiba a eloiras-ból insert munka -ba!"));
+    return copyLinesAndCharges(data, messages, lines, charges, bind);
 }
 
 }  // namespace statements

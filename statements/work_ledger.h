@@ -54,23 +54,39 @@ struct PartnerFilter {
     static PartnerFilter range(const PartnerRange& r) { return {r.from, r.to, false, {}, false}; }
 };
 
-// Deletes every row of munka; a failure shows "Hiba: Az DELETE a munka -ban " and the caller
-// goes on. Returns whether the rows are gone.
+// Said after a failed step's own message: the run stopped and shows or writes nothing.
+QString runFailedText();
+
+// Deletes every row of munka; a failure shows "Hiba: Az DELETE a munka -ban ". Returns whether
+// the rows are gone: a run that goes on after a failed clear must not show its result.
 bool clearWorkLedger(TData& data, UserMessages& messages);
 
 // Copies the voucher lines (settled in the range, header present) and the charges (dated in
 // the range) of the partners into munka, each half in its own transaction. A failed half is
-// announced and rolled back and the other half still runs; false means the operation has to
-// end (a transaction could not be started or rolled back; its message has been shown).
+// announced and rolled back and the other half still runs, but a ledger with a half missing
+// is no ground for a result: true only when both halves went in. On false the failure's own
+// message and then runFailedText() have been shown.
 bool fillWorkLedger(TData& data, UserMessages& messages, const PartnerFilter& partners, const QString& from,
                     const QString& to);
 
+// How one copy into munka ended.
+enum class CopyOutcome {
+    Copied,
+    Failed,  // announced and rolled back: the caller may go on with its next copy
+    Ended,   // the transaction could not be started or rolled back: the operation ends
+};
+
 // The frame of every copy into munka: the insert (its parameters bound by bind) in a transaction
 // of its own that reads without locking the books. A failed insert shows failedText and is
-// rolled back, and the caller goes on (true); a transaction that cannot be started or rolled
-// back shows endText and returns false: the operation has to end.
-bool copyIntoWorkLedger(TData& data, UserMessages& messages, const QString& insert,
-                        const std::function<void(Query&)>& bind, const QString& failedText,
-                        const QString& endText);
+// rolled back; a transaction that cannot be started or rolled back shows endText.
+CopyOutcome copyIntoWorkLedger(TData& data, UserMessages& messages, const QString& insert,
+                               const std::function<void(Query&)>& bind, const QString& failedText,
+                               const QString& endText);
+
+// The voucher-line copy, then the charge copy (also after a failed first one), each with the
+// fill's messages. True only when both went in; otherwise runFailedText() follows the
+// failure's own message.
+bool copyLinesAndCharges(TData& data, UserMessages& messages, const QString& linesInsert,
+                         const QString& chargesInsert, const std::function<void(Query&)>& bind);
 
 }  // namespace statements

@@ -258,7 +258,11 @@ void TForm9::Button2Click() {
         case Refusal::None:
             break;
         case Refusal::NoText:
+        case Refusal::BadText:
             Edit2->setFocus();
+            return;
+        case Refusal::BadOriginal:
+            Edit1->setFocus();
             return;
         case Refusal::PerformedLater:
         case Refusal::BadPerformed:

@@ -1,9 +1,12 @@
 // Voucher editor operations.
 #include "voucher_header.h"
 
+#include <tuple>
+
 #include "db_error.h"
 #include "formats.h"
 #include "handover.h"
+#include "storable_text.h"
 #include "tdata.h"
 #include "user_messages.h"
 
@@ -74,6 +77,14 @@ Refusal checkHeader(const Header& h, UserMessages& messages) {
         return r;
     };
     if (h.text.trimmed().isEmpty()) return refuse(Refusal::NoText, "Nincs megadva szöveg!");
+    for (const auto& [text, what, refusal] :
+         {std::tuple{h.original, "Az eredeti bizonylat", Refusal::BadOriginal},
+          std::tuple{h.text, "A szöveg", Refusal::BadText}}) {
+        const QString bad = storable::refusal(QString::fromUtf8(what), text, 45);
+        if (bad.isEmpty()) continue;
+        messages.message(bad);
+        return refusal;
+    }
     // By the dates when both texts are dates: 2010.10.1 is later than 2010.9.30.
     if (fmt::compareDateTexts(h.performed, h.settled) > 0)
         return refuse(Refusal::PerformedLater, "Teljesítés későbbi mint a kiegyenlítés!");

@@ -52,6 +52,8 @@ struct Totals {
 enum class Refusal {
     None,
     NoText,          // focus Edit2
+    BadOriginal,     // a text the books cannot hold; focus Edit1
+    BadText,         // the same; focus Edit2
     PerformedLater,  // focus Edit3
     BadPerformed,    // focus Edit3
     BadSettled,      // focus Edit6

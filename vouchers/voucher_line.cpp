@@ -5,6 +5,7 @@
 #include "db_error.h"
 #include "formats.h"
 #include "handover.h"
+#include "storable_text.h"
 #include "tdata.h"
 #include "user_messages.h"
 #include "voucher_header.h"
@@ -82,6 +83,12 @@ LineRefusal checkLine(TData& data, UserMessages& messages, const Line& l) {
     if (!value)
         throw AppError(QStringLiteral("'%1' is not a valid floating point value").arg(l.amount));
     if (*value == 0.0) return refuse(LineRefusal::ZeroAmount, "Az összeg nulla!");
+    if (const QString big =
+            storable::amountRefusal(QStringLiteral("Az összeg"), l.amount, storable::kLargestAmount);
+        !big.isEmpty()) {
+        messages.message(big);
+        return LineRefusal::TooLarge;
+    }
     if (l.code.startsWith(QLatin1Char(' ')))
         return refuse(LineRefusal::LeadingBlank, "Szóköz az oszlopkód előtt!");
     if (lookup::columnCodeCount(data, l.code) == 0)

@@ -18,7 +18,7 @@ struct Line {
     QString confirmedCode;  // Edit6, the code the picker or the check last confirmed
     QString partner;        // Edit7
     QString amount;         // Edit2, decimal comma
-    QString draftKey;       // the line's key in the voucher's draft (empty for a new line)
+    QString draftKey = {};  // the line's key in the voucher's draft (empty for a new line)
 };
 
 // The current line of ZQ20: its code, partner, key and amount (the upper amount unless it is 0,
@@ -40,6 +40,7 @@ enum class LineRefusal {
     NotConfirmed,   // focus Edit1
     NoAmount,       // focus Edit2
     ZeroAmount,     // focus Edit2
+    TooLarge,       // focus Edit2
     LeadingBlank,   // focus Edit1
     UnknownCode,    // focus Edit1
     UnknownPartner  // focus Edit7

@@ -213,6 +213,7 @@ void TForm10::Button2Click() {
             return;
         case LineRefusal::NoAmount:
         case LineRefusal::ZeroAmount:
+        case LineRefusal::TooLarge:
             Edit2->setFocus();
             return;
         case LineRefusal::UnknownPartner:

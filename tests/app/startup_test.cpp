@@ -124,6 +124,24 @@ TEST_F(Startup, SecondProgramOnTheSameBooksIsRefused) {
     data().releaseUserLock();
 }
 
+TEST_F(Startup, TheStartRemovesWhatAnInterruptedOpeningLeft) {
+    const QStringList tables{QStringLiteral("eloiras_uj"), QStringLiteral("nyitas_uj"), QStringLiteral("eloiras_regi"),
+                             QStringLiteral("nyitas_regi")};
+    for (const QString& t : tables)
+        data().execute(QStringLiteral("CREATE TABLE %1 LIKE %2").arg(t, t.section(QLatin1Char('_'), 0, 0)));
+    const QString find = QStringLiteral(
+        "SELECT table_name FROM information_schema.tables WHERE table_schema = DATABASE() AND table_name IN "
+        "('eloiras_uj', 'nyitas_uj', 'eloiras_regi', 'nyitas_regi')");
+    ASSERT_EQ(rows(find).size(), 4);
+    {
+        StartUp start(externalTarget());
+        ASSERT_TRUE(start.run()) << start.messages.texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(start.messages.texts.isEmpty());
+        EXPECT_TRUE(rows(find).isEmpty());
+    }
+    TData::setInstance(nullptr);
+}
+
 TEST_F(Startup, CaptionAndMenu) {
     StartUp start(externalTarget());
     ASSERT_TRUE(start.run()) << start.messages.texts.join(QLatin1Char('|')).toStdString();

@@ -185,6 +185,26 @@ TEST_F(YearOpening, AFailedWriteOfTheOpeningChargesLeavesTheChargesAsTheyWere) {
                                       "NY|2011.01.01|a071|200.0000|0.0000|100002"}));
 }
 
+TEST_F(YearOpening, AnOpeningInPlaceIsDoneThoughItsOldTablesCannotBeDropped) {
+    voucher(QStringLiteral("1"), QStringLiteral("2010.06.01"), {{"100001", 300, 0}});
+    charge(QStringLiteral("100001"), QStringLiteral("2010.01.01"), 100);
+    // A key pointing at the record of openings follows it to its old name and holds it there.
+    data().execute(QStringLiteral(
+        "CREATE TABLE test_ref (yID BIGINT, FOREIGN KEY (yID) REFERENCES nyitas (yID))"));
+    const auto r = open(inputs(QStringLiteral("2011.01.01")));
+    data().execute(QStringLiteral("DROP TABLE test_ref"));
+    EXPECT_EQ(r.status, RunStatus::Done);
+    EXPECT_EQ(r.sumF, 400);
+    EXPECT_EQ(messages.texts, QStringList{charges::openingDoneText()});
+    EXPECT_EQ(charges(), QStringList{"NY|2011.01.01|a071|400.0000|0.0000|100001"});
+    const QString left = QStringLiteral(
+        "SELECT table_name FROM information_schema.tables WHERE table_schema = DATABASE() AND "
+        "table_name IN ('eloiras_uj', 'nyitas_uj', 'eloiras_regi', 'nyitas_regi')");
+    EXPECT_FALSE(rows(left).isEmpty());
+    charges::removeInterruptedOpening(data());
+    EXPECT_TRUE(rows(left).isEmpty());
+}
+
 TEST_F(YearOpening, AFailedStepBeforeTheChargesEndsTheRunWithItsMessage) {
     charge(QStringLiteral("100001"), QStringLiteral("2010.01.01"), 100);
     const QStringList before = charges();

@@ -145,6 +145,21 @@ TEST_F(CollectionDialogs, ExportRefusalPutsTheFocusOnTheBox) {
     EXPECT_TRUE(QDir(work_.path()).entryList({QStringLiteral("U1010885*")}, QDir::Files).isEmpty());
 }
 
+TEST_F(CollectionDialogs, AListNameThatIsNoFileNameIsRefusedAtItsBox) {
+    // A NUL in otp.txt's list name would cut the file's name short.
+    writeFile(work_.filePath(QStringLiteral("otp.txt")),
+              QByteArray("100701\r\n100702\r\nU1\0x\r\n", 22));
+    TForm12 dialog(nullptr, messages);
+    dialog.show();
+    dialog.DateTimePicker2->setDate(QDate(QDate::currentDate().year(), 12, 31));
+    ASSERT_EQ(dialog.Edit3->text(), QString::fromUtf8("U1\0x", 4));
+    dialog.Button2->click();
+    EXPECT_TRUE(messages.texts.last().startsWith(QStringLiteral("A lista neve vezérlőkaraktert")))
+        << messages.texts.last().toStdString();
+    EXPECT_EQ(dialog.focusWidget(), dialog.Edit3);
+    EXPECT_EQ(QDir(work_.path()).entryList(QDir::Files), QStringList{QStringLiteral("otp.txt")});
+}
+
 TEST_F(CollectionDialogs, ReadingTicksTheAcceptedItemsAndASecondReadReplacesTheFirst) {
     writeOtp();
     const QString header = headerRecord(BankSettings{}, QDate(2010, 4, 27), QDate(2010, 5, 3));

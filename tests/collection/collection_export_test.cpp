@@ -2,6 +2,8 @@
 // file that is written completely or not at all.
 #include "collection_export.h"
 
+#include "db_error.h"
+#include "full_disk.h"
 #include "query.h"
 #include "test_database.h"
 #include "user_messages.h"
@@ -103,6 +105,9 @@ TEST_F(CollectionExport, WarnsAboutTheValueDateAndStillWrites) {
 }
 
 TEST_F(CollectionExport, RefusalsWriteNothing) {
+    const QString kControlCharacter = QStringLiteral(
+        "A lista neve vezérlőkaraktert (például sortörést vagy tabulátort) tartalmaz, "
+        "ezért nem lehet fájlnév. Javítsa a nevet (az otp.txt 3. sorát is)!");
     const struct {
         std::function<void(ExportRequest&)> change;
         ExportRefusal refusal;
@@ -118,6 +123,12 @@ TEST_F(CollectionExport, RefusalsWriteNothing) {
          QStringLiteral("Nincs megadva a lista neve!")},
         {[](ExportRequest& r) { r.listName = QStringLiteral("../U1"); }, ExportRefusal::NoListName,
          QStringLiteral("A lista neve nem tartalmazhat mappát (\"/\" vagy \"\\\")!")},
+        {[](ExportRequest& r) { r.listName = QString::fromUtf8("U1\0x", 4); },
+         ExportRefusal::NoListName, kControlCharacter},
+        {[](ExportRequest& r) { r.listName = QStringLiteral("U1\r\n"); }, ExportRefusal::NoListName,
+         kControlCharacter},
+        {[](ExportRequest& r) { r.listName = QStringLiteral(".."); }, ExportRefusal::NoListName,
+         QStringLiteral("A lista neve nem lehet \".\" vagy \"..\"!")},
     };
     for (const auto& c : cases) {
         RecordingMessages m;
@@ -128,6 +139,21 @@ TEST_F(CollectionExport, RefusalsWriteNothing) {
     }
     EXPECT_TRUE(QDir(work.path()).entryList(QDir::Files).isEmpty());
     EXPECT_FALSE(QFile::exists(QDir(work.path()).filePath(QStringLiteral("../U1.031"))));
+}
+
+TEST_F(CollectionExport, ATotalBeyondTheFilesFieldIsRefusedNotCut) {
+    // Two debts that each fit 14 digits, together not: the trailer would have been cut to
+    // 20000000000000.
+    load(QStringLiteral(
+        "UPDATE eloiras SET eFosszeg = 60000000000000 WHERE ePkod IN ('100701', '100702');"));
+    const ExportResult r = exportCollection(data(), messages, request());
+    EXPECT_EQ(r.refusal, ExportRefusal::TooLarge);
+    const QString told = messages.texts.value(messages.texts.size() - 1);
+    EXPECT_TRUE(told.startsWith(QStringLiteral("A lista összege (1199999999")) &&
+                told.endsWith(QStringLiteral(" Ft) nem fér el az állomány 14 jegyű mezőjében, a "
+                                             "lista nem készült el. Ellenőrizze a nagy tartozásokat!")))
+        << told.toStdString();
+    EXPECT_TRUE(QDir(work.path()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(CollectionExport, AWrongAccountStopsTheExportAndKeepsTheEarlierFile) {
@@ -147,6 +173,27 @@ TEST_F(CollectionExport, AWrongAccountStopsTheExportAndKeepsTheEarlierFile) {
     EXPECT_EQ(fileBytes(pathOf(QStringLiteral("U1010885.031"))), before);
     EXPECT_EQ(QDir(work.path()).entryList(QDir::Files),
               QStringList{QStringLiteral("U1010885.031")});
+}
+
+TEST_F(CollectionExport, AFullDiskEndsTheExportWithoutSuccessAndKeepsTheEarlierFile) {
+    FullDisk disk;
+    disk.put(QStringLiteral("U1010885.031"), "the earlier list");
+    disk.fill();
+    ExportRequest r = request();
+    r.workDir = disk.path();
+    try {
+        exportCollection(data(), messages, r);
+        ADD_FAILURE() << "exported to a full disk";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("A fájl nem írható: ") +
+                                        disk.filePath(QStringLiteral("U1010885.031"))))
+            << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(disk.expectedReason())) << e.text().toStdString();
+    }
+    EXPECT_FALSE(messages.texts.contains(QStringLiteral("OTP -nek a lista elkészült !")));
+    EXPECT_EQ(fileBytes(disk.filePath(QStringLiteral("U1010885.031"))),
+              QByteArray("the earlier list"));
+    EXPECT_EQ(disk.entries(), QStringList{QStringLiteral("U1010885.031")});
 }
 
 TEST_F(CollectionExport, WorkLedgerKeepsTheMarkedPartnersRows) {

@@ -256,6 +256,34 @@ TEST_F(RegisterDialogs, ATakenCodeIsRefusedWithTheFocusOnTheCodeBox) {
     EXPECT_EQ(codeScript.ran(), 2u);
 }
 
+TEST_F(RegisterDialogs, AnUnstorableTextIsRefusedWithTheFocusOnItsBox) {
+    const QStringList before = rows(QStringLiteral("SELECT * FROM partner ORDER BY pID"));
+    TForm3 partnersList(nullptr, messages);
+    partnersList.show();
+    ScriptedDialogs script({[&](QDialog& d) {
+        auto& editor = static_cast<TForm5&>(d);
+        editor.Edit2->insert(QStringLiteral("Fenyő u. 5."));
+        editor.Edit3->insert(QStringLiteral("Petrov Иван"));  // pasted: no key filter on names
+        QTest::mouseClick(editor.Button2, Qt::LeftButton);
+        EXPECT_EQ(messages.texts,
+                  QStringList{QStringLiteral("A tulajdonos neve: a(z) И karakter nem tárolható.")});
+        EXPECT_EQ(editor.focusWidget(), editor.Edit3);
+        editor.Edit3->setText(QStringLiteral("Petrov Iván"));
+        editor.Memo1->setPlainText(QStringLiteral("Díj: 5 €"));
+        messages.texts.clear();
+        QTest::mouseClick(editor.Button2, Qt::LeftButton);
+        EXPECT_EQ(messages.texts,
+                  QStringList{QStringLiteral("A feljegyzés: a(z) € karakter nem tárolható.")});
+        EXPECT_EQ(editor.PageControl1->currentIndex(), 1);
+        EXPECT_EQ(editor.focusWidget(), editor.Memo1);
+        EXPECT_TRUE(editor.isVisible());
+        return int(QDialog::Rejected);
+    }});
+    QTest::mouseClick(partnersList.Button2, Qt::LeftButton);
+    EXPECT_EQ(script.ran(), 1u);
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM partner ORDER BY pID")), before);
+}
+
 TEST_F(RegisterDialogs, ColumnCodeListSortsSearchesAndEdits) {
     handOver().ColumnKey = QStringLiteral("a02");
     TForm6 list(nullptr, messages);

@@ -1,5 +1,6 @@
 // The preview window: pages, zoom, find, save; the report call's preview seam.
 #include "db_error.h"
+#include "full_disk.h"
 #include "report_preview_dialog.h"
 #include "report_test_support.h"
 
@@ -74,6 +75,30 @@ TEST_F(ReportTest, PreviewPagesZoomFindAndSave) {
 
     click("closeButton");
     EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(ReportTest, SavingToAFullDiskKeepsTheEarlierPdf) {
+    loadPartners(120);
+    openPartnerList();
+    ReportRequest req;
+    req.templateName = QStringLiteral("bands.frf");
+    ReportPreviewDialog dialog(prepareReport(data(), req), false);
+    FullDisk disk;
+    disk.put(QStringLiteral("mentett.pdf"), "earlier");
+    disk.fill();
+    const QString pdf = disk.filePath(QStringLiteral("mentett.pdf"));
+    try {
+        dialog.saveTo(pdf);
+        ADD_FAILURE() << "saved to a full disk";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("A fájl nem írható: ") + pdf))
+            << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(disk.expectedReason())) << e.text().toStdString();
+    }
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("earlier"));
+    EXPECT_EQ(disk.entries(), QStringList{QStringLiteral("mentett.pdf")});
 }
 
 TEST_F(ReportTest, FrnyomtatsPreviewHasNoFindButPrintsAndSaves) {

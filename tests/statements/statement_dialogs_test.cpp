@@ -9,6 +9,7 @@
 #include "scripted_dialogs.h"
 #include "test_database.h"
 #include "user_messages.h"
+#include "work_ledger.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,6 +112,38 @@ TEST_F(StatementDialogs, PartnerStatementRunColourAndPrint) {
     form.Button3->click();
     EXPECT_EQ(form.Edit7->text(), QStringLiteral("400"));
     EXPECT_FALSE(red(form.Edit7));
+}
+
+TEST_F(StatementDialogs, AFailedCopyShowsNoFiguresAndPrintsNothing) {
+    TForm21 statement(nullptr, messages);
+    statement.show();
+    statement.Edit1->insert(QStringLiteral("010001"));
+    setDates(statement.Edit3, statement.Edit4);
+    statement.Button3->click();
+    ASSERT_TRUE(statement.Button4->isEnabled());
+
+    // Every payment fails its copy: the charges alone would read as arrears.
+    data().execute(QStringLiteral("CREATE TRIGGER test_fail BEFORE INSERT ON munka FOR EACH ROW BEGIN IF NEW.mAosszeg > 0 "
+                                  "THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'teszt'; END IF; END"));
+    const QStringList failed{QStringLiteral("Hiba: Az INSERT tetelek -böl -> munka -ba "), statements::runFailedText()};
+    statement.Button3->click();
+    EXPECT_EQ(messages.texts, failed);
+    EXPECT_TRUE(statement.Edit5->text().isEmpty());
+    EXPECT_TRUE(statement.Edit7->text().isEmpty());
+    EXPECT_FALSE(statement.Button4->isEnabled()) << "the last run's print is taken back";
+
+    messages.texts.clear();
+    TForm24 arrears(nullptr, messages);
+    arrears.show();
+    arrears.Edit1->insert(QStringLiteral("010001"));
+    arrears.Edit9->insert(QStringLiteral("020001"));
+    setDates(arrears.Edit3, arrears.Edit4);
+    arrears.Button4->click();
+    arrears.Button3->click();
+    arrears.Button7->click();  // the group run ends at its first line
+    data().execute(QStringLiteral("DROP TRIGGER test_fail"));
+    EXPECT_EQ(messages.texts, failed + failed);
+    EXPECT_TRUE(printed.isEmpty());
 }
 
 TEST_F(StatementDialogs, PartnerStatementRefusalsPutTheFocusBack) {

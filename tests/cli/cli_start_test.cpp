@@ -1,0 +1,58 @@
+// What every command that works on the books does first: the one-user hold (a second program is
+// refused with exit 1) and the removal of what an interrupted year opening left behind.
+#include "cli_main.h"
+#include "test_database.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+const QStringList kOpeningLeftovers{"eloiras_uj", "nyitas_uj", "eloiras_regi", "nyitas_regi"};
+
+class CliStart : public DbTest {
+  protected:
+    void TearDown() override {
+        data().releaseUserLock();
+        for (const QString& t : kOpeningLeftovers)
+            data().execute(QStringLiteral("DROP TABLE IF EXISTS ") + t);
+    }
+    QStringList leftovers() {
+        return rows(QStringLiteral(
+            "SELECT table_name FROM information_schema.tables WHERE table_schema = DATABASE() "
+            "AND table_name IN ('eloiras_uj', 'nyitas_uj', 'eloiras_regi', 'nyitas_regi') "
+            "ORDER BY table_name"));
+    }
+    int cli(const QStringList& command) {
+        return runCli(
+            QStringList{QStringLiteral("--config"), TestDatabase::get().writeConfig(dir.path()),
+                        QStringLiteral("--workdir"), dir.filePath(QStringLiteral("work"))} +
+            command);
+    }
+    QTemporaryDir dir;
+};
+
+}  // namespace
+
+TEST_F(CliStart, ASecondProgramIsRefusedAndTheNextStartRemovesAnInterruptedOpening) {
+    // A killed opening left its new and old tables; another program holds the books.
+    for (const QString& t : {QStringLiteral("eloiras_uj"), QStringLiteral("eloiras_regi")})
+        data().execute(QStringLiteral("CREATE TABLE %1 LIKE eloiras").arg(t));
+    for (const QString& t : {QStringLiteral("nyitas_uj"), QStringLiteral("nyitas_regi")})
+        data().execute(QStringLiteral("CREATE TABLE %1 LIKE nyitas").arg(t));
+    ASSERT_TRUE(data().takeUserLock());
+    const QStringList addCode{QStringLiteral("code"),     QStringLiteral("add"),
+                              QStringLiteral("--code"),   QStringLiteral("a021"),
+                              QStringLiteral("--name"),   QStringLiteral("Bank"),
+                              QStringLiteral("--row"),    QStringLiteral("1"),
+                              QStringLiteral("--column"), QStringLiteral("1")};
+
+    EXPECT_EQ(cli(addCode), 1) << "refused, as a check refuses";
+    EXPECT_TRUE(rows(QStringLiteral("SELECT oKod FROM oszlopkod")).isEmpty());
+    // The tables may be the other program's opening at work: they stay.
+    EXPECT_EQ(leftovers().size(), 4);
+
+    data().releaseUserLock();
+    EXPECT_EQ(cli(addCode), 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT oKod FROM oszlopkod")), QStringList{"a021"});
+    EXPECT_TRUE(leftovers().isEmpty());
+}

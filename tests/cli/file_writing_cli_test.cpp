@@ -1,0 +1,169 @@
+// Every file the command-line tool writes is written whole or not at all: on a full disk each
+// writing command exits 3 naming the file and the reason, the earlier file stays, and no
+// temporary file is left; leftovers of a killed run are removed when the tool starts; a list
+// name that is no plain file name is refused.
+#include "atomic_file.h"
+#include "cli_main.h"
+#include "full_disk.h"
+#include "paths.h"
+#include "test_database.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstdio>
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class FileWritingCli : public DbTest {
+  protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        // Written before any disk is made full: a file-size limit holds for every file.
+        config = TestDatabase::get().writeConfig(scratch.path());
+        load(QStringLiteral(
+            "INSERT INTO oszlopkod (oKod, oMegn) VALUES ('a021', 'Felújítási bank'), ('a07211', "
+            "'Üzemeltetési díj');\n"
+            "INSERT INTO partner (pKod, pTulajnev, pCim, pTulajcim, pCsoportos, pBank, pm2) VALUES"
+            " ('010001', 'Kiss Anna', 'Fő utca 1. 1/1', 'Fő utca 1.', 'x', '11773016-11111111', "
+            "60),"
+            " ('010002', 'Nagy Béla', 'Fő utca 1. 1/2', 'Fő utca 1.', '', '', 40);\n"
+            "INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, ePkod) VALUES"
+            " ('E1', '2010.01.01', 'a07211', 5000, '010001'), ('E2', '2010.01.01', 'a07211', 1000, "
+            "'010002')"));
+    }
+    // Runs the tool in this process on the given working folder; returns its stderr. A pipe
+    // catches it: under a file-size limit no file could.
+    QString run(const QString& workDir, const QStringList& command, int& status) {
+        int pipeFds[2];
+        if (::pipe(pipeFds) != 0) {
+            ADD_FAILURE() << "no pipe";
+            return {};
+        }
+        std::fflush(stderr);
+        const int saved = ::dup(2);
+        ::dup2(pipeFds[1], 2);
+        ::close(pipeFds[1]);
+        status = runCli(
+            QStringList{QStringLiteral("--config"), config, QStringLiteral("--workdir"), workDir} +
+            command);
+        std::fflush(stderr);
+        ::dup2(saved, 2);
+        ::close(saved);
+        QByteArray bytes;
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) bytes.append(buffer, n);
+        ::close(pipeFds[0]);
+        return QString::fromUtf8(bytes);
+    }
+    QTemporaryDir scratch;  // the settings file, on a disk with room
+    QString config;
+};
+
+TEST_F(FileWritingCli, EveryWritingCommandRefusesAFullDiskAndKeepsTheEarlierFile) {
+    const QString dates = QStringLiteral("--from 2010.01.01 --to 2010.12.31");
+    const struct {
+        const char* name;
+        QString command;
+        QString output;  // in the working folder
+    } cases[] = {
+        {"collection file",
+         QStringLiteral(
+             "collection export %1 --from-partner 010001 --to-partner 010002 --created 2010.01.03 "
+             "--value-date 2010.01.08 --list-name U1")
+             .arg(dates),
+         QStringLiteral("U1.031")},
+        {"statement", QStringLiteral("statement --partner 010001 %1 --pdf kivonat.pdf").arg(dates),
+         QStringLiteral("kivonat.pdf")},
+        {"arrears",
+         QStringLiteral(
+             "arrears --from-partner 010001 --to-partner 010002 %1 --list both --pdf h.pdf")
+             .arg(dates),
+         QStringLiteral("h.pdf")},
+        {"block",
+         QStringLiteral("block --from-partner 010001 --to-partner 010002 %1 --codes "
+                        "a021,a021,a07211,a021 --pdf t.pdf")
+             .arg(dates),
+         QStringLiteral("t.pdf")},
+        {"dunning", QStringLiteral("dunning --stairwell 1 %1 --pdf levelek.pdf").arg(dates),
+         QStringLiteral("levelek.pdf")},
+        {"voting",
+         QStringLiteral("voting --from-partner 010001 --to-partner 010002 --pdf lista.pdf"),
+         QStringLiteral("lista.pdf")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FullDisk disk;
+        ASSERT_TRUE(paths::prepareWorkDir(disk.path()).isEmpty());
+        disk.put(QStringLiteral("lepcsohazak.txt"), "010001-010036 Fő utca 1.\n");
+        const QByteArray earlier("the earlier output");
+        disk.put(c.output, earlier);
+        const QStringList before = disk.entries();
+        disk.fill();
+        int status = -1;
+        const QString err = run(disk.path(), c.command.split(QLatin1Char(' ')), status);
+        EXPECT_EQ(status, 3) << err.toStdString();
+        EXPECT_TRUE(err.contains(disk.filePath(c.output))) << err.toStdString();
+        EXPECT_TRUE(err.contains(
+            QString(disk.expectedReason()).replace(QLatin1Char('\r'), QLatin1Char(' '))))
+            << err.toStdString();
+        EXPECT_FALSE(err.contains(QStringLiteral("elkészült"))) << err.toStdString();
+        EXPECT_EQ(fileBytes(disk.filePath(c.output)), earlier);
+        EXPECT_EQ(disk.entries(), before);
+    }
+}
+
+TEST_F(FileWritingCli, StartRemovesLeftoversOfKilledRunsOnly) {
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    // A process that has ended: its pid names no running program.
+    const pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ASSERT_GT(dead, 0);
+    ::waitpid(dead, nullptr, 0);
+    const QString stale = QStringLiteral(".U1.031.vztmp-%1-aB3xY9").arg(dead);
+    const QString running = QStringLiteral(".kivonat.pdf.vztmp-%1-Zz0000").arg(::getppid());
+    const QString lookalike = QStringLiteral(".notes.vztmp-backup");
+    for (const QString& name : {stale, running, lookalike}) {
+        QFile f(QDir(work.path()).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    int status = -1;
+    run(work.path(), {QStringLiteral("db"), QStringLiteral("check")}, status);
+    EXPECT_EQ(status, 0);
+    const QStringList left = QDir(work.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_FALSE(left.contains(stale));
+    EXPECT_TRUE(left.contains(running));
+    EXPECT_TRUE(left.contains(lookalike));
+}
+
+TEST_F(FileWritingCli, AListNameWithAControlCharacterFromOtpTxtIsRefused) {
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    QFile otp(QDir(work.path()).filePath(QStringLiteral("otp.txt")));
+    ASSERT_TRUE(otp.open(QIODevice::WriteOnly));
+    otp.write(QByteArray("010001\r\n010002\r\nU1\0x\r\n", 22));
+    otp.close();
+    int status = -1;
+    const QString err = run(
+        work.path(),
+        QStringLiteral("collection export --from 2010.01.01 --to 2010.12.31 --created 2010.01.03 "
+                       "--value-date 2010.01.08")
+            .split(QLatin1Char(' ')),
+        status);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(err.startsWith(QStringLiteral("A lista neve vezérlőkaraktert")))
+        << err.toStdString();
+    EXPECT_TRUE(
+        QDir(work.path()).entryList({QStringLiteral("U1*")}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+}  // namespace
