@@ -4,6 +4,7 @@
 #include "db_error.h"
 #include "formats.h"
 #include "query.h"
+#include "storable_text.h"
 #include "tdata.h"
 #include "transaction.h"
 #include "user_messages.h"
@@ -106,6 +107,11 @@ BookingResult bookReturnedList(TData& data, UserMessages& messages, const Bookin
         return refuse(BookingRefusal::BadPerformed, QStringLiteral("Hibás dátum!"));
     if (!fmt::isDate(r.settled))
         return refuse(BookingRefusal::BadSettled, QStringLiteral("Hibás dátum!"));
+    if (const QString bad = storable::refusal(QStringLiteral("A hivatkozás"), r.reference, 45);
+        !bad.isEmpty())
+        return refuse(BookingRefusal::BadReference, bad);
+    if (const QString bad = storable::refusal(QStringLiteral("A szöveg"), r.text, 45); !bad.isEmpty())
+        return refuse(BookingRefusal::BadText, bad);
     const QVector<Line> lines = tickedLines(r);
     if (voucherNumberInUse(data, r.voucherNo))
         return refuse(BookingRefusal::VoucherNoInUse,

@@ -33,6 +33,8 @@ enum class BookingRefusal {
     VoucherNoInUse,  // focus the voucher number
     BadPerformed,    // focus the performance date
     BadSettled,      // focus the settlement date
+    BadReference,    // a reference the header cannot hold; focus the reference
+    BadText,         // a text the header cannot hold; focus the text
     Failed,          // a database step failed; nothing was stored
 };
 

@@ -191,6 +191,12 @@ void TForm25::Button6Click() {
         case BookingRefusal::BadSettled:
             focus(Edit5);
             return;
+        case BookingRefusal::BadReference:
+            focus(Edit2);
+            return;
+        case BookingRefusal::BadText:
+            focus(Edit3);
+            return;
         case BookingRefusal::NoList:
         case BookingRefusal::BadList:
             focus(Edit1);

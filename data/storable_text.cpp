@@ -41,8 +41,7 @@ QString firstUnstorable(const QString& text) {
 
 QString refusal(const QString& what, const QString& text, int maxLength) {
     const QString bad = firstUnstorable(text);
-    if (!bad.isEmpty())
-        return QStringLiteral("%1: a(z) %2 karakter nem tárolható.").arg(what, bad);
+    if (!bad.isEmpty()) return QStringLiteral("%1: a(z) %2 karakter nem tárolható.").arg(what, bad);
     if (maxLength > 0 && text.toUcs4().size() > maxLength)
         return QStringLiteral("%1 legfeljebb %2 karakter lehet.").arg(what).arg(maxLength);
     return {};

@@ -76,20 +76,30 @@ TEST_F(EntryChecks, EditorsRefuseWhatTheBooksCannotHoldNamingTheBox) {
     p.renovation = QStringLiteral("2000000");
     EXPECT_EQ(partners::check(data(), p, true, messages), 12);
 
-    columncodes::Fields c{QStringLiteral("f099"), QStringLiteral("Díj €"), QStringLiteral("1"),
-                          QStringLiteral("1"), {}};
+    columncodes::Fields c{QStringLiteral("f099"),
+                          QStringLiteral("Díj €"),
+                          QStringLiteral("1"),
+                          QStringLiteral("1"),
+                          {}};
     EXPECT_EQ(columncodes::check(data(), c, true, messages), 2);
 
-    vouchers::Header h{{}, QStringLiteral("1"), QString(46, QLatin1Char('x')), QStringLiteral("x"),
-                       QStringLiteral("2024.01.02"), QStringLiteral("2024.01.02"), {}};
+    vouchers::Header h{{},
+                       QStringLiteral("1"),
+                       QString(46, QLatin1Char('x')),
+                       QStringLiteral("x"),
+                       QStringLiteral("2024.01.02"),
+                       QStringLiteral("2024.01.02"),
+                       {}};
     EXPECT_EQ(vouchers::checkHeader(h, messages), vouchers::Refusal::BadOriginal);
 
     // A code latin2 cannot hold is nobody's code: the look-up says so instead of failing.
-    const vouchers::Line euro{QStringLiteral("1"), {}, QStringLiteral("f011"), QStringLiteral("f011"),
-                              QStringLiteral("1€0"), QStringLiteral("5")};
+    const vouchers::Line euro{QStringLiteral("1"),    {},
+                              QStringLiteral("f011"), QStringLiteral("f011"),
+                              QStringLiteral("1€0"),  QStringLiteral("5")};
     EXPECT_EQ(vouchers::checkLine(data(), messages, euro), vouchers::LineRefusal::UnknownPartner);
-    const vouchers::Line big{QStringLiteral("1"), {}, QStringLiteral("f011"), QStringLiteral("f011"),
-                             QStringLiteral("100"), QStringLiteral("1000000000")};
+    const vouchers::Line big{QStringLiteral("1"),    {},
+                             QStringLiteral("f011"), QStringLiteral("f011"),
+                             QStringLiteral("100"),  QStringLiteral("1000000000")};
     EXPECT_EQ(vouchers::checkLine(data(), messages, big), vouchers::LineRefusal::TooLarge);
 
     EXPECT_EQ(messages.texts,
@@ -112,16 +122,22 @@ TEST_F(EntryChecks, CommandsRefuseEmptyOrUnstorableOptionsNamingTheOption) {
         const char* message;  // the usage error
     };
     const Case cases[] = {
-        {"empty date", &runVoucherAdd,
+        {"empty date",
+         &runVoucherAdd,
          {"--performed", "", "--settled", "2024.01.02", "--text", "x"},
          "Üres érték a(z) --performed kapcsolónál."},
-        {"empty amount", &runChargeAdd,
+        {"empty amount",
+         &runChargeAdd,
          {"--date", "2024.01.02", "--code", "f011", "--amount", "", "--partner", "100"},
          "Üres érték a(z) --amount kapcsolónál."},
-        {"blank code", &runPartnerAdd, {"--code", " ", "--address", "x", "--owner", "y"},
+        {"blank code",
+         &runPartnerAdd,
+         {"--code", " ", "--address", "x", "--owner", "y"},
          "Üres érték a(z) --code kapcsolónál."},
         {"empty number", &runVoucherDelete, {""}, "Üres paraméter a parancssorban."},
-        {"euro in a name", &runPartnerAdd, {"--address", "x", "--owner", "Díj €"},
+        {"euro in a name",
+         &runPartnerAdd,
+         {"--address", "x", "--owner", "Díj €"},
          "A(z) --owner értékében a(z) € karakter nem tárolható."},
     };
     const QStringList before = books();
