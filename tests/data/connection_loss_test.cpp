@@ -3,6 +3,7 @@
 // the books back (or says that another program has them).
 #include "db_error.h"
 #include "private_server.h"
+#include "server_process.h"
 #include "test_database.h"
 #include "transaction.h"
 
@@ -19,17 +20,7 @@ namespace {
 const QString kLost = QStringLiteral("Megszakadt a kapcsolat az adatbázissal.");
 
 qint64 serverPid() {
-    QFile f(TestDatabase::get().server().dir() + QStringLiteral("/mariadbd.pid"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    return f.readAll().trimmed().toLongLong();
-}
-
-// A zombie counts as ended.
-bool alive(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (pid <= 0 || !stat.open(QIODevice::ReadOnly)) return false;
-    const QByteArray line = stat.readAll();
-    return line.at(line.lastIndexOf(')') + 2) != 'Z';
+    return serverPid(TestDatabase::get().server().dir());
 }
 
 class ConnectionLoss : public DbTest {

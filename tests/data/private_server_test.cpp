@@ -12,25 +12,13 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include "server_process.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 const QStringList kSmall{QStringLiteral("--innodb-buffer-pool-size=32M"), QStringLiteral("--innodb-log-file-size=16M")};
-
-qint64 serverPid(const QString& dir) {
-    QFile f(dir + QStringLiteral("/mariadbd.pid"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    return f.readAll().trimmed().toLongLong();
-}
-
-// Ended servers may linger as zombies when nobody reaps them; they count as ended.
-bool alive(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (pid <= 0 || !stat.open(QIODevice::ReadOnly)) return false;
-    const QByteArray line = stat.readAll();
-    return line.at(line.lastIndexOf(')') + 2) != 'Z';
-}
 
 DatabaseTarget targetIn(const QString& dir) {
     DatabaseTarget t;
