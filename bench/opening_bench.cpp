@@ -32,6 +32,11 @@ long long scalar(const QString& sql) {
     return q.value(0).toLongLong();
 }
 
+QString text(const QString& sql) {
+    QSqlQuery q(g_books->data().db());
+    return q.exec(sql) && q.next() ? q.value(0).toString() : QString();
+}
+
 bool tableExists(const QString& name) {
     return scalar(
                QStringLiteral(
@@ -47,7 +52,13 @@ void restoreBooks() {
     run(QStringLiteral("CREATE TABLE eloiras LIKE bench_opening_eloiras"));
     run(QStringLiteral("INSERT INTO eloiras SELECT * FROM bench_opening_eloiras"));
     run(QStringLiteral("DELETE FROM nyitas"));
-    run(QStringLiteral("INSERT INTO nyitas SELECT * FROM bench_opening_nyitas"));
+    // By the kept table's columns: a kept copy made before the record grew columns still fits.
+    QSqlQuery columns(g_books->data().db());
+    columns.exec(QStringLiteral("SELECT GROUP_CONCAT(column_name ORDER BY ordinal_position) FROM "
+                                "information_schema.columns WHERE table_schema = DATABASE() AND "
+                                "table_name = 'bench_opening_nyitas'"));
+    const QString kept = columns.next() ? columns.value(0).toString() : QString();
+    run(QStringLiteral("INSERT INTO nyitas (%1) SELECT %1 FROM bench_opening_nyitas").arg(kept));
 }
 
 charges::OpeningInputs inputs(int year) {
@@ -56,8 +67,9 @@ charges::OpeningInputs inputs(int year) {
     in.date = QStringLiteral("%1.01.01").arg(year);
     in.overCode = QStringLiteral("a07001");
     in.arrearsCode = QStringLiteral("a07002");
-    in.fromPartner = QStringLiteral("000000");
-    in.toPartner = QStringLiteral("999999");
+    // The whole register: the opening takes only registered codes as the range's ends.
+    in.fromPartner = text(QStringLiteral("SELECT MIN(pKod) FROM partner"));
+    in.toPartner = text(QStringLiteral("SELECT MAX(pKod) FROM partner"));
     return in;
 }
 

@@ -1,6 +1,7 @@
 // The year opening.
 #include "year_opening.h"
 
+#include "code_lookup.h"
 #include "db_error.h"
 #include "formats.h"
 #include "query.h"
@@ -128,11 +129,18 @@ void replaceCharges(Query& q, const QDate& date, const OpeningInputs& in, qint64
         run(q, QStringLiteral("CREATE TABLE nyitas_uj LIKE nyitas"));
         run(q, QStringLiteral("INSERT INTO nyitas_uj SELECT * FROM nyitas"));
         q.close();
+        // The record keeps the exact totals of the opening charges written.
         q.setSql(QStringLiteral(
-            "INSERT INTO nyitas_uj (yKkelt, yBszam, yTetel) VALUES (:p1, :p2, :p3)"));
+            "INSERT INTO nyitas_uj (yKkelt, yBszam, yTetel, yPkodtol, yPkodig, yFosszeg, yAosszeg) "
+            "SELECT :p1, :p2, :p3, :p4, :p5, COALESCE(SUM(nF4), 0), COALESCE(SUM(nA2), 0) FROM nf "
+            "WHERE (nPkod >= :p6) AND (nPkod <= :p7)"));
         q.bindDate(QStringLiteral("p1"), date);
         q.bindText(QStringLiteral("p2"), in.number);
         q.bindInt(QStringLiteral("p3"), lastLine);
+        q.bindText(QStringLiteral("p4"), in.fromPartner);
+        q.bindText(QStringLiteral("p5"), in.toPartner);
+        q.bindText(QStringLiteral("p6"), in.fromPartner);
+        q.bindText(QStringLiteral("p7"), in.toPartner);
         q.exec();
     } catch (const DbError&) {
         dropLeftovers();
@@ -160,7 +168,101 @@ void replaceCharges(Query& q, const QDate& date, const OpeningInputs& in, qint64
     }
 }
 
+struct InputCheck {
+    OpeningField field = OpeningField::None;
+    QString text;
+    qint64 partners = 0;  // registered partners in the range
+};
+
+// The boxes in their order on the dialog; the first one wrong is the refusal.
+InputCheck checkInputs(TData& data, const OpeningInputs& in) {
+    const auto refusal = [](OpeningField field, const QString& text) {
+        return InputCheck{field, text, 0};
+    };
+    if (in.number.isEmpty())
+        return refusal(OpeningField::Number, QStringLiteral("Adja meg a bizonylatszámot!"));
+    if (in.number.size() > 8)
+        return refusal(OpeningField::Number,
+                       QStringLiteral("A bizonylatszám legfeljebb 8 karakter lehet!"));
+    if (!fmt::parseDate(in.date))
+        return refusal(OpeningField::Date, QStringLiteral("Hibás dátum!"));
+    const struct {
+        const QString& code;
+        OpeningField field;
+        QString name;
+    } codes[] = {{in.overCode, OpeningField::OverCode, QStringLiteral("túlfizetés kódj")},
+                 {in.arrearsCode, OpeningField::ArrearsCode, QStringLiteral("hátralék kódj")}};
+    for (const auto& c : codes) {
+        if (c.code.isEmpty())
+            return refusal(c.field, QStringLiteral("Adja meg a %1át!").arg(c.name));
+        if (c.code.size() > 6)
+            return refusal(c.field, QStringLiteral("Az oszlopkód legfeljebb 6 karakter lehet!"));
+        if (lookup::columnCodeCount(data, c.code) == 0)
+            return refusal(
+                c.field,
+                QStringLiteral("A %1a (%2) nincs az oszlopkódok között!").arg(c.name, c.code));
+    }
+    const struct {
+        const QString& code;
+        OpeningField field;
+        QString name;
+    } ends[] = {{in.fromPartner, OpeningField::FromPartner, QStringLiteral("kezdő")},
+                {in.toPartner, OpeningField::ToPartner, QStringLiteral("záró")}};
+    for (const auto& e : ends) {
+        if (e.code.isEmpty())
+            return refusal(e.field, QStringLiteral("Adja meg a %1 partnerkódot!").arg(e.name));
+        if (lookup::partnerCount(data, e.code) == 0)
+            return refusal(e.field, QStringLiteral("A %1 partnerkód (%2) nincs a partnerek között!")
+                                        .arg(e.name, e.code));
+    }
+    const QString reversed =
+        QStringLiteral("A kezdő partnerkód (%1) nagyobb a záró partnerkódnál (%2)!")
+            .arg(in.fromPartner, in.toPartner);
+    // Codes of digits compare by value; the range itself selects as the charges' codes compare
+    // (as texts), and with both ends registered it holds a partner exactly when it is in order.
+    bool fromIsNumber = false, toIsNumber = false;
+    const qint64 from = in.fromPartner.toLongLong(&fromIsNumber);
+    const qint64 to = in.toPartner.toLongLong(&toIsNumber);
+    if (fromIsNumber && toIsNumber && from > to)
+        return refusal(OpeningField::FromPartner, reversed);
+    Query& q = data.ZQ91;
+    q.close();
+    q.setSql(QStringLiteral(
+        "SELECT COUNT(*) AS partners FROM partner WHERE (pKod >= :p1) AND (pKod <= :p2)"));
+    q.bindText(QStringLiteral("p1"), in.fromPartner);
+    q.bindText(QStringLiteral("p2"), in.toPartner);
+    q.open();
+    const qint64 partners = q.integer(QStringLiteral("partners"));
+    q.close();
+    if (partners == 0) return refusal(OpeningField::FromPartner, reversed);
+    return InputCheck{OpeningField::None, QString(), partners};
+}
+
+QString openingQuestion(const QDate& date, qint64 partners) {
+    return QStringLiteral("A(z) %1 nyitás %2 partner előírását cseréli le. Folytatja?")
+        .arg(fmt::formatDate(date), fmt::whole(double(partners)));
+}
+
 }  // namespace
+
+QVector<OpeningRecord> listOpenings(TData& data) {
+    Query& q = data.ZQ91;
+    q.close();
+    q.setSql(
+        QStringLiteral("SELECT yKkelt, yBszam, yPkodtol, yPkodig, yFosszeg, yAosszeg "
+                       "FROM nyitas ORDER BY yID"));
+    q.open();
+    QVector<OpeningRecord> out;
+    for (int r = 0; r < q.rowCount(); ++r) {
+        q.setRow(r);
+        out << OpeningRecord{
+            q.date(QStringLiteral("yKkelt")),     q.text(QStringLiteral("yBszam")),
+            q.text(QStringLiteral("yPkodtol")),   q.text(QStringLiteral("yPkodig")),
+            q.number(QStringLiteral("yFosszeg")), q.number(QStringLiteral("yAosszeg"))};
+    }
+    q.close();
+    return out;
+}
 
 void removeInterruptedOpening(TData& data) {
     data.execute(QStringLiteral("DROP TABLE IF EXISTS ") + kSwapTables);
@@ -185,14 +287,16 @@ OpeningInputs readOpeningSettings(const QString& workDir, UserMessages& messages
         messages.message(QStringLiteral("A \"nyito.txt\" nem olvasható! A nyitó adatok üresek."));
         return in;
     }
-    QString* items[kSettingsLines] = {&in.number, &in.overCode, &in.arrearsCode, &in.fromPartner,
-                                      &in.toPartner};
-    for (int i = 0; i < kSettingsLines && i < lines->size(); ++i) *items[i] = lines->at(i);
-    if (lines->size() < kSettingsLines)
+    if (lines->size() < kSettingsLines) {
         messages.message(
             QStringLiteral(
-                "A \"nyito.txt\" csak %1 sorból áll az 5 helyett! A hiányzó nyitó adatok üresek.")
+                "A \"nyito.txt\" csak %1 sorból áll az 5 helyett! A nyitó adatok üresek.")
                 .arg(lines->size()));
+        return in;
+    }
+    QString* items[kSettingsLines] = {&in.number, &in.overCode, &in.arrearsCode, &in.fromPartner,
+                                      &in.toPartner};
+    for (int i = 0; i < kSettingsLines; ++i) *items[i] = lines->at(i);
     return in;
 }
 
@@ -204,17 +308,13 @@ OpeningResult runYearOpening(TData& data, UserMessages& messages, const OpeningI
         result.refused = field;
         return result;
     };
+    const InputCheck check = checkInputs(data, in);
+    if (check.field != OpeningField::None) return refuse(check.field, check.text);
     const auto date = fmt::parseDate(in.date);
-    if (!date) return refuse(OpeningField::Date, QStringLiteral("Hibás dátum!"));
-    if (in.number.size() > 8)
-        return refuse(OpeningField::Number,
-                      QStringLiteral("A bizonylatszám legfeljebb 8 karakter lehet!"));
-    if (in.overCode.size() > 6)
-        return refuse(OpeningField::OverCode,
-                      QStringLiteral("Az oszlopkód legfeljebb 6 karakter lehet!"));
-    if (in.arrearsCode.size() > 6)
-        return refuse(OpeningField::ArrearsCode,
-                      QStringLiteral("Az oszlopkód legfeljebb 6 karakter lehet!"));
+    if (!messages.ask(openingQuestion(*date, check.partners))) {
+        result.status = RunStatus::Refused;
+        return result;
+    }
 
     Query& q = data.ZQ91;
     auto failed = [&] {
@@ -264,7 +364,7 @@ OpeningResult runYearOpening(TData& data, UserMessages& messages, const OpeningI
     if (!linesCopied) return failed();
 
     // The charges carried are exactly the ones replaced below: dated before the opening (or not
-    // dated at all, which no statement shows). A plain scan: nearly every row qualifies.
+    // dated at all, which no statement shows).
     const bool chargesCopied = copyInTransaction(
         data, messages,
         [&](Query& ins) {
@@ -272,7 +372,7 @@ OpeningResult runYearOpening(TData& data, UserMessages& messages, const OpeningI
             ins.setSql(QStringLiteral(
                 "INSERT INTO munka (mPkod, mFosszeg, mAosszeg) "
                 "SELECT ePkod, SUM(eFosszeg), SUM(eAosszeg) "
-                "FROM eloiras IGNORE INDEX (eloiras_pkod, eloiras_kkelt) "
+                "FROM eloiras "
                 "WHERE (eKkelt < :p1 OR eKkelt IS NULL) GROUP BY ePkod ORDER BY NULL"));
             ins.bindDate(QStringLiteral("p1"), *date);
             ins.exec();

@@ -13,7 +13,9 @@
 
 #include "template_operations.h"
 
+#include <QDate>
 #include <QString>
+#include <QVector>
 
 class TData;
 class UserMessages;
@@ -37,12 +39,13 @@ QString defaultOpeningDate(const QString& today);
 
 // The five lines of nyito.txt in workDir into number, over code, arrears code, from and to
 // partner (each line whole); the date stays empty. A missing file or one of fewer lines is
-// announced and the values it lacks stay empty.
+// announced and fills nothing: half a set of settings would open with the wrong values.
 OpeningInputs readOpeningSettings(const QString& workDir, UserMessages& messages);
 
 // The box a refusal points at.
-enum class OpeningField { None, Number, Date, OverCode, ArrearsCode };
+enum class OpeningField { None, Number, Date, OverCode, ArrearsCode, FromPartner, ToPartner };
 
+// Refused with field None: the question before the run was answered "Nem".
 struct OpeningResult {
     RunStatus status = RunStatus::Done;
     OpeningField refused = OpeningField::None;
@@ -50,16 +53,30 @@ struct OpeningResult {
     double sumA = 0;
 };
 
-// Runs the opening. The inputs are checked before anything changes (a date that is no date, a
-// number over 8 or a code over 6 characters refuse). The scratch tables munka and nf are
-// refilled on the way (munka with each partner's sums); a failed step is announced and ends the
-// run before any charge is touched. The carried charges give way to the opening charges and the
-// opening is recorded all together or not at all: a failure there is thrown and leaves the
-// charges as they were; once they are in place the run reports success. Ends with "Nyitás vége.
-// Nyitó tételek az előirásba. ". Database errors of the unguarded steps are thrown.
+// Runs the opening. The inputs are checked before anything changes: a number of 1 to 8
+// characters, a date, two registered column codes and a range of registered partner codes in
+// order; then the user is asked, naming the date and the partners of the range. The scratch tables
+// munka and nf are refilled on the way (munka with each partner's sums); a failed step is announced
+// and ends the run before any charge is touched. The carried charges give way to the opening
+// charges and the opening is recorded all together or not at all: a failure there is thrown and
+// leaves the charges as they were; once they are in place the run reports success. Ends with
+// "Nyitás vége. Nyitó tételek az előirásba. ". Database errors of the unguarded steps are thrown.
 OpeningResult runYearOpening(TData& data, UserMessages& messages, const OpeningInputs& inputs);
 
 QString openingDoneText();
+
+// One opening as recorded: its date, number, partner range and the totals it wrote.
+struct OpeningRecord {
+    QDate date;
+    QString number;
+    QString fromPartner;
+    QString toPartner;
+    double sumF = 0;
+    double sumA = 0;
+};
+
+// The openings run so far, oldest first.
+QVector<OpeningRecord> listOpenings(TData& data);
 
 // Drops the scratch tables of an opening that was killed on its way. Only while no other
 // program works on the books (under the one-user hold), as an opening may be running there.

@@ -106,6 +106,12 @@ void TForm28::Button7Click() {
         case charges::OpeningField::ArrearsCode:
             Edit4->setFocus();
             break;
+        case charges::OpeningField::FromPartner:
+            Edit7->setFocus();
+            break;
+        case charges::OpeningField::ToPartner:
+            Edit8->setFocus();
+            break;
         case charges::OpeningField::None:
             break;
     }

@@ -15,7 +15,8 @@ class TForm28 : public QDialog {
 
     // The opening date of this year, the boxes from nyito.txt, the totals empty.
     void FormShow();
-    // "Nyitás": runs the opening; the totals show what it wrote and the dialog stays open.
+    // "Nyitás": asks, then runs the opening; the totals show what it wrote and the dialog stays
+    // open. A refused box takes the focus.
     void Button7Click();
 
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8;

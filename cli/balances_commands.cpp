@@ -1,4 +1,5 @@
-// balances, rates, opening: the same operations as the dialogs TForm23, TForm13 and TForm28.
+// balances, rates, opening: the same operations as the dialogs TForm23, TForm13 and TForm28, and
+// the record of the openings.
 #include "balances_commands.h"
 
 #include "args.h"
@@ -97,4 +98,16 @@ int runOpening(CliContext& ctx, const QStringList& args) {
             break;
     }
     return ExitFailure;
+}
+
+int runOpeningList(CliContext& ctx, const QStringList& args) {
+    const CommandArgs a(args, {});
+    noPositional(a);
+    QVector<QVariantList> rows;
+    for (const charges::OpeningRecord& o : charges::listOpenings(ctx.data))
+        rows << QVariantList{o.date, o.number, o.fromPartner, o.toPartner, o.sumF, o.sumA};
+    ctx.writeTable({QStringLiteral("date"), QStringLiteral("number"), QStringLiteral("from_partner"),
+                    QStringLiteral("to_partner"), QStringLiteral("sumF"), QStringLiteral("sumA")},
+                   rows);
+    return ExitDone;
 }

@@ -1,5 +1,5 @@
-// balances, rates, opening: the bank and cash balances, the rates by stairwell and the year
-// opening from a script.
+// balances, rates, opening: the bank and cash balances, the rates by stairwell, the year
+// opening and the list of openings from a script.
 #pragma once
 
 #include "cli_context.h"
@@ -7,3 +7,4 @@
 int runBalances(CliContext& ctx, const QStringList& args);
 int runRates(CliContext& ctx, const QStringList& args);
 int runOpening(CliContext& ctx, const QStringList& args);
+int runOpeningList(CliContext& ctx, const QStringList& args);

@@ -51,14 +51,14 @@ bool fillMarkedRows(TData& data, UserMessages& messages, const ExportRequest& r)
     const QString lines = QStringLiteral(
         "INSERT INTO munka (mBszam, mKkelt, moKod, mFosszeg, mAosszeg, mPkod, mTomb) "
         "SELECT tBszam, fKkelt, toKod, tFosszeg, tAosszeg, tPkod, pCsoportos FROM fej "
-        "STRAIGHT_JOIN tetelek ON tetelek.tBszam = fej.fBszam STRAIGHT_JOIN partner FORCE INDEX "
-        "(partner_kod) ON partner.pKod = tetelek.tPkod "
+        "STRAIGHT_JOIN tetelek ON tetelek.tBszam = fej.fBszam STRAIGHT_JOIN partner "
+        "ON partner.pKod = tetelek.tPkod "
         "WHERE (tPkod >= :p1 AND tPkod <= :p2) AND ((fKkelt >= :p3) AND (fKkelt <= :p4)) "
         "AND UPPER(pCsoportos) = 'X'");
     const QString charges = QStringLiteral(
         "INSERT INTO munka (mBszam, mKkelt, moKod, mFosszeg, mAosszeg, mPkod, mTomb) "
         "SELECT eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod, pCsoportos FROM eloiras "
-        "STRAIGHT_JOIN partner FORCE INDEX (partner_kod) ON partner.pKod = eloiras.ePkod "
+        "STRAIGHT_JOIN partner ON partner.pKod = eloiras.ePkod "
         "WHERE (ePkod >= :p1 AND ePkod <= :p2) AND ((eKkelt >= :p3) AND (eKkelt <= :p4)) "
         "AND UPPER(pCsoportos) = 'X'");
     const auto bind = [&](Query& q) {

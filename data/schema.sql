@@ -178,6 +178,13 @@ CREATE TABLE IF NOT EXISTS nyitas (
   yTetel BIGINT NOT NULL DEFAULT 0
 ) ENGINE=InnoDB DEFAULT CHARSET=latin2 COLLATE=latin2_hungarian_ci;
 
+-- What each opening carried, for the list of openings: its partner range and the totals of the
+-- opening charges it wrote. Added to a record made before these columns existed.
+ALTER TABLE nyitas ADD COLUMN IF NOT EXISTS yPkodtol VARCHAR(6) NULL DEFAULT '';
+ALTER TABLE nyitas ADD COLUMN IF NOT EXISTS yPkodig VARCHAR(6) NULL DEFAULT '';
+ALTER TABLE nyitas ADD COLUMN IF NOT EXISTS yFosszeg DECIMAL(18,4) NOT NULL DEFAULT 0;
+ALTER TABLE nyitas ADD COLUMN IF NOT EXISTS yAosszeg DECIMAL(18,4) NOT NULL DEFAULT 0;
+
 -- The single counter row.
 INSERT INTO sorszam (sJel, sEsorszam)
   SELECT '0', '0' FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM sorszam);

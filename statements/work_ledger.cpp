@@ -118,8 +118,8 @@ bool copyLinesAndCharges(TData& data, UserMessages& messages, const QString& lin
 bool fillWorkLedger(TData& data, UserMessages& messages, const PartnerFilter& partners, const QString& from,
                     const QString& to) {
     // A single partner is the range from its code to its code: the same rows, one statement.
-    // Several ranges (a whole cooperative's stairwells) are read through the period's headers
-    // and charges, once; a single range through its partners' lines and charges.
+    // Several ranges (a whole cooperative's stairwells) are read through the period's headers,
+    // once; a single range through its partners' lines. The server picks the charges' index.
     const bool several = !partners.more.isEmpty();
     const QString into = partners.sums ? QStringLiteral("INSERT INTO munka (mFosszeg, mAosszeg, mPkod) ")
                                        : QStringLiteral("INSERT INTO munka (mBszam, mKkelt, moKod, mFosszeg, mAosszeg, mPkod) ");
@@ -135,7 +135,7 @@ bool fillWorkLedger(TData& data, UserMessages& messages, const PartnerFilter& pa
         into +
         (partners.sums ? QStringLiteral("SELECT SUM(eFosszeg), SUM(eAosszeg), ePkod ")
                        : QStringLiteral("SELECT eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod ")) +
-        (several ? QStringLiteral("FROM eloiras FORCE INDEX (eloiras_kkelt) WHERE ") : QStringLiteral("FROM eloiras WHERE ")) +
+        QStringLiteral("FROM eloiras WHERE ") +
         partnerCondition(QStringLiteral("ePkod"), partners) + QStringLiteral(" AND ((eKkelt >= :p3) AND (eKkelt <= :p4))") +
         (partners.sums ? QStringLiteral(" GROUP BY ePkod") : QString());
     const auto bind = [&](Query& q) {

@@ -58,6 +58,8 @@ TEST_F(OpeningCli, RatesGoToThePartnersOfTheNumberedStairwells) {
 TEST_F(OpeningCli, TwoYearlyOpeningsCarryEachLineOnce) {
     write(QStringLiteral("nyito.txt"), "NY\r\na07001\r\na07002\r\n000000\r\n999999\r\n");
     load(QStringLiteral(
+        "INSERT INTO oszlopkod (oKod) VALUES ('a07001'), ('a07002');"
+        "INSERT INTO partner (pKod) VALUES ('000000'), ('999999');"
         "INSERT INTO fej (fBszam, fKkelt) VALUES ('1', '2009.05.01'), ('2', '2010.05.01');"
         "INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg, tPkod) VALUES "
         "('1', 'f011', 100, 0, '000100'), ('2', 'f011', 10, 0, '000100');"
@@ -73,6 +75,53 @@ TEST_F(OpeningCli, TwoYearlyOpeningsCarryEachLineOnce) {
     EXPECT_EQ(rows(QStringLiteral(
                   "SELECT eBszam, eKkelt, eoKod, CAST(eFosszeg AS CHAR), ePkod FROM eloiras")),
               QStringList{"NY2011|2011.01.01|a07001|70.0000|000100"});
+}
+
+TEST_F(OpeningCli, RefusedInputsExitOneAndLeaveTheBooksAsTheyWere) {
+    load(
+        QStringLiteral("INSERT INTO oszlopkod (oKod) VALUES ('a07001'), ('a07002');"
+                       "INSERT INTO partner (pKod) VALUES ('100101'), ('101428');"
+                       "INSERT INTO nyitas (yKkelt, yBszam) VALUES ('2010.01.01', 'NY2010');"
+                       "INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, ePkod) VALUES "
+                       "('5', '2010.02.01', 'a021', 100, '100101');"));
+    const auto books = [&] {
+        return rows(QStringLiteral("SELECT * FROM eloiras ORDER BY eID")) +
+               rows(QStringLiteral("SELECT * FROM nyitas ORDER BY yID"));
+    };
+    const QStringList before = books();
+    const QByteArray settings = "NY2011\r\na07001\r\na07002\r\n100101\r\n101428\r\n";
+    struct Case {
+        const char* name;
+        QByteArray file;  // nyito.txt; none when empty
+        QStringList options;
+    };
+    const Case cases[] = {
+        {"reversed range", settings, {"--from-partner", "101428", "--to-partner", "100101"}},
+        {"unregistered partner", settings, {"--to-partner", "101429"}},
+        {"empty number in the file", "\r\na07001\r\na07002\r\n100101\r\n101428\r\n", {}},
+        {"unregistered code", settings, {"--arrears-code", "a07003"}},
+        {"short file", "NY2011\r\na07001\r\na07002\r\n", {}},
+        {"short file, the rest given", "NY2011\r\n", {"--over-code", "a07001"}},
+        {"no file", QByteArray(), {}},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(dir.filePath(QStringLiteral("work/nyito.txt")));
+        if (!c.file.isEmpty()) write(QStringLiteral("nyito.txt"), c.file);
+        EXPECT_EQ(run(QStringList{QStringLiteral("opening"), QStringLiteral("--date"),
+                                  QStringLiteral("2011.01.01")} +
+                      c.options),
+                  1)
+            << c.name;
+        EXPECT_EQ(books(), before) << c.name;
+    }
+    // The same settings in order run the opening.
+    write(QStringLiteral("nyito.txt"), settings);
+    EXPECT_EQ(
+        run({QStringLiteral("opening"), QStringLiteral("--date"), QStringLiteral("2011.01.01")}),
+        0);
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT eBszam, eoKod, CAST(eFosszeg AS CHAR), ePkod FROM eloiras")),
+        QStringList{"NY2011|a07001|100.0000|100101"});
 }
 
 }  // namespace

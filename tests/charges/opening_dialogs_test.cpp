@@ -34,7 +34,13 @@ class OpeningDialogs : public DbTest {
         write(QStringLiteral("nyito.txt"), "NY2011\r\na07001\r\na07002\r\n100000\r\n199999\r\n");
         load(
             QStringLiteral("INSERT INTO partner (pKod, pFeluj, pUzem, pTart) VALUES "
-                           "('010001', 1, 1, 1), ('010037', 1, 1, 1), ('020003', 1, 1, 1);"));
+                           "('010001', 1, 1, 1), ('010037', 1, 1, 1), ('020003', 1, 1, 1);"
+                           "INSERT INTO partner (pKod) VALUES ('100000'), ('199999');"
+                           "INSERT INTO oszlopkod (oKod) VALUES ('a07001'), ('a07002');"));
+    }
+    QStringList books() {
+        return rows(QStringLiteral("SELECT * FROM eloiras ORDER BY eID")) +
+               rows(QStringLiteral("SELECT * FROM nyitas ORDER BY yID"));
     }
     void TearDown() override { QDir::setCurrent(previous_); }
     void write(const QString& name, const QByteArray& bytes) {
@@ -76,7 +82,7 @@ TEST_F(OpeningDialogs, RatesDialogShowsSortedUncheckedStairwellsAndWritesTheChec
 
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(messages.texts.isEmpty());
-    EXPECT_EQ(partnerRates(),
+    EXPECT_EQ(partnerRates().mid(0, 3),
               (QStringList{"010001|12.5000|8.0000|0.0000", "010037|1.0000|1.0000|1.0000",
                            "020003|1.0000|1.0000|1.0000"}));
 }
@@ -143,7 +149,9 @@ TEST_F(OpeningDialogs, OpeningDialogFillsItsBoxesRunsAndShowsTheTotals) {
     dialog.Edit2->setText(QStringLiteral("2011.01.01"));
     QTest::mouseClick(dialog.Button7, Qt::LeftButton);
     EXPECT_EQ(messages.texts,
-              QStringList{QStringLiteral("Nyitás vége. Nyitó tételek az előirásba. ")});
+              (QStringList{QStringLiteral("A(z) 2011.01.01 nyitás 2 partner előírását cseréli le. "
+                                          "Folytatja?"),
+                           QStringLiteral("Nyitás vége. Nyitó tételek az előirásba. ")}));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.Edit5->text(), fmt::whole(1234567));
     EXPECT_EQ(dialog.Edit6->text(), fmt::whole(2500));
@@ -165,14 +173,61 @@ TEST_F(OpeningDialogs, OpeningRefusesABadDateWithFocusOnItAndChangesNothing) {
     EXPECT_EQ(rows(QStringLiteral("SELECT eBszam FROM eloiras")), QStringList{"1"});
 }
 
-TEST_F(OpeningDialogs, AShortSettingsFileIsAnnouncedAndItsMissingBoxesStayEmpty) {
+TEST_F(OpeningDialogs, AShortSettingsFileFillsNothingAndTheRunWaitsForTheBoxes) {
+    load(QStringLiteral(
+        "INSERT INTO eloiras (eBszam, eKkelt, ePkod) VALUES ('1', '2010.02.01', '100001');"));
+    const QStringList before = books();
     write(QStringLiteral("nyito.txt"), "NY2011\r\na07001\r\n");
     TForm28 dialog(nullptr, messages);
     dialog.show();
     EXPECT_EQ(messages.texts.size(), 1);
-    EXPECT_EQ(dialog.Edit3->text(), QStringLiteral("a07001"));
-    EXPECT_TRUE(dialog.Edit4->text().isEmpty());
-    EXPECT_TRUE(dialog.Edit8->text().isEmpty());
+    for (QLineEdit* box : {dialog.Edit1, dialog.Edit3, dialog.Edit4, dialog.Edit7, dialog.Edit8})
+        EXPECT_TRUE(box->text().isEmpty()) << box->objectName().toStdString();
+    messages.texts.clear();
+    QTest::mouseClick(dialog.Button7, Qt::LeftButton);
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Adja meg a bizonylatszámot!")});
+    EXPECT_EQ(dialog.focusWidget(), dialog.Edit1);
+    EXPECT_EQ(books(), before);
+}
+
+TEST_F(OpeningDialogs, AReversedRangeIsRefusedWithFocusOnItsFirstBox) {
+    TForm28 dialog(nullptr, messages);
+    dialog.show();
+    dialog.Edit7->setText(QStringLiteral("199999"));
+    dialog.Edit8->setText(QStringLiteral("100000"));
+    QTest::mouseClick(dialog.Button7, Qt::LeftButton);
+    EXPECT_EQ(messages.texts,
+              QStringList{QStringLiteral("A kezdő partnerkód (199999) nagyobb a záró partnerkódnál "
+                                         "(100000)!")});
+    EXPECT_EQ(dialog.focusWidget(), dialog.Edit7);
+    EXPECT_TRUE(rows(QStringLiteral("SELECT * FROM nyitas")).isEmpty());
+}
+
+TEST_F(OpeningDialogs, TheQuestionBeforeTheRunNamesDateAndPartnersAndNemChangesNothing) {
+    load(
+        QStringLiteral("INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, ePkod) VALUES "
+                       "('1', '2010.02.01', 'a021', 500, '100000');"));
+    const QStringList before = books();
+    TForm28 dialog(nullptr, messages);
+    dialog.show();
+    dialog.Edit2->setText(QStringLiteral("2011.01.01"));
+    const QString question =
+        QStringLiteral("A(z) 2011.01.01 nyitás 2 partner előírását cseréli le. Folytatja?");
+    messages.answers = {false};
+    QTest::mouseClick(dialog.Button7, Qt::LeftButton);
+    EXPECT_EQ(messages.texts, QStringList{question});
+    EXPECT_EQ(books(), before);
+    EXPECT_TRUE(dialog.Edit5->text().isEmpty());
+    EXPECT_TRUE(dialog.isVisible());
+
+    messages.texts.clear();
+    messages.answers = {true};
+    QTest::mouseClick(dialog.Button7, Qt::LeftButton);
+    EXPECT_EQ(messages.texts,
+              (QStringList{question, QStringLiteral("Nyitás vége. Nyitó tételek az előirásba. ")}));
+    EXPECT_EQ(dialog.Edit5->text(), fmt::whole(500));
+    EXPECT_EQ(rows(QStringLiteral("SELECT eBszam, eoKod, ePkod FROM eloiras")),
+              QStringList{"NY2011|a07001|100000"});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // and charge carried exactly once across successive openings.
 #include "year_opening.h"
 #include "db_error.h"
+#include "formats.h"
 #include "test_database.h"
 #include "user_messages.h"
 #include "work_ledger.h"
@@ -19,6 +20,16 @@ namespace {
 
 class YearOpening : public DbTest {
   protected:
+    // The codes of the boxes registered, and the ends of the ranges the tests open.
+    void SetUp() override {
+        DbTest::SetUp();
+        load(QStringLiteral(
+            "INSERT INTO oszlopkod (oKod) VALUES ('a071'), ('a072');"
+            "INSERT INTO partner (pKod) VALUES ('000000'), ('100000'), ('293711'), ('999999');"));
+    }
+    QStringList books() {
+        return charges() + rows(QStringLiteral("SELECT * FROM nyitas ORDER BY yID"));
+    }
     QStringList charges() {
         return rows(QStringLiteral(
             "SELECT eBszam, eKkelt, eoKod, CAST(eFosszeg AS CHAR), CAST(eAosszeg AS CHAR), ePkod "
@@ -89,7 +100,11 @@ TEST_F(YearOpening, CarriesEachPartnersBalanceOnItsCodeWithTheNumberAndDate) {
         inputs(QStringLiteral("2011.01.01"), QStringLiteral("100000"), QStringLiteral("293711")));
 
     EXPECT_EQ(r.status, RunStatus::Done);
-    EXPECT_EQ(messages.texts, QStringList{charges::openingDoneText()});
+    // The registered partners of the range: 100000, 100004 and 293711.
+    EXPECT_EQ(messages.texts,
+              (QStringList{QStringLiteral("A(z) 2011.01.01 nyitás 3 partner előírását cseréli le. "
+                                          "Folytatja?"),
+                           charges::openingDoneText()}));
     // 293712 lies above the range: its charge is gone all the same and it gets none.
     EXPECT_EQ(charges(), (QStringList{"NY|2011.01.01|a071|5000.0000|0.0000|100001",
                                       "NY|2011.01.01|a072|0.0000|2000.0000|100002",
@@ -101,6 +116,13 @@ TEST_F(YearOpening, CarriesEachPartnersBalanceOnItsCodeWithTheNumberAndDate) {
     EXPECT_EQ(rows(QStringLiteral("SELECT nPkod, CAST(nF1 AS CHAR) FROM nf ORDER BY nPkod")),
               (QStringList{"|9.0000", "100001|5000.0000", "100002|-2000.0000", "100003|0.0000",
                            "293712|4000.0000"}));
+    // The record: the range and the totals written, for the list of openings.
+    ASSERT_EQ(charges::listOpenings(data()).size(), 1);
+    const charges::OpeningRecord o = charges::listOpenings(data()).first();
+    EXPECT_EQ(QStringList({fmt::formatDate(o.date), o.number, o.fromPartner, o.toPartner}),
+              QStringList({"2011.01.01", "NY", "100000", "293711"}));
+    EXPECT_EQ(o.sumF, 5000);
+    EXPECT_EQ(o.sumA, 2000);
 }
 
 TEST_F(YearOpening, ARunOverNoBooksWritesNothingAndTotalsZero) {
@@ -113,43 +135,85 @@ TEST_F(YearOpening, ARunOverNoBooksWritesNothingAndTotalsZero) {
 
 TEST_F(YearOpening, InputsAreCheckedBeforeAnythingChanges) {
     charge(QStringLiteral("100001"), QStringLiteral("2010.01.01"), 100);
-    load(
-        QStringLiteral("INSERT INTO munka (mBszam, mPkod) VALUES ('régi', '100001');"
-                       "INSERT INTO nf (nBszam) VALUES ('régi');"));
-    const QStringList before = charges();
+    load(QStringLiteral(
+        "INSERT INTO partner (pKod) VALUES ('100101'), ('101428');"
+        "INSERT INTO nyitas (yKkelt, yBszam, yTetel) VALUES ('2010.01.01', 'RÉGI', 0);"
+        "INSERT INTO munka (mBszam, mPkod) VALUES ('régi', '100001');"
+        "INSERT INTO nf (nBszam) VALUES ('régi');"));
+    const QStringList before = books();
     struct Case {
+        const char* name;
         OpeningInputs in;
         OpeningField field;
         QString text;
     };
+    const auto with = [](void (*change)(OpeningInputs&)) {
+        OpeningInputs in = inputs(QStringLiteral("2011.01.01"));
+        change(in);
+        return in;
+    };
     const QString badCode = QStringLiteral("Az oszlopkód legfeljebb 6 karakter lehet!");
     const Case cases[] = {
-        {inputs(QStringLiteral("2011.13.01")), OpeningField::Date, QStringLiteral("Hibás dátum!")},
-        {inputs(QString()), OpeningField::Date, QStringLiteral("Hibás dátum!")},
-        {{QStringLiteral("123456789"), QStringLiteral("2011.01.01"), QStringLiteral("a071"),
-          QStringLiteral("a072"), QString(), QString()},
-         OpeningField::Number,
-         QStringLiteral("A bizonylatszám legfeljebb 8 karakter lehet!")},
-        {{QStringLiteral("NY"), QStringLiteral("2011.01.01"), QStringLiteral("a071000"),
-          QStringLiteral("a072"), QString(), QString()},
+        {"no number", with([](OpeningInputs& in) { in.number.clear(); }), OpeningField::Number,
+         QStringLiteral("Adja meg a bizonylatszámot!")},
+        {"long number", with([](OpeningInputs& in) { in.number = QStringLiteral("123456789"); }),
+         OpeningField::Number, QStringLiteral("A bizonylatszám legfeljebb 8 karakter lehet!")},
+        {"no date", inputs(QString()), OpeningField::Date, QStringLiteral("Hibás dátum!")},
+        {"no such day", inputs(QStringLiteral("2011.13.01")), OpeningField::Date,
+         QStringLiteral("Hibás dátum!")},
+        {"no over code", with([](OpeningInputs& in) { in.overCode.clear(); }),
+         OpeningField::OverCode, QStringLiteral("Adja meg a túlfizetés kódját!")},
+        {"long over code", with([](OpeningInputs& in) { in.overCode = QStringLiteral("a071000"); }),
+         OpeningField::OverCode, badCode},
+        {"unregistered over code",
+         with([](OpeningInputs& in) { in.overCode = QStringLiteral("a079"); }),
          OpeningField::OverCode,
-         badCode},
-        {{QStringLiteral("NY"), QStringLiteral("2011.01.01"), QStringLiteral("a071"),
-          QStringLiteral("a072000"), QString(), QString()},
+         QStringLiteral("A túlfizetés kódja (a079) nincs az oszlopkódok között!")},
+        {"long arrears code",
+         with([](OpeningInputs& in) { in.arrearsCode = QStringLiteral("a072000"); }),
+         OpeningField::ArrearsCode, badCode},
+        {"unregistered arrears code",
+         with([](OpeningInputs& in) { in.arrearsCode = QStringLiteral("a07"); }),
          OpeningField::ArrearsCode,
-         badCode},
+         QStringLiteral("A hátralék kódja (a07) nincs az oszlopkódok között!")},
+        {"no first partner", with([](OpeningInputs& in) { in.fromPartner.clear(); }),
+         OpeningField::FromPartner, QStringLiteral("Adja meg a kezdő partnerkódot!")},
+        {"mistyped first partner",
+         with([](OpeningInputs& in) { in.fromPartner = QStringLiteral("10l428"); }),
+         OpeningField::FromPartner,
+         QStringLiteral("A kezdő partnerkód (10l428) nincs a partnerek között!")},
+        {"no last partner", with([](OpeningInputs& in) { in.toPartner.clear(); }),
+         OpeningField::ToPartner, QStringLiteral("Adja meg a záró partnerkódot!")},
+        {"unregistered last partner",
+         with([](OpeningInputs& in) { in.toPartner = QStringLiteral("100001"); }),
+         OpeningField::ToPartner,
+         QStringLiteral("A záró partnerkód (100001) nincs a partnerek között!")},
+        {"reversed range",
+         inputs(QStringLiteral("2011.01.01"), QStringLiteral("101428"), QStringLiteral("100101")),
+         OpeningField::FromPartner,
+         QStringLiteral("A kezdő partnerkód (101428) nagyobb a záró partnerkódnál (100101)!")},
     };
     for (const Case& c : cases) {
         messages.texts.clear();
         const auto r = open(c.in);
-        EXPECT_EQ(r.status, RunStatus::Refused) << c.in.date.toStdString();
-        EXPECT_EQ(r.refused, c.field) << c.in.date.toStdString();
-        EXPECT_EQ(messages.texts, QStringList{c.text});
+        EXPECT_EQ(r.status, RunStatus::Refused) << c.name;
+        EXPECT_EQ(r.refused, c.field) << c.name;
+        EXPECT_EQ(messages.texts, QStringList{c.text}) << c.name;
     }
-    EXPECT_EQ(charges(), before);
+    // "Nem" to the question: asked once, nothing else said or changed.
+    messages.texts.clear();
+    messages.answers = {false};
+    const auto r = open(
+        inputs(QStringLiteral("2011.01.01"), QStringLiteral("100101"), QStringLiteral("101428")));
+    EXPECT_EQ(r.status, RunStatus::Refused);
+    EXPECT_EQ(r.refused, OpeningField::None);
+    EXPECT_EQ(messages.texts,
+              QStringList{QStringLiteral(
+                  "A(z) 2011.01.01 nyitás 2 partner előírását cseréli le. Folytatja?")});
+
+    EXPECT_EQ(books(), before);
     EXPECT_EQ(rows(QStringLiteral("SELECT mBszam FROM munka")), QStringList{"régi"});
     EXPECT_EQ(rows(QStringLiteral("SELECT nBszam FROM nf")), QStringList{"régi"});
-    EXPECT_TRUE(rows(QStringLiteral("SELECT * FROM nyitas")).isEmpty());
 }
 
 // A trigger that fails every statement of one kind on a table, dropped again by its guard.
@@ -195,7 +259,7 @@ TEST_F(YearOpening, AnOpeningInPlaceIsDoneThoughItsOldTablesCannotBeDropped) {
     data().execute(QStringLiteral("DROP TABLE test_ref"));
     EXPECT_EQ(r.status, RunStatus::Done);
     EXPECT_EQ(r.sumF, 400);
-    EXPECT_EQ(messages.texts, QStringList{charges::openingDoneText()});
+    EXPECT_EQ(messages.texts.last(), charges::openingDoneText());
     EXPECT_EQ(charges(), QStringList{"NY|2011.01.01|a071|400.0000|0.0000|100001"});
     const QString left = QStringLiteral(
         "SELECT table_name FROM information_schema.tables WHERE table_schema = DATABASE() AND "
@@ -211,7 +275,7 @@ TEST_F(YearOpening, AFailedStepBeforeTheChargesEndsTheRunWithItsMessage) {
     FailingTrigger failing(data(), QStringLiteral("UPDATE"), QStringLiteral("nf"));
     const auto r = open(inputs(QStringLiteral("2011.01.01")));
     EXPECT_EQ(r.status, RunStatus::Failed);
-    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Hiba: nBszam, nKkelt UPDATE nf -ben ")});
+    EXPECT_EQ(messages.texts.last(), QStringLiteral("Hiba: nBszam, nKkelt UPDATE nf -ben "));
     EXPECT_EQ(charges(), before);
 }
 
@@ -280,14 +344,14 @@ TEST_F(YearOpening, SettingsComeFromTheFileWithAMessageWhenItIsShortOrMissing) {
                   {in.number, in.date, in.overCode, in.arrearsCode, in.fromPartner, in.toPartner}),
               QStringList({"NY2011", "", "a07001 ", "a07002", "100000", "199999"}));
 
+    // A short file fills nothing: its lines may be shifted or cut off.
     write("NY2011\na07001\n");
     in = charges::readOpeningSettings(dir.path(), messages);
-    EXPECT_EQ(
-        messages.texts,
-        QStringList{QStringLiteral(
-            "A \"nyito.txt\" csak 2 sorból áll az 5 helyett! A hiányzó nyitó adatok üresek.")});
+    EXPECT_EQ(messages.texts,
+              QStringList{QStringLiteral(
+                  "A \"nyito.txt\" csak 2 sorból áll az 5 helyett! A nyitó adatok üresek.")});
     EXPECT_EQ(QStringList({in.number, in.overCode, in.arrearsCode, in.toPartner}),
-              QStringList({"NY2011", "a07001", "", ""}));
+              QStringList({"", "", "", ""}));
 
     messages.texts.clear();
     QFile::remove(QDir(dir.path()).filePath(QStringLiteral("nyito.txt")));
