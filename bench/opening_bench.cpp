@@ -54,9 +54,10 @@ void restoreBooks() {
     run(QStringLiteral("DELETE FROM nyitas"));
     // By the kept table's columns: a kept copy made before the record grew columns still fits.
     QSqlQuery columns(g_books->data().db());
-    columns.exec(QStringLiteral("SELECT GROUP_CONCAT(column_name ORDER BY ordinal_position) FROM "
-                                "information_schema.columns WHERE table_schema = DATABASE() AND "
-                                "table_name = 'bench_opening_nyitas'"));
+    columns.exec(
+        QStringLiteral("SELECT GROUP_CONCAT(column_name ORDER BY ordinal_position) FROM "
+                       "information_schema.columns WHERE table_schema = DATABASE() AND "
+                       "table_name = 'bench_opening_nyitas'"));
     const QString kept = columns.next() ? columns.value(0).toString() : QString();
     run(QStringLiteral("INSERT INTO nyitas (%1) SELECT %1 FROM bench_opening_nyitas").arg(kept));
 }
