@@ -37,6 +37,13 @@ void bindDateText(Query& q, const QString& param, const QString& text) {
         q.bindText(param, text);
 }
 
+// stored, when given, says afterwards whether the save was committed.
+void tellCommit(SaveSpec& spec, bool* stored) {
+    if (!stored) return;
+    *stored = false;
+    spec.committed = [stored] { *stored = true; };
+}
+
 void bindHeader(Query& q, const Header& h) {
     q.bindText(QStringLiteral("p1"), h.number);
     q.bindText(QStringLiteral("p2"), h.original);
@@ -151,10 +158,7 @@ SaveOutcome Draft::saveLine(UserMessages& messages, const Line& l, bool newMode,
     spec.insertFailure = QStringLiteral("Hiba: Új, INSERT-append a tételek sorben ");
     spec.changeFailure = QStringLiteral("Hiba: Új, INSERT-edit a tételek sorban ");
     spec.generalFailure = QStringLiteral("Hiba az append vagy edit közben a tételek sorban!");
-    if (stored) {
-        *stored = false;
-        spec.committed = [stored] { *stored = true; };
-    }
+    tellCommit(spec, stored);
     spec.reload = [&] {
         openLines();
         // A new line has no key yet: the list stands on its first line.
@@ -246,10 +250,7 @@ SaveOutcome Draft::save(UserMessages& messages, const Header& h, bool newMode, b
     spec.insertFailure = QStringLiteral("Hiba: Újban, INSERT-append a fejben ");
     spec.changeFailure = QStringLiteral("Hiba: Újban, REPLACE-edit a fejben ");
     spec.generalFailure = QStringLiteral("Hiba az append vagy edit közben a fejben!");
-    if (stored) {
-        *stored = false;
-        spec.committed = [stored] { *stored = true; };
-    }
+    tellCommit(spec, stored);
     spec.reload = [&] {
         openHeaders(data_);
         data_.ZQ10.locate(QStringLiteral("fBszam"), handOver().SavedVoucherNo);
