@@ -226,6 +226,10 @@ qint64 PrivateServer::startServer() {
     return pid;
 }
 
+namespace {
+constexpr int kHungServerWaitMs = 10000;
+}
+
 void PrivateServer::waitUntilAnswering(qint64 pid, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     // Ready when it answers and has written its pid file (the file tells the last user whom to stop).
@@ -243,8 +247,9 @@ void PrivateServer::startUnlessAnswering(int timeoutMs) {
     if (answering()) return;
     if (qint64 pid = runningPid()) {
         // A server of this folder is alive but not answering yet (or any more): let it finish
-        // starting, or wait for it to end before starting a new one.
-        QDeadlineTimer deadline(timeoutMs);
+        // starting, or wait for it to end before starting a new one. A stopped or hung server
+        // would keep the user waiting the whole start time, so its wait is short.
+        QDeadlineTimer deadline(qMin(timeoutMs, kHungServerWaitMs));
         while (!answering() && processAlive(pid) && !deadline.hasExpired()) QThread::msleep(25);
     }
     if (answering()) return;
