@@ -251,6 +251,10 @@ void ChargeEditor::Button2Click() {
         return;
     }
     const bool newMode = handOver().DialogMode == table_.newMode;
+    if (charges::refuseClosed(data_, table_, f, newMode, messages_)) {
+        Edit1->setFocus();
+        return;
+    }
     if (charges::save(data_, messages_, table_, f, newMode, loaded_) == SaveOutcome::Closed)
         accept();
 }

@@ -1,6 +1,7 @@
 // Charge and template register operations.
 #include "charge_register.h"
 
+#include "closed_period.h"
 #include "code_lookup.h"
 #include "db_error.h"
 #include "formats.h"
@@ -281,7 +282,53 @@ bool remove(TData& data, UserMessages& messages, const ChargeTable& t) {
     return remove(data, messages, t, list.text(t.id));
 }
 
+namespace {
+// The stored row's date and whether it is one of the last opening's charges; the new date
+// joins in for a save.
+bool refuseStored(TData& data, const ChargeTable& t, const QString& id, const QDate& newDate,
+                  UserMessages& messages) {
+    if (&t != &chargeTable()) return false;
+    QDate stored;
+    std::optional<QDate> openedBy;
+    if (!id.isEmpty()) {
+        Query q(data, QStringLiteral("chargePeriod"));
+        q.setSql(QStringLiteral(
+            "SELECT e.eKkelt, (SELECT y.yKkelt FROM nyitas y WHERE e.eID BETWEEN y.yEtol AND "
+            "y.yEig ORDER BY y.yKkelt DESC LIMIT 1) AS openedBy FROM eloiras e WHERE e.eID = :p1"));
+        q.bindText(QStringLiteral("p1"), id);
+        q.open();
+        if (!q.isEmpty()) {
+            if (!q.isNull(QStringLiteral("eKkelt"))) stored = q.date(QStringLiteral("eKkelt"));
+            if (!q.isNull(QStringLiteral("openedBy")))
+                openedBy = q.date(QStringLiteral("openedBy"));
+        }
+    }
+    if (openedBy) {
+        messages.message(QStringLiteral("Ez a tétel a(z) %1 nyitás nyitó előírása. Előbb vonja "
+                                        "vissza a nyitást.")
+                             .arg(fmt::formatDate(*openedBy)));
+        return true;
+    }
+    const QString refusal = closedperiod::refusal(data, {stored, newDate});
+    if (refusal.isEmpty()) return false;
+    messages.message(refusal);
+    return true;
+}
+}  // namespace
+
+bool refuseClosed(TData& data, const ChargeTable& t, const Fields& f, bool newMode,
+                  UserMessages& messages) {
+    return refuseStored(data, t, newMode ? QString() : f.id,
+                        fmt::parseDate(f.date).value_or(QDate()), messages);
+}
+
+bool refuseClosedRow(TData& data, const ChargeTable& t, const QString& id,
+                        UserMessages& messages) {
+    return refuseStored(data, t, id, QDate(), messages);
+}
+
 bool remove(TData& data, UserMessages& messages, const ChargeTable& t, const QString& id) {
+    if (refuseClosedRow(data, t, id, messages)) return false;
     Query& list = t.listQuery(data);
     DeleteSpec spec;
     spec.usageCount = [] { return qint64(0); };

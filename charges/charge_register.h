@@ -89,6 +89,15 @@ Amounts amountsFor(const QString& amount, const QString& code, const std::option
 // is not a number throws AppError.
 int check(TData& data, const Fields& fields, UserMessages& messages);
 
+// After check(): refuses (after its message) what would touch the closed period, a charge dated
+// before the last opening's date (new, stored or moved there) and the last opening's own
+// charges, which only its undo takes back. Template rows are not the books and always pass.
+bool refuseClosed(TData& data, const ChargeTable& table, const Fields& fields, bool newMode,
+                  UserMessages& messages);
+// The same for the stored row with the key id, before it is changed or deleted.
+bool refuseClosedRow(TData& data, const ChargeTable& table, const QString& id,
+                        UserMessages& messages);
+
 // What a save stored, filled once it is committed.
 struct SavedRow {
     QString id;
@@ -108,7 +117,7 @@ SaveOutcome save(TData& data, UserMessages& messages, const ChargeTable& table,
                  SavedRow* saved = nullptr, bool reloadList = true);
 
 // Deletes the current row of the list without asking and refreshes the list; false when there
-// is no current row or the delete failed (after its message).
+// is no current row, the row is in the closed period or the delete failed (after its message).
 bool remove(TData& data, UserMessages& messages, const ChargeTable& table);
 // The same for the row with the key id; the list is refreshed when it is open.
 bool remove(TData& data, UserMessages& messages, const ChargeTable& table, const QString& id);

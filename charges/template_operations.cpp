@@ -1,6 +1,7 @@
 // Template generation, dating and posting.
 #include "template_operations.h"
 
+#include "closed_period.h"
 #include "formats.h"
 #include "save_pattern.h"
 #include "tdata.h"
@@ -145,6 +146,17 @@ PostResult postTemplate(TData& data, UserMessages& messages) {
     if (q.integer(QStringLiteral("db")) > 0) {
         messages.message(undatedText());
         return {RunStatus::Refused};
+    }
+    q.close();
+    q.setSql(QStringLiteral("SELECT MIN(lKkelt) AS earliest FROM meloiras"));
+    q.open();
+    if (!q.isNull(QStringLiteral("earliest"))) {
+        const QString closed =
+            closedperiod::refusal(data, {q.date(QStringLiteral("earliest"))});
+        if (!closed.isEmpty()) {
+            messages.message(closed);
+            return {RunStatus::Refused};
+        }
     }
     // A month is posted when one of the template's own rows already stands among the charges:
     // the number and date alone would also match a charge entered by hand under that number.

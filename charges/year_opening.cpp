@@ -4,6 +4,7 @@
 #include "code_lookup.h"
 #include "db_error.h"
 #include "formats.h"
+#include "opening_tables.h"
 #include "query.h"
 #include "tdata.h"
 #include "text_files.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <functional>
+#include <optional>
 
 namespace charges {
 
@@ -18,11 +20,7 @@ namespace {
 
 constexpr int kSettingsLines = 5;
 
-void run(Query& q, const QString& sql) {
-    q.close();
-    q.setSql(sql);
-    q.exec();
-}
+using openingtables::run;
 
 // One guarded step: its message on failure, and the run ends (nothing has touched the charges).
 bool guarded(UserMessages& messages, const QString& failure, const std::function<void()>& step) {
@@ -59,60 +57,42 @@ bool copyInTransaction(TData& data, UserMessages& messages,
     return false;
 }
 
-struct EarlierOpening {
-    QDate date;
-    qint64 lastLine = 0;
-};
-
-// The earlier openings whose record still decides something: one that saw no later line and
-// no later date than another holds nothing the other does not (with openings year after year
-// that leaves the last one).
-QVector<EarlierOpening> earlierOpenings(Query& q) {
+// The last opening's date: this opening carries the lines settled from it on.
+std::optional<QDate> lastOpeningDate(Query& q) {
     q.close();
-    q.setSql(QStringLiteral("SELECT yKkelt, yTetel FROM nyitas ORDER BY yTetel DESC, yKkelt DESC"));
+    q.setSql(QStringLiteral("SELECT MAX(yKkelt) AS last FROM nyitas"));
     q.open();
-    QVector<EarlierOpening> out;
-    for (int r = 0; r < q.rowCount(); ++r) {
-        q.setRow(r);
-        const EarlierOpening o{q.date(QStringLiteral("yKkelt")),
-                               q.integer(QStringLiteral("yTetel"))};
-        if (out.isEmpty() || o.date > out.last().date) out << o;
-    }
-    return out;
-}
-
-// The new and old tables of the swap below, which a killed opening leaves behind.
-const QString kSwapTables = QStringLiteral("eloiras_uj, nyitas_uj, eloiras_regi, nyitas_regi");
-
-// Whether the swap's RENAME ran: the old tables stand under their old names and the new ones
-// are in place. Asked when the RENAME reported an error, which a lost answer can be too.
-bool swapDone(Query& q) {
+    std::optional<QDate> last;
+    if (!q.isNull(QStringLiteral("last"))) last = q.date(QStringLiteral("last"));
     q.close();
-    q.setSql(QStringLiteral(
-        "SELECT SUM(table_name IN ('eloiras_regi', 'nyitas_regi')) AS old_kept, "
-        "SUM(table_name IN ('eloiras_uj', 'nyitas_uj')) AS new_left FROM information_schema.tables "
-        "WHERE table_schema = DATABASE()"));
-    q.open();
-    return q.integer(QStringLiteral("old_kept")) == 2 && q.integer(QStringLiteral("new_left")) == 0;
+    return last;
 }
 
 // Puts the opening charges in place of the carried ones and records the opening, all or
-// nothing. Deleting a million charges row by row takes minutes, so the kept charges and the
-// opening charges are written into a new table, the record into a new copy of nyitas, and one
-// RENAME, which the server runs as a whole or not at all, puts both in place. A failure before
-// it leaves the charges and the record as they were.
-void replaceCharges(Query& q, const QDate& date, const OpeningInputs& in, qint64 lastLine) {
-    const QString leftovers = QStringLiteral("DROP TABLE IF EXISTS ") + kSwapTables;
-    run(q, leftovers);
-    const auto dropLeftovers = [&] {
-        try {
-            run(q, leftovers);
-        } catch (const DbError&) {
-            // The next start or opening removes them.
-        }
-    };
+// nothing: the kept charges and the opening charges go into a new table, the record into a new
+// copy of nyitas, and one RENAME puts both in place and keeps the old charges table whole, under
+// the opening's own name, for its undo. A failure before the RENAME leaves the charges and the
+// record as they were.
+void replaceCharges(Query& q, const QDate& date, const OpeningInputs& in) {
+    run(q, QStringLiteral("DROP TABLE IF EXISTS ") + openingtables::leftovers());
+    q.close();
+    // A key no kept table has either: one whose record is gone (restored books) stays unused.
+    q.setSql(QStringLiteral(
+        "SELECT GREATEST(COALESCE((SELECT MAX(yID) FROM nyitas), 0), COALESCE((SELECT "
+        "MAX(CAST(SUBSTRING(table_name, 16) AS UNSIGNED)) FROM information_schema.tables WHERE "
+        "table_schema = DATABASE() AND table_name LIKE 'eloiras\\_nyitas\\_%'), 0)) + 1 AS id"));
+    q.open();
+    const qint64 id = q.integer(QStringLiteral("id"));
+    q.close();
+    q.setSql(QStringLiteral("SELECT COALESCE(MAX(eID), 0) + 1 AS next FROM eloiras"));
+    q.open();
+    const qint64 first = q.integer(QStringLiteral("next"));
+    q.close();
     try {
         run(q, QStringLiteral("CREATE TABLE eloiras_uj LIKE eloiras"));
+        // The opening charges take keys above every charge kept for the undo, so that no charge
+        // added later can take the key of one the undo brings back.
+        run(q, QStringLiteral("ALTER TABLE eloiras_uj AUTO_INCREMENT = %1").arg(first));
         q.close();
         q.setSql(
             QStringLiteral("INSERT INTO eloiras_uj SELECT * FROM eloiras WHERE eKkelt >= :p1"));
@@ -122,49 +102,49 @@ void replaceCharges(Query& q, const QDate& date, const OpeningInputs& in, qint64
         q.setSql(QStringLiteral(
             "INSERT INTO eloiras_uj (eBszam, eKkelt, eoKod, eAosszeg, eFosszeg, ePkod) "
             "SELECT nBszam, nKkelt, nEredeti, nA2, nF4, nPkod FROM nf "
-            "WHERE (nPkod >= :p1) AND (nPkod <= :p2)"));
+            "WHERE (nPkod >= :p1) AND (nPkod <= :p2) ORDER BY nPkod"));
         q.bindText(QStringLiteral("p1"), in.fromPartner);
         q.bindText(QStringLiteral("p2"), in.toPartner);
         q.exec();
+        q.close();
+        q.setSql(QStringLiteral(
+            "SELECT COALESCE(MAX(eID), :p1 - 1) AS last FROM eloiras_uj WHERE eID >= :p1"));
+        q.bindInt(QStringLiteral("p1"), first);
+        q.open();
+        const qint64 last = q.integer(QStringLiteral("last"));
         run(q, QStringLiteral("CREATE TABLE nyitas_uj LIKE nyitas"));
         run(q, QStringLiteral("INSERT INTO nyitas_uj SELECT * FROM nyitas"));
         q.close();
         // The record keeps the exact totals of the opening charges written.
         q.setSql(QStringLiteral(
-            "INSERT INTO nyitas_uj (yKkelt, yBszam, yTetel, yPkodtol, yPkodig, yFosszeg, yAosszeg) "
-            "SELECT :p1, :p2, :p3, :p4, :p5, COALESCE(SUM(nF4), 0), COALESCE(SUM(nA2), 0) FROM nf "
-            "WHERE (nPkod >= :p6) AND (nPkod <= :p7)"));
+            "INSERT INTO nyitas_uj (yID, yKkelt, yBszam, yPkodtol, yPkodig, yFosszeg, yAosszeg, "
+            "yEtol, yEig) SELECT :p0, :p1, :p2, :p4, :p5, COALESCE(SUM(nF4), 0), "
+            "COALESCE(SUM(nA2), 0), :p8, :p9 FROM nf WHERE (nPkod >= :p6) AND (nPkod <= :p7)"));
+        q.bindInt(QStringLiteral("p0"), id);
         q.bindDate(QStringLiteral("p1"), date);
         q.bindText(QStringLiteral("p2"), in.number);
-        q.bindInt(QStringLiteral("p3"), lastLine);
         q.bindText(QStringLiteral("p4"), in.fromPartner);
         q.bindText(QStringLiteral("p5"), in.toPartner);
         q.bindText(QStringLiteral("p6"), in.fromPartner);
         q.bindText(QStringLiteral("p7"), in.toPartner);
+        q.bindInt(QStringLiteral("p8"), first);
+        q.bindInt(QStringLiteral("p9"), last);
         q.exec();
     } catch (const DbError&) {
-        dropLeftovers();
+        openingtables::dropLeftovers(q);
         throw;
     }
+    const QString snapshot = openingtables::snapshotTable(id);
+    openingtables::swap(q,
+                        QStringLiteral("eloiras TO %1, eloiras_uj TO eloiras, "
+                                       "nyitas TO nyitas_regi, nyitas_uj TO nyitas")
+                            .arg(snapshot),
+                        {snapshot, QStringLiteral("nyitas_regi")},
+                        {QStringLiteral("eloiras_uj"), QStringLiteral("nyitas_uj")});
     try {
-        run(q, QStringLiteral("RENAME TABLE eloiras TO eloiras_regi, eloiras_uj TO eloiras, "
-                              "nyitas TO nyitas_regi, nyitas_uj TO nyitas"));
+        run(q, QStringLiteral("DROP TABLE nyitas_regi"));
     } catch (const DbError&) {
-        bool done = false;
-        try {
-            done = swapDone(q);
-        } catch (const DbError&) {
-            // No answer either: the opening cannot be taken as done.
-        }
-        if (!done) {
-            dropLeftovers();
-            throw;
-        }
-    }
-    try {
-        run(q, QStringLiteral("DROP TABLE eloiras_regi, nyitas_regi"));
-    } catch (const DbError&) {
-        // The opening stands; the next start or opening removes the old tables.
+        // The opening stands; the next start or opening removes the old record.
     }
 }
 
@@ -172,20 +152,27 @@ struct InputCheck {
     OpeningField field = OpeningField::None;
     QString text;
     qint64 partners = 0;  // registered partners in the range
+    qint64 outside = 0;   // registered partners outside it
 };
 
 // The boxes in their order on the dialog; the first one wrong is the refusal.
 InputCheck checkInputs(TData& data, const OpeningInputs& in) {
     const auto refusal = [](OpeningField field, const QString& text) {
-        return InputCheck{field, text, 0};
+        return InputCheck{field, text, 0, 0};
     };
     if (in.number.isEmpty())
         return refusal(OpeningField::Number, QStringLiteral("Adja meg a bizonylatszámot!"));
     if (in.number.size() > 8)
         return refusal(OpeningField::Number,
                        QStringLiteral("A bizonylatszám legfeljebb 8 karakter lehet!"));
-    if (!fmt::parseDate(in.date))
-        return refusal(OpeningField::Date, QStringLiteral("Hibás dátum!"));
+    const auto date = fmt::parseDate(in.date);
+    if (!date) return refusal(OpeningField::Date, QStringLiteral("Hibás dátum!"));
+    // An opening on or before the last one would find its period already carried.
+    if (const auto last = lastOpeningDate(data.ZQ91); last && *date <= *last)
+        return refusal(OpeningField::Date,
+                       QStringLiteral("A nyitás dátumának a legutóbbi nyitás (%1) utáninak kell "
+                                      "lennie! Ha azt kell megismételni, előbb vonja vissza.")
+                           .arg(fmt::formatDate(*last)));
     const struct {
         const QString& code;
         OpeningField field;
@@ -228,14 +215,16 @@ InputCheck checkInputs(TData& data, const OpeningInputs& in) {
     Query& q = data.ZQ91;
     q.close();
     q.setSql(QStringLiteral(
-        "SELECT COUNT(*) AS partners FROM partner WHERE (pKod >= :p1) AND (pKod <= :p2)"));
+        "SELECT COALESCE(SUM((pKod >= :p1) AND (pKod <= :p2)), 0) AS partners, "
+        "COUNT(*) AS registered FROM partner"));
     q.bindText(QStringLiteral("p1"), in.fromPartner);
     q.bindText(QStringLiteral("p2"), in.toPartner);
     q.open();
     const qint64 partners = q.integer(QStringLiteral("partners"));
+    const qint64 registered = q.integer(QStringLiteral("registered"));
     q.close();
     if (partners == 0) return refusal(OpeningField::FromPartner, reversed);
-    return InputCheck{OpeningField::None, QString(), partners};
+    return InputCheck{OpeningField::None, QString(), partners, registered - partners};
 }
 
 QString openingQuestion(const QDate& date, qint64 partners) {
@@ -250,7 +239,7 @@ QVector<OpeningRecord> listOpenings(TData& data) {
     q.close();
     q.setSql(
         QStringLiteral("SELECT yKkelt, yBszam, yPkodtol, yPkodig, yFosszeg, yAosszeg "
-                       "FROM nyitas ORDER BY yID"));
+                       "FROM nyitas ORDER BY yKkelt, yID"));
     q.open();
     QVector<OpeningRecord> out;
     for (int r = 0; r < q.rowCount(); ++r) {
@@ -265,7 +254,7 @@ QVector<OpeningRecord> listOpenings(TData& data) {
 }
 
 void removeInterruptedOpening(TData& data) {
-    data.execute(QStringLiteral("DROP TABLE IF EXISTS ") + kSwapTables);
+    data.execute(QStringLiteral("DROP TABLE IF EXISTS ") + openingtables::leftovers());
 }
 
 QString openingFileName() {
@@ -311,6 +300,11 @@ OpeningResult runYearOpening(TData& data, UserMessages& messages, const OpeningI
     const InputCheck check = checkInputs(data, in);
     if (check.field != OpeningField::None) return refuse(check.field, check.text);
     const auto date = fmt::parseDate(in.date);
+    // Their earlier charges go with the others, and no opening charge takes their place.
+    if (check.outside > 0)
+        messages.message(
+            QStringLiteral("%1 partner a tartományon kívül: egyenlegük nem kerül át")
+                .arg(fmt::whole(double(check.outside))));
     if (!messages.ask(openingQuestion(*date, check.partners))) {
         result.status = RunStatus::Refused;
         return result;
@@ -325,38 +319,27 @@ OpeningResult runYearOpening(TData& data, UserMessages& messages, const OpeningI
     if (!guarded(messages, emptyWork, [&] { run(q, QStringLiteral("DELETE FROM munka")); }))
         return failed();
 
-    // The lines this opening can see; the record of the opening keeps the largest key.
-    q.close();
-    q.setSql(QStringLiteral("SELECT COALESCE(MAX(tID), 0) AS lastLine FROM tetelek"));
-    q.open();
-    const qint64 lastLine = q.integer(QStringLiteral("lastLine"));
+    // The lines settled since the last opening: the ones before it are inside its charges, and
+    // the closed period keeps them as they were.
+    const std::optional<QDate> since = lastOpeningDate(q);
 
     // The work ledger gets each partner's sums rather than a copy of every row: the balances are
     // the same, and ten years of books are millions of rows (copying them took minutes).
-    const QVector<EarlierOpening> earlier = earlierOpenings(q);
     const bool linesCopied = copyInTransaction(
         data, messages,
         [&](Query& ins) {
-            // The headers settled before the date are read once into a keyed scratch result, so
-            // the walk over the lines looks each one up there instead of in two indexes. A line
-            // inside an earlier opening is left out by one test per opening that still counts.
-            QString sql = QStringLiteral(
-                "INSERT INTO munka (mPkod, mFosszeg, mAosszeg) "
-                "SELECT STRAIGHT_JOIN tPkod, SUM(tFosszeg), SUM(tAosszeg) FROM tetelek "
-                "INNER JOIN (SELECT fBszam, MIN(fKkelt) AS fKkelt FROM fej WHERE fKkelt < :p1 "
-                "GROUP BY fBszam) f "
-                "ON f.fBszam = tetelek.tBszam WHERE tID <= :p2");
-            for (int i = 0; i < earlier.size(); ++i)
-                sql += QStringLiteral(" AND NOT (tID <= :t%1 AND f.fKkelt < :d%1)").arg(i);
-            sql += QStringLiteral(" GROUP BY tPkod ORDER BY NULL");
+            // The headers settled in the period are read once into a keyed scratch result, so
+            // the walk over the lines looks each one up there instead of in two indexes.
             ins.close();
-            ins.setSql(sql);
+            ins.setSql(QStringLiteral(
+                           "INSERT INTO munka (mPkod, mFosszeg, mAosszeg) "
+                           "SELECT STRAIGHT_JOIN tPkod, SUM(tFosszeg), SUM(tAosszeg) FROM tetelek "
+                           "INNER JOIN (SELECT fBszam, MIN(fKkelt) AS fKkelt FROM fej "
+                           "WHERE fKkelt < :p1%1 GROUP BY fBszam) f "
+                           "ON f.fBszam = tetelek.tBszam GROUP BY tPkod ORDER BY NULL")
+                           .arg(since ? QStringLiteral(" AND fKkelt >= :p2") : QString()));
             ins.bindDate(QStringLiteral("p1"), *date);
-            ins.bindInt(QStringLiteral("p2"), lastLine);
-            for (int i = 0; i < earlier.size(); ++i) {
-                ins.bindInt(QStringLiteral("t%1").arg(i), earlier[i].lastLine);
-                ins.bindDate(QStringLiteral("d%1").arg(i), earlier[i].date);
-            }
+            if (since) ins.bindDate(QStringLiteral("p2"), *since);
             ins.exec();
         },
         QStringLiteral("Hiba: Az INSERT tetelek -böl -> munka -ba "),
@@ -426,7 +409,7 @@ OpeningResult runYearOpening(TData& data, UserMessages& messages, const OpeningI
     result.sumA = q.number(QStringLiteral("sumA"));
     q.close();
 
-    replaceCharges(q, *date, in, lastLine);
+    replaceCharges(q, *date, in);
     messages.message(openingDoneText());
     return result;
 }

@@ -3,6 +3,7 @@
 
 #include "dialog_kit.h"
 #include "formats.h"
+#include "opening_undo.h"
 #include "tdata.h"
 #include "year_opening.h"
 
@@ -51,7 +52,10 @@ TForm28::TForm28(QWidget* parent, UserMessages& messages)
 
     Button7 = makeButton(this, QStringLiteral("Button7"), QStringLiteral("Nyitás"));
     Button8 = makeButton(this, QStringLiteral("Button8"), QStringLiteral("Mégsem"));
+    Button9 = makeButton(this, QStringLiteral("Button9"), QStringLiteral("Visszavonás"));
+    Button9->setToolTip(QStringLiteral("A legutóbbi nyitás visszavonása"));
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Button9);
     buttons->addStretch();
     buttons->addWidget(Button7);
     buttons->addWidget(Button8);
@@ -64,10 +68,12 @@ TForm28::TForm28(QWidget* parent, UserMessages& messages)
     layout->addLayout(grid);
     layout->addLayout(buttons);
 
-    QWidget* order[] = {Button7, Button8, Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8};
+    QWidget* order[] = {Button7, Button8, Button9, Edit1, Edit2, Edit3,
+                        Edit4,   Edit5,   Edit6,   Edit7, Edit8};
     for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
     connect(Button7, &QPushButton::clicked, this, &TForm28::Button7Click);
     connect(Button8, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Button9, &QPushButton::clicked, this, &TForm28::Button9Click);
     finishFixedDialog(this);
 }
 
@@ -86,7 +92,19 @@ void TForm28::FormShow() {
     Edit4->setText(in.arrearsCode);
     Edit7->setText(in.fromPartner);
     Edit8->setText(in.toPartner);
+    showUndo();
     Button7->setFocus();
+}
+
+void TForm28::showUndo() {
+    Button9->setEnabled(!charges::listOpenings(data_).isEmpty());
+}
+
+void TForm28::Button9Click() {
+    charges::undoLastOpening(data_, messages_);
+    Edit5->clear();
+    Edit6->clear();
+    showUndo();
 }
 
 void TForm28::Button7Click() {
@@ -119,4 +137,5 @@ void TForm28::Button7Click() {
         Edit5->setText(fmt::whole(r.sumF));
         Edit6->setText(fmt::whole(r.sumA));
     }
+    showUndo();
 }

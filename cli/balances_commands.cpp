@@ -8,6 +8,7 @@
 #include "formats.h"
 #include "stairwell_ranges.h"
 #include "stairwell_rates.h"
+#include "opening_undo.h"
 #include "year_opening.h"
 
 #include <QDir>
@@ -110,4 +111,18 @@ int runOpeningList(CliContext& ctx, const QStringList& args) {
                     QStringLiteral("to_partner"), QStringLiteral("sumF"), QStringLiteral("sumA")},
                    rows);
     return ExitDone;
+}
+
+int runOpeningUndo(CliContext& ctx, const QStringList& args) {
+    const CommandArgs a(args, {});
+    noPositional(a);
+    switch (charges::undoLastOpening(ctx.data, ctx.messages).status) {
+        case charges::RunStatus::Done:
+            return ExitDone;
+        case charges::RunStatus::Refused:
+            return ExitRefused;
+        case charges::RunStatus::Failed:
+            break;
+    }
+    return ExitFailure;
 }

@@ -1,5 +1,5 @@
 // balances, rates, opening: the bank and cash balances, the rates by stairwell, the year
-// opening and the list of openings from a script.
+// opening, the list of openings and the undo of the last one from a script.
 #pragma once
 
 #include "cli_context.h"
@@ -8,3 +8,4 @@ int runBalances(CliContext& ctx, const QStringList& args);
 int runRates(CliContext& ctx, const QStringList& args);
 int runOpening(CliContext& ctx, const QStringList& args);
 int runOpeningList(CliContext& ctx, const QStringList& args);
+int runOpeningUndo(CliContext& ctx, const QStringList& args);

@@ -73,6 +73,8 @@ QString missingText(const QString& id) {
 int store(CliContext& ctx, const charges::Fields& f, bool newMode,
           const std::optional<charges::Loaded>& loaded, charges::SavedRow& saved) {
     if (charges::check(ctx.data, f, ctx.messages) != 0) return ExitRefused;
+    if (charges::refuseClosed(ctx.data, charges::chargeTable(), f, newMode, ctx.messages))
+        return ExitRefused;
     // No list to position without a window.
     charges::save(ctx.data, ctx.messages, charges::chargeTable(), f, newMode, loaded, &saved,
                   false);
@@ -126,6 +128,8 @@ int runChargeDelete(CliContext& ctx, const QStringList& args) {
         ctx.messages.message(missingText(id));
         return ExitRefused;
     }
+    if (charges::refuseClosedRow(ctx.data, charges::chargeTable(), id, ctx.messages))
+        return ExitRefused;
     return charges::remove(ctx.data, ctx.messages, charges::chargeTable(), id) ? ExitDone
                                                                                : ExitFailure;
 }

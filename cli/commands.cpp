@@ -28,6 +28,7 @@ const std::vector<CliCommand>& cliCommands() {
         {{QStringLiteral("rates")}, QStringLiteral("--stairwell N ... --renovation X --operating Y --reserve Z"), &runRates, true},
         {{QStringLiteral("opening")}, QStringLiteral("[--number N] [--date D] [--over-code C] [--arrears-code C] [--from-partner A] [--to-partner B]"), &runOpening, true},
         {{QStringLiteral("opening"), QStringLiteral("list")}, QString(), &runOpeningList, false},
+        {{QStringLiteral("opening"), QStringLiteral("undo")}, QString(), &runOpeningUndo, true},
         {{QStringLiteral("dunning")}, QStringLiteral("(--stairwell N ... | --from-partner A --to-partner B) --from D --to D [--place P] [--letter-date D] [--file-no T] [--pdf F]"), &runDunning, true},
         {{QStringLiteral("voting")}, QStringLiteral("--from-partner A --to-partner B --pdf F [--title T] [--body T]"), &runVoting, true},
         {{QStringLiteral("collection"), QStringLiteral("export")}, QStringLiteral("--from D --to D [--from-partner A --to-partner B] --created D --value-date D [--list-name NAME]"), &runCollectionExport, true},

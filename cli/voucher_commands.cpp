@@ -56,6 +56,7 @@ int addLines(CliContext& ctx, Draft& draft, const CommandArgs& a) {
 // The header checks, the balance rule and the save of the whole voucher.
 int checkAndSave(CliContext& ctx, Draft& draft, const Header& h, bool newMode) {
     if (checkHeader(h, ctx.messages) != Refusal::None) return ExitRefused;
+    if (checkOpenPeriod(ctx.data, h, newMode, ctx.messages) != Refusal::None) return ExitRefused;
     if (draft.checkBalance(ctx.messages) != Refusal::None) return ExitRefused;
     bool stored = false;
     draft.save(ctx.messages, h, newMode, &stored);
@@ -132,6 +133,10 @@ int runVoucherDelete(CliContext& ctx, const QStringList& args) {
     const QString number = oneNumber(a);
     if (!loadByNumber(ctx.data, number)) {
         ctx.messages.message(kUnknownVoucher);
+        return ExitRefused;
+    }
+    if (const QString closed = closedRefusal(ctx.data, number); !closed.isEmpty()) {
+        ctx.messages.message(closed);
         return ExitRefused;
     }
     return removeVoucher(ctx.data, ctx.messages, number) ? ExitDone : ExitFailure;

@@ -1,6 +1,7 @@
 // Booking the returned list.
 #include "collection_booking.h"
 
+#include "closed_period.h"
 #include "db_error.h"
 #include "formats.h"
 #include "query.h"
@@ -107,6 +108,9 @@ BookingResult bookReturnedList(TData& data, UserMessages& messages, const Bookin
         return refuse(BookingRefusal::BadPerformed, QStringLiteral("Hibás dátum!"));
     if (!fmt::isDate(r.settled))
         return refuse(BookingRefusal::BadSettled, QStringLiteral("Hibás dátum!"));
+    if (const QString closed = closedperiod::refusal(data, {*fmt::parseDate(r.settled)});
+        !closed.isEmpty())
+        return refuse(BookingRefusal::BadSettled, closed);
     if (const QString bad = storable::refusal(QStringLiteral("A hivatkozás"), r.reference, 45);
         !bad.isEmpty())
         return refuse(BookingRefusal::BadReference, bad);

@@ -168,9 +168,8 @@ CREATE TABLE IF NOT EXISTS oszlopkod (
   UNIQUE KEY oszlopkod_kod (oKod)
 ) ENGINE=InnoDB DEFAULT CHARSET=latin2 COLLATE=latin2_hungarian_ci;
 
--- One row per year opening: its date and the last voucher line it could see. A voucher line
--- settled before an opening's date and not newer than its last line is inside that opening's
--- charges, so a later opening does not carry it again.
+-- One row per year opening. Its date closes the period before it; yTetel is the last voucher
+-- line it could see (kept from earlier versions, no longer read).
 CREATE TABLE IF NOT EXISTS nyitas (
   yID BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   yKkelt DATE NOT NULL,
@@ -184,6 +183,10 @@ ALTER TABLE nyitas ADD COLUMN IF NOT EXISTS yPkodtol VARCHAR(6) NULL DEFAULT '';
 ALTER TABLE nyitas ADD COLUMN IF NOT EXISTS yPkodig VARCHAR(6) NULL DEFAULT '';
 ALTER TABLE nyitas ADD COLUMN IF NOT EXISTS yFosszeg DECIMAL(18,4) NOT NULL DEFAULT 0;
 ALTER TABLE nyitas ADD COLUMN IF NOT EXISTS yAosszeg DECIMAL(18,4) NOT NULL DEFAULT 0;
+-- The keys of the opening charges it wrote (first and last; 0 for an opening recorded before
+-- openings could be undone). The charges it replaced are kept in the table eloiras_nyitas_<yID>.
+ALTER TABLE nyitas ADD COLUMN IF NOT EXISTS yEtol BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE nyitas ADD COLUMN IF NOT EXISTS yEig BIGINT NOT NULL DEFAULT 0;
 
 -- The single counter row.
 INSERT INTO sorszam (sJel, sEsorszam)

@@ -228,7 +228,16 @@ void TForm8::Button2Click() {
     afterEditor(runModal(editor));
 }
 
+// A voucher of the closed period is told before the editor opens or the question is asked.
+bool TForm8::refuseClosed() {
+    const QString closed = vouchers::closedRefusal(data_, vouchers::currentNumber(data_));
+    if (closed.isEmpty()) return false;
+    messages_.message(closed);
+    return true;
+}
+
 void TForm8::Button3Click() {
+    if (data_.ZQ10.row() >= 0 && refuseClosed()) return;
     handOver().DialogMode = vouchers::kChangeVoucher;
     const QScopedValueRollback<bool> editing(editing_, true);
     TForm9 editor(this, messages_);
@@ -244,7 +253,7 @@ void TForm8::afterEditor(int result) {
 }
 
 void TForm8::Button1Click() {
-    if (data_.ZQ10.row() < 0) return;
+    if (data_.ZQ10.row() < 0 || refuseClosed()) return;
     if (!messages_.ask(vouchers::deleteQuestion(vouchers::currentNumber(data_)))) return;
     vouchers::removeCurrent(data_, messages_);
 }

@@ -48,6 +48,7 @@ class TForm8 : public QDialog {
     void follow();
     void showPartner();
     void afterEditor(int result);
+    bool refuseClosed();
 
     TData& data_;
     UserMessages& messages_;

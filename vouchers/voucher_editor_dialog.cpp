@@ -253,6 +253,8 @@ void TForm9::Button2Click() {
     // The focus a refusal gives is final: leaving the settlement date does not move it on.
     const QScopedValueRollback<bool> saving(saving_, true);
     Refusal refusal = vouchers::checkHeader(h, messages_);
+    if (refusal == Refusal::None)
+        refusal = vouchers::checkOpenPeriod(data_, h, newMode(), messages_);
     if (refusal == Refusal::None) refusal = draft_->checkBalance(messages_);
     switch (refusal) {
         case Refusal::None:
@@ -269,6 +271,7 @@ void TForm9::Button2Click() {
             Edit3->setFocus();
             return;
         case Refusal::BadSettled:
+        case Refusal::Closed:
             Edit6->setFocus();
             return;
         case Refusal::NoLines:

@@ -3,6 +3,7 @@
 
 #include <tuple>
 
+#include "closed_period.h"
 #include "db_error.h"
 #include "formats.h"
 #include "handover.h"
@@ -92,6 +93,32 @@ Refusal checkHeader(const Header& h, UserMessages& messages) {
         return refuse(Refusal::BadPerformed, "Hibás a teljesítés dátuma!");
     if (!fmt::isDate(h.settled)) return refuse(Refusal::BadSettled, "Hibás a kiegyenlités dátuma!");
     return Refusal::None;
+}
+
+QString closedRefusal(TData& data, const QString& number) {
+    Query q(data, QStringLiteral("voucherPeriod"));
+    q.setSql(QStringLiteral("SELECT MIN(fKkelt) AS settled FROM fej WHERE fBszam = :p1"));
+    q.bindText(QStringLiteral("p1"), number);
+    q.open();
+    if (q.isNull(QStringLiteral("settled"))) return {};
+    return closedperiod::refusal(data, {q.date(QStringLiteral("settled"))});
+}
+
+Refusal checkOpenPeriod(TData& data, const Header& h, bool newMode, UserMessages& messages) {
+    QDate stored;
+    if (!newMode) {
+        Query q(data, QStringLiteral("voucherPeriod"));
+        q.setSql(QStringLiteral("SELECT fKkelt FROM fej WHERE fID = :p1"));
+        q.bindText(QStringLiteral("p1"), h.id);
+        q.open();
+        if (!q.isEmpty() && !q.isNull(QStringLiteral("fKkelt")))
+            stored = q.date(QStringLiteral("fKkelt"));
+    }
+    const QString refusal =
+        closedperiod::refusal(data, {stored, fmt::parseDate(h.settled).value_or(QDate())});
+    if (refusal.isEmpty()) return Refusal::None;
+    messages.message(refusal);
+    return Refusal::Closed;
 }
 
 std::optional<Header> loadByNumber(TData& data, const QString& number) {

@@ -60,8 +60,15 @@ enum class Refusal {
     NoLines,         // focus the new-line button
     Unbalanced,      // focus the change-line button
     Zero,            // focus the change-line button
+    Closed,          // settled in the closed period, or moved into it; focus Edit6
 };
 Refusal checkHeader(const Header& header, UserMessages& messages);
+// After checkHeader(): refuses (Closed) a voucher settled before the last opening's date, new or
+// stored, and a stored one moved there.
+Refusal checkOpenPeriod(TData& data, const Header& header, bool newMode, UserMessages& messages);
+// The refusal text when the voucher stored under the number is settled in the closed period
+// (its lines cannot change, nor can it go); empty otherwise.
+QString closedRefusal(TData& data, const QString& number);
 // The header of the voucher with this number, dates in the short form; nothing when no header
 // has it.
 std::optional<Header> loadByNumber(TData& data, const QString& number);

@@ -6,6 +6,7 @@
 #include "tdata.h"
 #include "user_messages.h"
 #include "voucher_amounts.h"
+#include "voucher_header.h"
 
 namespace vouchers {
 
@@ -87,6 +88,10 @@ void followPartner(TData& data) {
 }
 
 bool removeVoucher(TData& data, UserMessages& messages, const QString& number) {
+    if (const QString closed = closedRefusal(data, number); !closed.isEmpty()) {
+        messages.message(closed);
+        return false;
+    }
     // Lines and header go together: a header without its lines, or lines whose header is gone,
     // would change the books.
     Query& lines = data.ZQ21;

@@ -125,6 +125,9 @@ TEST_F(OpeningDialogs, PartnerListsRatesButtonOpensTheRatesDialogInItsMode) {
     EXPECT_EQ(handOver().DialogMode, QStringLiteral("Alap előirás"));
 }
 
+// The register's partners outside the range of nyito.txt.
+const QString kOutside = QStringLiteral("3 partner a tartományon kívül: egyenlegük nem kerül át");
+
 TEST_F(OpeningDialogs, OpeningDialogFillsItsBoxesRunsAndShowsTheTotals) {
     load(QStringLiteral(
         "INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod) VALUES "
@@ -142,6 +145,7 @@ TEST_F(OpeningDialogs, OpeningDialogFillsItsBoxesRunsAndShowsTheTotals) {
     EXPECT_EQ(dialog.focusWidget(), dialog.Button7);
     QWidget* w = dialog.Button7;
     QStringList order;
+    // Visszavonás is left out while there is no opening to take back.
     for (int i = 0; i < 9; ++i) order << (w = nextInTabOrder(&dialog, w, true))->objectName();
     EXPECT_EQ(order, QStringList({"Button8", "Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6",
                                   "Edit7", "Edit8"}));
@@ -149,7 +153,8 @@ TEST_F(OpeningDialogs, OpeningDialogFillsItsBoxesRunsAndShowsTheTotals) {
     dialog.Edit2->setText(QStringLiteral("2011.01.01"));
     QTest::mouseClick(dialog.Button7, Qt::LeftButton);
     EXPECT_EQ(messages.texts,
-              (QStringList{QStringLiteral("A(z) 2011.01.01 nyitás 2 partner előírását cseréli le. "
+              (QStringList{kOutside,
+                           QStringLiteral("A(z) 2011.01.01 nyitás 2 partner előírását cseréli le. "
                                           "Folytatja?"),
                            QStringLiteral("Nyitás vége. Nyitó tételek az előirásba. ")}));
     EXPECT_TRUE(dialog.isVisible());
@@ -215,7 +220,7 @@ TEST_F(OpeningDialogs, TheQuestionBeforeTheRunNamesDateAndPartnersAndNemChangesN
         QStringLiteral("A(z) 2011.01.01 nyitás 2 partner előírását cseréli le. Folytatja?");
     messages.answers = {false};
     QTest::mouseClick(dialog.Button7, Qt::LeftButton);
-    EXPECT_EQ(messages.texts, QStringList{question});
+    EXPECT_EQ(messages.texts, (QStringList{kOutside, question}));
     EXPECT_EQ(books(), before);
     EXPECT_TRUE(dialog.Edit5->text().isEmpty());
     EXPECT_TRUE(dialog.isVisible());
@@ -224,10 +229,47 @@ TEST_F(OpeningDialogs, TheQuestionBeforeTheRunNamesDateAndPartnersAndNemChangesN
     messages.answers = {true};
     QTest::mouseClick(dialog.Button7, Qt::LeftButton);
     EXPECT_EQ(messages.texts,
-              (QStringList{question, QStringLiteral("Nyitás vége. Nyitó tételek az előirásba. ")}));
+              (QStringList{kOutside, question,
+                           QStringLiteral("Nyitás vége. Nyitó tételek az előirásba. ")}));
     EXPECT_EQ(dialog.Edit5->text(), fmt::whole(500));
     EXPECT_EQ(rows(QStringLiteral("SELECT eBszam, eoKod, ePkod FROM eloiras")),
               QStringList{"NY2011|a07001|100000"});
+}
+
+TEST_F(OpeningDialogs, VisszavonasTakesBackTheLastOpeningAfterItsQuestion) {
+    load(
+        QStringLiteral("INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, ePkod) VALUES "
+                       "('1', '2010.02.01', 'a021', 500, '100000'), "
+                       "('2', '2010.03.01', 'a021', 70, '300000');"));
+    const QStringList before = books();
+    TForm28 dialog(nullptr, messages);
+    dialog.show();
+    // Nothing to take back yet.
+    EXPECT_FALSE(dialog.Button9->isEnabled());
+    dialog.Edit2->setText(QStringLiteral("2011.01.01"));
+    QTest::mouseClick(dialog.Button7, Qt::LeftButton);
+    ASSERT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM nyitas")), QStringList{"1"});
+    ASSERT_TRUE(dialog.Button9->isEnabled());
+
+    const QString question = QStringLiteral(
+        "A(z) 2011.01.01 nyitás visszavonása visszahozza az általa lecserélt előírásokat, és "
+        "törli a nyitó előírásait. Folytatja?");
+    messages.texts.clear();
+    messages.answers = {false};
+    QTest::mouseClick(dialog.Button9, Qt::LeftButton);
+    EXPECT_EQ(messages.texts, QStringList{question});
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM nyitas")), QStringList{"1"});
+
+    messages.texts.clear();
+    messages.answers = {true};
+    QTest::mouseClick(dialog.Button9, Qt::LeftButton);
+    EXPECT_EQ(messages.texts,
+              (QStringList{question, QStringLiteral("A(z) 2011.01.01 nyitás visszavonva: a "
+                                                    "lecserélt előírások visszakerültek, az "
+                                                    "időszak ismét nyitott.")}));
+    // The partner outside the range has its charge back too.
+    EXPECT_EQ(books(), before);
+    EXPECT_FALSE(dialog.Button9->isEnabled());
 }
 
 }  // namespace

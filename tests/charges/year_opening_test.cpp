@@ -102,7 +102,8 @@ TEST_F(YearOpening, CarriesEachPartnersBalanceOnItsCodeWithTheNumberAndDate) {
     EXPECT_EQ(r.status, RunStatus::Done);
     // The registered partners of the range: 100000, 100004 and 293711.
     EXPECT_EQ(messages.texts,
-              (QStringList{QStringLiteral("A(z) 2011.01.01 nyitás 3 partner előírását cseréli le. "
+              (QStringList{QStringLiteral("2 partner a tartományon kívül: egyenlegük nem kerül át"),
+                           QStringLiteral("A(z) 2011.01.01 nyitás 3 partner előírását cseréli le. "
                                           "Folytatja?"),
                            charges::openingDoneText()}));
     // 293712 lies above the range: its charge is gone all the same and it gets none.
@@ -161,6 +162,12 @@ TEST_F(YearOpening, InputsAreCheckedBeforeAnythingChanges) {
         {"no date", inputs(QString()), OpeningField::Date, QStringLiteral("Hibás dátum!")},
         {"no such day", inputs(QStringLiteral("2011.13.01")), OpeningField::Date,
          QStringLiteral("Hibás dátum!")},
+        {"date of the last opening", inputs(QStringLiteral("2010.01.01")), OpeningField::Date,
+         QStringLiteral("A nyitás dátumának a legutóbbi nyitás (2010.01.01) utáninak kell lennie! "
+                        "Ha azt kell megismételni, előbb vonja vissza.")},
+        {"before the last opening", inputs(QStringLiteral("2009.06.30")), OpeningField::Date,
+         QStringLiteral("A nyitás dátumának a legutóbbi nyitás (2010.01.01) utáninak kell lennie! "
+                        "Ha azt kell megismételni, előbb vonja vissza.")},
         {"no over code", with([](OpeningInputs& in) { in.overCode.clear(); }),
          OpeningField::OverCode, QStringLiteral("Adja meg a túlfizetés kódját!")},
         {"long over code", with([](OpeningInputs& in) { in.overCode = QStringLiteral("a071000"); }),
@@ -208,8 +215,10 @@ TEST_F(YearOpening, InputsAreCheckedBeforeAnythingChanges) {
     EXPECT_EQ(r.status, RunStatus::Refused);
     EXPECT_EQ(r.refused, OpeningField::None);
     EXPECT_EQ(messages.texts,
-              QStringList{QStringLiteral(
-                  "A(z) 2011.01.01 nyitás 2 partner előírását cseréli le. Folytatja?")});
+              (QStringList{
+                  QStringLiteral("4 partner a tartományon kívül: egyenlegük nem kerül át"),
+                  QStringLiteral(
+                      "A(z) 2011.01.01 nyitás 2 partner előírását cseréli le. Folytatja?")}));
 
     EXPECT_EQ(books(), before);
     EXPECT_EQ(rows(QStringLiteral("SELECT mBszam FROM munka")), QStringList{"régi"});
@@ -310,21 +319,21 @@ TEST_F(YearOpening, SuccessiveOpeningsCarryEveryLineAndChargeOnce) {
     EXPECT_EQ(balancesFrom(QStringLiteral("2010.01.01")),
               (QStringList{"100001|570.0000", "100002|-70.0000"}));
 
-    // The next year: its own lines and charges, and a line settled in 2009 booked only now.
+    // The next year: its own lines and charges, the last of them settled on its last day.
     voucher(QStringLiteral("3"), QStringLiteral("2010.07.01"), {{"100002", 5, 0}});
-    voucher(QStringLiteral("4"), QStringLiteral("2009.12.30"), {{"100001", 8, 0}});
+    voucher(QStringLiteral("4"), QStringLiteral("2010.12.31"), {{"100001", 8, 0}});
     charge(QStringLiteral("100002"), QStringLiteral("2010.03.01"), 100);
     ASSERT_EQ(open(inputs(QStringLiteral("2011.01.01"))).status, RunStatus::Done);
     // Every line and charge ever booked, once: 1000 - 400 - 30 + 8 and -70 + 5 + 100.
     EXPECT_EQ(charges(), (QStringList{"NY|2011.01.01|a071|578.0000|0.0000|100001",
                                       "NY|2011.01.01|a071|35.0000|0.0000|100002"}));
 
-    // Running it again on the same date finds nothing new to carry and changes no balance.
-    ASSERT_EQ(open(inputs(QStringLiteral("2011.01.01"))).status, RunStatus::Done);
+    // Running it again on the same date is refused and changes no balance.
+    EXPECT_EQ(open(inputs(QStringLiteral("2011.01.01"))).status, RunStatus::Refused);
     EXPECT_EQ(balancesFrom(QStringLiteral("2011.01.01")),
               (QStringList{"100001|578.0000", "100002|35.0000"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT yKkelt, yBszam FROM nyitas ORDER BY yID")),
-              (QStringList{"2010.01.01|NY", "2011.01.01|NY", "2011.01.01|NY"}));
+              (QStringList{"2010.01.01|NY", "2011.01.01|NY"}));
 }
 
 TEST_F(YearOpening, SettingsComeFromTheFileWithAMessageWhenItIsShortOrMissing) {

@@ -80,6 +80,16 @@ void TestDatabase::cleanTables() {
     for (const QString& t : TData::tableNames()) data_.execute(QStringLiteral("TRUNCATE TABLE `%1`").arg(t));
     // The record of year openings decides what a later opening carries: each test starts without one.
     data_.execute(QStringLiteral("TRUNCATE TABLE nyitas"));
+    // With it go the charges the openings kept for their undo.
+    Query& kept = data_.ZQ11;
+    kept.close();
+    kept.setSql(QStringLiteral("SELECT table_name AS t FROM information_schema.tables WHERE "
+                               "table_schema = DATABASE() AND table_name LIKE 'eloiras\\_nyitas\\_%'"));
+    kept.open();
+    QStringList keptTables;
+    for (int r = 0; r < kept.rowCount(); ++r) keptTables << kept.textAt(r, QStringLiteral("t"));
+    kept.close();
+    for (const QString& t : keptTables) data_.execute(QStringLiteral("DROP TABLE `%1`").arg(t));
     data_.execute(QStringLiteral("INSERT INTO sorszam (sJel, sEsorszam) VALUES ('0', '0')"));
     handOver() = HandOver();
 }

@@ -1,0 +1,32 @@
+// The table swaps of the year opening and of its undo. Deleting or copying a million charges row
+// by row takes minutes, so both build the new charges table beside the old one and put it in
+// place with one RENAME, which the server runs as a whole or not at all.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class Query;
+
+namespace charges::openingtables {
+
+// The charges as they stood when the opening with this key ran, kept for its undo.
+QString snapshotTable(qint64 openingId);
+
+// The scratch tables a killed opening or undo leaves behind.
+QString leftovers();
+
+// Closes the query, replaces its text and executes it.
+void run(Query& q, const QString& sql);
+
+bool tableExists(Query& q, const QString& name);
+
+// Runs the RENAME. An error can also be a lost answer to a RENAME that ran, so then the tables
+// decide: the swap counts as done when every table of made exists and none of gone does.
+// Otherwise the leftovers are dropped (as far as the server answers) and the error is thrown.
+void swap(Query& q, const QString& renames, const QStringList& made, const QStringList& gone);
+
+// Drops the leftovers; a failure is left to the next start or run.
+void dropLeftovers(Query& q);
+
+}  // namespace charges::openingtables

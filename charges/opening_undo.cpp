@@ -1,0 +1,102 @@
+#include "opening_undo.h"
+
+#include "db_error.h"
+#include "formats.h"
+#include "opening_tables.h"
+#include "query.h"
+#include "tdata.h"
+#include "transaction.h"
+#include "user_messages.h"
+
+namespace charges {
+
+using openingtables::run;
+
+QString undoneText(const QDate& date) {
+    return QStringLiteral(
+               "A(z) %1 nyitás visszavonva: a lecserélt előírások visszakerültek, az időszak "
+               "ismét nyitott.")
+        .arg(fmt::formatDate(date));
+}
+
+UndoResult undoLastOpening(TData& data, UserMessages& messages) {
+    UndoResult result;
+    auto refuse = [&](const QString& text) {
+        messages.message(text);
+        result.status = RunStatus::Refused;
+        return result;
+    };
+    Query q(data, QStringLiteral("openingUndo"));
+    q.setSql(QStringLiteral("SELECT yID, yKkelt, yEtol, yEig FROM nyitas "
+                            "ORDER BY yKkelt DESC, yID DESC LIMIT 1"));
+    q.open();
+    if (q.isEmpty()) return refuse(QStringLiteral("Nincs visszavonható nyitás."));
+    const qint64 id = q.integer(QStringLiteral("yID"));
+    const QDate date = q.date(QStringLiteral("yKkelt"));
+    const qint64 first = q.integer(QStringLiteral("yEtol"));
+    const qint64 last = q.integer(QStringLiteral("yEig"));
+    result.date = date;
+    const QString snapshot = openingtables::snapshotTable(id);
+    if (first <= 0 || !openingtables::tableExists(q, snapshot))
+        return refuse(QStringLiteral("A(z) %1 nyitás nem vonható vissza: a program korábbi "
+                                     "változata futtatta, és nem őrizte meg a lecserélt "
+                                     "előírásokat.")
+                          .arg(fmt::formatDate(date)));
+    if (!messages.ask(QStringLiteral("A(z) %1 nyitás visszavonása visszahozza az általa "
+                                     "lecserélt előírásokat, és törli a nyitó előírásait. "
+                                     "Folytatja?")
+                          .arg(fmt::formatDate(date)))) {
+        result.status = RunStatus::Refused;
+        return result;
+    }
+
+    run(q, QStringLiteral("DROP TABLE IF EXISTS ") + openingtables::leftovers());
+    try {
+        run(q, QStringLiteral("CREATE TABLE nyitas_uj LIKE nyitas"));
+        q.close();
+        q.setSql(QStringLiteral("INSERT INTO nyitas_uj SELECT * FROM nyitas WHERE yID <> :p1"));
+        q.bindInt(QStringLiteral("p1"), id);
+        q.exec();
+        // The kept table becomes the charges again: what it held of the open period gives way
+        // to those charges as they are now, without the opening's own. Whatever an earlier
+        // attempt copied in is taken out first (keys above the kept ones, or dated in the open
+        // period), so a repeated undo copies nothing twice.
+        TransactionGuard transaction(data);
+        q.close();
+        q.setSql(QStringLiteral("DELETE FROM %1 WHERE eID >= :p1").arg(snapshot));
+        q.bindInt(QStringLiteral("p1"), first);
+        q.exec();
+        q.close();
+        q.setSql(QStringLiteral("DELETE FROM %1 WHERE eKkelt >= :p1").arg(snapshot));
+        q.bindDate(QStringLiteral("p1"), date);
+        q.exec();
+        q.close();
+        q.setSql(QStringLiteral("INSERT INTO %1 SELECT * FROM eloiras "
+                                "WHERE eID < :p1 OR eID > :p2 ORDER BY eID")
+                     .arg(snapshot));
+        q.bindInt(QStringLiteral("p1"), first);
+        q.bindInt(QStringLiteral("p2"), last);
+        q.exec();
+        transaction.commit();
+    } catch (const DbError&) {
+        openingtables::dropLeftovers(q);
+        messages.message(QStringLiteral("Hiba a nyitás visszavonásakor! Az előírás nem változott."));
+        result.status = RunStatus::Failed;
+        return result;
+    }
+    openingtables::swap(q,
+                        QStringLiteral("eloiras TO eloiras_regi, %1 TO eloiras, "
+                                       "nyitas TO nyitas_regi, nyitas_uj TO nyitas")
+                            .arg(snapshot),
+                        {QStringLiteral("eloiras_regi"), QStringLiteral("nyitas_regi")},
+                        {snapshot, QStringLiteral("nyitas_uj")});
+    try {
+        run(q, QStringLiteral("DROP TABLE eloiras_regi, nyitas_regi"));
+    } catch (const DbError&) {
+        // The undo stands; the next start or run removes the old tables.
+    }
+    messages.message(undoneText(date));
+    return result;
+}
+
+}  // namespace charges
