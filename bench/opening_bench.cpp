@@ -4,6 +4,7 @@
 #include "bench_support.h"
 #include "tdata.h"
 #include "user_messages.h"
+#include "opening_undo.h"
 #include "year_opening.h"
 
 #include <benchmark/benchmark.h>
@@ -45,9 +46,15 @@ bool tableExists(const QString& name) {
                    .arg(name)) > 0;
 }
 
-// The books as generated: every charge back, no opening recorded. A fresh table filled in one
-// go is quicker than deleting and inserting a million rows.
+// The books as generated: every charge back, no opening recorded and no charges kept for an
+// undo. A fresh table filled in one go is quicker than deleting and inserting a million rows.
 void restoreBooks() {
+    QSqlQuery undoTables(g_books->data().db());
+    undoTables.exec(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema "
+                             "= DATABASE() AND table_name LIKE 'eloiras\\_nyitas\\_%'"));
+    QStringList keptTables;
+    while (undoTables.next()) keptTables << undoTables.value(0).toString();
+    for (const QString& t : keptTables) run(QStringLiteral("DROP TABLE `%1`").arg(t));
     run(QStringLiteral("DROP TABLE IF EXISTS eloiras"));
     run(QStringLiteral("CREATE TABLE eloiras LIKE bench_opening_eloiras"));
     run(QStringLiteral("INSERT INTO eloiras SELECT * FROM bench_opening_eloiras"));
@@ -109,6 +116,35 @@ void OpeningAfterPrevious(benchmark::State& state) {
     }
 }
 
+// The undo of an opening: the charges it replaced back in place of the opening charges. On 1
+// January after the last year nothing of the open period is copied; on 1 January of the last
+// year that year's charges (129,600) go back into the kept table.
+void undo(benchmark::State& state, int year) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        restoreBooks();
+        RecordingMessages messages;
+        charges::runYearOpening(g_books->data(), messages, inputs(year));
+        state.ResumeTiming();
+        const auto r = charges::undoLastOpening(g_books->data(), messages);
+        if (r.status != charges::RunStatus::Done) {
+            const std::string why =
+                ("the undo did not run: " + messages.texts.join(QLatin1Char('|'))).toStdString();
+            state.SkipWithError(why.c_str());
+        }
+    }
+    state.counters["charges"] =
+        static_cast<double>(scalar(QStringLiteral("SELECT COUNT(*) FROM eloiras")));
+}
+
+void UndoWholeBooks(benchmark::State& state) {
+    undo(state, g_year + 1);
+}
+
+void UndoWithTheLastYearKept(benchmark::State& state) {
+    undo(state, g_year);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,7 +171,9 @@ int main(int argc, char** argv) {
                 scalar(QStringLiteral("SELECT COUNT(*) FROM eloiras")), g_year + 1);
 
     for (auto* b : {benchmark::RegisterBenchmark("OpeningWholeBooks", OpeningWholeBooks),
-                    benchmark::RegisterBenchmark("OpeningAfterPrevious", OpeningAfterPrevious)})
+                    benchmark::RegisterBenchmark("OpeningAfterPrevious", OpeningAfterPrevious),
+                    benchmark::RegisterBenchmark("UndoWholeBooks", UndoWholeBooks),
+                    benchmark::RegisterBenchmark("UndoWithTheLastYearKept", UndoWithTheLastYearKept)})
         b->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->Iterations(1)
@@ -146,7 +184,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     benchmark::RunSpecifiedBenchmarks();
-    std::printf("target: the opening of the whole books < 10000 ms\n");
+    std::printf("target: the opening of the whole books < 10000 ms, its undo < 10000 ms\n");
     std::printf("peak RSS of this program: %.1f MB\n", BenchBooks::peakRssMb());
 
     restoreBooks();

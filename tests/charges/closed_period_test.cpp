@@ -142,7 +142,8 @@ TEST_F(ClosedPeriod, UndoBringsTheReplacedChargesBackExactlyAndKeepsTheNewYears)
         "INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod) VALUES "
         "('5', '2022.03.01', 'a021', 100.5, 0, '100001'), ('5', '2022.03.01', 'a021', 0, 7.25, "
         "'100002'), ('6', NULL, 'a021', 3, 0, '100003'), ('7', '2023.05.01', 'a021', 40, 0, "
-        "'200001'), ('8', '2024.01.01', 'a021', 9, 0, '100001');"));
+        "'200001'), ('8', '2024.01.01', 'a021', 9, 0, '100001'), ('9', '2024.01.02', 'a021', 4, 0, "
+        "'100002');"));
     ASSERT_EQ(addVoucher("1", "2023.06.01", 300), 0);
     const QStringList original = rows(QStringLiteral("SELECT * FROM eloiras ORDER BY eID"));
 
@@ -150,11 +151,14 @@ TEST_F(ClosedPeriod, UndoBringsTheReplacedChargesBackExactlyAndKeepsTheNewYears)
     ASSERT_EQ(open("2024.01.01").status, RunStatus::Done);
     EXPECT_EQ(messages.texts.first(),
               QStringLiteral("1 partner a tartományon kívül: egyenlegük nem kerül át"));
-    // The open period moves on: a new charge, and the kept charge of 2024 changed.
+    // The open period moves on: a new charge, one kept charge of 2024 changed, one deleted.
     const QString added = addCharge("2024.02.01", 11);
     ASSERT_FALSE(added.isEmpty());
     const QString kept = rows(QStringLiteral("SELECT eID FROM eloiras WHERE eBszam = '8'")).value(0);
     ASSERT_EQ(cli(&runChargeChange, {kept, "--amount", "10"}), 0);
+    ASSERT_EQ(cli(&runChargeDelete,
+                  {rows(QStringLiteral("SELECT eID FROM eloiras WHERE eBszam = '9'")).value(0)}),
+              0);
     const QStringList newYear = rows(QStringLiteral(
         "SELECT * FROM eloiras WHERE eBszam <> 'NY' ORDER BY eID"));
 
@@ -165,7 +169,8 @@ TEST_F(ClosedPeriod, UndoBringsTheReplacedChargesBackExactlyAndKeepsTheNewYears)
     ASSERT_EQ(undo(), RunStatus::Done);
     EXPECT_TRUE(rows(QStringLiteral("SELECT * FROM nyitas")).isEmpty());
     QStringList expected = original;
-    expected.removeLast();  // the 2024 charge, now as changed
+    expected.removeLast();  // the 2024 charges: one deleted, one now as changed
+    expected.removeLast();
     expected += newYear;
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM eloiras ORDER BY eID")), expected);
     EXPECT_TRUE(rows(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE "

@@ -124,4 +124,49 @@ TEST_F(OpeningCli, RefusedInputsExitOneAndLeaveTheBooksAsTheyWere) {
         QStringList{"NY2011|a07001|100.0000|100101"});
 }
 
+// The rights the README names for a user of an external server are enough for the opening's
+// table swap and for its undo.
+TEST_F(OpeningCli, TheOpeningAndItsUndoNeedNoMoreThanTheDocumentedRights) {
+    TestDatabase& db = TestDatabase::get();
+    db.admin(QStringLiteral("DROP USER IF EXISTS 'vzclerk'@'localhost'"));
+    db.admin(QStringLiteral("CREATE USER 'vzclerk'@'localhost' IDENTIFIED BY 'titok'"));
+    db.admin(QStringLiteral(
+        "GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, ALTER, INDEX, "
+        "CREATE TEMPORARY TABLES ON lirabo.* TO 'vzclerk'@'localhost'"));
+    load(QStringLiteral(
+        "INSERT INTO oszlopkod (oKod) VALUES ('a07001'), ('a07002');"
+        "INSERT INTO partner (pKod) VALUES ('000100'), ('000200');"
+        "INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod) VALUES "
+        "('5', '2010.01.01', 'a021', 0, 40, '000100'), ('6', '2010.02.01', 'a021', 9, 0, "
+        "'000200');"));
+    const QString before = rows(QStringLiteral("SELECT * FROM eloiras ORDER BY eID")).join('\n');
+    const QString config = dir.filePath(QStringLiteral("clerk.conf"));
+    {
+        QFile f(config);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("[database]\nsocket=%1\nuser=vzclerk\npassword=titok\n"
+                               "database=lirabo\n")
+                    .arg(db.settings().socket)
+                    .toUtf8());
+    }
+    const auto asClerk = [&](const QStringList& command) {
+        return runCli(QStringList{QStringLiteral("--config"), config, QStringLiteral("--workdir"),
+                                  dir.filePath(QStringLiteral("work"))} +
+                      command);
+    };
+    EXPECT_EQ(asClerk({QStringLiteral("opening"), QStringLiteral("--date"),
+                       QStringLiteral("2011.01.01"), QStringLiteral("--number"),
+                       QStringLiteral("NY"), QStringLiteral("--over-code"),
+                       QStringLiteral("a07001"), QStringLiteral("--arrears-code"),
+                       QStringLiteral("a07002"), QStringLiteral("--from-partner"),
+                       QStringLiteral("000100"), QStringLiteral("--to-partner"),
+                       QStringLiteral("000200")}),
+              0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT eBszam, ePkod FROM eloiras ORDER BY ePkod")),
+              (QStringList{"NY|000100", "NY|000200"}));
+    EXPECT_EQ(asClerk({QStringLiteral("opening"), QStringLiteral("undo")}), 0);
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM eloiras ORDER BY eID")).join('\n'), before);
+    db.admin(QStringLiteral("DROP USER 'vzclerk'@'localhost'"));
+}
+
 }  // namespace
