@@ -109,10 +109,10 @@ LoadedRow load(const ChargeTable& t, const Query& q) {
     f.date = q.text(t.date);
     f.code = f.confirmedCode = q.text(t.code);
     f.partner = f.confirmedPartner = q.text(t.partner);
-    const double upper = q.number(t.upper);
-    const double lower = q.number(t.lower);
-    f.amount = fmt::plain(upper != 0 ? upper : lower);
-    r.loaded = {f.code, fmt::csvNumber(upper), fmt::csvNumber(lower)};
+    const Money upper = q.money(t.upper);
+    const Money lower = q.money(t.lower);
+    f.amount = (upper.isZero() ? lower : upper).plainText();
+    r.loaded = {f.code, upper.pointText(), lower.pointText()};
     return r;
 }
 
@@ -131,7 +131,7 @@ void describe(TData& data, LoadedRow& row) {
 
 namespace {
 bool isZero(const QString& decimal) {
-    return decimal.toDouble() == 0;
+    return Money::parseLoose(decimal).value_or(Money()).isZero();
 }
 
 bool sameFirstLetter(const QString& a, const QString& b) {
@@ -142,7 +142,8 @@ bool sameFirstLetter(const QString& a, const QString& b) {
 
 Amounts amountsFor(const QString& amount, const QString& code,
                    const std::optional<Loaded>& loaded) {
-    const QString value = fmt::numberToDecimalText(amount.trimmed());
+    const auto typed = Money::parse(amount.trimmed());
+    const QString value = typed ? typed->pointText() : QString();
     const QString zero = QStringLiteral("0");
     if (loaded && sameFirstLetter(loaded->code, code)) {
         // The side it was loaded from: where its amount stood, else where the rule put it.
@@ -168,16 +169,17 @@ int check(TData& data, const Fields& f, UserMessages& messages) {
     if (blank(f.amount)) return refuse("Nincs összeg megadva!", 4);
     if (blank(f.partner)) return refuse("Nincs partner megadva!", 3);
     if (blank(f.confirmedPartner)) return refuse("Nincs partner kiválasztva!", 3);
-    const auto amount = fmt::parseNumber(f.amount.trimmed());
-    if (!amount)
-        throw AppError(QStringLiteral("'%1' is not a valid floating point value").arg(f.amount));
-    if (*amount == 0) return refuse("Az összeg nulla!", 4);
+    // Too large first: a typed number beyond what an amount holds is refused, not a fault.
     if (const QString big = storable::amountRefusal(QStringLiteral("Az összeg"), f.amount.trimmed(),
                                                     storable::kLargestAmount);
         !big.isEmpty()) {
         messages.message(big);
         return 4;
     }
+    const auto amount = Money::parse(f.amount.trimmed());
+    if (!amount)
+        throw AppError(QStringLiteral("'%1' is not a valid floating point value").arg(f.amount));
+    if (amount->isZero()) return refuse("Az összeg nulla!", 4);
     if (!fmt::isDate(f.date)) return refuse("Hibás dátum!", 1);
     if (f.code.at(0) <= QLatin1Char(' ')) return refuse("Szóköz az oszlopkód előtt!", 2);
     if (lookup::columnCodeCount(data, f.code) == 0) return refuse("Nincs ilyen oszlopkód!", 2);

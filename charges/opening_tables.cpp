@@ -1,7 +1,9 @@
+// The table swaps shared by the year opening and its undo.
 #include "opening_tables.h"
 
 #include "db_error.h"
 #include "query.h"
+#include "sql_run.h"
 
 namespace charges::openingtables {
 
@@ -13,46 +15,38 @@ QString leftovers() {
     return QStringLiteral("eloiras_uj, nyitas_uj, eloiras_regi, nyitas_regi");
 }
 
-void run(Query& q, const QString& sql) {
-    q.close();
-    q.setSql(sql);
-    q.exec();
-}
-
-bool tableExists(Query& q, const QString& name) {
-    q.close();
+bool tableExists(TData& data, const QString& name) {
+    Query q(data, QStringLiteral("tableExists"));
     q.setSql(QStringLiteral("SELECT COUNT(*) AS found FROM information_schema.tables "
                             "WHERE table_schema = DATABASE() AND table_name = :p1"));
     q.bindText(QStringLiteral("p1"), name);
     q.open();
-    const bool found = q.integer(QStringLiteral("found")) > 0;
-    q.close();
-    return found;
+    return q.integer(QStringLiteral("found")) > 0;
 }
 
-void dropLeftovers(Query& q) {
+void dropLeftovers(TData& data) {
     try {
-        run(q, QStringLiteral("DROP TABLE IF EXISTS ") + leftovers());
+        sql::run(data, QStringLiteral("DROP TABLE IF EXISTS ") + leftovers());
     } catch (const DbError&) {
         // The next start or run removes them.
     }
 }
 
-void swap(Query& q, const QString& renames, const QStringList& made, const QStringList& gone) {
+void swap(TData& data, const QString& renames, const QStringList& made, const QStringList& gone) {
     try {
-        run(q, QStringLiteral("RENAME TABLE ") + renames);
+        sql::run(data, QStringLiteral("RENAME TABLE ") + renames);
         return;
     } catch (const DbError&) {
         bool done = false;
         try {
             done = true;
-            for (const QString& t : made) done = done && tableExists(q, t);
-            for (const QString& t : gone) done = done && !tableExists(q, t);
+            for (const QString& t : made) done = done && tableExists(data, t);
+            for (const QString& t : gone) done = done && !tableExists(data, t);
         } catch (const DbError&) {
             done = false;  // no answer either: the swap cannot be taken as done
         }
         if (done) return;
-        dropLeftovers(q);
+        dropLeftovers(data);
         throw;
     }
 }

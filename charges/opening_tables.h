@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-class Query;
+class TData;
 
 namespace charges::openingtables {
 
@@ -16,17 +16,14 @@ QString snapshotTable(qint64 openingId);
 // The scratch tables a killed opening or undo leaves behind.
 QString leftovers();
 
-// Closes the query, replaces its text and executes it.
-void run(Query& q, const QString& sql);
-
-bool tableExists(Query& q, const QString& name);
+bool tableExists(TData& data, const QString& name);
 
 // Runs the RENAME. An error can also be a lost answer to a RENAME that ran, so then the tables
 // decide: the swap counts as done when every table of made exists and none of gone does.
 // Otherwise the leftovers are dropped (as far as the server answers) and the error is thrown.
-void swap(Query& q, const QString& renames, const QStringList& made, const QStringList& gone);
+void swap(TData& data, const QString& renames, const QStringList& made, const QStringList& gone);
 
 // Drops the leftovers; a failure is left to the next start or run.
-void dropLeftovers(Query& q);
+void dropLeftovers(TData& data);
 
 }  // namespace charges::openingtables

@@ -1,16 +1,16 @@
+// Undoing the last year opening.
 #include "opening_undo.h"
 
 #include "db_error.h"
 #include "formats.h"
 #include "opening_tables.h"
 #include "query.h"
+#include "sql_run.h"
 #include "tdata.h"
 #include "transaction.h"
 #include "user_messages.h"
 
 namespace charges {
-
-using openingtables::run;
 
 QString undoneText(const QDate& date) {
     return QStringLiteral(
@@ -37,7 +37,7 @@ UndoResult undoLastOpening(TData& data, UserMessages& messages) {
     const qint64 last = q.integer(QStringLiteral("yEig"));
     result.date = date;
     const QString snapshot = openingtables::snapshotTable(id);
-    if (first <= 0 || !openingtables::tableExists(q, snapshot))
+    if (first <= 0 || !openingtables::tableExists(data, snapshot))
         return refuse(QStringLiteral("A(z) %1 nyitás nem vonható vissza: a program korábbi "
                                      "változata futtatta, és nem őrizte meg a lecserélt "
                                      "előírásokat.")
@@ -50,48 +50,59 @@ UndoResult undoLastOpening(TData& data, UserMessages& messages) {
         return result;
     }
 
-    run(q, QStringLiteral("DROP TABLE IF EXISTS ") + openingtables::leftovers());
+    sql::run(data, QStringLiteral("DROP TABLE IF EXISTS ") + openingtables::leftovers());
     try {
-        run(q, QStringLiteral("CREATE TABLE nyitas_uj LIKE nyitas"));
+        sql::run(data, QStringLiteral("CREATE TABLE nyitas_uj LIKE nyitas"));
         q.close();
         q.setSql(QStringLiteral("INSERT INTO nyitas_uj SELECT * FROM nyitas WHERE yID <> :p1"));
         q.bindInt(QStringLiteral("p1"), id);
         q.exec();
-        // The kept table becomes the charges again: what it held of the open period gives way
-        // to those charges as they are now, without the opening's own. Whatever an earlier
-        // attempt copied in is taken out first (keys above the kept ones, or dated in the open
-        // period), so a repeated undo copies nothing twice.
+        // The kept table becomes the charges again: what it held of the open period is brought
+        // to those charges as they are now, without the opening's own. They are mostly
+        // unchanged, so only those deleted or changed since are touched and the ones added since
+        // are copied. Whatever an earlier attempt copied in (keys above the kept ones) is taken
+        // out first, so a repeated undo copies nothing twice. The columns are the charges'
+        // own: the kept table is the charges table as it stood.
         TransactionGuard transaction(data);
         q.close();
         q.setSql(QStringLiteral("DELETE FROM %1 WHERE eID >= :p1").arg(snapshot));
         q.bindInt(QStringLiteral("p1"), first);
         q.exec();
         q.close();
-        q.setSql(QStringLiteral("DELETE FROM %1 WHERE eKkelt >= :p1").arg(snapshot));
+        q.setSql(QStringLiteral("DELETE s FROM %1 s LEFT JOIN eloiras e ON e.eID = s.eID "
+                                "WHERE s.eKkelt >= :p1 AND e.eID IS NULL")
+                     .arg(snapshot));
         q.bindDate(QStringLiteral("p1"), date);
         q.exec();
         q.close();
-        q.setSql(QStringLiteral("INSERT INTO %1 SELECT * FROM eloiras "
-                                "WHERE eID < :p1 OR eID > :p2 ORDER BY eID")
+        q.setSql(QStringLiteral("UPDATE %1 s JOIN eloiras e ON e.eID = s.eID SET "
+                                "s.eBszam = e.eBszam, s.eKkelt = e.eKkelt, s.eoKod = e.eoKod, "
+                                "s.eFosszeg = e.eFosszeg, s.eAosszeg = e.eAosszeg, "
+                                "s.ePkod = e.ePkod WHERE e.eID < :p1")
                      .arg(snapshot));
         q.bindInt(QStringLiteral("p1"), first);
-        q.bindInt(QStringLiteral("p2"), last);
+        q.exec();
+        q.close();
+        q.setSql(QStringLiteral("INSERT INTO %1 SELECT * FROM eloiras WHERE eID > :p1 "
+                                "ORDER BY eID")
+                     .arg(snapshot));
+        q.bindInt(QStringLiteral("p1"), last);
         q.exec();
         transaction.commit();
     } catch (const DbError&) {
-        openingtables::dropLeftovers(q);
+        openingtables::dropLeftovers(data);
         messages.message(QStringLiteral("Hiba a nyitás visszavonásakor! Az előírás nem változott."));
         result.status = RunStatus::Failed;
         return result;
     }
-    openingtables::swap(q,
+    openingtables::swap(data,
                         QStringLiteral("eloiras TO eloiras_regi, %1 TO eloiras, "
                                        "nyitas TO nyitas_regi, nyitas_uj TO nyitas")
                             .arg(snapshot),
                         {QStringLiteral("eloiras_regi"), QStringLiteral("nyitas_regi")},
                         {snapshot, QStringLiteral("nyitas_uj")});
     try {
-        run(q, QStringLiteral("DROP TABLE eloiras_regi, nyitas_regi"));
+        sql::run(data, QStringLiteral("DROP TABLE eloiras_regi, nyitas_regi"));
     } catch (const DbError&) {
         // The undo stands; the next start or run removes the old tables.
     }

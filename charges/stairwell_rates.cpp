@@ -16,12 +16,12 @@ QString ratesFailedText() {
 
 bool updateStairwellRates(TData& data, UserMessages& messages, const QStringList& checkedLines,
                           const Rates& rates) {
-    Query& q = data.ZQ31;
+    Query q(data, QStringLiteral("stairwellRates"));
     for (const QString& line : checkedLines) {
         const statements::PartnerRange range = statements::rangeOfLine(line);
-        const auto renovation = fmt::parseNumber(rates.renovation);
-        const auto operating = fmt::parseNumber(rates.operating);
-        const auto reserve = fmt::parseNumber(rates.reserve);
+        const auto renovation = Money::parse(rates.renovation);
+        const auto operating = Money::parse(rates.operating);
+        const auto reserve = Money::parse(rates.reserve);
         try {
             // A rate that does not read is this line's failure, like a failed statement.
             if (!renovation || !operating || !reserve) throw AppError(ratesFailedText());
@@ -31,9 +31,9 @@ bool updateStairwellRates(TData& data, UserMessages& messages, const QStringList
                                "WHERE (pKod >= :p0) AND (pKod <= :p1)"));
             q.bindText(QStringLiteral("p0"), range.from);
             q.bindText(QStringLiteral("p1"), range.to);
-            q.bindFloat(QStringLiteral("p2"), *renovation);
-            q.bindFloat(QStringLiteral("p3"), *operating);
-            q.bindFloat(QStringLiteral("p4"), *reserve);
+            q.bindMoney(QStringLiteral("p2"), *renovation);
+            q.bindMoney(QStringLiteral("p3"), *operating);
+            q.bindMoney(QStringLiteral("p4"), *reserve);
             q.exec();
         } catch (const std::exception&) {
             messages.message(ratesFailedText());

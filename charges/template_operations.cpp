@@ -3,7 +3,6 @@
 
 #include "closed_period.h"
 #include "formats.h"
-#include "save_pattern.h"
 #include "tdata.h"
 #include "transaction.h"
 #include "user_messages.h"
@@ -59,8 +58,7 @@ GenerateResult generateTemplate(TData& data, UserMessages& messages, const QStri
 
     // Only the renovation amount decides whether a partner is charged at all.
     const QString qualifies = QStringLiteral("pm2 * pFeluj > 0");
-    Query& partners = data.ZQ31;
-    partners.close();
+    Query partners(data, QStringLiteral("chargedPartners"));
     partners.setSql(QStringLiteral("SELECT COUNT(*) AS db FROM partner WHERE %1").arg(qualifies));
     partners.open();
     if (base + partners.integer(QStringLiteral("db")) > kLargestNumber) {
@@ -172,7 +170,7 @@ PostResult postTemplate(TData& data, UserMessages& messages) {
         return {RunStatus::Refused};
     }
 
-    executeText(q, QStringLiteral("START TRANSACTION"));
+    TransactionGuard transaction(data);
     qint64 added = 0;
     try {
         q.close();
@@ -180,10 +178,10 @@ PostResult postTemplate(TData& data, UserMessages& messages) {
             "INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod)"
             " SELECT lBszam, lKkelt, loKod, lFosszeg, lAosszeg, lPkod FROM meloiras ORDER BY lID"));
         added = q.exec();
-        executeText(q, QStringLiteral("COMMIT"));
+        transaction.commit();
     } catch (const std::exception&) {
         messages.message(QStringLiteral("Hiba: , INSERT-select az előírásban "));
-        executeText(q, QStringLiteral("ROLLBACK"));
+        transaction.rollback();
         return {RunStatus::Failed};
     }
     return {RunStatus::Done, added};

@@ -1,14 +1,17 @@
 // The year opening.
 #include "year_opening.h"
 
+#include "closed_period.h"
 #include "code_lookup.h"
 #include "db_error.h"
 #include "formats.h"
 #include "opening_tables.h"
 #include "query.h"
+#include "sql_run.h"
 #include "tdata.h"
 #include "text_files.h"
 #include "user_messages.h"
+#include "work_ledger.h"
 
 #include <QDir>
 #include <functional>
@@ -19,8 +22,6 @@ namespace charges {
 namespace {
 
 constexpr int kSettingsLines = 5;
-
-using openingtables::run;
 
 // One guarded step: its message on failure, and the run ends (nothing has touched the charges).
 bool guarded(UserMessages& messages, const QString& failure, const std::function<void()>& step) {
@@ -33,49 +34,14 @@ bool guarded(UserMessages& messages, const QString& failure, const std::function
     }
 }
 
-// One copy into munka inside its own transaction.
-bool copyInTransaction(TData& data, UserMessages& messages,
-                       const std::function<void(Query&)>& insert, const QString& failed,
-                       const QString& endText) {
-    Query& q = data.ZQ91;
-    // The sums need not lock the millions of rows they read (as they would at the default
-    // isolation level); the level applies to this transaction only.
-    if (!guarded(messages, endText, [&] {
-            run(q, QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
-            run(q, QStringLiteral("START TRANSACTION"));
-        }))
-        return false;
-    try {
-        insert(q);
-        run(q, QStringLiteral("COMMIT"));
-        return true;
-    } catch (const DbError&) {
-        messages.message(failed);
-    }
-    guarded(messages, endText, [&] { run(q, QStringLiteral("ROLLBACK")); });
-    // Balances without one half would be wrong: the run ends either way.
-    return false;
-}
-
-// The last opening's date: this opening carries the lines settled from it on.
-std::optional<QDate> lastOpeningDate(Query& q) {
-    q.close();
-    q.setSql(QStringLiteral("SELECT MAX(yKkelt) AS last FROM nyitas"));
-    q.open();
-    std::optional<QDate> last;
-    if (!q.isNull(QStringLiteral("last"))) last = q.date(QStringLiteral("last"));
-    q.close();
-    return last;
-}
-
 // Puts the opening charges in place of the carried ones and records the opening, all or
 // nothing: the kept charges and the opening charges go into a new table, the record into a new
 // copy of nyitas, and one RENAME puts both in place and keeps the old charges table whole, under
 // the opening's own name, for its undo. A failure before the RENAME leaves the charges and the
 // record as they were.
-void replaceCharges(Query& q, const QDate& date, const OpeningInputs& in) {
-    run(q, QStringLiteral("DROP TABLE IF EXISTS ") + openingtables::leftovers());
-    q.close();
+void replaceCharges(TData& data, const QDate& date, const OpeningInputs& in) {
+    sql::run(data, QStringLiteral("DROP TABLE IF EXISTS ") + openingtables::leftovers());
+    Query q(data, QStringLiteral("openingCharges"));
     // A key no kept table has either: one whose record is gone (restored books) stays unused.
     q.setSql(QStringLiteral(
         "SELECT GREATEST(COALESCE((SELECT MAX(yID) FROM nyitas), 0), COALESCE((SELECT "
@@ -89,10 +55,10 @@ void replaceCharges(Query& q, const QDate& date, const OpeningInputs& in) {
     const qint64 first = q.integer(QStringLiteral("next"));
     q.close();
     try {
-        run(q, QStringLiteral("CREATE TABLE eloiras_uj LIKE eloiras"));
+        sql::run(data, QStringLiteral("CREATE TABLE eloiras_uj LIKE eloiras"));
         // The opening charges take keys above every charge kept for the undo, so that no charge
         // added later can take the key of one the undo brings back.
-        run(q, QStringLiteral("ALTER TABLE eloiras_uj AUTO_INCREMENT = %1").arg(first));
+        sql::run(data, QStringLiteral("ALTER TABLE eloiras_uj AUTO_INCREMENT = %1").arg(first));
         q.close();
         q.setSql(
             QStringLiteral("INSERT INTO eloiras_uj SELECT * FROM eloiras WHERE eKkelt >= :p1"));
@@ -112,8 +78,8 @@ void replaceCharges(Query& q, const QDate& date, const OpeningInputs& in) {
         q.bindInt(QStringLiteral("p1"), first);
         q.open();
         const qint64 last = q.integer(QStringLiteral("last"));
-        run(q, QStringLiteral("CREATE TABLE nyitas_uj LIKE nyitas"));
-        run(q, QStringLiteral("INSERT INTO nyitas_uj SELECT * FROM nyitas"));
+        sql::run(data, QStringLiteral("CREATE TABLE nyitas_uj LIKE nyitas"));
+        sql::run(data, QStringLiteral("INSERT INTO nyitas_uj SELECT * FROM nyitas"));
         q.close();
         // The record keeps the exact totals of the opening charges written.
         q.setSql(QStringLiteral(
@@ -131,18 +97,18 @@ void replaceCharges(Query& q, const QDate& date, const OpeningInputs& in) {
         q.bindInt(QStringLiteral("p9"), last);
         q.exec();
     } catch (const DbError&) {
-        openingtables::dropLeftovers(q);
+        openingtables::dropLeftovers(data);
         throw;
     }
     const QString snapshot = openingtables::snapshotTable(id);
-    openingtables::swap(q,
+    openingtables::swap(data,
                         QStringLiteral("eloiras TO %1, eloiras_uj TO eloiras, "
                                        "nyitas TO nyitas_regi, nyitas_uj TO nyitas")
                             .arg(snapshot),
                         {snapshot, QStringLiteral("nyitas_regi")},
                         {QStringLiteral("eloiras_uj"), QStringLiteral("nyitas_uj")});
     try {
-        run(q, QStringLiteral("DROP TABLE nyitas_regi"));
+        sql::run(data, QStringLiteral("DROP TABLE nyitas_regi"));
     } catch (const DbError&) {
         // The opening stands; the next start or opening removes the old record.
     }
@@ -168,7 +134,7 @@ InputCheck checkInputs(TData& data, const OpeningInputs& in) {
     const auto date = fmt::parseDate(in.date);
     if (!date) return refusal(OpeningField::Date, QStringLiteral("Hibás dátum!"));
     // An opening on or before the last one would find its period already carried.
-    if (const auto last = lastOpeningDate(data.ZQ91); last && *date <= *last)
+    if (const auto last = closedperiod::closedBefore(data); last && *date <= *last)
         return refusal(OpeningField::Date,
                        QStringLiteral("A nyitás dátumának a legutóbbi nyitás (%1) utáninak kell "
                                       "lennie! Ha azt kell megismételni, előbb vonja vissza.")
@@ -212,8 +178,7 @@ InputCheck checkInputs(TData& data, const OpeningInputs& in) {
     const qint64 to = in.toPartner.toLongLong(&toIsNumber);
     if (fromIsNumber && toIsNumber && from > to)
         return refusal(OpeningField::FromPartner, reversed);
-    Query& q = data.ZQ91;
-    q.close();
+    Query q(data, QStringLiteral("openingPartners"));
     q.setSql(QStringLiteral(
         "SELECT COALESCE(SUM((pKod >= :p1) AND (pKod <= :p2)), 0) AS partners, "
         "COUNT(*) AS registered FROM partner"));
@@ -235,8 +200,7 @@ QString openingQuestion(const QDate& date, qint64 partners) {
 }  // namespace
 
 QVector<OpeningRecord> listOpenings(TData& data) {
-    Query& q = data.ZQ91;
-    q.close();
+    Query q(data, QStringLiteral("openings"));
     q.setSql(
         QStringLiteral("SELECT yKkelt, yBszam, yPkodtol, yPkodig, yFosszeg, yAosszeg "
                        "FROM nyitas ORDER BY yKkelt, yID"));
@@ -247,7 +211,7 @@ QVector<OpeningRecord> listOpenings(TData& data) {
         out << OpeningRecord{
             q.date(QStringLiteral("yKkelt")),     q.text(QStringLiteral("yBszam")),
             q.text(QStringLiteral("yPkodtol")),   q.text(QStringLiteral("yPkodig")),
-            q.number(QStringLiteral("yFosszeg")), q.number(QStringLiteral("yAosszeg"))};
+            q.money(QStringLiteral("yFosszeg")),  q.money(QStringLiteral("yAosszeg"))};
     }
     q.close();
     return out;
@@ -310,88 +274,74 @@ OpeningResult runYearOpening(TData& data, UserMessages& messages, const OpeningI
         return result;
     }
 
-    Query& q = data.ZQ91;
+    Query q(data, QStringLiteral("yearOpening"));
     auto failed = [&] {
         result.status = RunStatus::Failed;
         return result;
     };
     const QString emptyWork = QStringLiteral("Hiba: ürit munka ");
-    if (!guarded(messages, emptyWork, [&] { run(q, QStringLiteral("DELETE FROM munka")); }))
+    if (!guarded(messages, emptyWork, [&] { sql::run(data, QStringLiteral("DELETE FROM munka")); }))
         return failed();
 
     // The lines settled since the last opening: the ones before it are inside its charges, and
     // the closed period keeps them as they were.
-    const std::optional<QDate> since = lastOpeningDate(q);
+    const std::optional<QDate> since = closedperiod::closedBefore(data);
 
     // The work ledger gets each partner's sums rather than a copy of every row: the balances are
     // the same, and ten years of books are millions of rows (copying them took minutes).
-    const bool linesCopied = copyInTransaction(
+    // The headers settled in the period are read once into a keyed scratch result, so the walk
+    // over the lines looks each one up there instead of in two indexes. Balances without one
+    // half would be wrong: a failed copy ends the run.
+    const FrameOutcome linesCopied = statements::copyIntoWorkLedger(
         data, messages,
+        QStringLiteral("INSERT INTO munka (mPkod, mFosszeg, mAosszeg) "
+                       "SELECT STRAIGHT_JOIN tPkod, SUM(tFosszeg), SUM(tAosszeg) FROM tetelek "
+                       "INNER JOIN (SELECT fBszam, MIN(fKkelt) AS fKkelt FROM fej "
+                       "WHERE fKkelt < :p1%1 GROUP BY fBszam) f "
+                       "ON f.fBszam = tetelek.tBszam GROUP BY tPkod ORDER BY NULL")
+            .arg(since ? QStringLiteral(" AND fKkelt >= :p2") : QString()),
         [&](Query& ins) {
-            // The headers settled in the period are read once into a keyed scratch result, so
-            // the walk over the lines looks each one up there instead of in two indexes.
-            ins.close();
-            ins.setSql(QStringLiteral(
-                           "INSERT INTO munka (mPkod, mFosszeg, mAosszeg) "
-                           "SELECT STRAIGHT_JOIN tPkod, SUM(tFosszeg), SUM(tAosszeg) FROM tetelek "
-                           "INNER JOIN (SELECT fBszam, MIN(fKkelt) AS fKkelt FROM fej "
-                           "WHERE fKkelt < :p1%1 GROUP BY fBszam) f "
-                           "ON f.fBszam = tetelek.tBszam GROUP BY tPkod ORDER BY NULL")
-                           .arg(since ? QStringLiteral(" AND fKkelt >= :p2") : QString()));
             ins.bindDate(QStringLiteral("p1"), *date);
             if (since) ins.bindDate(QStringLiteral("p2"), *since);
-            ins.exec();
         },
         QStringLiteral("Hiba: Az INSERT tetelek -böl -> munka -ba "),
-        QStringLiteral("Hiba a tetelek-böl insert munka -ba!"));
-    if (!linesCopied) return failed();
+        QStringLiteral("Hiba a tetelek-böl insert munka -ba!"), OnFailure::End);
+    if (linesCopied != FrameOutcome::Committed) return failed();
 
     // The charges carried are exactly the ones replaced below: dated before the opening (or not
     // dated at all, which no statement shows).
-    const bool chargesCopied = copyInTransaction(
+    const FrameOutcome chargesCopied = statements::copyIntoWorkLedger(
         data, messages,
-        [&](Query& ins) {
-            ins.close();
-            ins.setSql(QStringLiteral(
-                "INSERT INTO munka (mPkod, mFosszeg, mAosszeg) "
-                "SELECT ePkod, SUM(eFosszeg), SUM(eAosszeg) "
-                "FROM eloiras "
-                "WHERE (eKkelt < :p1 OR eKkelt IS NULL) GROUP BY ePkod ORDER BY NULL"));
-            ins.bindDate(QStringLiteral("p1"), *date);
-            ins.exec();
-        },
+        QStringLiteral("INSERT INTO munka (mPkod, mFosszeg, mAosszeg) "
+                       "SELECT ePkod, SUM(eFosszeg), SUM(eAosszeg) "
+                       "FROM eloiras "
+                       "WHERE (eKkelt < :p1 OR eKkelt IS NULL) GROUP BY ePkod ORDER BY NULL"),
+        [&](Query& ins) { ins.bindDate(QStringLiteral("p1"), *date); },
         QStringLiteral("Hiba: Az INSERT eloiras -ból -> munka -ba "),
-        QStringLiteral("Hiba a eloiras-ból insert munka -ba!"));
-    if (!chargesCopied) return failed();
+        QStringLiteral("Hiba a eloiras-ból insert munka -ba!"), OnFailure::End);
+    if (chargesCopied != FrameOutcome::Committed) return failed();
 
-    if (!guarded(messages, emptyWork, [&] { run(q, QStringLiteral("DELETE FROM nf")); }))
+    if (!guarded(messages, emptyWork, [&] { sql::run(data, QStringLiteral("DELETE FROM nf")); }))
         return failed();
     // A null amount would drop its row from the partner's sum.
-    run(q,
-        QStringLiteral("INSERT INTO nf (nF1, nPkod) "
+    sql::run(data, QStringLiteral(
+                       "INSERT INTO nf (nF1, nPkod) "
                        "SELECT SUM(COALESCE(mFosszeg, 0) - COALESCE(mAosszeg, 0)) AS nyito, mPkod "
                        "FROM munka GROUP BY mPkod ORDER BY mPkod"));
     if (!guarded(messages, QStringLiteral("Hiba: nBszam, nKkelt UPDATE nf -ben "), [&] {
-            q.close();
-            q.setSql(QStringLiteral("UPDATE nf SET nKkelt = :p1, nBszam = :p2"));
-            q.bindDate(QStringLiteral("p1"), *date);
-            q.bindText(QStringLiteral("p2"), in.number);
-            q.exec();
+            sql::run(data, QStringLiteral("UPDATE nf SET nKkelt = :p1, nBszam = :p2"),
+                     {{QStringLiteral("p1"), *date}, {QStringLiteral("p2"), in.number}});
         }))
         return failed();
     if (!guarded(messages, QStringLiteral("Hiba: nF1 => nA2 UPDATE nf -ben "), [&] {
-            q.close();
-            q.setSql(
-                QStringLiteral("UPDATE nf SET nA2 = nF1 * (-1), nEredeti = :p1 WHERE nF1 < 0"));
-            q.bindText(QStringLiteral("p1"), in.arrearsCode);
-            q.exec();
+            sql::run(data,
+                     QStringLiteral("UPDATE nf SET nA2 = nF1 * (-1), nEredeti = :p1 WHERE nF1 < 0"),
+                     {{QStringLiteral("p1"), in.arrearsCode}});
         }))
         return failed();
     if (!guarded(messages, QStringLiteral("Hiba: nF1 => nF4 UPDATE nf -ben "), [&] {
-            q.close();
-            q.setSql(QStringLiteral("UPDATE nf SET nF4 = nF1, nEredeti = :p1 WHERE nF1 >= 0"));
-            q.bindText(QStringLiteral("p1"), in.overCode);
-            q.exec();
+            sql::run(data, QStringLiteral("UPDATE nf SET nF4 = nF1, nEredeti = :p1 WHERE nF1 >= 0"),
+                     {{QStringLiteral("p1"), in.overCode}});
         }))
         return failed();
 
@@ -405,11 +355,11 @@ OpeningResult runYearOpening(TData& data, UserMessages& messages, const OpeningI
     q.bindText(QStringLiteral("p1"), in.fromPartner);
     q.bindText(QStringLiteral("p2"), in.toPartner);
     q.open();
-    result.sumF = q.number(QStringLiteral("sumF"));
-    result.sumA = q.number(QStringLiteral("sumA"));
+    result.sumF = q.money(QStringLiteral("sumF"));
+    result.sumA = q.money(QStringLiteral("sumA"));
     q.close();
 
-    replaceCharges(q, *date, in);
+    replaceCharges(data, *date, in);
     messages.message(openingDoneText());
     return result;
 }

@@ -1,16 +1,16 @@
 // The year opening: every partner's balance so far carried into one opening charge, in place of
 // the charges it sums up.
 //
-// Each voucher line and each charge is carried exactly once across successive openings:
-// - a charge dated before the opening date is carried and deleted with the same condition in the
-//   same run; charges dated on or after it (the new year's) stay and are not carried;
-// - a voucher line is carried when it is settled before the opening date and no earlier opening
-//   has carried it. Every opening leaves a row in nyitas with its date and the largest line key
-//   it saw; a line is inside an earlier opening when its key is not above that opening's and
-//   it was settled before that opening's date. A line booked late into an opened year is
-//   therefore carried by the next opening, once.
+// Dates alone decide what is carried, and each voucher line and charge is carried exactly once
+// across successive openings, since the period before the last opening is closed to every edit:
+// - a charge dated before the opening date (or not dated) is carried and replaced in the same
+//   run; charges dated on or after it (the new year's) stay and are not carried;
+// - a voucher line is carried when its voucher is settled on or after the last opening's date
+//   and before this one's. Lines settled before the last opening are inside its charges.
+// Each opening keeps the charges table it replaced, so that the last opening can be undone.
 #pragma once
 
+#include "money.h"
 #include "template_operations.h"
 
 #include <QDate>
@@ -49,13 +49,14 @@ enum class OpeningField { None, Number, Date, OverCode, ArrearsCode, FromPartner
 struct OpeningResult {
     RunStatus status = RunStatus::Done;
     OpeningField refused = OpeningField::None;
-    double sumF = 0;  // totals of the opening charges written
-    double sumA = 0;
+    Money sumF;  // totals of the opening charges written
+    Money sumA;
 };
 
 // Runs the opening. The inputs are checked before anything changes: a number of 1 to 8
-// characters, a date, two registered column codes and a range of registered partner codes in
-// order; then the user is asked, naming the date and the partners of the range. The scratch tables
+// characters, a date after the last opening's, two registered column codes and a range of
+// registered partner codes in order; then the registered partners outside the range are
+// announced and the user is asked, naming the date and the partners of the range. The scratch tables
 // munka and nf are refilled on the way (munka with each partner's sums); a failed step is announced
 // and ends the run before any charge is touched. The carried charges give way to the opening
 // charges and the opening is recorded all together or not at all: a failure there is thrown and
@@ -71,8 +72,8 @@ struct OpeningRecord {
     QString number;
     QString fromPartner;
     QString toPartner;
-    double sumF = 0;
-    double sumA = 0;
+    Money sumF;
+    Money sumA;
 };
 
 // The openings run so far, oldest first.

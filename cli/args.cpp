@@ -80,7 +80,14 @@ QString CommandArgs::date(const QString& name, const QString& fallback) const {
     return v;
 }
 
-std::optional<double> CommandArgs::amount(const QString& name) const {
+std::optional<Money> CommandArgs::amount(const QString& name) const {
+    if (!has(name)) return std::nullopt;
+    const auto v = Money::parseLoose(value(name));
+    if (!v) throw UsageError(QStringLiteral("Hibás szám a(z) --%1 kapcsolónál: %2").arg(name, value(name)));
+    return v;
+}
+
+std::optional<double> CommandArgs::number(const QString& name) const {
     if (!has(name)) return std::nullopt;
     const auto v = fmt::parseNumberLoose(value(name));
     if (!v) throw UsageError(QStringLiteral("Hibás szám a(z) --%1 kapcsolónál: %2").arg(name, value(name)));

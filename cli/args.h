@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cli_context.h"
+#include "money.h"
 
 #include <QMap>
 #include <QStringList>
@@ -22,8 +23,10 @@ public:
     QString required(const QString& name) const;
     // A date option in the short form; throws UsageError when it is not a date.
     QString date(const QString& name, const QString& fallback = {}) const;
-    // An amount with "," or "." as the separator; throws UsageError when it is not a number.
-    std::optional<double> amount(const QString& name) const;
+    // An amount with "," or "." as the separator; throws UsageError when it is not one.
+    std::optional<Money> amount(const QString& name) const;
+    // Any number in the same forms (not an amount: a count of years).
+    std::optional<double> number(const QString& name) const;
     // Whole numbers; throws UsageError otherwise.
     QList<int> integers(const QString& name) const;
 

@@ -38,8 +38,9 @@ int runBalances(CliContext& ctx, const QStringList& args) {
     QVector<QVariantList> rows;
     for (int g = 0; g < 3; ++g) {
         if (!balances[g].balance) return ExitRefused;
-        rows << QVariantList{groups[g].name, balances[g].upper, balances[g].lower,
-                             *balances[g].balance};
+        rows << QVariantList{groups[g].name, QVariant::fromValue(balances[g].upper),
+                             QVariant::fromValue(balances[g].lower),
+                             QVariant::fromValue(*balances[g].balance)};
     }
     ctx.writeTable({QStringLiteral("group"), QStringLiteral("upper_total"),
                     QStringLiteral("lower_total"), QStringLiteral("balance")},
@@ -91,7 +92,7 @@ int runOpening(CliContext& ctx, const QStringList& args) {
     const charges::OpeningResult r = charges::runYearOpening(ctx.data, ctx.messages, in);
     switch (r.status) {
         case charges::RunStatus::Done:
-            ctx.writeTable({QStringLiteral("sumF"), QStringLiteral("sumA")}, {{r.sumF, r.sumA}});
+            ctx.writeTable({QStringLiteral("sumF"), QStringLiteral("sumA")}, {{QVariant::fromValue(r.sumF), QVariant::fromValue(r.sumA)}});
             return ExitDone;
         case charges::RunStatus::Refused:
             return ExitRefused;
@@ -106,7 +107,8 @@ int runOpeningList(CliContext& ctx, const QStringList& args) {
     noPositional(a);
     QVector<QVariantList> rows;
     for (const charges::OpeningRecord& o : charges::listOpenings(ctx.data))
-        rows << QVariantList{o.date, o.number, o.fromPartner, o.toPartner, o.sumF, o.sumA};
+        rows << QVariantList{o.date, o.number, o.fromPartner, o.toPartner, QVariant::fromValue(o.sumF),
+                             QVariant::fromValue(o.sumA)};
     ctx.writeTable({QStringLiteral("date"), QStringLiteral("number"), QStringLiteral("from_partner"),
                     QStringLiteral("to_partner"), QStringLiteral("sumF"), QStringLiteral("sumA")},
                    rows);

@@ -51,9 +51,11 @@ QString numberOf(const CommandArgs& a) {
 // The amount as the editor's box would hold it: "," or "." on the command line, "," in the box.
 QString amountOf(const CommandArgs& a) {
     const QString text = a.value(kAmount).trimmed();
-    if (!fmt::parseNumberLoose(text))
+    const QString typed = QString(text).replace(QLatin1Char('.'), QLatin1Char(','));
+    // Its form only: how large an amount may be is the editor's own check.
+    if (!fmt::isNumberText(typed))
         throw UsageError(QStringLiteral("Hibás szám a(z) --amount kapcsolónál: %1").arg(text));
-    return QString(text).replace(QLatin1Char('.'), QLatin1Char(','));
+    return typed;
 }
 
 // The options given, typed into the boxes; a code given counts as chosen, so an unknown one is

@@ -23,6 +23,7 @@ bool StderrMessages::ask(const QString&) {
 
 static QString cell(const QVariant& v) {
     if (v.isNull()) return {};
+    if (v.metaType() == QMetaType::fromType<Money>()) return v.value<Money>().pointText();
     switch (v.typeId()) {
         case QMetaType::Double:
         case QMetaType::Float:

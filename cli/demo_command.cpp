@@ -21,7 +21,7 @@ int runDemo(CliContext& ctx, const QStringList& args) {
                 QStringLiteral("A --flats értéke 1 és 100000 közötti egész szám legyen."));
         options.flats = flats.last();
     }
-    if (const auto years = a.amount(QStringLiteral("years"))) {
+    if (const auto years = a.number(QStringLiteral("years"))) {
         if (*years < 1.0 / 12 || *years > 50)
             throw UsageError(QStringLiteral("A --years értéke 1/12 és 50 közötti szám legyen."));
         options.years = *years;

@@ -60,7 +60,8 @@ int runDunning(CliContext& ctx, const QStringList& args) {
         report::renderReportToPdf(ctx.data, letters::dunningReport(in, ctx.workDir), a.value(QStringLiteral("pdf")));
     QVector<QVariantList> rows;
     for (const letters::LetterRow& r : letters::letterRecipients(ctx.data))
-        rows << QVariantList{r.code, r.owner, r.address, r.due, r.paid};
+        rows << QVariantList{r.code, r.owner, r.address, QVariant::fromValue(r.due),
+                             QVariant::fromValue(r.paid)};
     ctx.writeTable({QStringLiteral("pKod"), QStringLiteral("pTulajnev"), QStringLiteral("pCim"), QStringLiteral("Felso"),
                     QStringLiteral("also")},
                    rows);

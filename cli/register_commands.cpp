@@ -107,7 +107,7 @@ Edits<partners::Fields> partnerEdits(const CommandArgs& a) {
         const QString name = QString::fromLatin1(o.name);
         const auto v = a.amount(name);
         if (!v) continue;
-        if (*v < 0)
+        if (*v < Money())
             throw UsageError(
                 QStringLiteral("Hibás szám a(z) --%1 kapcsolónál: %2").arg(name, a.value(name)));
         // The box's own form, decimal comma, which the save reads back to the same number.

@@ -73,7 +73,8 @@ int runStatement(CliContext& ctx, const QStringList& args) {
     if (a.flag(QStringLiteral("summary")))
         ctx.writeTable({QStringLiteral("total_due"), QStringLiteral("total_paid"), QStringLiteral("balance"),
                         QStringLiteral("balance_text")},
-                       {{s.due, s.paid, s.balance(), s.balanceText()}});
+                       {{QVariant::fromValue(s.due), QVariant::fromValue(s.paid),
+                         QVariant::fromValue(s.balance()), s.balanceText()}});
     else
         ctx.writeTable({QStringLiteral("mBszam"), QStringLiteral("mKkelt"), QStringLiteral("moKod"), QStringLiteral("oMegn"),
                         QStringLiteral("mFosszeg"), QStringLiteral("mAosszeg")},
@@ -121,7 +122,8 @@ int runArrears(CliContext& ctx, const QStringList& args) {
             report::renderReportToPdf(ctx.data, arrearsReport(*s, list[i], d.from, d.to, ctx.workDir),
                                       nthPdf(a.value(QStringLiteral("pdf")), i));
         rows += rowsOf(ctx.data.ZQ90, fields);
-        summaries << QVariantList{s->due, s->paid, s->balanceText, s->title};
+        summaries << QVariantList{QVariant::fromValue(s->due), QVariant::fromValue(s->paid), s->balanceText,
+                                  s->title};
     }
     if (a.flag(QStringLiteral("summary")))
         ctx.writeTable({QStringLiteral("v_F"), QStringLiteral("v_A"), QStringLiteral("v_E"), QStringLiteral("v_melyik")},
@@ -161,8 +163,16 @@ int runBlock(CliContext& ctx, const QStringList& args) {
     QVector<QVariantList> rows;
     for (const PartnerRange& r : list) {
         const BlockFigures f = computeBlockFigures(ctx.data, r, d.from, d.to, codes);
-        rows << QVariantList{r.from, r.to, f.charged, f.paid, f.balance(), f.operatingCharged, f.renovationCharged,
-                             f.blockArea, f.blockRenovation, f.blockOperating};
+        rows << QVariantList{r.from,
+                             r.to,
+                             QVariant::fromValue(f.charged),
+                             QVariant::fromValue(f.paid),
+                             QVariant::fromValue(f.balance()),
+                             QVariant::fromValue(f.operatingCharged),
+                             QVariant::fromValue(f.renovationCharged),
+                             f.blockArea,
+                             f.blockRenovation,
+                             f.blockOperating};
     }
     if (a.has(QStringLiteral("pdf"))) {
         if (!writeBlockGroup(ctx.data, ctx.messages, list, d.from, d.to, codes)) return ExitFailure;

@@ -29,7 +29,8 @@ Line lineOption(const QString& number, const QString& option) {
                 .arg(option));
     QString amount = parts[1];
     amount.replace(QLatin1Char('.'), QLatin1Char(','));
-    if (!fmt::parseNumber(amount))
+    // Its form only: how large an amount may be is the line editor's own check.
+    if (!fmt::isNumberText(amount))
         throw UsageError(QStringLiteral("Hibás összeg a(z) --line kapcsolónál: %1").arg(option));
     // No picker here: the typed code is the chosen one, and the checks look it up.
     return Line{number, {}, parts[0], parts[0], parts.value(2), amount};

@@ -5,6 +5,7 @@
 #include "db_error.h"
 #include "formats.h"
 #include "query.h"
+#include "sql_run.h"
 #include "storable_text.h"
 #include "tdata.h"
 #include "transaction.h"
@@ -18,12 +19,6 @@ namespace {
 
 constexpr int kVoucherNoWidth = 8;  // fBszam
 constexpr int kRowsPerInsert = 250;
-
-void run(Query& q, const QString& sql) {
-    q.close();
-    q.setSql(sql);
-    q.exec();
-}
 
 struct Line {
     qint64 amount;
@@ -74,16 +69,13 @@ QString noListText() {
 }
 
 bool voucherNumberInUse(TData& data, const QString& number) {
-    Query& q = data.ZQ31;
-    q.close();
+    Query q(data, QStringLiteral("voucherNumberInUse"));
     q.setSql(
         QStringLiteral("SELECT (EXISTS (SELECT 1 FROM fej WHERE fBszam = :p1) "
                        "OR EXISTS (SELECT 1 FROM tetelek WHERE tBszam = :p1)) AS db"));
     q.bindText(QStringLiteral("p1"), number);
     q.open();
-    const bool used = q.integer(QStringLiteral("db")) != 0;
-    q.close();
-    return used;
+    return q.integer(QStringLiteral("db")) != 0;
 }
 
 BookingResult bookReturnedList(TData& data, UserMessages& messages, const BookingRequest& r) {
@@ -126,7 +118,7 @@ BookingResult bookReturnedList(TData& data, UserMessages& messages, const Bookin
 
     // Header, item lines and total line stand or fall together: a voucher without its total
     // line, or a header without lines, would leave the books out of balance.
-    Query& q = data.ZQ91;
+    Query q(data, QStringLiteral("returnedListBooking"));
     std::optional<TransactionGuard> transaction;
     try {
         transaction.emplace(data);
@@ -153,7 +145,7 @@ BookingResult bookReturnedList(TData& data, UserMessages& messages, const Bookin
         q.exec();
 
         failure = QStringLiteral("Hiba: Az DELETE a munka -ban ");
-        run(q, QStringLiteral("DELETE FROM munka"));
+        sql::run(data, QStringLiteral("DELETE FROM munka"));
 
         failure = QStringLiteral("Hiba: Az INSERT otp a07100 -böl -> munka -ba ");
         insertItemLines(q, r, lines);
@@ -169,9 +161,10 @@ BookingResult bookReturnedList(TData& data, UserMessages& messages, const Bookin
         q.exec();
 
         failure = QStringLiteral("Hiba: Az INSERT munka -ból -> tetelek -be ");
-        run(q, QStringLiteral(
-                   "INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg, tPkod) "
-                   "SELECT mBszam, moKod, mFosszeg, mAosszeg, mPkod FROM munka ORDER BY mID"));
+        sql::run(data,
+                 QStringLiteral(
+                     "INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg, tPkod) "
+                     "SELECT mBszam, moKod, mFosszeg, mAosszeg, mPkod FROM munka ORDER BY mID"));
 
         failure = QStringLiteral("Hiba a munka-ból insert tetelek -be!");
         transaction->commit();

@@ -78,8 +78,7 @@ struct ItemRow {
 // One row per marked partner whose balance, rounded to whole forints (half up), is positive, in
 // partner code order. Generated charges can carry fractions; the bank takes whole forints.
 QVector<ItemRow> collectableItems(TData& data) {
-    Query& q = data.ZQ91;
-    q.close();
+    Query q(data, QStringLiteral("collectableItems"));
     q.setSql(QStringLiteral(
         "SELECT b.mPkod, CAST(b.fizet AS SIGNED) AS fizet, p.pBank, p.pTulajnev, p.pTulajcim FROM "
         "(SELECT mPkod, ROUND(SUM(mFosszeg - mAosszeg), 0) AS fizet FROM munka GROUP BY mPkod) b "

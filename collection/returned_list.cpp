@@ -204,7 +204,7 @@ class LayoutCheck {
 // character lost on the way turns into "?" and the caller's exact comparison rejects the match.
 QSet<QString> registeredPartners(TData& data, const QStringList& codes) {
     QSet<QString> found;
-    Query& q = data.ZQ31;
+    Query q(data, QStringLiteral("registeredPartners"));
     for (int start = 0; start < codes.size(); start += kCodesPerQuery) {
         const int end = std::min<int>(start + kCodesPerQuery, codes.size());
         QStringList params;

@@ -52,8 +52,10 @@ static bool numberShape(const QString& text, QChar sep) {
     return digits > 0 && seps <= 1;
 }
 
+bool isNumberText(const QString& text) { return numberShape(text, QLatin1Char(',')); }
+
 std::optional<double> parseNumber(const QString& text) {
-    if (!numberShape(text, QLatin1Char(','))) return std::nullopt;
+    if (!isNumberText(text)) return std::nullopt;
     bool ok = false;
     QString c = text;
     const double v = c.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
@@ -80,7 +82,7 @@ std::optional<double> parseNumberLoose(const QString& text) {
 
 double roundWhole(double value) { return std::round(value); }
 
-static QString group(const QString& digits) {
+QString groupThousands(const QString& digits) {
     QString out;
     const int n = digits.size();
     for (int i = 0; i < n; ++i) {
@@ -98,7 +100,7 @@ static QString grouped(double value, int decimals) {
     QString intPart = s.section(QLatin1Char('.'), 0, 0);
     QString frac = decimals > 0 ? s.section(QLatin1Char('.'), 1, 1) : QString();
     const bool negative = value < 0 && r != 0.0;
-    QString out = group(intPart);
+    QString out = groupThousands(intPart);
     if (decimals > 0) out += QLatin1Char(',') + frac;
     return negative ? QLatin1Char('-') + out : out;
 }
@@ -108,7 +110,10 @@ QString whole(double value) { return grouped(value, 0); }
 
 QString csvNumber(double value) {
     if (value == 0.0) return QStringLiteral("0");
-    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+    // 15 significant digits hold every decimal a double can carry; the 16th and 17th are the
+    // noise of binary fractions (0.1 + 0.2), dropped before the shortest exact form is written.
+    const double carried = QString::number(value, 'g', 15).toDouble();
+    return QString::number(carried, 'f', QLocale::FloatingPointShortest);
 }
 
 QString plain(double value) {

@@ -2,6 +2,8 @@
 // and the display forms of amounts.
 #pragma once
 
+#include "money.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -21,22 +23,41 @@ QString today();
 // negative, zero or positive like strcmp.
 int compareDateTexts(const QString& a, const QString& b);
 
-// A number typed with "," as the decimal separator and no grouping; an optional leading "-".
-// Several commas, a "." or any other character make it fail.
+// Whether text is a number typed with "," as the decimal separator and no grouping; an optional
+// leading "-". Several commas, a "." or any other character make it no number.
+bool isNumberText(const QString& text);
+// Such a number read as a double (numbers that are not amounts; amounts read as Money).
 std::optional<double> parseNumber(const QString& text);
 // The same text as an exact decimal for binding ("12,5" -> "12.5"); empty when it does not parse.
 QString numberToDecimalText(const QString& text);
 // Like parseNumber but also accepts "." as the separator (command-line amounts).
 std::optional<double> parseNumberLoose(const QString& text);
 
+// The display forms, for amounts exactly and for the report engine's numbers. A double's plain
+// and CSV forms hold the 15 significant digits it carries, so binary noise never reaches a page.
 // Two decimals with grouping: 1234.5 -> "1 234,50".
 QString money2(double value);
+inline QString money2(const Money& value) {
+    return value.money2Text();
+}
 // Whole units with grouping, half away from zero: 1234.5 -> "1 235".
 QString whole(double value);
+inline QString whole(const Money& value) {
+    return value.wholeText();
+}
 // Plain: no grouping, decimal comma, no trailing zeros: 667.125 -> "667,125", 1000 -> "1000".
 QString plain(double value);
-// The shortest text that reads back as the same double, "." as the point (CSV form).
+inline QString plain(const Money& value) {
+    return value.plainText();
+}
+// "." as the point, no grouping, no trailing zeros (CSV form).
 QString csvNumber(double value);
+inline QString csvNumber(const Money& value) {
+    return value.pointText();
+}
+
+// Digits in groups of three from the right, a space between: "1234567" -> "1 234 567".
+QString groupThousands(const QString& digits);
 
 // Rounds to whole units, half away from zero.
 double roundWhole(double value);

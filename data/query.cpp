@@ -6,6 +6,7 @@
 #include "tdata.h"
 
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -24,6 +25,7 @@ void Query::close() {
     open_ = false;
     rows_.clear();
     fields_.clear();
+    decimal_.clear();
     row_ = -1;
     eof_ = bof_ = true;
     Q_EMIT reset();
@@ -59,6 +61,7 @@ void Query::bindText(const QString& param, const QString& value) {
     bind(param, value.isNull() ? QString(QLatin1String("")) : value);
 }
 void Query::bindFloat(const QString& param, double value) { bind(param, value); }
+void Query::bindMoney(const QString& param, const Money& value) { bind(param, value.pointText()); }
 void Query::bindInt(const QString& param, qint64 value) { bind(param, value); }
 void Query::bindDate(const QString& param, const QDate& value) {
     bind(param, value.isValid() ? QVariant(value) : QVariant(QMetaType(QMetaType::QDate)));
@@ -144,6 +147,8 @@ void Query::open() {
     }
     fields_ = names;
     const int cols = static_cast<int>(names.size());
+    decimal_.fill(false, cols);
+    for (int i = 0; i < cols; ++i) decimal_[i] = rec.field(i).metaType().id() == QMetaType::Double;
     while (q.next()) {
         QVector<QVariant> r(cols);
         for (int i = 0; i < cols; ++i) r[i] = q.value(i);
@@ -154,6 +159,7 @@ void Query::open() {
     if (q.lastError().isValid()) {
         rows_.clear();
         fields_.clear();
+        decimal_.clear();
         throw data_.statementFailed(q.lastError(), sql_);
     }
     open_ = true;
@@ -235,8 +241,36 @@ int Query::requireField(const QString& field) const {
 
 QVariant Query::valueAt(int row, int column) const {
     if (row < 0 || row >= rowCount() || column < 0 || column >= fields_.size()) return {};
-    return rows_[row][column];
+    return cell(row, column);
 }
+
+QVariant Query::cell(int row, int column) const {
+    const QVariant& v = rows_[row][column];
+    if (!decimal_[column] || v.isNull() || v.typeId() != QMetaType::QString) return v;
+    return QVariant(v.toString().toDouble());
+}
+
+Money Query::moneyAt(int row, int column) const {
+    if (row < 0 || row >= rowCount() || column < 0 || column >= fields_.size()) return {};
+    const QVariant& v = rows_[row][column];
+    if (v.isNull()) return {};
+    switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            return Money::forints(v.toLongLong());
+        default:
+            break;
+    }
+    const QString text = v.toString();
+    if (text.trimmed().isEmpty()) return {};
+    const auto m = Money::parseLoose(text);
+    if (!m) throw AppError(QStringLiteral("'%1' is not a valid amount").arg(text));
+    return *m;
+}
+
+Money Query::money(const QString& field) const { return moneyAt(row_, requireField(field)); }
 
 QVariant Query::value(const QString& field) const { return valueAt(row_, requireField(field)); }
 bool Query::isNull(const QString& field) const { return value(field).isNull(); }
@@ -280,7 +314,7 @@ QDate Query::date(const QString& field) const {
 bool Query::locate(const QString& field, const QString& prefix) {
     const int col = requireField(field);
     for (int r = 0; r < rowCount(); ++r) {
-        if (fmt::displayText(rows_[r][col]).startsWith(prefix, Qt::CaseInsensitive)) {
+        if (fmt::displayText(cell(r, col)).startsWith(prefix, Qt::CaseInsensitive)) {
             setRow(r);
             return true;
         }

@@ -2,6 +2,8 @@
 // open it (a buffered result set with a current row) or execute it.
 #pragma once
 
+#include "money.h"
+
 #include <QDate>
 #include <QObject>
 #include <QSqlQuery>
@@ -19,6 +21,7 @@ public:
           const QStringList& declaredFields = {});
 
     const QString& name() const { return name_; }
+    TData& data() const { return data_; }
 
     // Statement text; replacing it forgets the bound parameters.
     void close();
@@ -32,6 +35,8 @@ public:
     // Parameters are written ":name" in the text; names compare without regard to case.
     void bindText(const QString& param, const QString& value);
     void bindFloat(const QString& param, double value);
+    // Exact: an amount goes to the server as decimal text, never through binary floating point.
+    void bindMoney(const QString& param, const Money& value);
     void bindInt(const QString& param, qint64 value);
     void bindDate(const QString& param, const QDate& value);
     void bindNull(const QString& param);
@@ -63,6 +68,9 @@ public:
     QString text(const QString& field) const;
     qint64 integer(const QString& field) const;
     double number(const QString& field) const;
+    // A DECIMAL read exactly from the server's text (places beyond the fourth round half away
+    // from zero); a null reads as 0. Throws when the field holds no number.
+    Money money(const QString& field) const;
     QDate date(const QString& field) const;
     QVariant value(const QString& field) const;
     bool isNull(const QString& field) const;
@@ -70,6 +78,7 @@ public:
     // The same for any row, for grids and reports.
     QVariant valueAt(int row, int column) const;
     QString textAt(int row, const QString& field) const;
+    Money moneyAt(int row, int column) const;
     int fieldIndex(const QString& field) const;  // -1 when absent or not declared
     QStringList fieldNames() const { return fields_; }
     const QStringList& declaredFields() const { return declared_; }
@@ -89,6 +98,7 @@ private:
     QVariant boundValue(const QString& lowerName) const;
     void bind(const QString& param, const QVariant& value);
     int requireField(const QString& field) const;
+    QVariant cell(int row, int column) const;
     void moveTo(int row);
 
     TData& data_;
@@ -99,6 +109,8 @@ private:
     QVector<QPair<QString, QVariant>> params_;
     bool open_ = false;
     QStringList fields_;
+    // Columns the server sends as decimals: kept as its exact text, read as a double by value().
+    QVector<bool> decimal_;
     QVector<QVector<QVariant>> rows_;
     int row_ = -1;
     bool eof_ = true;

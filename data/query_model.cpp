@@ -23,13 +23,14 @@ int QueryModel::columnCount(const QModelIndex& parent) const {
 QString QueryModel::cellText(int row, int column) const {
     if (column < 0 || column >= columns_.size()) return {};
     const ColumnSpec& c = columns_[column];
-    const QVariant v = query_.valueAt(row, query_.fieldIndex(c.field));
+    const int field = query_.fieldIndex(c.field);
+    const QVariant v = query_.valueAt(row, field);
     if (v.isNull()) return {};
     switch (c.form) {
         case ColumnSpec::Form::Money2:
-            return fmt::money2(v.toDouble());
+            return query_.moneyAt(row, field).money2Text();
         case ColumnSpec::Form::Whole:
-            return fmt::whole(v.toDouble());
+            return query_.moneyAt(row, field).wholeText();
         case ColumnSpec::Form::Date:
         case ColumnSpec::Form::Plain:
             return fmt::displayText(v);

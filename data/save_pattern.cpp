@@ -2,45 +2,23 @@
 #include "save_pattern.h"
 
 #include "query.h"
+#include "transaction.h"
 #include "user_messages.h"
-
-void executeText(Query& query, const QString& text) {
-    query.close();
-    query.setSql(text);
-    query.exec();
-}
 
 SaveOutcome runSave(const SaveSpec& spec, UserMessages& messages) {
     Query& q = *spec.query;
-    try {
-        if (spec.newMode) {
-            executeText(q, QStringLiteral("START TRANSACTION"));
-            try {
-                spec.insert(q);
-                if (spec.storeKey) spec.storeKey();
-                executeText(q, QStringLiteral("COMMIT"));
-                if (spec.committed) spec.committed();
-            } catch (const std::exception&) {
-                messages.message(spec.insertFailure);
-                executeText(q, QStringLiteral("ROLLBACK"));
-            }
-        } else {
-            // A change may take several statements (a voucher's header and lines): one unit.
-            executeText(q, QStringLiteral("START TRANSACTION"));
-            try {
-                spec.replace(q);
-                if (spec.storeKey) spec.storeKey();
-                executeText(q, QStringLiteral("COMMIT"));
-                if (spec.committed) spec.committed();
-            } catch (const std::exception&) {
-                messages.message(spec.changeFailure);
-                executeText(q, QStringLiteral("ROLLBACK"));
-            }
-        }
-    } catch (const std::exception&) {
-        messages.message(spec.generalFailure);
-        return SaveOutcome::StaysOpen;
-    }
+    q.close();
+    // A change may take several statements (a voucher's header and lines): one unit.
+    const Frame frame{spec.newMode ? spec.insertFailure : spec.changeFailure, spec.generalFailure};
+    const FrameOutcome outcome = runFramed(q.data(), messages, frame, [&] {
+        if (spec.newMode)
+            spec.insert(q);
+        else
+            spec.replace(q);
+        if (spec.storeKey) spec.storeKey();
+    });
+    if (outcome == FrameOutcome::Ended) return SaveOutcome::StaysOpen;
+    if (outcome == FrameOutcome::Committed && spec.committed) spec.committed();
     if (spec.reload) spec.reload();
     return SaveOutcome::Closed;
 }

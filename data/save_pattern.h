@@ -1,7 +1,6 @@
 // The edit dialogs' save and the lists' delete, built once and parametrised by each dialog's
-// statements and texts: transaction texts through the statement query, the inner guard with its
-// failure message and ROLLBACK, the reload afterwards, and the general failure that keeps the
-// dialog open.
+// statements and texts: the statements in one transaction frame with the failure message and
+// ROLLBACK, the reload afterwards, and the general failure that keeps the dialog open.
 #pragma once
 
 #include <QString>
@@ -41,6 +40,3 @@ struct DeleteSpec {
 
 // True when the row was deleted.
 bool runDelete(const DeleteSpec& spec, UserMessages& messages);
-
-// Closes the query, replaces its text and executes it (a transaction statement).
-void executeText(Query& query, const QString& text);

@@ -51,12 +51,12 @@ bool canBeStored(const QString& text, int maxLength) {
     return refusal(QString(), text, maxLength).isEmpty();
 }
 
-QString amountRefusal(const QString& what, const QString& typed, double largest) {
-    const auto value = fmt::parseNumber(typed);
-    if (!value || qAbs(*value) <= largest) return {};
-    QString limit = QString::number(static_cast<qint64>(largest));
-    for (int i = limit.size() - 3; i > 0; i -= 3) limit.insert(i, QLatin1Char(' '));
-    return QStringLiteral("%1 legfeljebb %2 lehet.").arg(what, limit);
+QString amountRefusal(const QString& what, const QString& typed, const Money& largest) {
+    if (!fmt::isNumberText(typed)) return {};
+    // A number too large for Money at all is above every limit.
+    const auto value = Money::parse(typed);
+    if (value && value->abs() <= largest) return {};
+    return QStringLiteral("%1 legfeljebb %2 lehet.").arg(what, largest.wholeText());
 }
 
 }  // namespace storable

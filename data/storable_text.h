@@ -3,6 +3,8 @@
 // message naming the box and the reason.
 #pragma once
 
+#include "money.h"
+
 #include <QString>
 
 namespace storable {
@@ -19,14 +21,14 @@ bool canBeStored(const QString& text, int maxLength);
 
 // The largest amounts the books take at entry, so that every later sum (a year's column of the
 // journal-ledger, a partner's opening balance, the collection file's 14-digit fields) still fits.
-inline constexpr double kLargestAmount = 999999999;  // a voucher line, a charge (Ft)
-inline constexpr double kLargestArea = 100000;       // a floor area (m2)
-inline constexpr double kLargestRate = 1000000;      // a rate (Ft/m2)
-inline constexpr double kLargestHeads = 10000;       // residents
+inline constexpr Money kLargestAmount = Money::forints(999999999);  // a voucher line, a charge (Ft)
+inline constexpr Money kLargestArea = Money::forints(100000);       // a floor area (m2)
+inline constexpr Money kLargestRate = Money::forints(1000000);      // a rate (Ft/m2)
+inline constexpr Money kLargestHeads = Money::forints(10000);       // residents
 
 // Why an amount typed as text (decimal comma) is beyond what the books carry: its size above
 // largest ("Az összeg legfeljebb 999 999 999 lehet."). Empty when it fits or is no number at all
 // (the caller's own check tells that).
-QString amountRefusal(const QString& what, const QString& typed, double largest);
+QString amountRefusal(const QString& what, const QString& typed, const Money& largest);
 
 }  // namespace storable

@@ -282,7 +282,8 @@ QSqlQuery TData::run(const QString& text, const std::optional<QVariantList>& val
     {
         QSqlQuery q(db());
         q.setForwardOnly(forwardOnly);
-        q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        // Decimals arrive as the server's exact text; Query reads them as numbers or as Money.
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
         bool ok;
         if (!values) {
             ok = q.exec(text);
@@ -364,7 +365,7 @@ std::optional<QVariant> TData::frReport1Variable(const QString& name) {
     return std::nullopt;
 }
 
-bool TData::owesSomething(const Query& q) { return q.number(QStringLiteral("felso")) - q.number(QStringLiteral("also")) > 0; }
+bool TData::owesSomething(const Query& q) { return q.money(QStringLiteral("felso")) > q.money(QStringLiteral("also")); }
 
 TData* TData::instance() { return g_instance; }
 void TData::setInstance(TData* data) { g_instance = data; }

@@ -1,7 +1,6 @@
 // The bank, cash and reserve balances.
 #include "bank_balances.h"
 
-#include "formats.h"
 #include "query.h"
 #include "tdata.h"
 #include "text_files.h"
@@ -9,7 +8,6 @@
 
 #include <QDir>
 #include <algorithm>
-#include <cmath>
 
 namespace ledger {
 
@@ -29,7 +27,7 @@ constexpr ColumnNames kColumns[3] = {
     {"sum_uzF013", "sum_uzF191", "sum_uzA023", "sum_uzA201"},
 };
 
-double codeSum(TData& data, const char* amountField, const char* column, const QString& code) {
+Money codeSum(TData& data, const char* amountField, const char* column, const QString& code) {
     Query& q = data.ZQ21;
     q.close();
     q.setSql(QStringLiteral("SELECT SUM(%1) AS %2 FROM tetelek WHERE toKod = :p1")
@@ -37,7 +35,7 @@ double codeSum(TData& data, const char* amountField, const char* column, const Q
     q.bindText(QStringLiteral("p1"), code);
     q.open();
     // No line on the code sums to null, which reads as 0.
-    return q.isEmpty() ? 0.0 : q.number(QLatin1String(column));
+    return q.isEmpty() ? Money() : q.money(QLatin1String(column));
 }
 
 QString& item(AccountGroup& g, int index) {
@@ -109,13 +107,12 @@ std::array<GroupBalance, 3> computeBalances(TData& data, const AccountGroups& gr
         r.lower = codeSum(data, "tAosszeg", c.lower1, group.lower1) +
                   codeSum(data, "tAosszeg", c.lower2, group.lower2);
         r.computed = true;
-        const auto opening = fmt::parseNumber(group.opening.trimmed());
+        const auto opening = Money::parse(group.opening.trimmed());
         if (!opening) {
             messages.message(badOpeningText(group));
             break;
         }
-        // Four-decimal sums: round the difference back to them, away from binary noise.
-        r.balance = std::round((*opening + r.upper - r.lower) * 10000.0) / 10000.0;
+        r.balance = *opening + r.upper - r.lower;
     }
     return out;
 }

@@ -2,6 +2,8 @@
 // upper and lower totals booked on each group's codes over every voucher line.
 #pragma once
 
+#include "money.h"
+
 #include <QString>
 #include <array>
 #include <optional>
@@ -32,9 +34,9 @@ AccountGroups readBankOpenings(const QString& workDir, UserMessages& messages);
 
 struct GroupBalance {
     bool computed = false;  // the totals were summed
-    double upper = 0;
-    double lower = 0;
-    std::optional<double> balance;  // opening + upper - lower; none when the opening is no number
+    Money upper;
+    Money lower;
+    std::optional<Money> balance;  // opening + upper - lower; none when the opening is no number
 };
 
 // Sums the groups in order over every voucher line of any date (codes matched exactly, case and

@@ -91,8 +91,7 @@ QString DemoSummary::text() const {
 
 QString refusalReason(TData& data) {
     // Any book data at all: the demo's codes would collide with what is there.
-    Query& q = data.ZQ91;
-    q.close();
+    Query q(data, QStringLiteral("bookData"));
     q.setSql(QStringLiteral(
         "SELECT (SELECT COUNT(*) FROM fej) + (SELECT COUNT(*) FROM tetelek) AS vouchers,"
         " (SELECT COUNT(*) FROM partner) + (SELECT COUNT(*) FROM oszlopkod)"

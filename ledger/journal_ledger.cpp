@@ -3,6 +3,7 @@
 
 #include "formats.h"
 #include "query.h"
+#include "sql_run.h"
 #include "tdata.h"
 #include "user_messages.h"
 
@@ -183,37 +184,29 @@ LedgerResult buildJournalLedger(TData& data, UserMessages& messages, const QStri
     }
     const QDate from = *fmt::parseDate(start);
     const QDate to = *fmt::parseDate(end);
+    // The listing goes with the rows it showed; the grid shows the new one once it is built.
     Query& q = data.ZQ80;
-
     q.close();
-    q.setSql(QStringLiteral("DELETE FROM nf"));
-    q.exec();
+    sql::run(data, QStringLiteral("DELETE FROM nf"));
 
     // The insert need not lock the lines it reads (as it would at the default isolation level):
     // this applies to the next statement only.
-    q.setSql(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
-    q.exec();
-    q.setSql(voucherRowsSql());
-    q.bindDate(QStringLiteral("p1"), from);
-    q.bindDate(QStringLiteral("p2"), to);
-    result.voucherRows = static_cast<int>(q.exec());
+    sql::run(data, QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+    result.voucherRows = static_cast<int>(sql::run(
+        data, voucherRowsSql(), {{QStringLiteral("p1"), from}, {QStringLiteral("p2"), to}}));
 
     // The total rows are told from the voucher rows by their keys alone.
-    Query& last = data.ZQ91;
-    last.close();
+    Query last(data, QStringLiteral("lastVoucherRow"));
     last.setSql(QStringLiteral("SELECT COALESCE(MAX(nID), 0) AS lastVoucher FROM nf"));
     last.open();
     const qint64 lastVoucherId = last.integer(QStringLiteral("lastVoucher"));
-    last.close();
 
-    q.setSql(monthRowsSql());
-    q.bindText(QStringLiteral("p1"), monthTotalLabel());
-    result.monthRows = static_cast<int>(q.exec());
-    q.setSql(grandRowSql());
-    q.bindText(QStringLiteral("p1"), grandTotalLabel());
-    q.bindDate(QStringLiteral("p2"), to);
-    q.bindInt(QStringLiteral("p3"), lastVoucherId);
-    q.exec();
+    result.monthRows = static_cast<int>(
+        sql::run(data, monthRowsSql(), {{QStringLiteral("p1"), monthTotalLabel()}}));
+    sql::run(data, grandRowSql(),
+             {{QStringLiteral("p1"), grandTotalLabel()},
+              {QStringLiteral("p2"), to},
+              {QStringLiteral("p3"), lastVoucherId}});
 
     // By settlement date; on one date the vouchers by number as text, then the total rows in the
     // order they went in (the month's total before the grand total).

@@ -2,6 +2,7 @@
 #include "dunning_letters.h"
 
 #include "site_settings.h"
+#include "sql_run.h"
 #include "tdata.h"
 #include "work_ledger.h"
 
@@ -16,10 +17,7 @@ QString defaultPlace(const QString& workDir) {
 bool prepareDunningLetters(TData& data, UserMessages& messages, const QVector<statements::PartnerRange>& ranges,
                            const QString& from, const QString& to) {
     // The clearing has no guard of its own: a failure ends the run through the caller.
-    Query& clear = data.ZQ91;
-    clear.close();
-    clear.setSql(QStringLiteral("DELETE FROM munka"));
-    clear.exec();
+    sql::run(data, QStringLiteral("DELETE FROM munka"));
 
     // All ranges in one fill: a partner in two checked stairwells counts once.
     if (!ranges.isEmpty()) {
@@ -48,7 +46,7 @@ QVector<LetterRow> letterRecipients(TData& data) {
         q.setRow(r);
         if (!TData::owesSomething(q)) continue;
         out.append({q.text(QStringLiteral("pKod")), q.text(QStringLiteral("pTulajnev")), q.text(QStringLiteral("pCim")),
-                    q.number(QStringLiteral("Felso")), q.number(QStringLiteral("also"))});
+                    q.money(QStringLiteral("Felso")), q.money(QStringLiteral("also"))});
     }
     q.setRow(saved);
     return out;

@@ -2,6 +2,7 @@
 // the partners who owe something at the end of the date range.
 #pragma once
 
+#include "money.h"
 #include "stairwell_ranges.h"
 
 #include <QString>
@@ -27,8 +28,8 @@ struct LetterRow {
     QString code;
     QString owner;
     QString address;
-    double due = 0;   // Felso
-    double paid = 0;  // also
+    Money due;   // Felso
+    Money paid;  // also
 };
 
 // The rows of the open letter query that get a letter, in its order: those that owe more than

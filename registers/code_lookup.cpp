@@ -6,10 +6,10 @@
 
 namespace lookup {
 
-static qint64 countOf(Query& q, const QString& sql, const QString& code) {
+static qint64 countOf(TData& data, const QString& sql, const QString& code) {
     // A code no code column could hold is nobody's code; the server would refuse to compare it.
     if (!storable::canBeStored(code, 0)) return 0;
-    q.close();
+    Query q(data, QStringLiteral("codeCount"));
     q.setSql(sql);
     q.bindText(QStringLiteral("p1"), code);
     q.open();
@@ -17,11 +17,11 @@ static qint64 countOf(Query& q, const QString& sql, const QString& code) {
 }
 
 qint64 partnerCount(TData& data, const QString& code) {
-    return countOf(data.ZQ31, QStringLiteral("SELECT count(pKod) AS db FROM partner WHERE pKod = :p1"), code);
+    return countOf(data, QStringLiteral("SELECT count(pKod) AS db FROM partner WHERE pKod = :p1"), code);
 }
 
 qint64 columnCodeCount(TData& data, const QString& code) {
-    return countOf(data.ZQ111, QStringLiteral("SELECT count(oKod) AS db FROM oszlopkod WHERE oKod = :p1"), code);
+    return countOf(data, QStringLiteral("SELECT count(oKod) AS db FROM oszlopkod WHERE oKod = :p1"), code);
 }
 
 void openPartners(TData& data, const QString& key) {

@@ -9,9 +9,9 @@ class Query;
 
 namespace lookup {
 
-// Rows with exactly this partner code (count in ZQ31).
+// Rows with exactly this partner code.
 qint64 partnerCount(TData& data, const QString& code);
-// Rows with exactly this column code (count in ZQ111).
+// Rows with exactly this column code.
 qint64 columnCodeCount(TData& data, const QString& code);
 
 // ZQ30: all partners by code, positioned on the first code beginning with key.

@@ -5,6 +5,7 @@
 #include "db_error.h"
 #include "formats.h"
 #include "handover.h"
+#include "sql_run.h"
 #include "storable_text.h"
 #include "tdata.h"
 #include "user_messages.h"
@@ -41,8 +42,7 @@ void searchByOwner(TData& data, const QString& text) {
 }
 
 qint64 voucherLineCount(TData& data, const QString& code) {
-    Query& q = data.ZQ31;
-    q.close();
+    Query q(data, QStringLiteral("voucherLineCount"));
     q.setSql(QStringLiteral("SELECT tPkod, count(tPkod) AS db FROM tetelek WHERE tPkod = :p1 GROUP BY tPkod"));
     q.bindText(QStringLiteral("p1"), code);
     q.open();
@@ -50,8 +50,7 @@ qint64 voucherLineCount(TData& data, const QString& code) {
 }
 
 qint64 usageCount(TData& data, const QString& code) {
-    Query& q = data.ZQ31;
-    q.close();
+    Query q(data, QStringLiteral("partnerUsage"));
     q.setSql(QStringLiteral(
         "SELECT (SELECT count(*) FROM tetelek WHERE tPkod = :p1) + (SELECT count(*) FROM eloiras WHERE ePkod = :p1)"
         " + (SELECT count(*) FROM meloiras WHERE lPkod = :p1) AS db"));
@@ -86,8 +85,7 @@ Fields load(const Query& p) {
 
 // The stored code of the partner with this key; empty when there is none.
 static QString storedCode(TData& data, const QString& id) {
-    Query& q = data.ZQ31;
-    q.close();
+    Query q(data, QStringLiteral("storedPartnerCode"));
     q.setSql(QStringLiteral("SELECT pKod FROM partner WHERE pID = :p0"));
     q.bindText(QStringLiteral("p0"), id);
     q.open();
@@ -96,8 +94,7 @@ static QString storedCode(TData& data, const QString& id) {
 
 // Partners other than the one with key id (none for a new partner) that have the code.
 static qint64 othersWithCode(TData& data, const QString& code, const QString& id) {
-    Query& q = data.ZQ31;
-    q.close();
+    Query q(data, QStringLiteral("othersWithCode"));
     q.setSql(QStringLiteral("SELECT count(*) AS db FROM partner WHERE pKod = :p1 AND pID <> :p0"));
     q.bindText(QStringLiteral("p1"), code);
     q.bindInt(QStringLiteral("p0"), id.isEmpty() ? 0 : id.toLongLong());
@@ -147,7 +144,7 @@ static int checkStorable(const Fields& f, UserMessages& messages) {
         const QString& text;
         int box;
         const char* what;
-        double largest;
+        Money largest;
     };
     const Amount amounts[] = {{f.area, 10, "Az alapterület", storable::kLargestArea},
                               {f.residents, 11, "A fők száma", storable::kLargestHeads},
@@ -188,8 +185,7 @@ int check(TData& data, const Fields& f, bool newMode, UserMessages& messages) {
 }
 
 QString nextCode(TData& data) {
-    Query& q = data.ZQ31;
-    q.close();
+    Query q(data, QStringLiteral("nextPartnerCode"));
     // By value, not in text order, so codes of different lengths never repeat one.
     q.setSql(
         QStringLiteral("SELECT COALESCE(MAX(CAST(pKod AS UNSIGNED)), 0) + 1 AS next FROM partner"));
@@ -197,8 +193,8 @@ QString nextCode(TData& data) {
     return QString::number(q.integer(QStringLiteral("next")));
 }
 
-static double amount(const QString& text) {
-    const auto v = fmt::parseNumber(text);
+static Money amount(const QString& text) {
+    const auto v = Money::parse(text);
     if (!v) throw AppError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
     return *v;
 }
@@ -213,11 +209,12 @@ static void bindFields(Query& q, const Fields& f, const QString& code) {
     q.bindText(QStringLiteral("p7"), f.group);
     q.bindText(QStringLiteral("p8"), f.account);
     q.bindText(QStringLiteral("p9"), f.bankName);
-    q.bindFloat(QStringLiteral("p10"), amount(f.area));
-    q.bindFloat(QStringLiteral("p11"), amount(f.residents));
-    q.bindFloat(QStringLiteral("p12"), amount(f.renovation));
-    q.bindFloat(QStringLiteral("p13"), amount(f.operating));
-    q.bindFloat(QStringLiteral("p14"), amount(f.reserve));
+    // Areas, heads and rates are four-place decimals like amounts, bound as exactly.
+    q.bindMoney(QStringLiteral("p10"), amount(f.area));
+    q.bindMoney(QStringLiteral("p11"), amount(f.residents));
+    q.bindMoney(QStringLiteral("p12"), amount(f.renovation));
+    q.bindMoney(QStringLiteral("p13"), amount(f.operating));
+    q.bindMoney(QStringLiteral("p14"), amount(f.reserve));
     q.bindText(QStringLiteral("p15"), f.memo);
 }
 
@@ -282,11 +279,8 @@ RemoveOutcome remove(TData& data, UserMessages& messages) {
     spec.usageCount = [&] { return uses = usageCount(data, code); };
     spec.inUseWarning = kInUse;
     spec.remove = [&] {
-        Query& q = data.ZQ31;
-        q.close();
-        q.setSql(QStringLiteral("DELETE FROM partner WHERE pKod = :p1"));
-        q.bindText(QStringLiteral("p1"), code);
-        q.exec();
+        sql::run(data, QStringLiteral("DELETE FROM partner WHERE pKod = :p1"),
+                 {{QStringLiteral("p1"), code}});
     };
     spec.success = QStringLiteral("A partner sor törlölve!");
     spec.failure = QStringLiteral("Hiba: Partner DELETE törlésekor");

@@ -1,9 +1,9 @@
 // The overpayment and arrears list.
 #include "arrears_list.h"
 
-#include "amounts.h"
 #include "db_error.h"
 #include "formats.h"
+#include "sql_run.h"
 #include "tdata.h"
 #include "user_messages.h"
 #include "work_ledger.h"
@@ -24,14 +24,11 @@ namespace {
 // Every row of a partner gets "T" when its lower sum reaches its upper sum, else "H". False
 // when the marking failed (its message shown): the lists would then leave partners out.
 bool markPartners(TData& data, UserMessages& messages) {
-    Query& q = data.ZQ91;
     try {
-        q.close();
-        q.setSql(QStringLiteral(
-            "UPDATE munka INNER JOIN (SELECT mPkod AS kod, SUM(mAosszeg) - SUM(mFosszeg) AS diff "
-            "FROM munka GROUP BY mPkod) s ON s.kod = munka.mPkod "
-            "SET munka.mTomb = IF(s.diff >= 0, 'T', 'H')"));
-        q.exec();
+        sql::run(data, QStringLiteral(
+                           "UPDATE munka INNER JOIN (SELECT mPkod AS kod, SUM(mAosszeg) - SUM(mFosszeg) AS diff "
+                           "FROM munka GROUP BY mPkod) s ON s.kod = munka.mPkod "
+                           "SET munka.mTomb = IF(s.diff >= 0, 'T', 'H')"));
         return true;
     } catch (const DbError&) {
         messages.message(QStringLiteral("Hiba: Új UPDATE munka -ban "));
@@ -76,10 +73,10 @@ std::optional<ArrearsSummary> listAfterClear(TData& data, UserMessages& messages
                        where);
     t.open();
     ArrearsSummary s;
-    s.due = t.number(QStringLiteral("sumF"));
-    s.paid = t.number(QStringLiteral("sumA"));
-    const double difference = amountDifference(s.due, s.paid);
-    const bool over = kind == ArrearsKind::Overpayment || (kind == ArrearsKind::Both && difference <= 0);
+    s.due = t.money(QStringLiteral("sumF"));
+    s.paid = t.money(QStringLiteral("sumA"));
+    const Money difference = s.due - s.paid;
+    const bool over = kind == ArrearsKind::Overpayment || (kind == ArrearsKind::Both && difference <= Money());
     s.balanceText = (over ? QStringLiteral("Túlfizetés: ") : QStringLiteral("Hátralék: ")) + fmt::whole(difference);
     s.title = arrearsTitle(kind);
 

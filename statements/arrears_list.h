@@ -2,6 +2,7 @@
 // with its total due and paid, the partners marked "T" (paid at least what was due) or "H".
 #pragma once
 
+#include "money.h"
 #include "stairwell_ranges.h"
 
 #include <QString>
@@ -18,8 +19,8 @@ enum class ArrearsKind { Overpayment, Arrears, Both };
 QString arrearsTitle(ArrearsKind kind);
 
 struct ArrearsSummary {
-    double due = 0;   // v_F: total due of the listed partners
-    double paid = 0;  // v_A: total paid
+    Money due;   // v_F: total due of the listed partners
+    Money paid;  // v_A: total paid
     QString balanceText;  // v_E: "Túlfizetés: " / "Hátralék: " and due minus paid
     QString title;        // v_melyik
 };

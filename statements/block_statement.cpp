@@ -1,10 +1,11 @@
 // The block account statement.
 #include "block_statement.h"
 
-#include "db_error.h"
 #include "formats.h"
+#include "sql_run.h"
 #include "tdata.h"
 #include "text_files.h"
+#include "transaction.h"
 #include "user_messages.h"
 #include "work_ledger.h"
 
@@ -58,8 +59,7 @@ BlockFigures computeBlockFigures(TData& data, const PartnerRange& partners, cons
                                  const BlockCodes& codes) {
     BlockFigures f;
     // The charges in one pass: the code range and the two single codes, over the whole range.
-    Query& q = data.ZQ70;
-    q.close();
+    Query q(data, QStringLiteral("blockCharges"));
     q.setSql(QStringLiteral(
         "SELECT COALESCE(SUM(CASE WHEN eoKod >= :p5 AND eoKod <= :p6 THEN eFosszeg ELSE 0 END), 0) AS sum_eF, "
         "COALESCE(SUM(CASE WHEN eoKod = :p7 THEN eFosszeg ELSE 0 END), 0) AS sum_U, "
@@ -71,9 +71,9 @@ BlockFigures computeBlockFigures(TData& data, const PartnerRange& partners, cons
     q.bindText(QStringLiteral("p7"), codes.operating);
     q.bindText(QStringLiteral("p8"), codes.renovation);
     q.open();
-    f.charged = q.number(QStringLiteral("sum_eF"));
-    f.operatingCharged = q.number(QStringLiteral("sum_U"));
-    f.renovationCharged = q.number(QStringLiteral("sum_F"));
+    f.charged = q.money(QStringLiteral("sum_eF"));
+    f.operatingCharged = q.money(QStringLiteral("sum_U"));
+    f.renovationCharged = q.money(QStringLiteral("sum_F"));
 
     q.close();
     q.setSql(QStringLiteral(
@@ -84,10 +84,9 @@ BlockFigures computeBlockFigures(TData& data, const PartnerRange& partners, cons
     q.bindText(QStringLiteral("p5"), codes.first);
     q.bindText(QStringLiteral("p6"), codes.last);
     q.open();
-    f.paid = q.number(QStringLiteral("sum_tA"));
+    f.paid = q.money(QStringLiteral("sum_tA"));
 
-    Query& p = data.ZQ31;
-    p.close();
+    Query p(data, QStringLiteral("blockPartners"));
     p.setSql(QStringLiteral("SELECT COALESCE(SUM(pm2), 0) AS sum_m2, COALESCE(SUM(pFeluj * pm2), 0) * :p3 AS sum_F, "
                             "COALESCE(SUM(pUzem * pm2), 0) * :p3 AS sum_U FROM partner WHERE pKod >= :p1 AND pKod <= :p2"));
     p.bindText(QStringLiteral("p1"), partners.from);
@@ -100,55 +99,37 @@ BlockFigures computeBlockFigures(TData& data, const PartnerRange& partners, cons
     return f;
 }
 
-namespace {
-
-void run(Query& q, const QString& sql) {
-    q.close();
-    q.setSql(sql);
-    q.exec();
-}
-
-}  // namespace
-
 bool writeBlockGroup(TData& data, UserMessages& messages, const QVector<PartnerRange>& ranges, const QString& from,
                      const QString& to, const BlockCodes& codes, BlockGroupLine* last) {
-    run(data.ZQ80, QStringLiteral("DELETE FROM nf"));
-    Query& q = data.ZQ81;
+    // The listing of an earlier run no longer stands once nf is emptied.
+    data.ZQ81.close();
+    sql::run(data, QStringLiteral("DELETE FROM nf"));
+    // A failed line is told and the next one still goes in.
+    const Frame frame{QStringLiteral("Hiba:  INSERT a nf -ben "),
+                      QStringLiteral("Hiba az inzert közben a nf -ben!")};
     bool complete = true;
     for (const PartnerRange& range : ranges) {
         const BlockFigures f = computeBlockFigures(data, range, from, to, codes);
         if (last) *last = {range, f};
-        try {
-            run(q, QStringLiteral("START TRANSACTION"));
-        } catch (const DbError&) {
-            messages.message(QStringLiteral("Hiba az inzert közben a nf -ben!"));
-            messages.message(runFailedText());
-            return false;
-        }
-        try {
+        const FrameOutcome outcome = runFramed(data, messages, frame, [&] {
             // The figures go in as numbers: a text with a decimal comma would lose its fraction.
-            q.close();
+            Query q(data, QStringLiteral("blockLine"));
             q.setSql(QStringLiteral("INSERT INTO nf (nEredeti, nSzoveg, nF11, nF12, nF13, nF14, nF15, nF16, nF17, nA18) "
                                     "VALUES (:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10)"));
             q.bindText(QStringLiteral("p1"), range.from);
             q.bindText(QStringLiteral("p2"), range.to);
-            const double values[] = {f.charged, f.paid, f.balance(), f.operatingCharged, f.renovationCharged,
-                                     f.blockOperating, f.blockRenovation, f.blockArea};
-            for (int i = 0; i < 8; ++i) q.bindFloat(QStringLiteral("p%1").arg(i + 3), values[i]);
+            const Money amounts[] = {f.charged, f.paid, f.balance(), f.operatingCharged, f.renovationCharged};
+            for (int i = 0; i < 5; ++i) q.bindMoney(QStringLiteral("p%1").arg(i + 3), amounts[i]);
+            q.bindFloat(QStringLiteral("p8"), f.blockOperating);
+            q.bindFloat(QStringLiteral("p9"), f.blockRenovation);
+            q.bindFloat(QStringLiteral("p10"), f.blockArea);
             q.exec();
-            run(q, QStringLiteral("COMMIT"));
-            continue;
-        } catch (const DbError&) {
-            messages.message(QStringLiteral("Hiba:  INSERT a nf -ben "));
-            complete = false;
-        }
-        try {
-            run(q, QStringLiteral("ROLLBACK"));
-        } catch (const DbError&) {
-            messages.message(QStringLiteral("Hiba az inzert közben a nf -ben!"));
+        });
+        if (outcome == FrameOutcome::Ended) {
             messages.message(runFailedText());
             return false;
         }
+        complete = complete && outcome == FrameOutcome::Committed;
     }
     // The remaining lines went on after a failed one, but a report without it would pass for
     // the whole block.
@@ -156,9 +137,9 @@ bool writeBlockGroup(TData& data, UserMessages& messages, const QVector<PartnerR
         messages.message(runFailedText());
         return false;
     }
-    q.close();
-    q.setSql(QStringLiteral("SELECT * FROM nf ORDER BY nEredeti, nID"));
-    q.open();
+    Query& listing = data.ZQ81;
+    listing.setSql(QStringLiteral("SELECT * FROM nf ORDER BY nEredeti, nID"));
+    listing.open();
     return true;
 }
 

@@ -5,7 +5,7 @@
 
 #include "stairwell_ranges.h"
 
-#include "amounts.h"
+#include "money.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,14 +36,15 @@ QString blockCodesShortText();
 int monthsCovered(const QString& from, const QString& to);
 
 struct BlockFigures {
-    double charged = 0;            // upper amounts of the charges on the code range
-    double paid = 0;               // lower amounts of the voucher lines on the code range
-    double operatingCharged = 0;   // charges on the operating code
-    double renovationCharged = 0;  // charges on the renovation code
-    double blockArea = 0;          // floor areas of the range's partners
-    double blockRenovation = 0;    // renovation rate x area x months
-    double blockOperating = 0;     // operating rate x area x months
-    double balance() const { return amountDifference(paid, charged); }
+    Money charged;            // upper amounts of the charges on the code range
+    Money paid;               // lower amounts of the voucher lines on the code range
+    Money operatingCharged;   // charges on the operating code
+    Money renovationCharged;  // charges on the renovation code
+    // Products of two four-place columns carry eight places, shown as they are: not Money.
+    double blockArea = 0;        // floor areas of the range's partners
+    double blockRenovation = 0;  // renovation rate x area x months
+    double blockOperating = 0;   // operating rate x area x months
+    Money balance() const { return paid - charged; }
 };
 
 BlockFigures computeBlockFigures(TData& data, const PartnerRange& partners, const QString& from, const QString& to,

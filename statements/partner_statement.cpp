@@ -8,8 +8,8 @@
 
 namespace statements {
 
-QString balanceText(double balance) {
-    return (balance >= 0 ? QStringLiteral("Túlfizetés: ") : QStringLiteral("Hátralék: ")) + fmt::whole(balance);
+QString balanceText(const Money& balance) {
+    return (balance >= Money() ? QStringLiteral("Túlfizetés: ") : QStringLiteral("Hátralék: ")) + fmt::whole(balance);
 }
 
 QString PartnerStatement::dueText() const { return fmt::whole(due); }
@@ -37,8 +37,7 @@ PartnerStatement runPartnerStatement(TData& data, UserMessages& messages, const 
         s.refusal = PartnerStatement::Refusal::UnknownPartner;
         return s;
     }
-    Query& p = data.ZQ31;
-    p.close();
+    Query p(data, QStringLiteral("statementPartner"));
     p.setSql(QStringLiteral("SELECT pTulajnev, pCim, pm2 FROM partner WHERE pKod = :p1"));
     p.bindText(QStringLiteral("p1"), partner);
     p.open();
@@ -57,12 +56,11 @@ PartnerStatement runPartnerStatement(TData& data, UserMessages& messages, const 
     }
     openStatementRows(data);
     // Totals over every row, also those whose column code is not registered.
-    Query& t = data.ZQ91;
-    t.close();
+    Query t(data, QStringLiteral("statementTotals"));
     t.setSql(QStringLiteral("SELECT COALESCE(SUM(mFosszeg), 0) AS Felso, COALESCE(SUM(mAosszeg), 0) AS also FROM munka"));
     t.open();
-    s.due = t.number(QStringLiteral("Felso"));
-    s.paid = t.number(QStringLiteral("also"));
+    s.due = t.money(QStringLiteral("Felso"));
+    s.paid = t.money(QStringLiteral("also"));
     return s;
 }
 

@@ -2,7 +2,7 @@
 // the total due, the total paid and the balance.
 #pragma once
 
-#include "amounts.h"
+#include "money.h"
 
 #include <QString>
 
@@ -12,15 +12,15 @@ class UserMessages;
 namespace statements {
 
 // "Túlfizetés: " or "Hátralék: " followed by the balance in whole units, grouped.
-QString balanceText(double balance);
+QString balanceText(const Money& balance);
 
 struct PartnerStatement {
     enum class Refusal { None, DatesOutOfOrder, UnknownPartner, FillEnded };
     Refusal refusal = Refusal::None;
     QString owner, address, area;  // the partner's name, flat address and floor area
-    double due = 0;   // sum of the upper amounts
-    double paid = 0;  // sum of the lower amounts
-    double balance() const { return amountDifference(paid, due); }
+    Money due;   // sum of the upper amounts
+    Money paid;  // sum of the lower amounts
+    Money balance() const { return paid - due; }
     QString dueText() const;
     QString paidText() const;
     QString balanceFigure() const;  // the balance alone, for the balance box

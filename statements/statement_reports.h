@@ -34,8 +34,9 @@ inline report::ReportRequest arrearsReport(const ArrearsSummary& s, const Partne
                                            const QString& to, const QString& workDir) {
     report::ReportRequest r;
     r.templateName = QStringLiteral("FolyoszlaT.frf");
-    r.variables.set(QStringLiteral("v_F"), s.due);
-    r.variables.set(QStringLiteral("v_A"), s.paid);
+    // The report engine lays out numbers as doubles.
+    r.variables.set(QStringLiteral("v_F"), s.due.toDouble());
+    r.variables.set(QStringLiteral("v_A"), s.paid.toDouble());
     r.variables.set(QStringLiteral("v_E"), s.balanceText);
     r.variables.set(QStringLiteral("v_melyik"), s.title);
     r.variables.set(QStringLiteral("v_kelttol"), from);

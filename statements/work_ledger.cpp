@@ -5,7 +5,9 @@
 #include "db_error.h"
 #include "formats.h"
 #include "query.h"
+#include "sql_run.h"
 #include "tdata.h"
+#include "transaction.h"
 #include "user_messages.h"
 
 #include <QStringList>
@@ -28,11 +30,8 @@ bool datesInOrder(const QString& from, const QString& to) { return fmt::compareD
 bool partnerExists(TData& data, const QString& code) { return lookup::partnerCount(data, code) > 0; }
 
 bool clearWorkLedger(TData& data, UserMessages& messages) {
-    Query& q = data.ZQ91;
     try {
-        q.close();
-        q.setSql(QStringLiteral("DELETE FROM munka"));
-        q.exec();
+        sql::run(data, QStringLiteral("DELETE FROM munka"));
         return true;
     } catch (const DbError&) {
         messages.message(QStringLiteral("Hiba: Az DELETE a munka -ban "));
@@ -50,12 +49,6 @@ void bindDateText(Query& q, const QString& param, const QString& text) {
         q.bindText(param, text);
 }
 
-void run(Query& q, const QString& sql) {
-    q.close();
-    q.setSql(sql);
-    q.exec();
-}
-
 // The partner condition on a code column: the filter's range, or any of its ranges.
 QString partnerCondition(const QString& column, const PartnerFilter& partners) {
     QStringList ranges{QStringLiteral("(%1 >= :p1 AND %1 <= :p2)").arg(column)};
@@ -66,51 +59,33 @@ QString partnerCondition(const QString& column, const PartnerFilter& partners) {
 
 }  // namespace
 
-CopyOutcome copyIntoWorkLedger(TData& data, UserMessages& messages, const QString& insert,
-                               const std::function<void(Query&)>& bind, const QString& failedText,
-                               const QString& endText) {
-    Query& q = data.ZQ91;
-    try {
-        // The copy only reads the books: it need not lock the lines it reads.
-        run(q, QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
-        run(q, QStringLiteral("START TRANSACTION"));
-    } catch (const DbError&) {
-        messages.message(endText);
-        return CopyOutcome::Ended;
-    }
-    try {
-        q.close();
+FrameOutcome copyIntoWorkLedger(TData& data, UserMessages& messages, const QString& insert,
+                                const std::function<void(Query&)>& bind, const QString& failedText,
+                                const QString& endText, OnFailure onFailure) {
+    // The copy only reads the books: it need not lock the lines it reads.
+    const Frame frame{failedText, endText, onFailure, TransactionGuard::Isolation::ReadCommitted};
+    return runFramed(data, messages, frame, [&] {
+        Query q(data, QStringLiteral("workLedgerCopy"));
         q.setSql(insert);
         bind(q);
         q.exec();
-        run(q, QStringLiteral("COMMIT"));
-        return CopyOutcome::Copied;
-    } catch (const DbError&) {
-        messages.message(failedText);
-    }
-    try {
-        run(q, QStringLiteral("ROLLBACK"));
-    } catch (const DbError&) {
-        messages.message(endText);
-        return CopyOutcome::Ended;
-    }
-    return CopyOutcome::Failed;
+    });
 }
 
 bool copyLinesAndCharges(TData& data, UserMessages& messages, const QString& linesInsert,
                          const QString& chargesInsert, const std::function<void(Query&)>& bind) {
-    const CopyOutcome lines =
+    const FrameOutcome lines =
         copyIntoWorkLedger(data, messages, linesInsert, bind, QStringLiteral("Hiba: Az INSERT tetelek -böl -> munka -ba "),
-                           QStringLiteral("Hiba a tetelek-böl insert munka -ba!"));
+                           QStringLiteral("Hiba a tetelek-böl insert munka -ba!"), OnFailure::GoOn);
     // After a failed voucher-line copy the charges are still copied, so that every failure of
     // the fill is reported at once; the run has no result either way.
-    const CopyOutcome charges =
-        lines == CopyOutcome::Ended
-            ? CopyOutcome::Ended
+    const FrameOutcome charges =
+        lines == FrameOutcome::Ended
+            ? FrameOutcome::Ended
             : copyIntoWorkLedger(data, messages, chargesInsert, bind,
                                  QStringLiteral("Hiba: Az INSERT eloiras -ból -> munka -ba "),
-                                 QStringLiteral("Hiba a eloiras-ból insert munka -ba!"));
-    if (lines == CopyOutcome::Copied && charges == CopyOutcome::Copied) return true;
+                                 QStringLiteral("Hiba a eloiras-ból insert munka -ba!"), OnFailure::GoOn);
+    if (lines == FrameOutcome::Committed && charges == FrameOutcome::Committed) return true;
     messages.message(runFailedText());
     return false;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "stairwell_ranges.h"
+#include "transaction.h"
 
 #include <QString>
 #include <QVector>
@@ -69,19 +70,13 @@ bool clearWorkLedger(TData& data, UserMessages& messages);
 bool fillWorkLedger(TData& data, UserMessages& messages, const PartnerFilter& partners, const QString& from,
                     const QString& to);
 
-// How one copy into munka ended.
-enum class CopyOutcome {
-    Copied,
-    Failed,  // announced and rolled back: the caller may go on with its next copy
-    Ended,   // the transaction could not be started or rolled back: the operation ends
-};
-
 // The frame of every copy into munka: the insert (its parameters bound by bind) in a transaction
 // of its own that reads without locking the books. A failed insert shows failedText and is
-// rolled back; a transaction that cannot be started or rolled back shows endText.
-CopyOutcome copyIntoWorkLedger(TData& data, UserMessages& messages, const QString& insert,
-                               const std::function<void(Query&)>& bind, const QString& failedText,
-                               const QString& endText);
+// rolled back; onFailure says whether the operation goes on after it. A transaction that
+// cannot be started or rolled back shows endText and ends the operation.
+FrameOutcome copyIntoWorkLedger(TData& data, UserMessages& messages, const QString& insert,
+                                const std::function<void(Query&)>& bind, const QString& failedText,
+                                const QString& endText, OnFailure onFailure);
 
 // The voucher-line copy, then the charge copy (also after a failed first one), each with the
 // fill's messages. True only when both went in; otherwise runFailedText() follows the

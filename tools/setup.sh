@@ -5,7 +5,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql
-          mariadb-server mariadb-client libgtest-dev libgmock-dev fonts-liberation poppler-utils xvfb xauth)
+          mariadb-server mariadb-client libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation poppler-utils xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -28,6 +28,7 @@ fi
 
 build_dir="${VZ_BUILD_DIR:-$here/build}"
 if [ ! -f "$build_dir/build.ninja" ]; then
-  cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  # VZ_CMAKE_ARGS: further configure options (CI passes -DVZ_WERROR=ON).
+  cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${VZ_CMAKE_ARGS:-}
 fi
 cmake --build "$build_dir" -j "$(nproc)"

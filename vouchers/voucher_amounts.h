@@ -1,5 +1,5 @@
-// Voucher amounts as exact decimal texts: what the server's DECIMAL sums read as, shown in the
-// system's forms without ever passing through binary floating point.
+// Voucher amounts handed over as the server's decimal text, shown in the system's forms through
+// Money, never through binary floating point.
 #pragma once
 
 #include <QString>
@@ -10,7 +10,7 @@ namespace vouchers {
 // trailing zeros ("1000,5", "-3,1"); an empty text stays empty.
 QString plainDecimal(const QString& serverDecimal);
 
-// A server decimal rounded to two places ("1234567.50") with grouping: "1 234 567,50".
+// A server decimal with two places ("1234567.50") and grouping: "1 234 567,50"; empty reads as 0.
 QString money2Decimal(const QString& serverDecimal);
 
 }  // namespace vouchers

@@ -3,9 +3,9 @@
 
 #include "db_error.h"
 #include "handover.h"
+#include "sql_run.h"
 #include "tdata.h"
 #include "user_messages.h"
-#include "voucher_amounts.h"
 #include "voucher_list.h"
 
 namespace vouchers {
@@ -22,12 +22,6 @@ const char* const kCreateDraft =
     " tAosszeg DECIMAL(18,4) NULL DEFAULT 0,"
     " tPkod VARCHAR(6) NULL DEFAULT ''"
     ") ENGINE=InnoDB DEFAULT CHARSET=latin2 COLLATE=latin2_hungarian_ci";
-
-void run(Query& q, const QString& sql) {
-    q.close();
-    q.setSql(sql);
-    q.exec();
-}
 
 // Dates go as their texts; a header that never had a recording date keeps none.
 void bindDateText(Query& q, const QString& param, const QString& text) {
@@ -55,22 +49,21 @@ void bindHeader(Query& q, const Header& h) {
 }  // namespace
 
 Draft::Draft(TData& data, const QString& number) : data_(data), number_(number) {
-    Query& q = data_.ZQ21;
-    run(q, QStringLiteral("DROP TEMPORARY TABLE IF EXISTS voucher_draft"));
-    run(q, QString::fromLatin1(kCreateDraft));
-    q.close();
-    q.setSql(QStringLiteral(
-        "INSERT INTO voucher_draft (tID, tBszam, toKod, tFosszeg, tAosszeg, tPkod)"
-        " SELECT tID, tBszam, toKod, tFosszeg, tAosszeg, tPkod FROM tetelek WHERE tBszam = :p1"
-        " ORDER BY tID"));
-    q.bindText(QStringLiteral("p1"), number_);
-    q.exec();
+    sql::run(data_, QStringLiteral("DROP TEMPORARY TABLE IF EXISTS voucher_draft"));
+    sql::run(data_, QString::fromLatin1(kCreateDraft));
+    sql::run(
+        data_,
+        QStringLiteral(
+            "INSERT INTO voucher_draft (tID, tBszam, toKod, tFosszeg, tAosszeg, tPkod)"
+            " SELECT tID, tBszam, toKod, tFosszeg, tAosszeg, tPkod FROM tetelek WHERE tBszam = :p1"
+            " ORDER BY tID"),
+        {{QStringLiteral("p1"), number_}});
 }
 
 Draft::~Draft() {
     try {
         if (data_.ZQ20.sql().contains(QLatin1String("voucher_draft"))) data_.ZQ20.close();
-        run(data_.ZQ21, QStringLiteral("DROP TEMPORARY TABLE IF EXISTS voucher_draft"));
+        sql::run(data_, QStringLiteral("DROP TEMPORARY TABLE IF EXISTS voucher_draft"));
     } catch (const std::exception&) {
         // A lost connection has taken the temporary table with it.
     }
@@ -87,20 +80,18 @@ void Draft::openLines() {
 }
 
 Totals Draft::totals() {
-    Query& q = data_.ZQ21;
-    q.close();
-    // Every line counts, listed or not; the sums are rounded by the server so the text is exact.
+    Query q(data_, QStringLiteral("draftTotals"));
+    // Every line counts, listed or not.
     q.setSql(QStringLiteral(
-        "SELECT CAST(ROUND(COALESCE(SUM(tFosszeg), 0), 2) AS CHAR) AS Fossz,"
-        " CAST(ROUND(COALESCE(SUM(tAosszeg), 0), 2) AS CHAR) AS Aossz FROM voucher_draft"));
+        "SELECT COALESCE(SUM(tFosszeg), 0) AS Fossz, COALESCE(SUM(tAosszeg), 0) AS Aossz "
+        "FROM voucher_draft"));
     q.open();
-    return {money2Decimal(q.text(QStringLiteral("Fossz"))),
-            money2Decimal(q.text(QStringLiteral("Aossz")))};
+    return {q.money(QStringLiteral("Fossz")).money2Text(),
+            q.money(QStringLiteral("Aossz")).money2Text()};
 }
 
 Refusal Draft::checkBalance(UserMessages& messages) {
-    Query& q = data_.ZQ21;
-    q.close();
+    Query q(data_, QStringLiteral("draftBalance"));
     // Compared as DECIMAL in the server: lines of 0,10 and 0,20 balance one of 0,30.
     q.setSql(QStringLiteral(
         "SELECT count(*) AS sdb,"
@@ -132,8 +123,9 @@ SaveOutcome Draft::saveLine(UserMessages& messages, const Line& l, bool newMode,
         q.bindText(QStringLiteral("p4"), split.lower);
         q.bindText(QStringLiteral("p5"), l.partner);
     };
+    Query statement(data_, QStringLiteral("draftLine"));
     SaveSpec spec;
-    spec.query = &data_.ZQ21;
+    spec.query = &statement;
     spec.newMode = newMode;
     spec.insert = [&](Query& q) {
         q.close();
@@ -172,11 +164,8 @@ void Draft::deleteCurrentLine(UserMessages& messages) {
     if (!lines.isOpen() || lines.row() < 0) return;
     const qint64 key = lines.integer(QStringLiteral("dID"));
     try {
-        Query& q = data_.ZQ21;
-        q.close();
-        q.setSql(QStringLiteral("DELETE FROM voucher_draft WHERE dID = :p1"));
-        q.bindInt(QStringLiteral("p1"), key);
-        q.exec();
+        sql::run(data_, QStringLiteral("DELETE FROM voucher_draft WHERE dID = :p1"),
+                 {{QStringLiteral("p1"), key}});
         messages.message(QStringLiteral("Az tételsor törölve!"));
     } catch (const std::exception&) {
         messages.message(QStringLiteral("Hiba: A tételsor DELETE törlésekor"));
@@ -186,31 +175,32 @@ void Draft::deleteCurrentLine(UserMessages& messages) {
 }
 
 void Draft::clearLines() {
-    run(data_.ZQ21, QStringLiteral("DELETE FROM voucher_draft"));
+    sql::run(data_, QStringLiteral("DELETE FROM voucher_draft"));
 }
 
-void Draft::applyLines(Query& q) {
+void Draft::applyLines() {
     // Lines taken out of the voucher, then the kept ones written back by their key, then the
     // added ones: no statement touches a line of another voucher.
-    q.close();
-    q.setSql(
-        QStringLiteral("DELETE FROM tetelek WHERE tBszam = :p1 AND tID NOT IN"
-                       " (SELECT tID FROM voucher_draft WHERE tID IS NOT NULL)"));
-    q.bindText(QStringLiteral("p1"), number_);
-    q.exec();
-    run(q,
+    sql::run(data_,
+             QStringLiteral("DELETE FROM tetelek WHERE tBszam = :p1 AND tID NOT IN"
+                            " (SELECT tID FROM voucher_draft WHERE tID IS NOT NULL)"),
+             {{QStringLiteral("p1"), number_}});
+    sql::run(
+        data_,
         QStringLiteral(
             "UPDATE tetelek JOIN voucher_draft ON voucher_draft.tID = tetelek.tID"
             " SET tetelek.toKod = voucher_draft.toKod, tetelek.tFosszeg = voucher_draft.tFosszeg,"
             " tetelek.tAosszeg = voucher_draft.tAosszeg, tetelek.tPkod = voucher_draft.tPkod"));
-    run(q, QStringLiteral("INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg, tPkod)"
-                          " SELECT tBszam, toKod, tFosszeg, tAosszeg, tPkod FROM voucher_draft"
-                          " WHERE tID IS NULL ORDER BY dID"));
+    sql::run(data_,
+             QStringLiteral("INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg, tPkod)"
+                            " SELECT tBszam, toKod, tFosszeg, tAosszeg, tPkod FROM voucher_draft"
+                            " WHERE tID IS NULL ORDER BY dID"));
 }
 
 SaveOutcome Draft::save(UserMessages& messages, const Header& h, bool newMode, bool* stored) {
+    Query statement(data_, QStringLiteral("voucherHeader"));
     SaveSpec spec;
-    spec.query = &data_.ZQ11;
+    spec.query = &statement;
     spec.newMode = newMode;
     spec.insert = [&](Query& q) {
         q.close();
@@ -219,18 +209,15 @@ SaveOutcome Draft::save(UserMessages& messages, const Header& h, bool newMode, b
                            "VALUES (:p1, :p2, :p3, :p4, :p5, :p6)"));
         bindHeader(q, h);
         q.exec();
-        applyLines(q);
+        applyLines();
         try {
-            Query& counter = data_.ZQ40;
-            counter.close();
             // Only a number the counter can go on from moves it: a typed "CS2612" must not stop
             // the next offered number.
-            counter.setSql(
-                QStringLiteral("UPDATE sorszam SET sJel = :p1 WHERE :p1 REGEXP '^[0-9]{1,8}$'"
-                               " AND (sJel NOT REGEXP '^[0-9]+$' OR CAST(:p1 AS UNSIGNED) > "
-                               "CAST(sJel AS UNSIGNED))"));
-            counter.bindText(QStringLiteral("p1"), h.number);
-            counter.exec();
+            sql::run(data_,
+                     QStringLiteral("UPDATE sorszam SET sJel = :p1 WHERE :p1 REGEXP '^[0-9]{1,8}$'"
+                                    " AND (sJel NOT REGEXP '^[0-9]+$' OR CAST(:p1 AS UNSIGNED) > "
+                                    "CAST(sJel AS UNSIGNED))"),
+                     {{QStringLiteral("p1"), h.number}});
         } catch (const std::exception&) {
             // The voucher stays; the next new voucher steps past this number by itself.
             messages.message(QStringLiteral("Hiba: Új UPDATE sorszam -ba "));
@@ -244,7 +231,7 @@ SaveOutcome Draft::save(UserMessages& messages, const Header& h, bool newMode, b
         q.bindText(QStringLiteral("p0"), h.id);
         bindHeader(q, h);
         q.exec();
-        applyLines(q);
+        applyLines();
     };
     spec.storeKey = [&] { handOver().SavedVoucherNo = h.number; };
     spec.insertFailure = QStringLiteral("Hiba: Újban, INSERT-append a fejben ");

@@ -52,7 +52,7 @@ class Draft {
                      bool* stored = nullptr);
 
   private:
-    void applyLines(Query& q);
+    void applyLines();
 
     TData& data_;
     QString number_;

@@ -43,8 +43,7 @@ QString offeredNumber(TData& data) {
 
     // The first free number from counter + 1 on is that number itself or one past a number in
     // use. Each candidate is looked up by its text in the header index, so "042" never blocks 42.
-    Query& q = data.ZQ11;
-    q.close();
+    Query q(data, QStringLiteral("freeVoucherNumber"));
     q.setSql(QStringLiteral(
         "SELECT MIN(c.n) AS n FROM ("
         " SELECT CAST(:p1 AS SIGNED) AS n"
@@ -122,8 +121,7 @@ Refusal checkOpenPeriod(TData& data, const Header& h, bool newMode, UserMessages
 }
 
 std::optional<Header> loadByNumber(TData& data, const QString& number) {
-    Query& q = data.ZQ11;
-    q.close();
+    Query q(data, QStringLiteral("voucherByNumber"));
     q.setSql(QStringLiteral("SELECT * FROM fej WHERE fBszam = :p1"));
     q.bindText(QStringLiteral("p1"), number);
     q.open();

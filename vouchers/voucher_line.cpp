@@ -37,7 +37,7 @@ std::optional<Line> loadLine(TData& data) {
         Line l;
         l.code = q.text(QStringLiteral("toKod"));
         l.confirmedCode = l.code;
-        const bool upper = q.number(QStringLiteral("tFosszeg")) != 0.0;
+        const bool upper = !q.money(QStringLiteral("tFosszeg")).isZero();
         l.amount = amountText(q, upper ? QStringLiteral("tFosszeg") : QStringLiteral("tAosszeg"));
         l.id = q.text(QStringLiteral("tID"));
         l.draftKey = q.text(QStringLiteral("dID"));
@@ -79,16 +79,17 @@ LineRefusal checkLine(TData& data, UserMessages& messages, const Line& l) {
     if (l.confirmedCode.isEmpty())
         return refuse(LineRefusal::NotConfirmed, "Nincs kiválasztva az oszlopkód!");
     if (l.amount.isEmpty()) return refuse(LineRefusal::NoAmount, "Nincs összeg megadva!");
-    const auto value = fmt::parseNumber(l.amount);
-    if (!value)
-        throw AppError(QStringLiteral("'%1' is not a valid floating point value").arg(l.amount));
-    if (*value == 0.0) return refuse(LineRefusal::ZeroAmount, "Az összeg nulla!");
+    // Too large first: a typed number beyond what an amount holds is refused, not a fault.
     if (const QString big =
             storable::amountRefusal(QStringLiteral("Az összeg"), l.amount, storable::kLargestAmount);
         !big.isEmpty()) {
         messages.message(big);
         return LineRefusal::TooLarge;
     }
+    const auto value = Money::parse(l.amount);
+    if (!value)
+        throw AppError(QStringLiteral("'%1' is not a valid floating point value").arg(l.amount));
+    if (value->isZero()) return refuse(LineRefusal::ZeroAmount, "Az összeg nulla!");
     if (l.code.startsWith(QLatin1Char(' ')))
         return refuse(LineRefusal::LeadingBlank, "Szóköz az oszlopkód előtt!");
     if (lookup::columnCodeCount(data, l.code) == 0)
@@ -99,7 +100,8 @@ LineRefusal checkLine(TData& data, UserMessages& messages, const Line& l) {
 }
 
 Split splitAmount(const Line& l) {
-    const QString amount = fmt::numberToDecimalText(l.amount);
+    const auto typed = Money::parse(l.amount);
+    const QString amount = typed ? typed->pointText() : QString();
     // The code's letter decides the side; a pasted capital "A" books on the lower side too, as
     // the journal-ledger reads its code without regard to case.
     if (l.code.startsWith(QLatin1Char('a'), Qt::CaseInsensitive))

@@ -2,10 +2,10 @@
 #include "voucher_list.h"
 
 #include "handover.h"
-#include "save_pattern.h"
+#include "sql_run.h"
 #include "tdata.h"
+#include "transaction.h"
 #include "user_messages.h"
-#include "voucher_amounts.h"
 #include "voucher_header.h"
 
 namespace vouchers {
@@ -94,28 +94,19 @@ bool removeVoucher(TData& data, UserMessages& messages, const QString& number) {
     }
     // Lines and header go together: a header without its lines, or lines whose header is gone,
     // would change the books.
-    Query& lines = data.ZQ21;
-    Query& header = data.ZQ11;
+    // A transaction that cannot start, or a ROLLBACK that fails, leaves nothing deleted: the
+    // server drops an unfinished transaction with the connection.
     QString failure = QStringLiteral("Hiba: sor DELETE törlésekor");
     try {
-        executeText(lines, QStringLiteral("START TRANSACTION"));
-        lines.close();
-        lines.setSql(QStringLiteral("DELETE FROM tetelek WHERE tBszam = :p1"));
-        lines.bindText(QStringLiteral("p1"), number);
-        lines.exec();
+        TransactionGuard transaction(data);
+        sql::run(data, QStringLiteral("DELETE FROM tetelek WHERE tBszam = :p1"),
+                 {{QStringLiteral("p1"), number}});
         failure = QStringLiteral("Hiba: fejsor DELETE törlésekor");
-        header.close();
-        header.setSql(QStringLiteral("DELETE FROM fej WHERE fBszam = :p1"));
-        header.bindText(QStringLiteral("p1"), number);
-        header.exec();
-        executeText(header, QStringLiteral("COMMIT"));
+        sql::run(data, QStringLiteral("DELETE FROM fej WHERE fBszam = :p1"),
+                 {{QStringLiteral("p1"), number}});
+        transaction.commit();
     } catch (const std::exception&) {
         messages.message(failure);
-        try {
-            executeText(lines, QStringLiteral("ROLLBACK"));
-        } catch (const std::exception&) {
-            // The server drops an unfinished transaction with the connection.
-        }
         return false;
     }
     messages.message(QStringLiteral("A sor törlölve!"));
@@ -147,15 +138,17 @@ void openVoucher(TData& data, const QString& number) {
 PrintTotals printTotals(TData& data) {
     Query& q = data.ZQ21;
     q.close();
-    // The sums travel as exact decimal text; a binary double would print 0,30000000000000004.
     q.setSql(QStringLiteral(
-        "SELECT tBszam, CAST(SUM(tFosszeg) AS CHAR) AS Fossz, CAST(SUM(tAosszeg) AS CHAR) AS Aossz "
+        "SELECT tBszam, SUM(tFosszeg) AS Fossz, SUM(tAosszeg) AS Aossz "
         "FROM tetelek WHERE tBszam = :p1 GROUP BY tBszam"));
     q.bindText(QStringLiteral("p1"), currentNumber(data));
     q.open();
     if (q.isEmpty()) return {};
-    return {plainDecimal(q.text(QStringLiteral("Fossz"))),
-            plainDecimal(q.text(QStringLiteral("Aossz")))};
+    // Lines without amounts sum to nothing, printed as nothing.
+    const auto sum = [&q](const QString& field) {
+        return q.isNull(field) ? QString() : q.money(field).plainText();
+    };
+    return {sum(QStringLiteral("Fossz")), sum(QStringLiteral("Aossz"))};
 }
 
 }  // namespace vouchers

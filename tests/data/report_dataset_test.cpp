@@ -1,0 +1,71 @@
+// Scratch work beside an open report dataset: lookups, counters and emptied tables leave the
+// rows a print walks, and the row it stands on, as they were.
+#include "block_statement.h"
+#include "code_lookup.h"
+#include "collection_booking.h"
+#include "partner_register.h"
+#include "stairwell_rates.h"
+#include "test_database.h"
+#include "user_messages.h"
+#include "voting_sheet.h"
+#include "work_ledger.h"
+
+#include <functional>
+
+namespace {
+
+class OpenDatasets : public DbTest {};
+
+TEST_F(OpenDatasets, ScratchWorkLeavesThemWhereTheyStood) {
+    load(
+        QStringLiteral("INSERT INTO partner (pKod, pTulajnev, pm2) VALUES ('010001', 'A', 50), "
+                       "('010002', 'B', 60), "
+                       "('010003', 'C', 70);\n"
+                       "INSERT INTO fej (fBszam, fKkelt) VALUES ('B1', '2010.03.05');\n"
+                       "INSERT INTO nf (nBszam) VALUES ('1'), ('2')"));
+    RecordingMessages messages;
+    TData& d = data();
+    // The voting sheet's partners (frDBDataSet3) and the journal-ledger listing, each on its
+    // second row, as a running print or a grid leaves them.
+    letters::openVotingPartners(d, QStringLiteral("010001"), QStringLiteral("010003"));
+    d.ZQ31.setRow(1);
+    d.ZQ80.open();
+    d.ZQ80.setRow(1);
+
+    const struct {
+        const char* name;
+        std::function<void()> work;
+    } cases[] = {
+        {"partner code check", [&] { lookup::partnerCount(d, QStringLiteral("010002")); }},
+        {"column code check", [&] { lookup::columnCodeCount(d, QStringLiteral("a021")); }},
+        {"next partner code", [&] { partners::nextCode(d); }},
+        {"returned list's voucher number",
+         [&] { collection::voucherNumberInUse(d, QStringLiteral("B1")); }},
+        {"stairwell rates",
+         [&] {
+             charges::updateStairwellRates(
+                 d, messages, {QStringLiteral("010001 010003")},
+                 {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+         }},
+        {"work ledger cleared", [&] { statements::clearWorkLedger(d, messages); }},
+        {"block statement lines",
+         [&] {
+             statements::writeBlockGroup(
+                 d, messages, {{QStringLiteral("010001"), QStringLiteral("010003")}},
+                 QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31"), {});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.work();
+        ASSERT_EQ(d.ZQ31.rowCount(), 3);
+        EXPECT_EQ(d.ZQ31.row(), 1);
+        EXPECT_EQ(d.ZQ31.text(QStringLiteral("pKod")), QStringLiteral("010002"));
+        ASSERT_EQ(d.ZQ80.rowCount(), 2);
+        EXPECT_EQ(d.ZQ80.row(), 1);
+        EXPECT_EQ(d.ZQ80.text(QStringLiteral("nBszam")), QStringLiteral("2"));
+    }
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace
