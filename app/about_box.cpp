@@ -5,8 +5,8 @@
 
 #include <QFrame>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QLabel>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -70,4 +70,6 @@ TAboutBox::TAboutBox(const SiteSettings& site, QWidget* parent) : QDialog(parent
     Timer1->start();
 }
 
-void TAboutBox::Timer1Timer() { accept(); }
+void TAboutBox::Timer1Timer() {
+    accept();
+}

@@ -8,10 +8,10 @@ struct SiteSettings;
 
 class TAboutBox : public QDialog {
     Q_OBJECT
-public:
+  public:
     TAboutBox(const SiteSettings& site, QWidget* parent = nullptr);
     QTimer* Timer1 = nullptr;
 
-private:
+  private:
     void Timer1Timer();
 };

@@ -4,7 +4,7 @@
 #include <QApplication>
 
 class VzApplication : public QApplication {
-public:
+  public:
     VzApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
     // Shows an uncaught error's own text (the server's text, where ours stands in front of it, on

@@ -16,11 +16,16 @@ ModalRunner& runner() {
 }
 }  // namespace
 
-int runModal(QDialog& dialog) { return runner() ? runner()(dialog) : dialog.exec(); }
+int runModal(QDialog& dialog) {
+    return runner() ? runner()(dialog) : dialog.exec();
+}
 
-void setModalRunner(ModalRunner r) { runner() = std::move(r); }
+void setModalRunner(ModalRunner r) {
+    runner() = std::move(r);
+}
 
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text, const QString& hint) {
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text,
+                        const QString& hint) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
     b->setAutoDefault(false);

@@ -17,8 +17,10 @@ int runModal(QDialog& dialog);
 using ModalRunner = std::function<int(QDialog&)>;
 void setModalRunner(ModalRunner runner);  // an empty runner restores exec()
 
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text, const QString& hint = {});
-QLineEdit* makeEdit(QWidget* parent, const QString& name, int maxLength = 0, const QString& hint = {});
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text,
+                        const QString& hint = {});
+QLineEdit* makeEdit(QWidget* parent, const QString& name, int maxLength = 0,
+                    const QString& hint = {});
 QLabel* makeLabel(QWidget* parent, const QString& text, const QString& name = {});
 
 // A fixed dialog centred on the desktop: its size follows its layout, buttons are not pressed by

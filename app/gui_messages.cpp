@@ -5,17 +5,22 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-QString GuiMessages::title() { return QStringLiteral("Vaduzivevudo"); }
+QString GuiMessages::title() {
+    return QStringLiteral("Vaduzivevudo");
+}
 
 void GuiMessages::message(const QString& text) {
     QMessageBox box(QMessageBox::Information, title(), text, QMessageBox::Ok, parent_);
     box.exec();
 }
 
-bool GuiMessages::confirm(const QString& text) { return confirmWithDetail(text, {}); }
+bool GuiMessages::confirm(const QString& text) {
+    return confirmWithDetail(text, {});
+}
 
 bool GuiMessages::ask(const QString& text) {
-    QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::Yes | QMessageBox::No, parent_);
+    QMessageBox box(QMessageBox::Question, title(), text, QMessageBox::Yes | QMessageBox::No,
+                    parent_);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Igen"));
     box.button(QMessageBox::No)->setText(QStringLiteral("Nem"));
     // A stray Enter or Escape must not delete anything.

@@ -6,7 +6,7 @@
 class QWidget;
 
 class GuiMessages : public UserMessages {
-public:
+  public:
     explicit GuiMessages(QWidget* parent = nullptr) : parent_(parent) {}
     void message(const QString& text) override;
     bool confirm(const QString& text) override;
@@ -17,6 +17,6 @@ public:
     // The box title of every message.
     static QString title();
 
-private:
+  private:
     QWidget* parent_;
 };

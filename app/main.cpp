@@ -22,8 +22,11 @@ int main(int argc, char** argv) {
     QStringList args = VzApplication::arguments().mid(1);
     const QString usage = options.take(args);
     if (!usage.isEmpty() || !args.isEmpty()) {
-        QTextStream(stderr) << (usage.isEmpty() ? QStringLiteral("Ismeretlen kapcsoló: ") + args.join(QLatin1Char(' ')) : usage)
-                            << "\nHasználat: vaduzivevudo [--config FÁJL] [--workdir KÖNYVTÁR] [--server-dir KÖNYVTÁR]\n";
+        QTextStream(stderr) << (usage.isEmpty() ? QStringLiteral("Ismeretlen kapcsoló: ") +
+                                                      args.join(QLatin1Char(' '))
+                                                : usage)
+                            << "\nHasználat: vaduzivevudo [--config FÁJL] [--workdir KÖNYVTÁR] "
+                               "[--server-dir KÖNYVTÁR]\n";
         return 2;
     }
 

@@ -24,21 +24,29 @@ struct MenuEntry {
 
 const std::vector<MenuEntry>& menuTable() {
     static const std::vector<MenuEntry> table = {
-        {"Folyszmla1", "Folyószámla", "",
+        {"Folyszmla1",
+         "Folyószámla",
+         "",
          {{"Partnerenknti1", "Partner folyószámla", "Partnerenknti1Click", {}},
           {"Tmb1", "Tömb folyószámla", "Tmb1Click", {}},
           {"Bank1", "Bank, pénztár egyenleg", "Bank1Click", {}},
           {"Tlfizetshtralk1", "Túlfizetés/hátralék", "Tlfizetshtralk1Click", {}}}},
         {"Knyvels1", "Könyvelés", "Knyvels1Click", {}},
         {"Felads1", "Vaduzivevudo", "Felads1Click", {}},
-        {"Listk1", "Listák", "",
+        {"Listk1",
+         "Listák",
+         "",
          {{"IgenNem1", "Igen/Nem", "IgenNem1Click", {}},
           {"Felszlts1", "Felszólítás", "Felszlts1Click", {}}}},
-        {"Naplfknyv1", "OTP", "",
+        {"Naplfknyv1",
+         "OTP",
+         "",
          {{"Felads2", "Elküld", "Felads2Click", {}}, {"Knyvel1", "Bekönyvel", "Knyvel1Click", {}}}},
         {"Partner1", "Partner", "Partner1Click", {}},
         {"Oszlopkd1", "Oszlopkód", "Oszlopkd1Click", {}},
-        {"Elrs1", "Előírás", "",
+        {"Elrs1",
+         "Előírás",
+         "",
          {{"Sablon1", "Havi előírás sablon", "Sablon1Click", {}},
           {"Elrs2", "Előírások", "Elrs2Click", {}}}},
         {"Nyits1", "Nyitás", "Nyits1Click", {}},
@@ -49,8 +57,8 @@ const std::vector<MenuEntry>& menuTable() {
 
 }  // namespace
 
-TForm1::TForm1(DatabaseSession& session, TData& data, UserMessages& messages, const QString& workDir,
-               QWidget* parent)
+TForm1::TForm1(DatabaseSession& session, TData& data, UserMessages& messages,
+               const QString& workDir, QWidget* parent)
     : QMainWindow(parent), session_(session), data_(data), messages_(messages), workDir_(workDir) {
     setObjectName(QStringLiteral("Form1"));
     buildMenu();
@@ -114,7 +122,8 @@ bool TForm1::FormCreate() {
     }
     startup::removeLeftovers(data_);
     TData::setInstance(&data_);
-    versionText_ = startup::versionText(startup::programFileVersion(), startup::programProductVersion());
+    versionText_ =
+        startup::versionText(startup::programFileVersion(), startup::programProductVersion());
     setWindowTitle(startup::mainCaption(versionText_));
     if (const QScreen* screen = QApplication::primaryScreen()) {
         QRect r = frameGeometry();

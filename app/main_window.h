@@ -10,7 +10,7 @@ class QAction;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     TForm1(DatabaseSession& session, TData& data, UserMessages& messages, const QString& workDir,
            QWidget* parent = nullptr);
 
@@ -26,7 +26,7 @@ public:
     // Shows the splash for this long (tests shorten it).
     static inline int splashMilliseconds = 1000;
 
-private:
+  private:
     void buildMenu();
 
     DatabaseSession& session_;

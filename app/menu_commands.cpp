@@ -13,8 +13,8 @@
 #include "partner_list_dialog.h"
 #include "partner_statement_dialog.h"
 #include "template_list_dialog.h"
-#include "voucher_browser_dialog.h"
 #include "voting_dialog.h"
+#include "voucher_browser_dialog.h"
 #include "year_opening_dialog.h"
 
 #include <map>

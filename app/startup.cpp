@@ -65,7 +65,8 @@ std::optional<VersionNumbers> programProductVersion() {
                           VZ_PRODUCT_VERSION_PATCH, VZ_PRODUCT_VERSION_TWEAK};
 }
 
-QString versionText(const std::optional<VersionNumbers>& file, const std::optional<VersionNumbers>& product) {
+QString versionText(const std::optional<VersionNumbers>& file,
+                    const std::optional<VersionNumbers>& product) {
     if (!file || !product) return {};
     return QString::number(file->major) + QStringLiteral(".0") + QString::number(product->minor);
 }

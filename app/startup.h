@@ -34,7 +34,8 @@ std::optional<VersionNumbers> programProductVersion();
 
 // The file version's major number, ".0", the product version's minor number (1.5 / 1.5 gives
 // "1.05"); empty without version information.
-QString versionText(const std::optional<VersionNumbers>& file, const std::optional<VersionNumbers>& product);
+QString versionText(const std::optional<VersionNumbers>& file,
+                    const std::optional<VersionNumbers>& product);
 // "Vaduzivevudo      Ver.: " + version text + "   2010".
 QString mainCaption(const QString& versionText);
 

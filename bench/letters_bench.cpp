@@ -7,9 +7,9 @@
 #include "user_messages.h"
 #include "work_ledger.h"
 
+#include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 
@@ -53,8 +53,10 @@ void printSteps() {
     const qint64 fill = t.restart();
     letters::prepareDunningLetters(data, messages, {}, from, to);
     const qint64 emptyRun = t.restart();
-    std::printf("steps: empty the previous rows %lld ms, fill %lld ms, clear and query of an empty ledger %lld ms\n",
-                clear, fill, emptyRun);
+    std::printf(
+        "steps: empty the previous rows %lld ms, fill %lld ms, clear and query of an empty ledger "
+        "%lld ms\n",
+        clear, fill, emptyRun);
 }
 
 }  // namespace
@@ -65,14 +67,15 @@ int main(int argc, char** argv) {
     g_books = &books;
     books.open();
     // The tier's stairwells, in DIR/work where the demo writes them.
-    const auto lines = statements::readStairwellRanges(books.serverDir() + QStringLiteral("/work/lepcsohazak.txt"));
+    const auto lines = statements::readStairwellRanges(books.serverDir() +
+                                                       QStringLiteral("/work/lepcsohazak.txt"));
     if (!lines || lines->isEmpty()) {
         std::fprintf(stderr, "no lepcsohazak.txt in %s/work\n", qPrintable(books.serverDir()));
         return 2;
     }
     for (const QString& line : *lines) g_stairwells << statements::rangeOfLine(line);
-    std::printf("books: %s, year %d, %d stairwells\n", books.serverDir().toLocal8Bit().constData(), books.year(),
-                static_cast<int>(g_stairwells.size()));
+    std::printf("books: %s, year %d, %d stairwells\n", books.serverDir().toLocal8Bit().constData(),
+                books.year(), static_cast<int>(g_stairwells.size()));
     benchmark::RegisterBenchmark("DunningAllStairwellsOneYear", DunningAllStairwellsOneYear)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()

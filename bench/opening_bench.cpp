@@ -2,9 +2,9 @@
 // they are kept in a table of their own before the first run and put back before every run and
 // at the end (a run that was stopped half-way is mended by the next start).
 #include "bench_support.h"
+#include "opening_undo.h"
 #include "tdata.h"
 #include "user_messages.h"
-#include "opening_undo.h"
 #include "year_opening.h"
 
 #include <benchmark/benchmark.h>
@@ -50,8 +50,9 @@ bool tableExists(const QString& name) {
 // undo. A fresh table filled in one go is quicker than deleting and inserting a million rows.
 void restoreBooks() {
     QSqlQuery undoTables(g_books->data().db());
-    undoTables.exec(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema "
-                             "= DATABASE() AND table_name LIKE 'eloiras\\_nyitas\\_%'"));
+    undoTables.exec(
+        QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema "
+                       "= DATABASE() AND table_name LIKE 'eloiras\\_nyitas\\_%'"));
     QStringList keptTables;
     while (undoTables.next()) keptTables << undoTables.value(0).toString();
     for (const QString& t : keptTables) run(QStringLiteral("DROP TABLE `%1`").arg(t));
@@ -170,10 +171,11 @@ int main(int argc, char** argv) {
                 scalar(QStringLiteral("SELECT COUNT(*) FROM tetelek")),
                 scalar(QStringLiteral("SELECT COUNT(*) FROM eloiras")), g_year + 1);
 
-    for (auto* b : {benchmark::RegisterBenchmark("OpeningWholeBooks", OpeningWholeBooks),
-                    benchmark::RegisterBenchmark("OpeningAfterPrevious", OpeningAfterPrevious),
-                    benchmark::RegisterBenchmark("UndoWholeBooks", UndoWholeBooks),
-                    benchmark::RegisterBenchmark("UndoWithTheLastYearKept", UndoWithTheLastYearKept)})
+    for (auto* b :
+         {benchmark::RegisterBenchmark("OpeningWholeBooks", OpeningWholeBooks),
+          benchmark::RegisterBenchmark("OpeningAfterPrevious", OpeningAfterPrevious),
+          benchmark::RegisterBenchmark("UndoWholeBooks", UndoWholeBooks),
+          benchmark::RegisterBenchmark("UndoWithTheLastYearKept", UndoWithTheLastYearKept)})
         b->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->Iterations(1)

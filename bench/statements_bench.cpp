@@ -9,9 +9,9 @@
 #include "tdata.h"
 #include "user_messages.h"
 
+#include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QSqlQuery>
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 
@@ -45,7 +45,8 @@ void ArrearsListAllPartnersOneYear(benchmark::State& state) {
     const QString to = QStringLiteral("%1.12.31").arg(g_books->year());
     int rows = 0;
     for (auto _ : state) {
-        statements::runArrearsList(g_books->data(), messages, {g_first, g_last}, from, to, statements::ArrearsKind::Both);
+        statements::runArrearsList(g_books->data(), messages, {g_first, g_last}, from, to,
+                                   statements::ArrearsKind::Both);
         rows = g_books->data().ZQ90.rowCount();
     }
     state.counters["partners"] = rows;
@@ -56,7 +57,9 @@ void BlockFiguresOneStairwell(benchmark::State& state) {
     const QString to = QStringLiteral("%1.12.31").arg(g_books->year());
     double area = 0;
     for (auto _ : state)
-        area = statements::computeBlockFigures(g_books->data(), g_stairwell, from, to, statements::BlockCodes{}).blockArea;
+        area = statements::computeBlockFigures(g_books->data(), g_stairwell, from, to,
+                                               statements::BlockCodes{})
+                   .blockArea;
     state.counters["m2"] = area;
 }
 
@@ -71,20 +74,25 @@ int main(int argc, char** argv) {
     g_last = scalarText(QStringLiteral("SELECT MAX(pKod) FROM partner"));
     // A partner from the middle of the register, and the first stairwell of the tier's
     // lepcsohazak.txt (in DIR/work, where the demo writes it).
-    g_partner = scalarText(QStringLiteral("SELECT pKod FROM partner ORDER BY pKod LIMIT 1 OFFSET %1")
-                               .arg(scalarText(QStringLiteral("SELECT COUNT(*) DIV 2 FROM partner"))));
-    const auto stairs = statements::readStairwellRanges(books.serverDir() + QStringLiteral("/work/lepcsohazak.txt"));
+    g_partner =
+        scalarText(QStringLiteral("SELECT pKod FROM partner ORDER BY pKod LIMIT 1 OFFSET %1")
+                       .arg(scalarText(QStringLiteral("SELECT COUNT(*) DIV 2 FROM partner"))));
+    const auto stairs = statements::readStairwellRanges(books.serverDir() +
+                                                        QStringLiteral("/work/lepcsohazak.txt"));
     if (!stairs || stairs->isEmpty()) {
         std::fprintf(stderr, "no lepcsohazak.txt in %s/work\n", qPrintable(books.serverDir()));
         return 2;
     }
     g_stairwell = statements::rangeOfLine(stairs->first());
     std::printf("books: %s, year %d, partners %s..%s, statement of %s, stairwell %s..%s\n",
-                books.serverDir().toLocal8Bit().constData(), books.year(), qPrintable(g_first), qPrintable(g_last),
-                qPrintable(g_partner), qPrintable(g_stairwell.from), qPrintable(g_stairwell.to));
-    for (auto* b : {benchmark::RegisterBenchmark("PartnerStatementTenYears", PartnerStatementTenYears),
-                    benchmark::RegisterBenchmark("ArrearsListAllPartnersOneYear", ArrearsListAllPartnersOneYear),
-                    benchmark::RegisterBenchmark("BlockFiguresOneStairwell", BlockFiguresOneStairwell)})
+                books.serverDir().toLocal8Bit().constData(), books.year(), qPrintable(g_first),
+                qPrintable(g_last), qPrintable(g_partner), qPrintable(g_stairwell.from),
+                qPrintable(g_stairwell.to));
+    for (auto* b :
+         {benchmark::RegisterBenchmark("PartnerStatementTenYears", PartnerStatementTenYears),
+          benchmark::RegisterBenchmark("ArrearsListAllPartnersOneYear",
+                                       ArrearsListAllPartnersOneYear),
+          benchmark::RegisterBenchmark("BlockFiguresOneStairwell", BlockFiguresOneStairwell)})
         b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;

@@ -132,8 +132,7 @@ void ChargeListDialog::Button2Click() {
 
 void ChargeListDialog::Button3Click() {
     Query& list = table_.listQuery(data_);
-    if (list.row() >= 0 &&
-        charges::refuseClosedRow(data_, table_, list.text(table_.id), messages_))
+    if (list.row() >= 0 && charges::refuseClosedRow(data_, table_, list.text(table_.id), messages_))
         return;
     handOver().DialogMode = table_.changeMode;
     const auto editor = createEditor();

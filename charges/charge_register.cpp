@@ -324,8 +324,7 @@ bool refuseClosed(TData& data, const ChargeTable& t, const Fields& f, bool newMo
                         fmt::parseDate(f.date).value_or(QDate()), messages);
 }
 
-bool refuseClosedRow(TData& data, const ChargeTable& t, const QString& id,
-                        UserMessages& messages) {
+bool refuseClosedRow(TData& data, const ChargeTable& t, const QString& id, UserMessages& messages) {
     return refuseStored(data, t, id, QDate(), messages);
 }
 

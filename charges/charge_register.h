@@ -96,7 +96,7 @@ bool refuseClosed(TData& data, const ChargeTable& table, const Fields& fields, b
                   UserMessages& messages);
 // The same for the stored row with the key id, before it is changed or deleted.
 bool refuseClosedRow(TData& data, const ChargeTable& table, const QString& id,
-                        UserMessages& messages);
+                     UserMessages& messages);
 
 // What a save stored, filled once it is committed.
 struct SavedRow {

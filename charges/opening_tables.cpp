@@ -17,8 +17,9 @@ QString leftovers() {
 
 bool tableExists(TData& data, const QString& name) {
     Query q(data, QStringLiteral("tableExists"));
-    q.setSql(QStringLiteral("SELECT COUNT(*) AS found FROM information_schema.tables "
-                            "WHERE table_schema = DATABASE() AND table_name = :p1"));
+    q.setSql(
+        QStringLiteral("SELECT COUNT(*) AS found FROM information_schema.tables "
+                       "WHERE table_schema = DATABASE() AND table_name = :p1"));
     q.bindText(QStringLiteral("p1"), name);
     q.open();
     return q.integer(QStringLiteral("found")) > 0;

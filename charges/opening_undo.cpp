@@ -27,8 +27,9 @@ UndoResult undoLastOpening(TData& data, UserMessages& messages) {
         return result;
     };
     Query q(data, QStringLiteral("openingUndo"));
-    q.setSql(QStringLiteral("SELECT yID, yKkelt, yEtol, yEig FROM nyitas "
-                            "ORDER BY yKkelt DESC, yID DESC LIMIT 1"));
+    q.setSql(
+        QStringLiteral("SELECT yID, yKkelt, yEtol, yEig FROM nyitas "
+                       "ORDER BY yKkelt DESC, yID DESC LIMIT 1"));
     q.open();
     if (q.isEmpty()) return refuse(QStringLiteral("Nincs visszavonható nyitás."));
     const qint64 id = q.integer(QStringLiteral("yID"));
@@ -91,7 +92,8 @@ UndoResult undoLastOpening(TData& data, UserMessages& messages) {
         transaction.commit();
     } catch (const DbError&) {
         openingtables::dropLeftovers(data);
-        messages.message(QStringLiteral("Hiba a nyitás visszavonásakor! Az előírás nem változott."));
+        messages.message(
+            QStringLiteral("Hiba a nyitás visszavonásakor! Az előírás nem változott."));
         result.status = RunStatus::Failed;
         return result;
     }

@@ -149,8 +149,7 @@ PostResult postTemplate(TData& data, UserMessages& messages) {
     q.setSql(QStringLiteral("SELECT MIN(lKkelt) AS earliest FROM meloiras"));
     q.open();
     if (!q.isNull(QStringLiteral("earliest"))) {
-        const QString closed =
-            closedperiod::refusal(data, {q.date(QStringLiteral("earliest"))});
+        const QString closed = closedperiod::refusal(data, {q.date(QStringLiteral("earliest"))});
         if (!closed.isEmpty()) {
             messages.message(closed);
             return {RunStatus::Refused};

@@ -43,9 +43,9 @@ struct PostResult {
 };
 
 // Appends every template row to the charges in one transaction. Refuses a template with an
-// undated row or a row dated in the closed period (its charges would fall outside every statement's date range) and a template
-// one of whose rows (number, date, column code and partner) is already among the charges (that
-// month is posted).
+// undated row or a row dated in the closed period (its charges would fall outside every statement's
+// date range) and a template one of whose rows (number, date, column code and partner) is already
+// among the charges (that month is posted).
 PostResult postTemplate(TData& data, UserMessages& messages);
 
 // ZQ100 as every template row, without the joins and without an order, as the generation and

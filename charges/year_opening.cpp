@@ -179,9 +179,9 @@ InputCheck checkInputs(TData& data, const OpeningInputs& in) {
     if (fromIsNumber && toIsNumber && from > to)
         return refusal(OpeningField::FromPartner, reversed);
     Query q(data, QStringLiteral("openingPartners"));
-    q.setSql(QStringLiteral(
-        "SELECT COALESCE(SUM((pKod >= :p1) AND (pKod <= :p2)), 0) AS partners, "
-        "COUNT(*) AS registered FROM partner"));
+    q.setSql(
+        QStringLiteral("SELECT COALESCE(SUM((pKod >= :p1) AND (pKod <= :p2)), 0) AS partners, "
+                       "COUNT(*) AS registered FROM partner"));
     q.bindText(QStringLiteral("p1"), in.fromPartner);
     q.bindText(QStringLiteral("p2"), in.toPartner);
     q.open();
@@ -209,9 +209,9 @@ QVector<OpeningRecord> listOpenings(TData& data) {
     for (int r = 0; r < q.rowCount(); ++r) {
         q.setRow(r);
         out << OpeningRecord{
-            q.date(QStringLiteral("yKkelt")),     q.text(QStringLiteral("yBszam")),
-            q.text(QStringLiteral("yPkodtol")),   q.text(QStringLiteral("yPkodig")),
-            q.money(QStringLiteral("yFosszeg")),  q.money(QStringLiteral("yAosszeg"))};
+            q.date(QStringLiteral("yKkelt")),    q.text(QStringLiteral("yBszam")),
+            q.text(QStringLiteral("yPkodtol")),  q.text(QStringLiteral("yPkodig")),
+            q.money(QStringLiteral("yFosszeg")), q.money(QStringLiteral("yAosszeg"))};
     }
     q.close();
     return out;
@@ -266,9 +266,8 @@ OpeningResult runYearOpening(TData& data, UserMessages& messages, const OpeningI
     const auto date = fmt::parseDate(in.date);
     // Their earlier charges go with the others, and no opening charge takes their place.
     if (check.outside > 0)
-        messages.message(
-            QStringLiteral("%1 partner a tartományon kívül: egyenlegük nem kerül át")
-                .arg(fmt::whole(double(check.outside))));
+        messages.message(QStringLiteral("%1 partner a tartományon kívül: egyenlegük nem kerül át")
+                             .arg(fmt::whole(double(check.outside))));
     if (!messages.ask(openingQuestion(*date, check.partners))) {
         result.status = RunStatus::Refused;
         return result;

@@ -56,11 +56,11 @@ struct OpeningResult {
 // Runs the opening. The inputs are checked before anything changes: a number of 1 to 8
 // characters, a date after the last opening's, two registered column codes and a range of
 // registered partner codes in order; then the registered partners outside the range are
-// announced and the user is asked, naming the date and the partners of the range. The scratch tables
-// munka and nf are refilled on the way (munka with each partner's sums); a failed step is announced
-// and ends the run before any charge is touched. The carried charges give way to the opening
-// charges and the opening is recorded all together or not at all: a failure there is thrown and
-// leaves the charges as they were; once they are in place the run reports success. Ends with
+// announced and the user is asked, naming the date and the partners of the range. The scratch
+// tables munka and nf are refilled on the way (munka with each partner's sums); a failed step is
+// announced and ends the run before any charge is touched. The carried charges give way to the
+// opening charges and the opening is recorded all together or not at all: a failure there is thrown
+// and leaves the charges as they were; once they are in place the run reports success. Ends with
 // "Nyitás vége. Nyitó tételek az előirásba. ". Database errors of the unguarded steps are thrown.
 OpeningResult runYearOpening(TData& data, UserMessages& messages, const OpeningInputs& inputs);
 

@@ -9,8 +9,8 @@ namespace {
 // date, code or number must never be read as "not given".
 bool mayBeEmpty(const QString& name) {
     static const QStringList names = {
-        QStringLiteral("owner-address"), QStringLiteral("phone"),   QStringLiteral("email"),
-        QStringLiteral("collect"),       QStringLiteral("account"), QStringLiteral("bank"),
+        QStringLiteral("owner-address"), QStringLiteral("phone"),     QStringLiteral("email"),
+        QStringLiteral("collect"),       QStringLiteral("account"),   QStringLiteral("bank"),
         QStringLiteral("memo"),          QStringLiteral("reference"), QStringLiteral("file-no"),
         QStringLiteral("title"),         QStringLiteral("body")};
     return names.contains(name);
@@ -32,11 +32,13 @@ void checkValue(const QString& name, const QString& value) {
 }
 }  // namespace
 
-CommandArgs::CommandArgs(const QStringList& args, const QStringList& valueOptions, const QStringList& flags) {
+CommandArgs::CommandArgs(const QStringList& args, const QStringList& valueOptions,
+                         const QStringList& flags) {
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (!a.startsWith(QLatin1String("--")) || a == QLatin1String("--")) {
-            if (a.trimmed().isEmpty()) throw UsageError(QStringLiteral("Üres paraméter a parancssorban."));
+            if (a.trimmed().isEmpty())
+                throw UsageError(QStringLiteral("Üres paraméter a parancssorban."));
             positional_ << a;
             continue;
         }
@@ -53,7 +55,8 @@ CommandArgs::CommandArgs(const QStringList& args, const QStringList& valueOption
             if (hasInline) {
                 values_[name] << inlineValue;
             } else {
-                if (i + 1 >= args.size()) throw UsageError(QStringLiteral("Hiányzik a(z) --%1 értéke.").arg(name));
+                if (i + 1 >= args.size())
+                    throw UsageError(QStringLiteral("Hiányzik a(z) --%1 értéke.").arg(name));
                 values_[name] << args[++i];
             }
             checkValue(name, values_[name].last());
@@ -83,14 +86,18 @@ QString CommandArgs::date(const QString& name, const QString& fallback) const {
 std::optional<Money> CommandArgs::amount(const QString& name) const {
     if (!has(name)) return std::nullopt;
     const auto v = Money::parseLoose(value(name));
-    if (!v) throw UsageError(QStringLiteral("Hibás szám a(z) --%1 kapcsolónál: %2").arg(name, value(name)));
+    if (!v)
+        throw UsageError(
+            QStringLiteral("Hibás szám a(z) --%1 kapcsolónál: %2").arg(name, value(name)));
     return v;
 }
 
 std::optional<double> CommandArgs::number(const QString& name) const {
     if (!has(name)) return std::nullopt;
     const auto v = fmt::parseNumberLoose(value(name));
-    if (!v) throw UsageError(QStringLiteral("Hibás szám a(z) --%1 kapcsolónál: %2").arg(name, value(name)));
+    if (!v)
+        throw UsageError(
+            QStringLiteral("Hibás szám a(z) --%1 kapcsolónál: %2").arg(name, value(name)));
     return v;
 }
 
@@ -99,7 +106,9 @@ QList<int> CommandArgs::integers(const QString& name) const {
     for (const QString& v : values(name)) {
         bool ok = false;
         const int n = v.toInt(&ok);
-        if (!ok) throw UsageError(QStringLiteral("Hibás egész szám a(z) --%1 kapcsolónál: %2").arg(name, v));
+        if (!ok)
+            throw UsageError(
+                QStringLiteral("Hibás egész szám a(z) --%1 kapcsolónál: %2").arg(name, v));
         out << n;
     }
     return out;

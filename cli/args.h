@@ -9,9 +9,10 @@
 #include <optional>
 
 class CommandArgs {
-public:
+  public:
     // Throws UsageError for an unknown option or an option without its value.
-    CommandArgs(const QStringList& args, const QStringList& valueOptions, const QStringList& flags = {});
+    CommandArgs(const QStringList& args, const QStringList& valueOptions,
+                const QStringList& flags = {});
 
     bool has(const QString& name) const { return values_.contains(name); }
     QString value(const QString& name, const QString& fallback = {}) const;
@@ -30,7 +31,7 @@ public:
     // Whole numbers; throws UsageError otherwise.
     QList<int> integers(const QString& name) const;
 
-private:
+  private:
     QMap<QString, QStringList> values_;
     QStringList flags_;
     QStringList positional_;

@@ -6,9 +6,9 @@
 #include "bank_balances.h"
 #include "db_error.h"
 #include "formats.h"
+#include "opening_undo.h"
 #include "stairwell_ranges.h"
 #include "stairwell_rates.h"
-#include "opening_undo.h"
 #include "year_opening.h"
 
 #include <QDir>
@@ -92,7 +92,8 @@ int runOpening(CliContext& ctx, const QStringList& args) {
     const charges::OpeningResult r = charges::runYearOpening(ctx.data, ctx.messages, in);
     switch (r.status) {
         case charges::RunStatus::Done:
-            ctx.writeTable({QStringLiteral("sumF"), QStringLiteral("sumA")}, {{QVariant::fromValue(r.sumF), QVariant::fromValue(r.sumA)}});
+            ctx.writeTable({QStringLiteral("sumF"), QStringLiteral("sumA")},
+                           {{QVariant::fromValue(r.sumF), QVariant::fromValue(r.sumA)}});
             return ExitDone;
         case charges::RunStatus::Refused:
             return ExitRefused;
@@ -107,11 +108,16 @@ int runOpeningList(CliContext& ctx, const QStringList& args) {
     noPositional(a);
     QVector<QVariantList> rows;
     for (const charges::OpeningRecord& o : charges::listOpenings(ctx.data))
-        rows << QVariantList{o.date, o.number, o.fromPartner, o.toPartner, QVariant::fromValue(o.sumF),
+        rows << QVariantList{o.date,
+                             o.number,
+                             o.fromPartner,
+                             o.toPartner,
+                             QVariant::fromValue(o.sumF),
                              QVariant::fromValue(o.sumA)};
-    ctx.writeTable({QStringLiteral("date"), QStringLiteral("number"), QStringLiteral("from_partner"),
-                    QStringLiteral("to_partner"), QStringLiteral("sumF"), QStringLiteral("sumA")},
-                   rows);
+    ctx.writeTable(
+        {QStringLiteral("date"), QStringLiteral("number"), QStringLiteral("from_partner"),
+         QStringLiteral("to_partner"), QStringLiteral("sumF"), QStringLiteral("sumA")},
+        rows);
     return ExitDone;
 }
 

@@ -8,7 +8,10 @@
 
 void StderrMessages::message(const QString& text) {
     QTextStream err(stderr);
-    err << QString(text).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')) << '\n';
+    err << QString(text)
+               .replace(QLatin1Char('\r'), QLatin1Char(' '))
+               .replace(QLatin1Char('\n'), QLatin1Char(' '))
+        << '\n';
 }
 
 bool StderrMessages::confirm(const QString& text) {
@@ -36,10 +39,11 @@ static QString cell(const QVariant& v) {
 }
 
 static QString csvField(const QString& s) {
-    if (!s.contains(QLatin1Char(',')) && !s.contains(QLatin1Char('"')) && !s.contains(QLatin1Char('\n')) &&
-        !s.contains(QLatin1Char('\r')))
+    if (!s.contains(QLatin1Char(',')) && !s.contains(QLatin1Char('"')) &&
+        !s.contains(QLatin1Char('\n')) && !s.contains(QLatin1Char('\r')))
         return s;
-    return QLatin1Char('"') + QString(s).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    return QLatin1Char('"') + QString(s).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+           QLatin1Char('"');
 }
 
 void CliContext::writeTable(const QStringList& header, const QVector<QVariantList>& rows) {
@@ -65,10 +69,12 @@ void CliContext::writeTable(const QStringList& header, const QVector<QVariantLis
     QVector<int> widths(header.size());
     for (int i = 0; i < header.size(); ++i) widths[i] = static_cast<int>(header[i].size());
     for (const auto& t : texts)
-        for (int i = 0; i < t.size() && i < widths.size(); ++i) widths[i] = std::max(widths[i], static_cast<int>(t[i].size()));
+        for (int i = 0; i < t.size() && i < widths.size(); ++i)
+            widths[i] = std::max(widths[i], static_cast<int>(t[i].size()));
     auto line = [&](const QStringList& t) {
         QStringList f;
-        for (int i = 0; i < t.size(); ++i) f << (i + 1 < t.size() ? t[i].leftJustified(widths[i]) : t[i]);
+        for (int i = 0; i < t.size(); ++i)
+            f << (i + 1 < t.size() ? t[i].leftJustified(widths[i]) : t[i]);
         out << f.join(QStringLiteral("  ")) << '\n';
     };
     line(header);

@@ -16,17 +16,18 @@ enum ExitCode { ExitDone = 0, ExitRefused = 1, ExitUsage = 2, ExitFailure = 3 };
 
 // A command line that does not fit the contract.
 class UsageError : public std::runtime_error {
-public:
-    explicit UsageError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+  public:
+    explicit UsageError(const QString& text)
+        : std::runtime_error(text.toStdString()), text_(text) {}
     const QString& text() const { return text_; }
 
-private:
+  private:
     QString text_;
 };
 
 // Messages go to stderr one per line, in order, as they come.
 class StderrMessages : public UserMessages {
-public:
+  public:
     void message(const QString& text) override;
     bool confirm(const QString& text) override;
     bool ask(const QString& text) override;

@@ -17,7 +17,8 @@ namespace {
 
 QString usageText() {
     QString u = QStringLiteral(
-        "Használat: vaduzivevudo-cli [--config FÁJL] [--workdir KÖNYVTÁR] [--server-dir KÖNYVTÁR] [--csv] "
+        "Használat: vaduzivevudo-cli [--config FÁJL] [--workdir KÖNYVTÁR] [--server-dir KÖNYVTÁR] "
+        "[--csv] "
         "PARANCS [KAPCSOLÓK]\nParancsok:\n");
     for (const CliCommand& c : cliCommands())
         u += QStringLiteral("  ") + c.words.join(QLatin1Char(' ')) +
@@ -68,8 +69,11 @@ int runCli(const QStringList& argsIn) {
     int used = 0;
     const CliCommand* command = findCommand(args, used);
     if (!command) {
-        err << (args.isEmpty() ? QStringLiteral("Hiányzik a parancs.") : QStringLiteral("Ismeretlen parancs: ") + args.join(QLatin1Char(' ')))
-            << '\n' << usageText();
+        err << (args.isEmpty()
+                    ? QStringLiteral("Hiányzik a parancs.")
+                    : QStringLiteral("Ismeretlen parancs: ") + args.join(QLatin1Char(' ')))
+            << '\n'
+            << usageText();
         return ExitUsage;
     }
     args = args.mid(used);
@@ -93,7 +97,8 @@ int runCli(const QStringList& argsIn) {
     try {
         session.emplace(DatabaseTarget::resolve(options.configFile, options.serverDir));
         // On an external server only "db init" makes what is missing.
-        session->open(data, command->words == QStringList{QStringLiteral("db"), QStringLiteral("init")});
+        session->open(data,
+                      command->words == QStringList{QStringLiteral("db"), QStringLiteral("init")});
         if (command->takesLock) {
             // Another program works on the books: refused, nothing changed.
             if (!data.takeUserLock()) {

@@ -18,7 +18,8 @@ namespace {
 
 void noPositional(const CommandArgs& a) {
     if (!a.positional().isEmpty())
-        throw UsageError(QStringLiteral("Fölösleges paraméter: %1").arg(a.positional().join(QLatin1Char(' '))));
+        throw UsageError(
+            QStringLiteral("Fölösleges paraméter: %1").arg(a.positional().join(QLatin1Char(' '))));
 }
 
 DateRange dates(const CommandArgs& a) {
@@ -33,16 +34,22 @@ QVector<PartnerRange> ranges(const CliContext& ctx, const CommandArgs& a, bool* 
     const bool range = a.has(QStringLiteral("from-partner")) || a.has(QStringLiteral("to-partner"));
     const bool stairs = a.has(QStringLiteral("stairwell"));
     if (range == stairs)
-        throw UsageError(QStringLiteral("Adja meg vagy a --from-partner és --to-partner, vagy a --stairwell kapcsolót!"));
+        throw UsageError(QStringLiteral(
+            "Adja meg vagy a --from-partner és --to-partner, vagy a --stairwell kapcsolót!"));
     *group = stairs;
-    if (range) return {{a.required(QStringLiteral("from-partner")), a.required(QStringLiteral("to-partner"))}};
+    if (range)
+        return {
+            {a.required(QStringLiteral("from-partner")), a.required(QStringLiteral("to-partner"))}};
     const QList<int> numbers = a.integers(QStringLiteral("stairwell"));
     const auto lines = readStairwellRanges(QDir(ctx.workDir).filePath(stairwellFileName()));
     if (!lines) throw AppError(stairwellFileMissingText());
     QVector<PartnerRange> out;
     for (int n : numbers) {
         if (n < 1 || n > lines->size())
-            throw UsageError(QStringLiteral("Nincs %1. sor a \"lepcsohazak.txt\" -ben (%2 sor van).").arg(n).arg(lines->size()));
+            throw UsageError(
+                QStringLiteral("Nincs %1. sor a \"lepcsohazak.txt\" -ben (%2 sor van).")
+                    .arg(n)
+                    .arg(lines->size()));
         out << rangeOfLine(lines->at(n - 1));
     }
     return out;
@@ -53,13 +60,16 @@ QString nthPdf(const QString& path, int n) {
     if (n == 0) return path;
     const QFileInfo fi(path);
     const QString suffix = fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix();
-    return QDir(fi.path()).filePath(fi.completeBaseName() + QStringLiteral("-%1").arg(n + 1) + suffix);
+    return QDir(fi.path()).filePath(fi.completeBaseName() + QStringLiteral("-%1").arg(n + 1) +
+                                    suffix);
 }
 
 }  // namespace
 
 int runStatement(CliContext& ctx, const QStringList& args) {
-    const CommandArgs a(args, {QStringLiteral("partner"), QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("pdf")},
+    const CommandArgs a(args,
+                        {QStringLiteral("partner"), QStringLiteral("from"), QStringLiteral("to"),
+                         QStringLiteral("pdf")},
                         {QStringLiteral("summary")});
     noPositional(a);
     const QString partner = a.required(QStringLiteral("partner"));
@@ -68,38 +78,48 @@ int runStatement(CliContext& ctx, const QStringList& args) {
     if (s.refusal == PartnerStatement::Refusal::FillEnded) return ExitFailure;
     if (s.refused()) return ExitRefused;
     if (a.has(QStringLiteral("pdf")))
-        report::renderReportToPdf(ctx.data, partnerStatementReport(s, partner, d.from, d.to, ctx.workDir),
+        report::renderReportToPdf(ctx.data,
+                                  partnerStatementReport(s, partner, d.from, d.to, ctx.workDir),
                                   a.value(QStringLiteral("pdf")));
     if (a.flag(QStringLiteral("summary")))
-        ctx.writeTable({QStringLiteral("total_due"), QStringLiteral("total_paid"), QStringLiteral("balance"),
-                        QStringLiteral("balance_text")},
+        ctx.writeTable({QStringLiteral("total_due"), QStringLiteral("total_paid"),
+                        QStringLiteral("balance"), QStringLiteral("balance_text")},
                        {{QVariant::fromValue(s.due), QVariant::fromValue(s.paid),
                          QVariant::fromValue(s.balance()), s.balanceText()}});
     else
-        ctx.writeTable({QStringLiteral("mBszam"), QStringLiteral("mKkelt"), QStringLiteral("moKod"), QStringLiteral("oMegn"),
-                        QStringLiteral("mFosszeg"), QStringLiteral("mAosszeg")},
-                       rowsOf(ctx.data.ZQ90, {QStringLiteral("mBszam"), QStringLiteral("mKkelt"), QStringLiteral("moKod"),
-                                              QStringLiteral("oMegn"), QStringLiteral("mFosszeg"), QStringLiteral("mAosszeg")}));
+        ctx.writeTable(
+            {QStringLiteral("mBszam"), QStringLiteral("mKkelt"), QStringLiteral("moKod"),
+             QStringLiteral("oMegn"), QStringLiteral("mFosszeg"), QStringLiteral("mAosszeg")},
+            rowsOf(ctx.data.ZQ90, {QStringLiteral("mBszam"), QStringLiteral("mKkelt"),
+                                   QStringLiteral("moKod"), QStringLiteral("oMegn"),
+                                   QStringLiteral("mFosszeg"), QStringLiteral("mAosszeg")}));
     return ExitDone;
 }
 
 int runArrears(CliContext& ctx, const QStringList& args) {
     const CommandArgs a(args,
-                        {QStringLiteral("from-partner"), QStringLiteral("to-partner"), QStringLiteral("stairwell"),
-                         QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("list"), QStringLiteral("pdf")},
+                        {QStringLiteral("from-partner"), QStringLiteral("to-partner"),
+                         QStringLiteral("stairwell"), QStringLiteral("from"), QStringLiteral("to"),
+                         QStringLiteral("list"), QStringLiteral("pdf")},
                         {QStringLiteral("summary")});
     noPositional(a);
     const QString listName = a.required(QStringLiteral("list"));
     ArrearsKind kind;
-    if (listName == QLatin1String("overpayment")) kind = ArrearsKind::Overpayment;
-    else if (listName == QLatin1String("arrears")) kind = ArrearsKind::Arrears;
-    else if (listName == QLatin1String("both")) kind = ArrearsKind::Both;
-    else throw UsageError(QStringLiteral("A --list értéke overpayment, arrears vagy both lehet: %1").arg(listName));
+    if (listName == QLatin1String("overpayment"))
+        kind = ArrearsKind::Overpayment;
+    else if (listName == QLatin1String("arrears"))
+        kind = ArrearsKind::Arrears;
+    else if (listName == QLatin1String("both"))
+        kind = ArrearsKind::Both;
+    else
+        throw UsageError(QStringLiteral("A --list értéke overpayment, arrears vagy both lehet: %1")
+                             .arg(listName));
     const DateRange d = dates(a);
     bool group = false;
     const QVector<PartnerRange> list = ranges(ctx, a, &group);
 
-    const QStringList fields{QStringLiteral("pKod"), QStringLiteral("pTulajnev"), QStringLiteral("pCim"), QStringLiteral("sumF"),
+    const QStringList fields{QStringLiteral("pKod"), QStringLiteral("pTulajnev"),
+                             QStringLiteral("pCim"), QStringLiteral("sumF"),
                              QStringLiteral("sumA")};
     QVector<QVariantList> rows, summaries;
     for (int i = 0; i < list.size(); ++i) {
@@ -110,7 +130,8 @@ int runArrears(CliContext& ctx, const QStringList& args) {
             if (!s) {
                 // A failed run leaves no output: not even the lists of the stairwells before.
                 if (a.has(QStringLiteral("pdf")))
-                    for (int j = 0; j < i; ++j) QFile::remove(nthPdf(a.value(QStringLiteral("pdf")), j));
+                    for (int j = 0; j < i; ++j)
+                        QFile::remove(nthPdf(a.value(QStringLiteral("pdf")), j));
                 return ExitFailure;
             }
         } else {
@@ -119,14 +140,16 @@ int runArrears(CliContext& ctx, const QStringList& args) {
             if (!s) return refused ? ExitRefused : ExitFailure;
         }
         if (a.has(QStringLiteral("pdf")))
-            report::renderReportToPdf(ctx.data, arrearsReport(*s, list[i], d.from, d.to, ctx.workDir),
+            report::renderReportToPdf(ctx.data,
+                                      arrearsReport(*s, list[i], d.from, d.to, ctx.workDir),
                                       nthPdf(a.value(QStringLiteral("pdf")), i));
         rows += rowsOf(ctx.data.ZQ90, fields);
-        summaries << QVariantList{QVariant::fromValue(s->due), QVariant::fromValue(s->paid), s->balanceText,
-                                  s->title};
+        summaries << QVariantList{QVariant::fromValue(s->due), QVariant::fromValue(s->paid),
+                                  s->balanceText, s->title};
     }
     if (a.flag(QStringLiteral("summary")))
-        ctx.writeTable({QStringLiteral("v_F"), QStringLiteral("v_A"), QStringLiteral("v_E"), QStringLiteral("v_melyik")},
+        ctx.writeTable({QStringLiteral("v_F"), QStringLiteral("v_A"), QStringLiteral("v_E"),
+                        QStringLiteral("v_melyik")},
                        summaries);
     else
         ctx.writeTable(fields, rows);
@@ -134,17 +157,21 @@ int runArrears(CliContext& ctx, const QStringList& args) {
 }
 
 int runBlock(CliContext& ctx, const QStringList& args) {
-    const CommandArgs a(args, {QStringLiteral("from-partner"), QStringLiteral("to-partner"), QStringLiteral("stairwell"),
-                               QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("codes"), QStringLiteral("pdf")});
+    const CommandArgs a(args,
+                        {QStringLiteral("from-partner"), QStringLiteral("to-partner"),
+                         QStringLiteral("stairwell"), QStringLiteral("from"), QStringLiteral("to"),
+                         QStringLiteral("codes"), QStringLiteral("pdf")});
     noPositional(a);
     const DateRange d = dates(a);
     BlockCodes codes;
-    if (!a.has(QStringLiteral("codes"))) codes = readBlockCodes(ctx.workDir, &ctx.messages);
+    if (!a.has(QStringLiteral("codes")))
+        codes = readBlockCodes(ctx.workDir, &ctx.messages);
     else {
         const QStringList c = a.value(QStringLiteral("codes")).split(QLatin1Char(','));
         if (c.size() != 4)
-            throw UsageError(QStringLiteral("A --codes négy oszlopkódot vár vesszővel elválasztva: %1")
-                                 .arg(a.value(QStringLiteral("codes"))));
+            throw UsageError(
+                QStringLiteral("A --codes négy oszlopkódot vár vesszővel elválasztva: %1")
+                    .arg(a.value(QStringLiteral("codes"))));
         codes = {c[0], c[1], c[2], c[3]};
     }
     bool group = false;
@@ -176,11 +203,14 @@ int runBlock(CliContext& ctx, const QStringList& args) {
     }
     if (a.has(QStringLiteral("pdf"))) {
         if (!writeBlockGroup(ctx.data, ctx.messages, list, d.from, d.to, codes)) return ExitFailure;
-        report::renderReportToPdf(ctx.data, blockReport(d.from, d.to, codes, ctx.workDir), a.value(QStringLiteral("pdf")));
+        report::renderReportToPdf(ctx.data, blockReport(d.from, d.to, codes, ctx.workDir),
+                                  a.value(QStringLiteral("pdf")));
     }
-    ctx.writeTable({QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("charged"), QStringLiteral("paid"),
-                    QStringLiteral("balance"), QStringLiteral("operating_charged"), QStringLiteral("renovation_charged"),
-                    QStringLiteral("block_area"), QStringLiteral("block_renovation"), QStringLiteral("block_operating")},
-                   rows);
+    ctx.writeTable(
+        {QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("charged"),
+         QStringLiteral("paid"), QStringLiteral("balance"), QStringLiteral("operating_charged"),
+         QStringLiteral("renovation_charged"), QStringLiteral("block_area"),
+         QStringLiteral("block_renovation"), QStringLiteral("block_operating")},
+        rows);
     return ExitDone;
 }

@@ -106,7 +106,8 @@ BookingResult bookReturnedList(TData& data, UserMessages& messages, const Bookin
     if (const QString bad = storable::refusal(QStringLiteral("A hivatkozás"), r.reference, 45);
         !bad.isEmpty())
         return refuse(BookingRefusal::BadReference, bad);
-    if (const QString bad = storable::refusal(QStringLiteral("A szöveg"), r.text, 45); !bad.isEmpty())
+    if (const QString bad = storable::refusal(QStringLiteral("A szöveg"), r.text, 45);
+        !bad.isEmpty())
         return refuse(BookingRefusal::BadText, bad);
     const QVector<Line> lines = tickedLines(r);
     if (voucherNumberInUse(data, r.voucherNo))

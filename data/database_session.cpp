@@ -12,7 +12,8 @@ DatabaseTarget DatabaseTarget::resolve(const QString& configFile, const QString&
     DatabaseTarget t;
     if (!configFile.isEmpty() && !QFileInfo::exists(configFile))
         throw AppError(QStringLiteral("A beállítófájl nem található: ") + configFile);
-    t.external = readConnectionSettings(configFile.isEmpty() ? paths::defaultConfigFile() : configFile);
+    t.external =
+        readConnectionSettings(configFile.isEmpty() ? paths::defaultConfigFile() : configFile);
     t.serverDir = serverDir.isEmpty() ? paths::defaultServerDir() : serverDir;
     return t;
 }
@@ -26,7 +27,8 @@ void DatabaseSession::open(TData& data, bool createMissing) {
         try {
             data.connect(*target_.external);
         } catch (const DbError& e) {
-            if (!createMissing || e.code() != QLatin1String("1049")) throw;  // 1049: unknown database
+            if (!createMissing || e.code() != QLatin1String("1049"))
+                throw;  // 1049: unknown database
             schema::createDatabase(*target_.external);
             data.connect(*target_.external);
         }

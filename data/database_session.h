@@ -13,8 +13,8 @@ class TData;
 
 struct DatabaseTarget {
     std::optional<ConnectionSettings> external;  // empty: the private server
-    QString serverDir;                            // the private server's folder
-    QStringList serverOptions;                    // extra private-server options (tests)
+    QString serverDir;                           // the private server's folder
+    QStringList serverOptions;                   // extra private-server options (tests)
 
     // The target a run uses: the settings file when it exists (the given one or the default),
     // else the private server in the given folder (or the default one).
@@ -22,7 +22,7 @@ struct DatabaseTarget {
 };
 
 class DatabaseSession {
-public:
+  public:
     explicit DatabaseSession(DatabaseTarget target);
     ~DatabaseSession();
 
@@ -37,7 +37,7 @@ public:
     PrivateServer* server() { return server_.get(); }
     const DatabaseTarget& target() const { return target_; }
 
-private:
+  private:
     DatabaseTarget target_;
     std::unique_ptr<PrivateServer> server_;
 };

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 class DbError : public std::runtime_error {
-public:
+  public:
     explicit DbError(const QString& text, const QString& code = {}, const QString& detail = {})
         : std::runtime_error(text.toStdString()), text_(text), code_(code), detail_(detail) {}
     const QString& text() const { return text_; }
@@ -33,7 +33,7 @@ public:
         return QStringLiteral("Megszakadt a kapcsolat az adatbázissal.");
     }
 
-private:
+  private:
     QString text_;
     QString code_;
     QString detail_;
@@ -41,10 +41,10 @@ private:
 
 // A failure that is not the server's: a file that cannot be read, a value that does not convert.
 class AppError : public std::runtime_error {
-public:
+  public:
     explicit AppError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
     const QString& text() const { return text_; }
 
-private:
+  private:
     QString text_;
 };

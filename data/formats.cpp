@@ -20,14 +20,18 @@ std::optional<QDate> parseDate(const QString& text) {
     return date;
 }
 
-bool isDate(const QString& text) { return parseDate(text).has_value(); }
+bool isDate(const QString& text) {
+    return parseDate(text).has_value();
+}
 
 QString formatDate(const QDate& date) {
     if (!date.isValid()) return {};
     return date.toString(QStringLiteral("yyyy.MM.dd"));
 }
 
-QString today() { return formatDate(QDate::currentDate()); }
+QString today() {
+    return formatDate(QDate::currentDate());
+}
 
 int compareDateTexts(const QString& a, const QString& b) {
     const auto da = parseDate(a), db = parseDate(b);
@@ -52,7 +56,9 @@ static bool numberShape(const QString& text, QChar sep) {
     return digits > 0 && seps <= 1;
 }
 
-bool isNumberText(const QString& text) { return numberShape(text, QLatin1Char(',')); }
+bool isNumberText(const QString& text) {
+    return numberShape(text, QLatin1Char(','));
+}
 
 std::optional<double> parseNumber(const QString& text) {
     if (!isNumberText(text)) return std::nullopt;
@@ -80,7 +86,9 @@ std::optional<double> parseNumberLoose(const QString& text) {
     return parseNumber(c);
 }
 
-double roundWhole(double value) { return std::round(value); }
+double roundWhole(double value) {
+    return std::round(value);
+}
 
 QString groupThousands(const QString& digits) {
     QString out;
@@ -105,8 +113,12 @@ static QString grouped(double value, int decimals) {
     return negative ? QLatin1Char('-') + out : out;
 }
 
-QString money2(double value) { return grouped(value, 2); }
-QString whole(double value) { return grouped(value, 0); }
+QString money2(double value) {
+    return grouped(value, 2);
+}
+QString whole(double value) {
+    return grouped(value, 0);
+}
 
 QString csvNumber(double value) {
     if (value == 0.0) return QStringLiteral("0");

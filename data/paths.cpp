@@ -23,9 +23,13 @@ QString defaultConfigFile() {
            QStringLiteral("/vaduzivevudo/vaduzivevudo.conf");
 }
 
-QString defaultWorkDir() { return QDir::homePath() + QStringLiteral("/Vaduzivevudo"); }
+QString defaultWorkDir() {
+    return QDir::homePath() + QStringLiteral("/Vaduzivevudo");
+}
 
-QString siteDir() { return QStringLiteral(VZ_SITE_DIR); }
+QString siteDir() {
+    return QStringLiteral(VZ_SITE_DIR);
+}
 
 QString prepareWorkDir(const QString& dir, const QString& fromSiteDir) {
     QDir target(dir);

@@ -17,8 +17,6 @@
 #include <QStandardPaths>
 #include <QThread>
 
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
@@ -26,6 +24,8 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
 
 namespace {
 
@@ -80,7 +80,7 @@ QString userName() {
 }
 
 class LockHolder {
-public:
+  public:
     explicit LockHolder(int fd) : fd_(fd) {}
     ~LockHolder() {
         if (fd_ >= 0) {
@@ -89,7 +89,7 @@ public:
         }
     }
 
-private:
+  private:
     int fd_;
 };
 
@@ -105,9 +105,15 @@ PrivateServer::~PrivateServer() {
     }
 }
 
-QString PrivateServer::path(const char* name) const { return dir_ + QLatin1Char('/') + QLatin1String(name); }
-QString PrivateServer::socketPath() const { return path("mysqld.sock"); }
-QString PrivateServer::logPath() const { return path("server.log"); }
+QString PrivateServer::path(const char* name) const {
+    return dir_ + QLatin1Char('/') + QLatin1String(name);
+}
+QString PrivateServer::socketPath() const {
+    return path("mysqld.sock");
+}
+QString PrivateServer::logPath() const {
+    return path("server.log");
+}
 
 bool PrivateServer::answering() const {
     const QByteArray p = QFile::encodeName(socketPath());
@@ -123,7 +129,8 @@ bool PrivateServer::answering() const {
     if (ok) {
         pollfd p{fd, POLLIN, 0};
         char greeting[4];
-        ok = ::poll(&p, 1, 250) == 1 && (p.revents & POLLIN) && ::recv(fd, greeting, sizeof greeting, 0) > 0;
+        ok = ::poll(&p, 1, 250) == 1 && (p.revents & POLLIN) &&
+             ::recv(fd, greeting, sizeof greeting, 0) > 0;
     }
     ::close(fd);
     return ok;
@@ -177,7 +184,8 @@ QString PrivateServer::logTail() const {
 void PrivateServer::initialise(int timeoutMs) {
     const QString program = installProgram();
     if (program.isEmpty())
-        throw AppError(QStringLiteral("A mariadb-install-db program nem található (mariadb-server csomag)."));
+        throw AppError(
+            QStringLiteral("A mariadb-install-db program nem található (mariadb-server csomag)."));
     // Initialise into a side folder and rename it into place, so an interrupted first start never
     // leaves a half-made data folder behind.
     const QString fresh = path("data.new");
@@ -185,7 +193,8 @@ void PrivateServer::initialise(int timeoutMs) {
     // A starting server clears the temporary tables of its tmpdir: a shared /tmp would let one
     // server's start break another's first-start initialisation.
     QDir().mkpath(path("tmp"));
-    QStringList args{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + fresh,
+    QStringList args{QStringLiteral("--no-defaults"),
+                     QStringLiteral("--datadir=") + fresh,
                      QStringLiteral("--auth-root-authentication-method=normal"),
                      QStringLiteral("--skip-test-db"),
                      QStringLiteral("--tmpdir=") + path("tmp"),
@@ -232,12 +241,15 @@ constexpr int kHungServerWaitMs = 10000;
 
 void PrivateServer::waitUntilAnswering(qint64 pid, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
-    // Ready when it answers and has written its pid file (the file tells the last user whom to stop).
+    // Ready when it answers and has written its pid file (the file tells the last user whom to
+    // stop).
     while (!answering() || runningPid() == 0) {
         if (!processAlive(pid))
-            throw AppError(QStringLiteral("Az adatbázis-kiszolgáló leállt indulás közben:\n") + logTail());
+            throw AppError(QStringLiteral("Az adatbázis-kiszolgáló leállt indulás közben:\n") +
+                           logTail());
         if (deadline.hasExpired())
-            throw AppError(QStringLiteral("Az adatbázis-kiszolgáló nem indult el időben:\n") + logTail());
+            throw AppError(QStringLiteral("Az adatbázis-kiszolgáló nem indult el időben:\n") +
+                           logTail());
         QThread::msleep(25);
     }
 }
@@ -276,7 +288,8 @@ void PrivateServer::acquire(int timeoutMs) {
     if (acquired()) return;
     if (!QDir().mkpath(dir_))
         throw AppError(QStringLiteral("Az adatbázis-könyvtár nem hozható létre: ") + dir_);
-    QFile::setPermissions(dir_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(dir_,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     {
         sockaddr_un addr{};
         if (static_cast<size_t>(QFile::encodeName(socketPath()).size()) >= sizeof(addr.sun_path))
@@ -285,7 +298,8 @@ void PrivateServer::acquire(int timeoutMs) {
     const int startFd = openLockFile(path("start.lock"));
     if (startFd < 0 || !lockWithin(startFd, LOCK_EX, timeoutMs)) {
         if (startFd >= 0) ::close(startFd);
-        throw AppError(QStringLiteral("Az adatbázis-kiszolgáló indítása egy másik programban nem fejeződött be."));
+        throw AppError(QStringLiteral(
+            "Az adatbázis-kiszolgáló indítása egy másik programban nem fejeződött be."));
     }
     LockHolder startLock(startFd);
 

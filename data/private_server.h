@@ -6,7 +6,7 @@
 #include <QStringList>
 
 class PrivateServer {
-public:
+  public:
     explicit PrivateServer(const QString& dir);
     ~PrivateServer();
     PrivateServer(const PrivateServer&) = delete;
@@ -34,7 +34,7 @@ public:
     // Whether something answers on the socket.
     bool answering() const;
 
-private:
+  private:
     QString path(const char* name) const;
     qint64 runningPid() const;
     void cleanStaleFiles();

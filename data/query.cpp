@@ -12,7 +12,12 @@
 
 Query::Query(TData& data, const QString& name, const QString& stored,
              const QStringList& declaredFields)
-    : QObject(nullptr), data_(data), name_(name), sql_(stored), stored_(stored), declared_(declaredFields) {}
+    : QObject(nullptr),
+      data_(data),
+      name_(name),
+      sql_(stored),
+      stored_(stored),
+      declared_(declaredFields) {}
 
 void Query::restoreStored() {
     close();
@@ -48,7 +53,8 @@ void Query::setSql(const QString& text) {
 }
 
 void Query::bind(const QString& param, const QVariant& value) {
-    const QString key = param.startsWith(QLatin1Char(':')) ? param.mid(1).toLower() : param.toLower();
+    const QString key =
+        param.startsWith(QLatin1Char(':')) ? param.mid(1).toLower() : param.toLower();
     for (auto& p : params_)
         if (p.first == key) {
             p.second = value;
@@ -60,13 +66,21 @@ void Query::bind(const QString& param, const QVariant& value) {
 void Query::bindText(const QString& param, const QString& value) {
     bind(param, value.isNull() ? QString(QLatin1String("")) : value);
 }
-void Query::bindFloat(const QString& param, double value) { bind(param, value); }
-void Query::bindMoney(const QString& param, const Money& value) { bind(param, value.pointText()); }
-void Query::bindInt(const QString& param, qint64 value) { bind(param, value); }
+void Query::bindFloat(const QString& param, double value) {
+    bind(param, value);
+}
+void Query::bindMoney(const QString& param, const Money& value) {
+    bind(param, value.pointText());
+}
+void Query::bindInt(const QString& param, qint64 value) {
+    bind(param, value);
+}
 void Query::bindDate(const QString& param, const QDate& value) {
     bind(param, value.isValid() ? QVariant(value) : QVariant(QMetaType(QMetaType::QDate)));
 }
-void Query::bindNull(const QString& param) { bind(param, QVariant()); }
+void Query::bindNull(const QString& param) {
+    bind(param, QVariant());
+}
 
 QVariant Query::boundValue(const QString& lowerName) const {
     for (const auto& p : params_)
@@ -225,7 +239,8 @@ void Query::prior() {
 int Query::fieldIndex(const QString& field) const {
     if (!declared_.isEmpty()) {
         bool declared = false;
-        for (const QString& d : declared_) declared = declared || d.compare(field, Qt::CaseInsensitive) == 0;
+        for (const QString& d : declared_)
+            declared = declared || d.compare(field, Qt::CaseInsensitive) == 0;
         if (!declared) return -1;
     }
     for (int i = 0; i < fields_.size(); ++i)
@@ -270,12 +285,20 @@ Money Query::moneyAt(int row, int column) const {
     return *m;
 }
 
-Money Query::money(const QString& field) const { return moneyAt(row_, requireField(field)); }
+Money Query::money(const QString& field) const {
+    return moneyAt(row_, requireField(field));
+}
 
-QVariant Query::value(const QString& field) const { return valueAt(row_, requireField(field)); }
-bool Query::isNull(const QString& field) const { return value(field).isNull(); }
+QVariant Query::value(const QString& field) const {
+    return valueAt(row_, requireField(field));
+}
+bool Query::isNull(const QString& field) const {
+    return value(field).isNull();
+}
 
-QString Query::text(const QString& field) const { return fmt::displayText(value(field)); }
+QString Query::text(const QString& field) const {
+    return fmt::displayText(value(field));
+}
 
 QString Query::textAt(int row, const QString& field) const {
     return fmt::displayText(valueAt(row, requireField(field)));
@@ -298,7 +321,9 @@ double Query::number(const QString& field) const {
     if (v.typeId() == QMetaType::QString) {
         if (v.toString().trimmed().isEmpty()) return 0.0;
         const auto d = fmt::parseNumberLoose(v.toString());
-        if (!d) throw AppError(QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
+        if (!d)
+            throw AppError(
+                QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
         return *d;
     }
     return v.toDouble();

@@ -16,7 +16,7 @@ class TData;
 
 class Query : public QObject {
     Q_OBJECT
-public:
+  public:
     Query(TData& data, const QString& name, const QString& stored = {},
           const QStringList& declaredFields = {});
 
@@ -83,12 +83,12 @@ public:
     QStringList fieldNames() const { return fields_; }
     const QStringList& declaredFields() const { return declared_; }
 
-Q_SIGNALS:
+  Q_SIGNALS:
     // The rows were replaced (open, refresh, close).
     void reset();
     void rowChanged(int row);
 
-private:
+  private:
     struct Prepared {
         QString text;
         QStringList order;  // parameter names in position order, lower case

@@ -45,14 +45,15 @@ QVariant QueryModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole) return cellText(index.row(), index.column());
     if (role == Qt::TextAlignmentRole) {
         const auto form = columns_[index.column()].form;
-        const QVariant v = query_.valueAt(index.row(), query_.fieldIndex(columns_[index.column()].field));
+        const QVariant v =
+            query_.valueAt(index.row(), query_.fieldIndex(columns_[index.column()].field));
         const bool numeric = form == ColumnSpec::Form::Money2 || form == ColumnSpec::Form::Whole ||
                              (form == ColumnSpec::Form::Plain &&
                               (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int ||
                                v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::UInt ||
                                v.typeId() == QMetaType::ULongLong));
         return QVariant::fromValue(Qt::Alignment(numeric ? Qt::AlignRight | Qt::AlignVCenter
-                                                        : Qt::AlignLeft | Qt::AlignVCenter));
+                                                         : Qt::AlignLeft | Qt::AlignVCenter));
     }
     return {};
 }

@@ -17,20 +17,21 @@ struct ColumnSpec {
 
 class QueryModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     QueryModel(Query& query, QVector<ColumnSpec> columns, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
 
     Query& query() const { return query_; }
     const QVector<ColumnSpec>& columns() const { return columns_; }
     // The text a cell shows.
     QString cellText(int row, int column) const;
 
-private:
+  private:
     Query& query_;
     QVector<ColumnSpec> columns_;
 };

@@ -34,4 +34,6 @@ QString RunOptions::take(QStringList& args) {
     return {};
 }
 
-QString RunOptions::effectiveWorkDir() const { return workDir.isEmpty() ? paths::defaultWorkDir() : workDir; }
+QString RunOptions::effectiveWorkDir() const {
+    return workDir.isEmpty() ? paths::defaultWorkDir() : workDir;
+}

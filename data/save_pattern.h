@@ -12,13 +12,14 @@ class UserMessages;
 struct SaveSpec {
     Query* query = nullptr;  // the statement query the transaction texts also run through
     bool newMode = true;
-    std::function<void(Query&)> insert;   // new mode: runs the INSERT (throws on failure)
-    std::function<void(Query&)> replace;  // change mode: writes the row back by its key (throws on failure)
-    std::function<void()> storeKey;       // writes the saved key into its hand-over string
+    std::function<void(Query&)> insert;  // new mode: runs the INSERT (throws on failure)
+    std::function<void(Query&)>
+        replace;  // change mode: writes the row back by its key (throws on failure)
+    std::function<void()> storeKey;  // writes the saved key into its hand-over string
     QString insertFailure;
     QString changeFailure;
     QString generalFailure;
-    std::function<void()> reload;  // reopens the list and positions it on the saved key
+    std::function<void()> reload;     // reopens the list and positions it on the saved key
     std::function<void()> committed;  // after COMMIT: what was saved is in the books
 };
 

@@ -14,14 +14,17 @@
 #include <QSqlQuery>
 
 // Resources of a static library are registered by hand, from the global namespace.
-static void loadSchemaResource() { Q_INIT_RESOURCE(data); }
+static void loadSchemaResource() {
+    Q_INIT_RESOURCE(data);
+}
 
 namespace schema {
 
 QStringList statements() {
     loadSchemaResource();
     QFile f(QStringLiteral(":/data/schema.sql"));
-    if (!f.open(QIODevice::ReadOnly)) throw AppError(QStringLiteral("schema.sql is missing from the program"));
+    if (!f.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("schema.sql is missing from the program"));
     QStringList out;
     QString current;
     for (const QString& raw : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
@@ -44,9 +47,13 @@ void install(TData& data) {
 
 namespace {
 
-QString ident(QString s) { return QLatin1Char('`') + s.replace(QLatin1Char('`'), QLatin1String("``")) + QLatin1Char('`'); }
+QString ident(QString s) {
+    return QLatin1Char('`') + s.replace(QLatin1Char('`'), QLatin1String("``")) + QLatin1Char('`');
+}
 QString literal(QString s) {
-    return QLatin1Char('\'') + s.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("''")) +
+    return QLatin1Char('\'') +
+           s.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+               .replace(QLatin1Char('\''), QLatin1String("''")) +
            QLatin1Char('\'');
 }
 
@@ -85,20 +92,29 @@ void runSetup(const ConnectionSettings& settings, const QStringList& statements)
 
 }  // namespace
 
-void createDatabaseAndUser(const PrivateServer& server, const QString& database, const QString& user) {
+void createDatabaseAndUser(const PrivateServer& server, const QString& database,
+                           const QString& user) {
     ConnectionSettings admin;
     admin.user = PrivateServer::adminUser();
     admin.socket = server.socketPath();
-    runSetup(admin, {
-        QStringLiteral("CREATE DATABASE IF NOT EXISTS %1 CHARACTER SET latin2 COLLATE latin2_hungarian_ci").arg(ident(database)),
-        QStringLiteral("CREATE USER IF NOT EXISTS %1@'localhost'").arg(literal(user)),
-        QStringLiteral("GRANT ALL PRIVILEGES ON %1.* TO %2@'localhost'").arg(ident(database), literal(user)),
-    });
+    runSetup(
+        admin,
+        {
+            QStringLiteral(
+                "CREATE DATABASE IF NOT EXISTS %1 CHARACTER SET latin2 COLLATE latin2_hungarian_ci")
+                .arg(ident(database)),
+            QStringLiteral("CREATE USER IF NOT EXISTS %1@'localhost'").arg(literal(user)),
+            QStringLiteral("GRANT ALL PRIVILEGES ON %1.* TO %2@'localhost'")
+                .arg(ident(database), literal(user)),
+        });
 }
 
 void createDatabase(const ConnectionSettings& settings) {
-    runSetup(settings, {QStringLiteral("CREATE DATABASE IF NOT EXISTS %1 CHARACTER SET latin2 COLLATE latin2_hungarian_ci")
-                            .arg(ident(settings.database))});
+    runSetup(
+        settings,
+        {QStringLiteral(
+             "CREATE DATABASE IF NOT EXISTS %1 CHARACTER SET latin2 COLLATE latin2_hungarian_ci")
+             .arg(ident(settings.database))});
 }
 
 }  // namespace schema

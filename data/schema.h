@@ -16,7 +16,8 @@ QStringList statements();
 void install(TData& data);
 // On the private server, as its administrator: the database (latin2, Hungarian collation) and
 // the user that owns it. Idempotent. Throws DbError.
-void createDatabaseAndUser(const PrivateServer& server, const QString& database, const QString& user);
+void createDatabaseAndUser(const PrivateServer& server, const QString& database,
+                           const QString& user);
 // On an external server, as the configured user: the database, where the user may create it.
 void createDatabase(const ConnectionSettings& settings);
 

@@ -4,11 +4,14 @@
 #include <QDir>
 #include <QSettings>
 
-static QString iniPath(const QString& workDir) { return QDir(workDir).filePath(QStringLiteral("site.ini")); }
+static QString iniPath(const QString& workDir) {
+    return QDir(workDir).filePath(QStringLiteral("site.ini"));
+}
 
 // An unquoted value with commas reads back as a list; the bookkeeper meant the text.
 static QString textOf(const QVariant& v) {
-    return v.typeId() == QMetaType::QStringList ? v.toStringList().join(QStringLiteral(", ")) : v.toString();
+    return v.typeId() == QMetaType::QStringList ? v.toStringList().join(QStringLiteral(", "))
+                                                : v.toString();
 }
 
 SiteSettings SiteSettings::read(const QString& workDir) {

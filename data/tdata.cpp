@@ -22,9 +22,9 @@ QString errorText(const QSqlError& e) {
 
 const QStringList& TData::tableNames() {
     static const QStringList names{
-        QStringLiteral("fej"),     QStringLiteral("tetelek"),  QStringLiteral("partner"),
-        QStringLiteral("sorszam"), QStringLiteral("kod"),      QStringLiteral("kontir"),
-        QStringLiteral("eloiras"), QStringLiteral("nf"),       QStringLiteral("munka"),
+        QStringLiteral("fej"),      QStringLiteral("tetelek"),  QStringLiteral("partner"),
+        QStringLiteral("sorszam"),  QStringLiteral("kod"),      QStringLiteral("kontir"),
+        QStringLiteral("eloiras"),  QStringLiteral("nf"),       QStringLiteral("munka"),
         QStringLiteral("meloiras"), QStringLiteral("oszlopkod")};
     return names;
 }
@@ -36,7 +36,8 @@ const QStringList& TData::nfMoneyColumns() {
                       QStringLiteral("nA7"), QStringLiteral("nA8"), QStringLiteral("nA9")};
         for (int i = 10; i <= 17; ++i) c << QStringLiteral("nF%1").arg(i);
         c << QStringLiteral("nA18");
-        for (int i = 19; i <= 31; i += 2) c << QStringLiteral("nF%1").arg(i) << QStringLiteral("nA%1").arg(i + 1);
+        for (int i = 19; i <= 31; i += 2)
+            c << QStringLiteral("nF%1").arg(i) << QStringLiteral("nA%1").arg(i + 1);
         return c;
     }();
     return cols;
@@ -44,8 +45,9 @@ const QStringList& TData::nfMoneyColumns() {
 
 const QStringList& TData::nfFields() {
     static const QStringList fields = [] {
-        QStringList f{QStringLiteral("nID"),    QStringLiteral("nBszam"),   QStringLiteral("nTkelt"),
-                      QStringLiteral("nKkelt"), QStringLiteral("nEredeti"), QStringLiteral("nSzoveg")};
+        QStringList f{QStringLiteral("nID"),      QStringLiteral("nBszam"),
+                      QStringLiteral("nTkelt"),   QStringLiteral("nKkelt"),
+                      QStringLiteral("nEredeti"), QStringLiteral("nSzoveg")};
         f << nfMoneyColumns() << QStringLiteral("nPkod") << QStringLiteral("nHo");
         return f;
     }();
@@ -132,7 +134,8 @@ void TData::connect(const ConnectionSettings& settings) {
 
 void TData::open() {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connectionName_);
-    if (!db.isValid()) throw DbError(QStringLiteral("A MySQL adatbázis-meghajtó (QMYSQL) nem érhető el."));
+    if (!db.isValid())
+        throw DbError(QStringLiteral("A MySQL adatbázis-meghajtó (QMYSQL) nem érhető el."));
     db.setDatabaseName(settings_.database);
     db.setUserName(settings_.user);
     db.setPassword(settings_.password);
@@ -162,9 +165,9 @@ void TData::open() {
     inTransaction_ = false;
     // Every statement of the system is valid under these rules; no automatic reconnect is ever
     // asked for, so a lost connection fails the running operation.
-    execute(QStringLiteral(
-        "SET SESSION sql_mode = 'STRICT_ALL_TABLES,ONLY_FULL_GROUP_BY,NO_ZERO_DATE,"
-        "NO_ZERO_IN_DATE,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'"));
+    execute(
+        QStringLiteral("SET SESSION sql_mode = 'STRICT_ALL_TABLES,ONLY_FULL_GROUP_BY,NO_ZERO_DATE,"
+                       "NO_ZERO_IN_DATE,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'"));
 }
 
 void TData::disconnect() {
@@ -198,7 +201,9 @@ bool TData::connected() const {
            QSqlDatabase::database(connectionName_, false).isOpen();
 }
 
-QSqlDatabase TData::db() const { return QSqlDatabase::database(connectionName_, false); }
+QSqlDatabase TData::db() const {
+    return QSqlDatabase::database(connectionName_, false);
+}
 
 namespace {
 enum class TransactionStep { None, Begin, End, Rollback };
@@ -365,7 +370,13 @@ std::optional<QVariant> TData::frReport1Variable(const QString& name) {
     return std::nullopt;
 }
 
-bool TData::owesSomething(const Query& q) { return q.money(QStringLiteral("felso")) > q.money(QStringLiteral("also")); }
+bool TData::owesSomething(const Query& q) {
+    return q.money(QStringLiteral("felso")) > q.money(QStringLiteral("also"));
+}
 
-TData* TData::instance() { return g_instance; }
-void TData::setInstance(TData* data) { g_instance = data; }
+TData* TData::instance() {
+    return g_instance;
+}
+void TData::setInstance(TData* data) {
+    g_instance = data;
+}

@@ -43,7 +43,7 @@ class TData : public QObject {
     void reconnect();
     bool beforeStatement(const QString& sql);
 
-public:
+  public:
     explicit TData(QObject* parent = nullptr);
     ~TData() override;
 
@@ -101,8 +101,8 @@ public:
     // The named queries, by name ("ZQ30"); nullptr for an unknown name.
     Query* query(const QString& name);
     const std::vector<std::unique_ptr<Query>>& queries() const { return queries_; }
-    Query &ZQ10, &ZQ11, &ZQ12, &ZQ20, &ZQ21, &ZQ22, &ZQ30, &ZQ31, &ZQ40, &ZQ41, &ZQ50, &ZQ60,
-        &ZQ70, &ZQ71, &ZQ80, &ZQ81, &ZQ90, &ZQ91, &ZQ100, &ZQ101, &ZQ110, &ZQ111;
+    Query &ZQ10, &ZQ11, &ZQ12, &ZQ20, &ZQ21, &ZQ22, &ZQ30, &ZQ31, &ZQ40, &ZQ41, &ZQ50, &ZQ60, &ZQ70,
+        &ZQ71, &ZQ80, &ZQ81, &ZQ90, &ZQ91, &ZQ100, &ZQ101, &ZQ110, &ZQ111;
 
     // frDBDataSet1 ... frDBDataSet7; nullptr for an unknown name.
     const ReportDataset* reportDataset(const QString& name) const;
@@ -115,5 +115,4 @@ public:
     // The program's one data module, set by whoever creates it for the run.
     static TData* instance();
     static void setInstance(TData* data);
-
 };

@@ -1,10 +1,10 @@
 // Settings-file reading and Windows-1250 conversion through iconv.
 #include "text_files.h"
 
+#include <iconv.h>
 #include <QFile>
 #include <QStringDecoder>
 #include <cerrno>
-#include <iconv.h>
 
 namespace textfiles {
 

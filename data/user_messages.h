@@ -5,7 +5,7 @@
 #include <QStringList>
 
 class UserMessages {
-public:
+  public:
     virtual ~UserMessages() = default;
     // A message box with an OK button.
     virtual void message(const QString& text) = 0;
@@ -23,7 +23,7 @@ public:
 
 // Keeps every message in order; used by the CLI (printed afterwards) and by tests.
 class RecordingMessages : public UserMessages {
-public:
+  public:
     void message(const QString& text) override { texts.append(text); }
     bool confirm(const QString& text) override {
         texts.append(text);

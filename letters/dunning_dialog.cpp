@@ -95,7 +95,8 @@ TForm27::TForm27(QWidget* parent, UserMessages& messages)
     rangeLayout->addLayout(letter);
     rangeLayout->addStretch(1);
 
-    Label3 = makeLabel(group, QStringLiteral("Kipipált tételek nyomtatása"), QStringLiteral("Label3"));
+    Label3 =
+        makeLabel(group, QStringLiteral("Kipipált tételek nyomtatása"), QStringLiteral("Label3"));
     CheckListBox1 = new letters::RangeCheckList(group);
     CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
     Button4 = makeButton(group, QStringLiteral("Button4"), QStringLiteral("Mind "));
@@ -113,7 +114,8 @@ TForm27::TForm27(QWidget* parent, UserMessages& messages)
 
     Button7 = makeButton(this, QStringLiteral("Button7"), QStringLiteral("Nyomtat"),
                          QStringLiteral("Megjelölt tömb folyószámla nyomtatóra"));
-    Button8 = makeButton(this, QStringLiteral("Button8"), QStringLiteral("Mégsem"), QStringLiteral("Kilépés"));
+    Button8 = makeButton(this, QStringLiteral("Button8"), QStringLiteral("Mégsem"),
+                         QStringLiteral("Kilépés"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(Button7);
@@ -122,8 +124,10 @@ TForm27::TForm27(QWidget* parent, UserMessages& messages)
     layout->addWidget(PageControl1);
     layout->addLayout(buttons);
 
-    from_ = new PartnerCodeInput(this, messages_, Button1, Edit1, {Label1, Label2, nullptr, nullptr}, true, Button8);
-    to_ = new PartnerCodeInput(this, messages_, Button2, Edit2, {Label5, Label9, nullptr, nullptr}, true, Button8);
+    from_ = new PartnerCodeInput(this, messages_, Button1, Edit1,
+                                 {Label1, Label2, nullptr, nullptr}, true, Button8);
+    to_ = new PartnerCodeInput(this, messages_, Button2, Edit2, {Label5, Label9, nullptr, nullptr},
+                               true, Button8);
     installDateBox(Edit3, messages_);
     installDateBox(Edit4, messages_);
     new EnterAsTab(this);
@@ -161,10 +165,13 @@ void TForm27::FormShow() {
     Edit6->clear();
     Edit7->setText(letters::defaultPlace(QDir::currentPath()));
     for (QLabel* l : {Label1, Label2, Label5, Label9}) l->clear();
-    fillCheckList(CheckListBox1, loadStairwellList(QDir::currentPath(), ListOrder::FileOrder, messages_));
+    fillCheckList(CheckListBox1,
+                  loadStairwellList(QDir::currentPath(), ListOrder::FileOrder, messages_));
 }
 
-void TForm27::CheckListBox1MouseUp() { letters::fillRangeFromCheckList(CheckListBox1, Edit1, from_, Edit2, to_); }
+void TForm27::CheckListBox1MouseUp() {
+    letters::fillRangeFromCheckList(CheckListBox1, Edit1, from_, Edit2, to_);
+}
 
 void TForm27::Button7Click() {
     QVector<PartnerRange> ranges;
@@ -175,7 +182,9 @@ void TForm27::Button7Click() {
     }
     // With no stairwell checked the letters go to the range typed on the first page.
     if (ranges.isEmpty()) ranges << PartnerRange{Edit1->text(), Edit2->text()};
-    if (!letters::prepareDunningLetters(data_, messages_, ranges, Edit3->text(), Edit4->text())) return;
+    if (!letters::prepareDunningLetters(data_, messages_, ranges, Edit3->text(), Edit4->text()))
+        return;
     showReport(this, data_,
-               letters::dunningReport({Edit4->text(), Edit5->text(), Edit6->text(), Edit7->text()}, QDir::currentPath()));
+               letters::dunningReport({Edit4->text(), Edit5->text(), Edit6->text(), Edit7->text()},
+                                      QDir::currentPath()));
 }

@@ -19,7 +19,7 @@ class RangeCheckList;
 
 class TForm27 : public QDialog {
     Q_OBJECT
-public:
+  public:
     TForm27(QWidget* parent, UserMessages& messages);
 
     void FormShow();
@@ -29,14 +29,15 @@ public:
     QTabWidget* PageControl1;
     QPushButton *Button1, *Button2;
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7;
-    QLabel *Label1, *Label2, *Label5, *Label9, *Label6, *Label7, *Label12, *Label8, *Label10, *Label11, *Label4, *Label3;
+    QLabel *Label1, *Label2, *Label5, *Label9, *Label6, *Label7, *Label12, *Label8, *Label10,
+        *Label11, *Label4, *Label3;
     letters::RangeCheckList* CheckListBox1;
     QPushButton *Button4, *Button5, *Button7, *Button8;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     TData& data_;
     UserMessages& messages_;
     statements::PartnerCodeInput* from_;

@@ -11,11 +11,13 @@
 namespace letters {
 
 QString defaultPlace(const QString& workDir) {
-    return SiteSettings::value(workDir, QStringLiteral("letters/place"), QStringLiteral("Budapest"));
+    return SiteSettings::value(workDir, QStringLiteral("letters/place"),
+                               QStringLiteral("Budapest"));
 }
 
-bool prepareDunningLetters(TData& data, UserMessages& messages, const QVector<statements::PartnerRange>& ranges,
-                           const QString& from, const QString& to) {
+bool prepareDunningLetters(TData& data, UserMessages& messages,
+                           const QVector<statements::PartnerRange>& ranges, const QString& from,
+                           const QString& to) {
     // The clearing has no guard of its own: a failure ends the run through the caller.
     sql::run(data, QStringLiteral("DELETE FROM munka"));
 
@@ -30,7 +32,8 @@ bool prepareDunningLetters(TData& data, UserMessages& messages, const QVector<st
     Query& q = data.ZQ90;
     q.close();
     q.setSql(QStringLiteral(
-        "SELECT munka.mPkod AS pKod, SUM(mFosszeg) AS Felso, SUM(mAosszeg) AS also, MIN(pTulajnev) AS pTulajnev, "
+        "SELECT munka.mPkod AS pKod, SUM(mFosszeg) AS Felso, SUM(mAosszeg) AS also, MIN(pTulajnev) "
+        "AS pTulajnev, "
         "MIN(pCim) AS pCim FROM munka INNER JOIN partner ON partner.pKod = munka.mPkod "
         "GROUP BY munka.mPkod ORDER BY munka.mPkod"));
     q.open();
@@ -45,8 +48,9 @@ QVector<LetterRow> letterRecipients(TData& data) {
     for (int r = 0; r < q.rowCount(); ++r) {
         q.setRow(r);
         if (!TData::owesSomething(q)) continue;
-        out.append({q.text(QStringLiteral("pKod")), q.text(QStringLiteral("pTulajnev")), q.text(QStringLiteral("pCim")),
-                    q.money(QStringLiteral("Felso")), q.money(QStringLiteral("also"))});
+        out.append({q.text(QStringLiteral("pKod")), q.text(QStringLiteral("pTulajnev")),
+                    q.text(QStringLiteral("pCim")), q.money(QStringLiteral("Felso")),
+                    q.money(QStringLiteral("also"))});
     }
     q.setRow(saved);
     return out;

@@ -17,12 +17,13 @@ namespace letters {
 QString defaultPlace(const QString& workDir);
 
 // Clears the work ledger and fills it in one go with the voucher lines and charges of the
-// ranges' partners, dated from..to; a partner whose code lies in several ranges counts once. Leaves the
-// letter query open in ZQ90: one row per partner with rows (pKod, Felso, also, pTulajnev,
-// pCim) by partner code. False when a step of the fill failed (its messages shown; no letters). A
-// failure to clear the ledger or open the query throws.
-bool prepareDunningLetters(TData& data, UserMessages& messages, const QVector<statements::PartnerRange>& ranges,
-                           const QString& from, const QString& to);
+// ranges' partners, dated from..to; a partner whose code lies in several ranges counts once. Leaves
+// the letter query open in ZQ90: one row per partner with rows (pKod, Felso, also, pTulajnev, pCim)
+// by partner code. False when a step of the fill failed (its messages shown; no letters). A failure
+// to clear the ledger or open the query throws.
+bool prepareDunningLetters(TData& data, UserMessages& messages,
+                           const QVector<statements::PartnerRange>& ranges, const QString& from,
+                           const QString& to);
 
 struct LetterRow {
     QString code;

@@ -39,8 +39,9 @@ inline report::ReportRequest dunningReport(const LetterInputs& in, const QString
 inline std::vector<report::ObjectAdjustment> votingAdjustments(const VotingSheet& s) {
     using report::ObjectAdjustment;
     std::vector<ObjectAdjustment> out;
-    auto text = [&](const char* name, double left, double top, double width, std::optional<double> height,
-                    std::optional<double> size, const QString& append) {
+    auto text = [&](const char* name, double left, double top, double width,
+                    std::optional<double> height, std::optional<double> size,
+                    const QString& append) {
         ObjectAdjustment a;
         a.name = QString::fromLatin1(name);
         a.left = left;

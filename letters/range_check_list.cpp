@@ -17,8 +17,9 @@ void RangeCheckList::mouseReleaseEvent(QMouseEvent* event) {
     if (onMouseUp) onMouseUp();
 }
 
-void fillRangeFromCheckList(const QListWidget* list, QLineEdit* fromEdit, statements::PartnerCodeInput* from,
-                            QLineEdit* toEdit, statements::PartnerCodeInput* to) {
+void fillRangeFromCheckList(const QListWidget* list, QLineEdit* fromEdit,
+                            statements::PartnerCodeInput* from, QLineEdit* toEdit,
+                            statements::PartnerCodeInput* to) {
     for (const QString& line : statements::checkedLines(list)) {
         const statements::PartnerRange r = statements::rangeOfLine(line);
         fromEdit->setText(r.from);

@@ -33,7 +33,8 @@ struct Scale {
 
 // A size or height: its label, box and bar in a grid row, the bar's range beside it. Moving the
 // bar writes its position into the box; the box is not written back to the bar.
-QSlider* scaleRow(QWidget* page, QGridLayout* g, int row, QLabel* label, QLineEdit* edit, const char* barName, Scale s) {
+QSlider* scaleRow(QWidget* page, QGridLayout* g, int row, QLabel* label, QLineEdit* edit,
+                  const char* barName, Scale s) {
     auto* bar = new QSlider(Qt::Horizontal, page);
     bar->setObjectName(QString::fromLatin1(barName));
     bar->setRange(s.min, s.max);
@@ -41,7 +42,8 @@ QSlider* scaleRow(QWidget* page, QGridLayout* g, int row, QLabel* label, QLineEd
     bar->setPageStep(s.step);
     bar->setMinimumWidth(160);
     edit->setFixedWidth(50);
-    QObject::connect(bar, &QSlider::valueChanged, edit, [edit](int v) { edit->setText(QString::number(v)); });
+    QObject::connect(bar, &QSlider::valueChanged, edit,
+                     [edit](int v) { edit->setText(QString::number(v)); });
     g->addWidget(label, row, 0, 1, 4);
     g->addWidget(edit, row + 1, 0);
     g->addWidget(makeLabel(page, QString::number(s.min)), row + 1, 1);
@@ -93,7 +95,9 @@ TForm26::TForm26(QWidget* parent, UserMessages& messages)
     Label4 = makeLabel(title.sizes, QStringLiteral("Cimsor magasság:"), QStringLiteral("Label4"));
     Edit2 = makeEdit(title.sizes, QStringLiteral("Edit2"));
     TrackBar2 = scaleRow(title.sizes, title.grid, 2, Label4, Edit2, "TrackBar2", {20, 200, 50});
-    title.grid->addWidget(makeLabel(title.sizes, QStringLiteral("Betű: Ariel félkövér középre igazitva")), 4, 0, 1, 4);
+    title.grid->addWidget(
+        makeLabel(title.sizes, QStringLiteral("Betű: Ariel félkövér középre igazitva")), 4, 0, 1,
+        4);
     PageControl2 = title.tabs;
 
     Memo2 = memo("Memo2");
@@ -104,10 +108,12 @@ TForm26::TForm26(QWidget* parent, UserMessages& messages)
     Label7 = makeLabel(body.sizes, QStringLiteral("Betűméret"), QStringLiteral("Label7"));
     Edit3 = makeEdit(body.sizes, QStringLiteral("Edit3"));
     TrackBar3 = scaleRow(body.sizes, body.grid, 0, Label7, Edit3, "TrackBar3", {8, 72, 5});
-    Label8 = makeLabel(body.sizes, QStringLiteral("Szövegrész magasság:"), QStringLiteral("Label8"));
+    Label8 =
+        makeLabel(body.sizes, QStringLiteral("Szövegrész magasság:"), QStringLiteral("Label8"));
     Edit4 = makeEdit(body.sizes, QStringLiteral("Edit4"));
     TrackBar4 = scaleRow(body.sizes, body.grid, 2, Label8, Edit4, "TrackBar4", {20, 200, 80});
-    body.grid->addWidget(makeLabel(body.sizes, QStringLiteral("Betű: Ariel normál balra igazitva")), 4, 0, 1, 4);
+    body.grid->addWidget(makeLabel(body.sizes, QStringLiteral("Betű: Ariel normál balra igazitva")),
+                         4, 0, 1, 4);
     PageControl3 = body.tabs;
 
     Memo3 = memo("Memo3");
@@ -115,14 +121,19 @@ TForm26::TForm26(QWidget* parent, UserMessages& messages)
     Label15 = makeLabel(answer.sizes, QStringLiteral("Betűméret"), QStringLiteral("Label15"));
     Edit5 = makeEdit(answer.sizes, QStringLiteral("Edit5"));
     TrackBar5 = scaleRow(answer.sizes, answer.grid, 0, Label15, Edit5, "TrackBar5", {10, 72, 12});
-    Label21 = makeLabel(answer.sizes, QStringLiteral("Cimsor magasság:"), QStringLiteral("Label21"));
+    Label21 =
+        makeLabel(answer.sizes, QStringLiteral("Cimsor magasság:"), QStringLiteral("Label21"));
     Edit6 = makeEdit(answer.sizes, QStringLiteral("Edit6"));
     TrackBar6 = scaleRow(answer.sizes, answer.grid, 2, Label21, Edit6, "TrackBar6", {20, 200, 25});
-    answer.grid->addWidget(makeLabel(answer.sizes, QStringLiteral("Betű: Ariel félkövér jobbra igazitva")), 4, 0, 1, 4);
+    answer.grid->addWidget(
+        makeLabel(answer.sizes, QStringLiteral("Betű: Ariel félkövér jobbra igazitva")), 4, 0, 1,
+        4);
     PageControl4 = answer.tabs;
 
-    Button3 = makeButton(settings, QStringLiteral("Button3"), QStringLiteral("Nyomtat"), QStringLiteral("OTP -s fálj beolvasása"));
-    Button1 = makeButton(settings, QStringLiteral("Button1"), QStringLiteral("Mégsem"), QStringLiteral("Kilépés"));
+    Button3 = makeButton(settings, QStringLiteral("Button3"), QStringLiteral("Nyomtat"),
+                         QStringLiteral("OTP -s fálj beolvasása"));
+    Button1 = makeButton(settings, QStringLiteral("Button1"), QStringLiteral("Mégsem"),
+                         QStringLiteral("Kilépés"));
     auto* blocks = new QHBoxLayout;
     for (QTabWidget* t : {PageControl2, PageControl3, PageControl4}) blocks->addWidget(t);
     auto* settingsButtons = new QHBoxLayout;
@@ -141,7 +152,8 @@ TForm26::TForm26(QWidget* parent, UserMessages& messages)
     Edit8 = makeEdit(names, QStringLiteral("Edit8"), 6);
     Label24 = makeLabel(names, {}, QStringLiteral("Label24"));
     Label25 = makeLabel(names, {}, QStringLiteral("Label25"));
-    Label26 = makeLabel(names, QStringLiteral("Csak egy sort válasszon ki! "), QStringLiteral("Label26"));
+    Label26 =
+        makeLabel(names, QStringLiteral("Csak egy sort válasszon ki! "), QStringLiteral("Label26"));
     CheckListBox1 = new letters::RangeCheckList(names);
     CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
     CheckListBox1->setToolTip(QStringLiteral("Kiválasztás klikkre"));
@@ -165,8 +177,10 @@ TForm26::TForm26(QWidget* parent, UserMessages& messages)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
 
-    from_ = new PartnerCodeInput(this, messages_, Button2, Edit7, {Label22, Label23, nullptr, nullptr}, true, Button1);
-    to_ = new PartnerCodeInput(this, messages_, Button4, Edit8, {Label24, Label25, nullptr, nullptr}, true, Button1);
+    from_ = new PartnerCodeInput(this, messages_, Button2, Edit7,
+                                 {Label22, Label23, nullptr, nullptr}, true, Button1);
+    to_ = new PartnerCodeInput(this, messages_, Button4, Edit8,
+                               {Label24, Label25, nullptr, nullptr}, true, Button1);
     new EnterAsTab(this);
     // A tick by mouse is followed by the release over the list, which fills the range once.
     connect(CheckListBox1, &QListWidget::itemChanged, this, [this] {
@@ -192,20 +206,25 @@ void TForm26::FormShow() {
     Memo1->setPlainText(d.title.text);
     Memo2->setPlainText(d.body.text);
     Memo3->setPlainText(d.answer.text);
-    const std::pair<QSlider*, QLineEdit*> scales[] = {{TrackBar1, Edit1}, {TrackBar2, Edit2}, {TrackBar3, Edit3},
-                                                      {TrackBar4, Edit4}, {TrackBar5, Edit5}, {TrackBar6, Edit6}};
-    const int values[] = {d.title.fontSize, d.title.height, d.body.fontSize, d.body.height, d.answer.fontSize, d.answer.height};
+    const std::pair<QSlider*, QLineEdit*> scales[] = {{TrackBar1, Edit1}, {TrackBar2, Edit2},
+                                                      {TrackBar3, Edit3}, {TrackBar4, Edit4},
+                                                      {TrackBar5, Edit5}, {TrackBar6, Edit6}};
+    const int values[] = {d.title.fontSize, d.title.height,    d.body.fontSize,
+                          d.body.height,    d.answer.fontSize, d.answer.height};
     for (int i = 0; i < 6; ++i) {
         scales[i].first->setValue(values[i]);
         scales[i].second->setText(QString::number(values[i]));
     }
     for (QLabel* l : {Label22, Label23, Label24, Label25}) l->clear();
     filling_ = true;
-    fillCheckList(CheckListBox1, loadStairwellList(QDir::currentPath(), ListOrder::FileOrder, messages_));
+    fillCheckList(CheckListBox1,
+                  loadStairwellList(QDir::currentPath(), ListOrder::FileOrder, messages_));
     filling_ = false;
 }
 
-void TForm26::CheckListBox1Fill() { letters::fillRangeFromCheckList(CheckListBox1, Edit7, from_, Edit8, to_); }
+void TForm26::CheckListBox1Fill() {
+    letters::fillRangeFromCheckList(CheckListBox1, Edit7, from_, Edit8, to_);
+}
 
 letters::VotingSheet TForm26::sheet() const {
     using letters::wholeNumber;

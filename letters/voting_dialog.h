@@ -24,7 +24,7 @@ class RangeCheckList;
 
 class TForm26 : public QDialog {
     Q_OBJECT
-public:
+  public:
     TForm26(QWidget* parent, UserMessages& messages);
 
     void FormShow();
@@ -44,10 +44,10 @@ public:
     QLabel *Label22, *Label23, *Label24, *Label25, *Label26;
     letters::RangeCheckList* CheckListBox1;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     TData& data_;
     UserMessages& messages_;
     statements::PartnerCodeInput* from_;

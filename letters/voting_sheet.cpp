@@ -7,7 +7,8 @@
 namespace letters {
 
 QString defaultAnswerLine() {
-    return QStringLiteral("Igen") + QString(42, QLatin1Char(' ')) + QStringLiteral("Nem") + QString(27, QLatin1Char(' '));
+    return QStringLiteral("Igen") + QString(42, QLatin1Char(' ')) + QStringLiteral("Nem") +
+           QString(27, QLatin1Char(' '));
 }
 
 VotingSheet VotingSheet::defaults() {
@@ -18,7 +19,9 @@ VotingSheet VotingSheet::defaults() {
     return s;
 }
 
-QString votingTemplateName() { return QStringLiteral("lista.frf"); }
+QString votingTemplateName() {
+    return QStringLiteral("lista.frf");
+}
 
 int wholeNumber(const QString& text) {
     bool ok = false;
@@ -30,7 +33,8 @@ int wholeNumber(const QString& text) {
 void openVotingPartners(TData& data, const QString& from, const QString& to) {
     Query& q = data.ZQ31;
     q.close();
-    q.setSql(QStringLiteral("SELECT * FROM partner WHERE (pKod >= :p1) AND (pKod <= :p2) ORDER BY pKod"));
+    q.setSql(QStringLiteral(
+        "SELECT * FROM partner WHERE (pKod >= :p1) AND (pKod <= :p2) ORDER BY pKod"));
     q.bindText(QStringLiteral("p1"), from);
     q.bindText(QStringLiteral("p2"), to);
     q.open();

@@ -36,7 +36,8 @@ QString pickColumnCode(QWidget* parent, UserMessages& messages, QLineEdit* box) 
     return lookup::describeColumnCode(codes);
 }
 
-std::optional<lookup::PartnerDescription> checkPartnerBox(QLineEdit* box, CodeCheck mode, UserMessages& messages) {
+std::optional<lookup::PartnerDescription> checkPartnerBox(QLineEdit* box, CodeCheck mode,
+                                                          UserMessages& messages) {
     TData& data = *TData::instance();
     if (!lookup::checkPartner(data, box->text())) {
         if (mode == CodeCheck::Announced) {

@@ -5,8 +5,8 @@
 #include "code_lookup.h"
 
 #include <QObject>
-#include <optional>
 #include <functional>
+#include <optional>
 
 class QLineEdit;
 class QWidget;
@@ -26,30 +26,31 @@ enum class CodeCheck {
 
 // Checks a partner box: the description of the found partner, or nothing (after the message in
 // the announced variant, with the focus back in the box).
-std::optional<lookup::PartnerDescription> checkPartnerBox(QLineEdit* box, CodeCheck mode, UserMessages& messages);
+std::optional<lookup::PartnerDescription> checkPartnerBox(QLineEdit* box, CodeCheck mode,
+                                                          UserMessages& messages);
 // Checks a column-code box: the code's name, or nothing.
 std::optional<QString> checkColumnCodeBox(QLineEdit* box, CodeCheck mode, UserMessages& messages);
 
 // Runs a function when the focus leaves a widget for another control of the same window.
 class LeaveWatcher : public QObject {
-public:
+  public:
     LeaveWatcher(QWidget* widget, std::function<void()> onLeave);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     std::function<void()> onLeave_;
 };
 
 // Opens a picker on a double click in the box.
 class DoubleClickWatcher : public QObject {
-public:
+  public:
     DoubleClickWatcher(QWidget* widget, std::function<void()> onDoubleClick);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     std::function<void()> onDoubleClick_;
 };

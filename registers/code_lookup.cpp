@@ -17,11 +17,13 @@ static qint64 countOf(TData& data, const QString& sql, const QString& code) {
 }
 
 qint64 partnerCount(TData& data, const QString& code) {
-    return countOf(data, QStringLiteral("SELECT count(pKod) AS db FROM partner WHERE pKod = :p1"), code);
+    return countOf(data, QStringLiteral("SELECT count(pKod) AS db FROM partner WHERE pKod = :p1"),
+                   code);
 }
 
 qint64 columnCodeCount(TData& data, const QString& code) {
-    return countOf(data, QStringLiteral("SELECT count(oKod) AS db FROM oszlopkod WHERE oKod = :p1"), code);
+    return countOf(data, QStringLiteral("SELECT count(oKod) AS db FROM oszlopkod WHERE oKod = :p1"),
+                   code);
 }
 
 void openPartners(TData& data, const QString& key) {
@@ -55,7 +57,8 @@ bool checkColumnCode(TData& data, const QString& code) {
 PartnerDescription describePartner(const Query& partners) {
     if (partners.row() < 0) return {};
     return {partners.text(QStringLiteral("pKod")), partners.text(QStringLiteral("pTulajnev")),
-            partners.text(QStringLiteral("pCim")), partners.text(QStringLiteral("pm2")) + QStringLiteral(" m2"),
+            partners.text(QStringLiteral("pCim")),
+            partners.text(QStringLiteral("pm2")) + QStringLiteral(" m2"),
             partners.text(QStringLiteral("pFo")) + QStringLiteral(" fő")};
 }
 

@@ -17,7 +17,8 @@
 TForm7::TForm7(QWidget* parent, UserMessages& messages)
     : QDialog(parent), data_(*TData::instance()), messages_(messages) {
     setObjectName(QStringLiteral("Form7"));
-    setWindowTitle(handOver().DialogMode == columncodes::kNewMode ? QStringLiteral("Oszlopkód") : columncodes::kChangeMode);
+    setWindowTitle(handOver().DialogMode == columncodes::kNewMode ? QStringLiteral("Oszlopkód")
+                                                                  : columncodes::kChangeMode);
     Edit5 = makeEdit(this, QStringLiteral("Edit5"));
     Edit5->setReadOnly(true);
     Edit1 = makeEdit(this, QStringLiteral("Edit1"), 6);
@@ -36,7 +37,8 @@ TForm7::TForm7(QWidget* parent, UserMessages& messages)
     form->addRow(QStringLiteral("Sor"), Edit3);
     form->addRow(QStringLiteral("Oszlop"), Edit4);
     Button2 = makeButton(this, QStringLiteral("Button2"), QStringLiteral("OK"));
-    Button3 = makeButton(this, QStringLiteral("Button3"), QStringLiteral("Mégsem"), QStringLiteral("Kilépés"));
+    Button3 = makeButton(this, QStringLiteral("Button3"), QStringLiteral("Mégsem"),
+                         QStringLiteral("Kilépés"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(Button2);
@@ -59,7 +61,8 @@ bool TForm7::loadCurrent() {
     try {
         f = columncodes::load(data_.ZQ110);
     } catch (const std::exception&) {
-        messages_.message(QStringLiteral("Hiba a oszlopkód módosítás Edit-ben való megjelenitésekor!"));
+        messages_.message(
+            QStringLiteral("Hiba a oszlopkód módosítás Edit-ben való megjelenitésekor!"));
         return false;
     }
     Edit1->setText(f.code);
@@ -76,7 +79,8 @@ void TForm7::setCodeLocked(bool locked) {
 }
 
 void TForm7::Button2Click() {
-    const columncodes::Fields f{Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(), Edit5->text()};
+    const columncodes::Fields f{Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(),
+                                Edit5->text()};
     const bool newMode = handOver().DialogMode == columncodes::kNewMode;
     if (const int bad = columncodes::check(data_, f, newMode, messages_)) {
         QLineEdit* boxes[] = {Edit1, Edit2, Edit3, Edit4};

@@ -10,7 +10,7 @@ class UserMessages;
 
 class TForm7 : public QDialog {
     Q_OBJECT
-public:
+  public:
     TForm7(QWidget* parent, UserMessages& messages);
 
     // Change mode: fills the boxes from the current code; false (after its message) when a field
@@ -24,7 +24,7 @@ public:
 
     void Button2Click();  // OK
 
-private:
+  private:
     TData& data_;
     UserMessages& messages_;
 };

@@ -34,17 +34,21 @@ TForm6::TForm6(QWidget* parent, UserMessages& messages)
                                     {QStringLiteral("oOszlop"), QStringLiteral("Oszlop"), 55},
                                     {QStringLiteral("oID"), QStringLiteral("ID"), 50}});
     DBGrid1->setMinimumSize(560, 320);
-    DBNavigator1 = new DBNavigator(this, DBNavigator::Buttons(DBNavigator::First | DBNavigator::Prior |
-                                                              DBNavigator::Next | DBNavigator::Last));
+    DBNavigator1 =
+        new DBNavigator(this, DBNavigator::Buttons(DBNavigator::First | DBNavigator::Prior |
+                                                   DBNavigator::Next | DBNavigator::Last));
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->setQuery(&data_.ZQ110);
 
-    Button1 = makeButton(this, QStringLiteral("Button1"), QStringLiteral("Kiválaszt"), QStringLiteral("Könyvelésnél van használatban."));
+    Button1 = makeButton(this, QStringLiteral("Button1"), QStringLiteral("Kiválaszt"),
+                         QStringLiteral("Könyvelésnél van használatban."));
     Button2 = makeButton(this, QStringLiteral("Button2"), QStringLiteral("Új"));
     Button3 = makeButton(this, QStringLiteral("Button3"), QStringLiteral("Módosít"));
     Button4 = makeButton(this, QStringLiteral("Button4"), QStringLiteral("Töröl"));
-    Button7 = makeButton(this, QStringLiteral("Button7"), QStringLiteral("Nyomtat"), QStringLiteral("Nyomtatás"));
-    Button5 = makeButton(this, QStringLiteral("Button5"), QStringLiteral("Mégsem"), QStringLiteral("Kilépés"));
+    Button7 = makeButton(this, QStringLiteral("Button7"), QStringLiteral("Nyomtat"),
+                         QStringLiteral("Nyomtatás"));
+    Button5 = makeButton(this, QStringLiteral("Button5"), QStringLiteral("Mégsem"),
+                         QStringLiteral("Kilépés"));
 
     auto* search = new QHBoxLayout;
     search->addWidget(makeLabel(this, QStringLiteral("Oszlopkód:"), QStringLiteral("Label20")));
@@ -99,7 +103,8 @@ void TForm6::Button2Click() {
 
 void TForm6::Button3Click() {
     if (data_.ZQ110.row() < 0) {
-        messages_.message(QStringLiteral("Hiba a oszlopkód módosítás Edit-ben való megjelenitésekor!"));
+        messages_.message(
+            QStringLiteral("Hiba a oszlopkód módosítás Edit-ben való megjelenitésekor!"));
         return;
     }
     const QString code = data_.ZQ110.text(QStringLiteral("oKod"));

@@ -13,7 +13,7 @@ class UserMessages;
 
 class TForm6 : public QDialog {
     Q_OBJECT
-public:
+  public:
     TForm6(QWidget* parent, UserMessages& messages);
 
     QLineEdit* Edit1;
@@ -26,10 +26,10 @@ public:
     void Button3Click();  // change code
     void Button4Click();  // delete code
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     TData& data_;
     UserMessages& messages_;
 };

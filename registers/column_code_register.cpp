@@ -19,9 +19,13 @@ static void openOrdered(TData& data, const QString& column) {
     q.open();
 }
 
-void openUnordered(TData& data) { openOrdered(data, {}); }
+void openUnordered(TData& data) {
+    openOrdered(data, {});
+}
 
-void openPositioned(TData& data, const QString& key) { lookup::openColumnCodes(data, key); }
+void openPositioned(TData& data, const QString& key) {
+    lookup::openColumnCodes(data, key);
+}
 
 QString sortByColumn(TData& data, const QString& field) {
     if (field.compare(QLatin1String("oKod"), Qt::CaseInsensitive) == 0) {
@@ -35,12 +39,15 @@ QString sortByColumn(TData& data, const QString& field) {
     return {};
 }
 
-void searchByCode(TData& data, const QString& text) { lookup::openColumnCodes(data, text); }
+void searchByCode(TData& data, const QString& text) {
+    lookup::openColumnCodes(data, text);
+}
 
 qint64 voucherLineCount(TData& data, const QString& code) {
     Query& q = data.ZQ111;
     q.close();
-    q.setSql(QStringLiteral("SELECT toKod, count(toKod) AS db FROM tetelek WHERE toKod = :p1 GROUP BY toKod"));
+    q.setSql(QStringLiteral(
+        "SELECT toKod, count(toKod) AS db FROM tetelek WHERE toKod = :p1 GROUP BY toKod"));
     q.bindText(QStringLiteral("p1"), code);
     q.open();
     return q.isEmpty() ? 0 : q.integer(QStringLiteral("db"));
@@ -49,17 +56,19 @@ qint64 voucherLineCount(TData& data, const QString& code) {
 qint64 usageCount(TData& data, const QString& code) {
     Query& q = data.ZQ111;
     q.close();
-    q.setSql(QStringLiteral(
-        "SELECT (SELECT count(*) FROM tetelek WHERE toKod = :p1) + (SELECT count(*) FROM eloiras WHERE eoKod = :p1)"
-        " + (SELECT count(*) FROM meloiras WHERE loKod = :p1) AS db"));
+    q.setSql(
+        QStringLiteral("SELECT (SELECT count(*) FROM tetelek WHERE toKod = :p1) + (SELECT count(*) "
+                       "FROM eloiras WHERE eoKod = :p1)"
+                       " + (SELECT count(*) FROM meloiras WHERE loKod = :p1) AS db"));
     q.bindText(QStringLiteral("p1"), code);
     q.open();
     return q.integer(QStringLiteral("db"));
 }
 
 Fields load(const Query& c) {
-    return {c.text(QStringLiteral("oKod")), c.text(QStringLiteral("oMegn")), c.text(QStringLiteral("oSor")),
-            c.text(QStringLiteral("oOszlop")), c.text(QStringLiteral("oID"))};
+    return {c.text(QStringLiteral("oKod")), c.text(QStringLiteral("oMegn")),
+            c.text(QStringLiteral("oSor")), c.text(QStringLiteral("oOszlop")),
+            c.text(QStringLiteral("oID"))};
 }
 
 // The stored code of the row with this key; empty when there is none.
@@ -108,10 +117,13 @@ int check(TData& data, const Fields& f, bool newMode, UserMessages& messages) {
         int box;
         const char* what;
     };
-    const Text texts[] = {
-        {f.code, 1, "A kód"}, {f.name, 2, "A megnevezés"}, {f.row, 3, "A sor"}, {f.column, 4, "Az oszlop"}};
+    const Text texts[] = {{f.code, 1, "A kód"},
+                          {f.name, 2, "A megnevezés"},
+                          {f.row, 3, "A sor"},
+                          {f.column, 4, "Az oszlop"}};
     for (const Text& t : texts) {
-        const QString bad = storable::refusal(QString::fromUtf8(t.what), t.text, t.box == 2 ? 45 : 6);
+        const QString bad =
+            storable::refusal(QString::fromUtf8(t.what), t.text, t.box == 2 ? 45 : 6);
         if (bad.isEmpty()) continue;
         messages.message(bad);
         return t.box;
@@ -135,7 +147,8 @@ SaveOutcome save(TData& data, UserMessages& messages, const Fields& f, bool newM
     spec.newMode = newMode;
     spec.insert = [&](Query& q) {
         q.close();
-        q.setSql(QStringLiteral("INSERT INTO oszlopkod (oKod, oMegn, oSor, oOszlop) VALUES (:p1, :p2, :p3, :p4)"));
+        q.setSql(QStringLiteral(
+            "INSERT INTO oszlopkod (oKod, oMegn, oSor, oOszlop) VALUES (:p1, :p2, :p3, :p4)"));
         bindFields(q, f);
         q.exec();
     };

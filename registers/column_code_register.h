@@ -15,9 +15,10 @@ namespace columncodes {
 
 inline const QString kNewMode = QStringLiteral("Új oszlopkód");
 inline const QString kChangeMode = QStringLiteral("Oszlopkód módositás");
-inline const QString kInUse = QStringLiteral("Az oszlopkód már szerepel a kiállitott bizonylaton !");
-inline const QString kOpeningCaption =
-    QStringLiteral("A lista, kód szerint (Rendezéshez klikk  a \"Kód\" \"Megnevezés\"  oszlop fejlécre)");
+inline const QString kInUse =
+    QStringLiteral("Az oszlopkód már szerepel a kiállitott bizonylaton !");
+inline const QString kOpeningCaption = QStringLiteral(
+    "A lista, kód szerint (Rendezéshez klikk  a \"Kód\" \"Megnevezés\"  oszlop fejlécre)");
 inline const QString kByCode = QStringLiteral("Oszlopkod lista, kód szerint");
 inline const QString kByName = QStringLiteral("Oszlopkod lista, megnevezés szerint");
 inline const QString kAlreadyExists = QStringLiteral("Ez az oszlopkód már létezik!");

@@ -88,8 +88,10 @@ TForm5::TForm5(QWidget* parent, UserMessages& messages)
     memoLayout->addWidget(Memo1);
     PageControl1->addTab(memoPage, QStringLiteral("Feljegyzés"));
 
-    Button2 = makeButton(this, QStringLiteral("Button2"), QStringLiteral("OK"), QStringLiteral("Partner letárolása."));
-    Button3 = makeButton(this, QStringLiteral("Button3"), QStringLiteral("Mégsem"), QStringLiteral("Kilépés"));
+    Button2 = makeButton(this, QStringLiteral("Button2"), QStringLiteral("OK"),
+                         QStringLiteral("Partner letárolása."));
+    Button3 = makeButton(this, QStringLiteral("Button3"), QStringLiteral("Mégsem"),
+                         QStringLiteral("Kilépés"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(Button2);
@@ -119,7 +121,8 @@ bool TForm5::loadCurrent() {
     try {
         f = partners::load(data_.ZQ30);
     } catch (const std::exception&) {
-        messages_.message(QStringLiteral("Hiba a partner módosítás Edit-ben való megjelenitésekor!"));
+        messages_.message(
+            QStringLiteral("Hiba a partner módosítás Edit-ben való megjelenitésekor!"));
         return false;
     }
     Edit1->setText(f.code);
@@ -169,7 +172,7 @@ partners::Fields TForm5::fields() const {
 
 QWidget* TForm5::box(int number) const {
     if (number == partners::kMemoBox) return Memo1;
-    QLineEdit* const boxes[] = {Edit1, Edit2,  Edit3,  Edit4,  Edit5,  Edit6,  Edit7,
+    QLineEdit* const boxes[] = {Edit1, Edit2, Edit3,  Edit4,  Edit5,  Edit6,  Edit7,
                                 Edit8, Edit9, Edit10, Edit11, Edit12, Edit13, Edit14};
     return number >= 1 && number <= 14 ? boxes[number - 1] : Edit10;
 }

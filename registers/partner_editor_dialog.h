@@ -14,7 +14,7 @@ class UserMessages;
 
 class TForm5 : public QDialog {
     Q_OBJECT
-public:
+  public:
     TForm5(QWidget* parent, UserMessages& messages);
 
     // Change mode: fills the boxes from the current partner; false (after its message) when a
@@ -23,18 +23,18 @@ public:
     // A partner in use keeps its code: the code box becomes read-only.
     void setCodeLocked(bool locked);
 
-    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9, *Edit10, *Edit11, *Edit12,
-        *Edit13, *Edit14, *Edit15;
+    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9, *Edit10,
+        *Edit11, *Edit12, *Edit13, *Edit14, *Edit15;
     QPlainTextEdit* Memo1;
     QTabWidget* PageControl1;
     QPushButton *Button2, *Button3;
 
     void Button2Click();  // OK
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     partners::Fields fields() const;
     QWidget* box(int number) const;
 

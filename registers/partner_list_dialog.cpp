@@ -5,9 +5,9 @@
 #include "db_navigator.h"
 #include "dialog_kit.h"
 #include "handover.h"
-#include "report_preview_dialog.h"
 #include "partner_editor_dialog.h"
 #include "partner_register.h"
+#include "report_preview_dialog.h"
 #include "stairwell_rates_dialog.h"
 #include "tdata.h"
 #include "user_messages.h"
@@ -29,11 +29,20 @@ struct RowText {
     const char* unit;
 };
 const RowText kRowTexts[] = {
-    {"Kód:", "pKod", ""},          {"Cim:", "pCim", ""},           {"Tulajdonos:", "pTulajnev", ""},
-    {"", "pTulajcim", ""},         {"", "pTulajTel", ""},          {"", "pTulajEmail", ""},
-    {"Csoportos: ", "pCsoportos", ""}, {"Bank szla:", "pBank", ""}, {"Bank neve:", "pBanknev", ""},
-    {"Területe:", "pm2", " m2"},   {"Lakók száma:", "pFo", " fő"}, {"Felúj:", "pFeluj", ""},
-    {"Üzem:", "pUzem", ""},        {"LTP:", "pTart", ""},
+    {"Kód:", "pKod", ""},
+    {"Cim:", "pCim", ""},
+    {"Tulajdonos:", "pTulajnev", ""},
+    {"", "pTulajcim", ""},
+    {"", "pTulajTel", ""},
+    {"", "pTulajEmail", ""},
+    {"Csoportos: ", "pCsoportos", ""},
+    {"Bank szla:", "pBank", ""},
+    {"Bank neve:", "pBanknev", ""},
+    {"Területe:", "pm2", " m2"},
+    {"Lakók száma:", "pFo", " fő"},
+    {"Felúj:", "pFeluj", ""},
+    {"Üzem:", "pUzem", ""},
+    {"LTP:", "pTart", ""},
 };
 }  // namespace
 
@@ -43,7 +52,8 @@ TForm3::TForm3(QWidget* parent, UserMessages& messages)
     setWindowTitle(QStringLiteral("Partner"));
 
     Edit1 = makeEdit(this, QStringLiteral("Edit1"), 100, QStringLiteral("Kezdö betükre rákeres"));
-    Button6 = makeButton(this, QStringLiteral("Button6"), QStringLiteral("Keres"), QStringLiteral("Partner névre pozicionálja a listát."));
+    Button6 = makeButton(this, QStringLiteral("Button6"), QStringLiteral("Keres"),
+                         QStringLiteral("Partner névre pozicionálja a listát."));
     Label6 = makeLabel(this, partners::kByCode, QStringLiteral("Label6"));
     QFont bold = Label6->font();
     bold.setBold(true);
@@ -52,24 +62,26 @@ TForm3::TForm3(QWidget* parent, UserMessages& messages)
     DBGrid1 = new DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     partners::openOrdered(data_, QStringLiteral("pKod"));
-    DBGrid1->setQuery(data_.ZQ30, {{QStringLiteral("pKod"), QStringLiteral("Kód"), 60},
-                                   {QStringLiteral("pCim"), QStringLiteral("Cim"), 200},
-                                   {QStringLiteral("pTulajnev"), QStringLiteral("Tulaj.neve"), 200},
-                                   {QStringLiteral("pTulajcim"), QStringLiteral("Tulaj.cim"), 160},
-                                   {QStringLiteral("pTulajTel"), QStringLiteral("Tulaj.Tel"), 100},
-                                   {QStringLiteral("pTulajEmail"), QStringLiteral("Tulaj.Email"), 140},
-                                   {QStringLiteral("pCsoportos"), QStringLiteral("Csoportos"), 70},
-                                   {QStringLiteral("pBank"), QStringLiteral("Bank szla"), 170},
-                                   {QStringLiteral("pBanknev"), QStringLiteral("Banknév"), 110},
-                                   {QStringLiteral("pm2"), QStringLiteral("Alapter.m2"), 75},
-                                   {QStringLiteral("pFo"), QStringLiteral("Fő"), 40},
-                                   {QStringLiteral("pFeluj"), QStringLiteral("Felujitás"), 70},
-                                   {QStringLiteral("pUzem"), QStringLiteral("Üzemelés"), 70},
-                                   {QStringLiteral("pTart"), QStringLiteral("Tartalék"), 70},
-                                   {QStringLiteral("pID"), QStringLiteral("ID"), 50}});
+    DBGrid1->setQuery(data_.ZQ30,
+                      {{QStringLiteral("pKod"), QStringLiteral("Kód"), 60},
+                       {QStringLiteral("pCim"), QStringLiteral("Cim"), 200},
+                       {QStringLiteral("pTulajnev"), QStringLiteral("Tulaj.neve"), 200},
+                       {QStringLiteral("pTulajcim"), QStringLiteral("Tulaj.cim"), 160},
+                       {QStringLiteral("pTulajTel"), QStringLiteral("Tulaj.Tel"), 100},
+                       {QStringLiteral("pTulajEmail"), QStringLiteral("Tulaj.Email"), 140},
+                       {QStringLiteral("pCsoportos"), QStringLiteral("Csoportos"), 70},
+                       {QStringLiteral("pBank"), QStringLiteral("Bank szla"), 170},
+                       {QStringLiteral("pBanknev"), QStringLiteral("Banknév"), 110},
+                       {QStringLiteral("pm2"), QStringLiteral("Alapter.m2"), 75},
+                       {QStringLiteral("pFo"), QStringLiteral("Fő"), 40},
+                       {QStringLiteral("pFeluj"), QStringLiteral("Felujitás"), 70},
+                       {QStringLiteral("pUzem"), QStringLiteral("Üzemelés"), 70},
+                       {QStringLiteral("pTart"), QStringLiteral("Tartalék"), 70},
+                       {QStringLiteral("pID"), QStringLiteral("ID"), 50}});
     DBGrid1->setMinimumSize(760, 300);
-    DBNavigator1 = new DBNavigator(this, DBNavigator::Buttons(DBNavigator::First | DBNavigator::Prior |
-                                                              DBNavigator::Next | DBNavigator::Last));
+    DBNavigator1 =
+        new DBNavigator(this, DBNavigator::Buttons(DBNavigator::First | DBNavigator::Prior |
+                                                   DBNavigator::Next | DBNavigator::Last));
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->setQuery(&data_.ZQ30);
 
@@ -99,13 +111,19 @@ TForm3::TForm3(QWidget* parent, UserMessages& messages)
     Memo->setReadOnly(true);
     PageControl1->addTab(Memo, QStringLiteral("Feljegyzés"));
 
-    Button1 = makeButton(this, QStringLiteral("Button1"), QStringLiteral("Kiválaszt"), QStringLiteral("Könyvelésnél van használatban."));
-    Button2 = makeButton(this, QStringLiteral("Button2"), QStringLiteral("Új"), QStringLiteral("Új partner felvétele."));
-    Button3 = makeButton(this, QStringLiteral("Button3"), QStringLiteral("Módosít"), QStringLiteral("Partner módosítása."));
-    Button4 = makeButton(this, QStringLiteral("Button4"), QStringLiteral("Töröl"), QStringLiteral("Partner sor törlése."));
-    Button7 = makeButton(this, QStringLiteral("Button7"), QStringLiteral("Nyomtat"), QStringLiteral("Nyomtatás"));
+    Button1 = makeButton(this, QStringLiteral("Button1"), QStringLiteral("Kiválaszt"),
+                         QStringLiteral("Könyvelésnél van használatban."));
+    Button2 = makeButton(this, QStringLiteral("Button2"), QStringLiteral("Új"),
+                         QStringLiteral("Új partner felvétele."));
+    Button3 = makeButton(this, QStringLiteral("Button3"), QStringLiteral("Módosít"),
+                         QStringLiteral("Partner módosítása."));
+    Button4 = makeButton(this, QStringLiteral("Button4"), QStringLiteral("Töröl"),
+                         QStringLiteral("Partner sor törlése."));
+    Button7 = makeButton(this, QStringLiteral("Button7"), QStringLiteral("Nyomtat"),
+                         QStringLiteral("Nyomtatás"));
     Button8 = makeButton(this, QStringLiteral("Button8"), QStringLiteral("Ft/m2"));
-    Button5 = makeButton(this, QStringLiteral("Button5"), QStringLiteral("Mégsem"), QStringLiteral("Kilépés"));
+    Button5 = makeButton(this, QStringLiteral("Button5"), QStringLiteral("Mégsem"),
+                         QStringLiteral("Kilépés"));
     connect(Button8, &QPushButton::clicked, this, [this] {
         handOver().DialogMode = QStringLiteral("Alap előirás");
         TForm13 rates(this, messages_);
@@ -119,7 +137,8 @@ TForm3::TForm3(QWidget* parent, UserMessages& messages)
     search->addSpacing(20);
     search->addWidget(Label6, 2);
     auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : {Button1, Button2, Button3, Button4, Button7, Button8}) buttons->addWidget(b);
+    for (QPushButton* b : {Button1, Button2, Button3, Button4, Button7, Button8})
+        buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(Button5);
     auto* middle = new QHBoxLayout;
@@ -135,7 +154,8 @@ TForm3::TForm3(QWidget* parent, UserMessages& messages)
 
     connect(Edit1, &QLineEdit::textChanged, this, &TForm3::Edit1Change);
     connect(Button6, &QPushButton::clicked, this, &TForm3::Edit1Change);
-    connect(DBGrid1, &DBGrid::titleClicked, this, [this](int, const QString& field) { DBGrid1TitleClick(field); });
+    connect(DBGrid1, &DBGrid::titleClicked, this,
+            [this](int, const QString& field) { DBGrid1TitleClick(field); });
     connect(&data_.ZQ30, &Query::rowChanged, this, &TForm3::showCurrentRow);
     connect(&data_.ZQ30, &Query::reset, this, &TForm3::showCurrentRow);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
@@ -180,7 +200,9 @@ void TForm3::showCurrentRow() {
         const bool has = q.row() >= 0 && q.fieldIndex(field) >= 0;
         rowLabels_[i++]->setText(has ? q.text(field) + QString::fromUtf8(t.unit) : QString());
     }
-    Memo->setPlainText(q.row() >= 0 && q.fieldIndex(QStringLiteral("pMemo")) >= 0 ? q.text(QStringLiteral("pMemo")) : QString());
+    Memo->setPlainText(q.row() >= 0 && q.fieldIndex(QStringLiteral("pMemo")) >= 0
+                           ? q.text(QStringLiteral("pMemo"))
+                           : QString());
 }
 
 void TForm3::Button2Click() {
@@ -191,7 +213,8 @@ void TForm3::Button2Click() {
 
 void TForm3::Button3Click() {
     if (data_.ZQ30.row() < 0) {
-        messages_.message(QStringLiteral("Hiba a partner módosítás Edit-ben való megjelenitésekor!"));
+        messages_.message(
+            QStringLiteral("Hiba a partner módosítás Edit-ben való megjelenitésekor!"));
         return;
     }
     const QString code = data_.ZQ30.text(QStringLiteral("pKod"));

@@ -15,7 +15,7 @@ class UserMessages;
 
 class TForm3 : public QDialog {
     Q_OBJECT
-public:
+  public:
     TForm3(QWidget* parent, UserMessages& messages);
 
     QLineEdit* Edit1;
@@ -30,10 +30,10 @@ public:
     void Button3Click();  // change partner
     void Button4Click();  // delete partner
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void FormShow();
     void Edit1Change();
     void DBGrid1TitleClick(const QString& field);

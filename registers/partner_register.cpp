@@ -43,7 +43,8 @@ void searchByOwner(TData& data, const QString& text) {
 
 qint64 voucherLineCount(TData& data, const QString& code) {
     Query q(data, QStringLiteral("voucherLineCount"));
-    q.setSql(QStringLiteral("SELECT tPkod, count(tPkod) AS db FROM tetelek WHERE tPkod = :p1 GROUP BY tPkod"));
+    q.setSql(QStringLiteral(
+        "SELECT tPkod, count(tPkod) AS db FROM tetelek WHERE tPkod = :p1 GROUP BY tPkod"));
     q.bindText(QStringLiteral("p1"), code);
     q.open();
     return q.isEmpty() ? 0 : q.integer(QStringLiteral("db"));
@@ -51,9 +52,10 @@ qint64 voucherLineCount(TData& data, const QString& code) {
 
 qint64 usageCount(TData& data, const QString& code) {
     Query q(data, QStringLiteral("partnerUsage"));
-    q.setSql(QStringLiteral(
-        "SELECT (SELECT count(*) FROM tetelek WHERE tPkod = :p1) + (SELECT count(*) FROM eloiras WHERE ePkod = :p1)"
-        " + (SELECT count(*) FROM meloiras WHERE lPkod = :p1) AS db"));
+    q.setSql(
+        QStringLiteral("SELECT (SELECT count(*) FROM tetelek WHERE tPkod = :p1) + (SELECT count(*) "
+                       "FROM eloiras WHERE ePkod = :p1)"
+                       " + (SELECT count(*) FROM meloiras WHERE lPkod = :p1) AS db"));
     q.bindText(QStringLiteral("p1"), code);
     q.open();
     return q.integer(QStringLiteral("db"));
@@ -152,7 +154,8 @@ static int checkStorable(const Fields& f, UserMessages& messages) {
                               {f.operating, 13, "Az üzemelési díj", storable::kLargestRate},
                               {f.reserve, 14, "Az LTP díj", storable::kLargestRate}};
     for (const Amount& a : amounts) {
-        const QString refusal = storable::amountRefusal(QString::fromUtf8(a.what), a.text, a.largest);
+        const QString refusal =
+            storable::amountRefusal(QString::fromUtf8(a.what), a.text, a.largest);
         if (refusal.isEmpty()) continue;
         messages.message(refusal);
         return a.box;
@@ -227,10 +230,12 @@ SaveOutcome save(TData& data, UserMessages& messages, const Fields& f, bool newM
     spec.insert = [&](Query& q) {
         if (code.trimmed().isEmpty()) code = nextCode(data);
         q.close();
-        q.setSql(QStringLiteral(
-            "INSERT INTO partner (pKod, pCim, pTulajnev, pTulajcim, pTulajTel, pTulajEmail, pCsoportos, pBank, "
-            "pBanknev, pm2, pFo, pFeluj, pUzem, pTart, pMemo) "
-            "VALUES (:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10, :p11, :p12, :p13, :p14, :p15)"));
+        q.setSql(
+            QStringLiteral("INSERT INTO partner (pKod, pCim, pTulajnev, pTulajcim, pTulajTel, "
+                           "pTulajEmail, pCsoportos, pBank, "
+                           "pBanknev, pm2, pFo, pFeluj, pUzem, pTart, pMemo) "
+                           "VALUES (:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10, :p11, :p12, "
+                           ":p13, :p14, :p15)"));
         bindFields(q, f, code);
         q.exec();
     };

@@ -26,8 +26,9 @@ inline const QString kCodeLocked = QStringLiteral(
 // The editor's boxes, Edit1 ... Edit15 and the memo, as texts.
 struct Fields {
     QString code, address, owner, ownerAddress, phone, email, group, account, bankName;
-    QString area = QStringLiteral("0"), residents = QStringLiteral("0"), renovation = QStringLiteral("0"),
-            operating = QStringLiteral("0"), reserve = QStringLiteral("0");
+    QString area = QStringLiteral("0"), residents = QStringLiteral("0"),
+            renovation = QStringLiteral("0"), operating = QStringLiteral("0"),
+            reserve = QStringLiteral("0");
     QString id, memo;
 };
 

@@ -39,9 +39,11 @@ TForm24::TForm24(QWidget* parent, UserMessages& messages)
     Edit1 = makeEdit(single, QStringLiteral("Edit1"), 6);
     Button2 = makeButton(single, QStringLiteral("Button2"), QStringLiteral("Partnerig"));
     Edit9 = makeEdit(single, QStringLiteral("Edit9"), 6);
-    const char* labelNames[] = {"Label1", "Label2", "Label3", "Label4", "Label5", "Label9", "Label10", "Label11"};
+    const char* labelNames[] = {"Label1", "Label2", "Label3",  "Label4",
+                                "Label5", "Label9", "Label10", "Label11"};
     QLabel** labels[] = {&Label1, &Label2, &Label3, &Label4, &Label5, &Label9, &Label10, &Label11};
-    for (int i = 0; i < 8; ++i) *labels[i] = makeLabel(single, {}, QString::fromLatin1(labelNames[i]));
+    for (int i = 0; i < 8; ++i)
+        *labels[i] = makeLabel(single, {}, QString::fromLatin1(labelNames[i]));
     Label6 = makeLabel(single, QStringLiteral("Dátum:"), QStringLiteral("Label6"));
     Label7 = makeLabel(single, QStringLiteral("-tól"), QStringLiteral("Label7"));
     Label8 = makeLabel(single, QStringLiteral("-ig"), QStringLiteral("Label8"));
@@ -56,8 +58,10 @@ TForm24::TForm24(QWidget* parent, UserMessages& messages)
     RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
     RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
     RadioButton2->setChecked(true);
-    Button4 = makeButton(single, QStringLiteral("Button4"), QStringLiteral("Nyomtat"), QStringLiteral("Folyószámla nyomtatóra"));
-    Button6 = makeButton(single, QStringLiteral("Button6"), QStringLiteral("Mégsem"), QStringLiteral("Kilépés"));
+    Button4 = makeButton(single, QStringLiteral("Button4"), QStringLiteral("Nyomtat"),
+                         QStringLiteral("Folyószámla nyomtatóra"));
+    Button6 = makeButton(single, QStringLiteral("Button6"), QStringLiteral("Mégsem"),
+                         QStringLiteral("Kilépés"));
     for (QLineEdit* e : {Edit1, Edit9}) e->setFixedWidth(80);
     for (QLineEdit* e : {Edit3, Edit4}) e->setFixedWidth(90);
 
@@ -101,15 +105,19 @@ TForm24::TForm24(QWidget* parent, UserMessages& messages)
     singleLayout->addLayout(bottom);
     singleLayout->addStretch(1);
 
-    Label12 = makeLabel(group, QStringLiteral("A partner kód kivételével mindent azt az egyedi lapon lévő "), QStringLiteral("Label12"));
+    Label12 = makeLabel(
+        group, QStringLiteral("A partner kód kivételével mindent azt az egyedi lapon lévő "),
+        QStringLiteral("Label12"));
     Label24 = makeLabel(group, QStringLiteral("adattal számolja"), QStringLiteral("Label24"));
-    Label25 = makeLabel(group, QStringLiteral("Kipipált tételek nyomtatása"), QStringLiteral("Label25"));
+    Label25 =
+        makeLabel(group, QStringLiteral("Kipipált tételek nyomtatása"), QStringLiteral("Label25"));
     CheckListBox1 = new QListWidget(group);
     CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
     CheckListBox1->setToolTip(QStringLiteral("Lépcsőházak tól-ig kódjai"));
     Button3 = makeButton(group, QStringLiteral("Button3"), QStringLiteral("Mind "));
     Button5 = makeButton(group, QStringLiteral("Button5"), QStringLiteral("Egyiksem"));
-    Button7 = makeButton(group, QStringLiteral("Button7"), QStringLiteral("Nyomtat"), QStringLiteral("Megjelölt tömb folyószámla nyomtatóra"));
+    Button7 = makeButton(group, QStringLiteral("Button7"), QStringLiteral("Nyomtat"),
+                         QStringLiteral("Megjelölt tömb folyószámla nyomtatóra"));
     Button8 = makeButton(group, QStringLiteral("Button8"), QStringLiteral("Mégsem"));
     auto* groupButtons = new QVBoxLayout;
     for (QPushButton* b : {Button3, Button5}) groupButtons->addWidget(b);
@@ -127,8 +135,10 @@ TForm24::TForm24(QWidget* parent, UserMessages& messages)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
 
-    from_ = new PartnerCodeInput(this, messages_, Button1, Edit1, {Label1, Label2, Label3, Label4}, false, Button6);
-    to_ = new PartnerCodeInput(this, messages_, Button2, Edit9, {Label5, Label9, Label10, Label11}, false, Button6);
+    from_ = new PartnerCodeInput(this, messages_, Button1, Edit1, {Label1, Label2, Label3, Label4},
+                                 false, Button6);
+    to_ = new PartnerCodeInput(this, messages_, Button2, Edit9, {Label5, Label9, Label10, Label11},
+                               false, Button6);
     installDateBox(Edit3, messages_);
     installDateBox(Edit4, messages_, Button4);
     new EnterAsTab(this);
@@ -166,7 +176,8 @@ void TForm24::FormShow() {
     to_->clearLabels();
     Edit3->setText(range.from);
     Edit4->setText(range.to);
-    fillCheckList(CheckListBox1, loadStairwellList(QDir::currentPath(), ListOrder::Sorted, messages_));
+    fillCheckList(CheckListBox1,
+                  loadStairwellList(QDir::currentPath(), ListOrder::Sorted, messages_));
 }
 
 ArrearsKind TForm24::kind() const {
@@ -177,13 +188,14 @@ ArrearsKind TForm24::kind() const {
 
 void TForm24::printList(const ArrearsSummary& summary) {
     showReport(this, data_,
-               arrearsReport(summary, {Edit1->text(), Edit9->text()}, Edit3->text(), Edit4->text(), QDir::currentPath()));
+               arrearsReport(summary, {Edit1->text(), Edit9->text()}, Edit3->text(), Edit4->text(),
+                             QDir::currentPath()));
 }
 
 void TForm24::Button4Click() {
     bool refused = false;
-    const auto s = runArrearsList(data_, messages_, {Edit1->text(), Edit9->text()}, Edit3->text(), Edit4->text(), kind(),
-                                  &refused);
+    const auto s = runArrearsList(data_, messages_, {Edit1->text(), Edit9->text()}, Edit3->text(),
+                                  Edit4->text(), kind(), &refused);
     if (!s) {
         if (refused) (datesInOrder(Edit3->text(), Edit4->text()) ? Edit1 : Edit3)->setFocus();
         return;
@@ -196,7 +208,8 @@ void TForm24::Button7Click() {
         const PartnerRange range = rangeOfLine(line);
         Edit1->setText(range.from);
         Edit9->setText(range.to);
-        const auto s = prepareArrearsList(data_, messages_, range, Edit3->text(), Edit4->text(), kind());
+        const auto s =
+            prepareArrearsList(data_, messages_, range, Edit3->text(), Edit4->text(), kind());
         if (!s) return;
         printList(*s);
     }

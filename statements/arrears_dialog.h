@@ -22,7 +22,7 @@ class PartnerCodeInput;
 
 class TForm24 : public QDialog {
     Q_OBJECT
-public:
+  public:
     TForm24(QWidget* parent, UserMessages& messages);
 
     void FormShow();
@@ -32,7 +32,8 @@ public:
     QTabWidget* PageControl1;
     QPushButton *Button1, *Button2;
     QLineEdit *Edit1, *Edit9, *Edit3, *Edit4;
-    QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label9, *Label10, *Label11, *Label6, *Label7, *Label8;
+    QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label9, *Label10, *Label11, *Label6,
+        *Label7, *Label8;
     QGroupBox* GroupBox1;
     QRadioButton *RadioButton1, *RadioButton2, *RadioButton3;
     QPushButton *Button4, *Button6;
@@ -40,10 +41,10 @@ public:
     QListWidget* CheckListBox1;
     QPushButton *Button3, *Button5, *Button7, *Button8;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     statements::ArrearsKind kind() const;
     // Shows the prepared list; the caller goes on once the preview is closed.
     void printList(const statements::ArrearsSummary& summary);

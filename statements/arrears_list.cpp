@@ -12,9 +12,12 @@ namespace statements {
 
 QString arrearsTitle(ArrearsKind kind) {
     switch (kind) {
-    case ArrearsKind::Overpayment: return QStringLiteral("(Túlfizetéses) ");
-    case ArrearsKind::Arrears: return QStringLiteral("(Hátralékos) ");
-    case ArrearsKind::Both: break;
+        case ArrearsKind::Overpayment:
+            return QStringLiteral("(Túlfizetéses) ");
+        case ArrearsKind::Arrears:
+            return QStringLiteral("(Hátralékos) ");
+        case ArrearsKind::Both:
+            break;
     }
     return QStringLiteral("(Túlfizetéses és hátralékos együtt) ");
 }
@@ -25,10 +28,10 @@ namespace {
 // when the marking failed (its message shown): the lists would then leave partners out.
 bool markPartners(TData& data, UserMessages& messages) {
     try {
-        sql::run(data, QStringLiteral(
-                           "UPDATE munka INNER JOIN (SELECT mPkod AS kod, SUM(mAosszeg) - SUM(mFosszeg) AS diff "
-                           "FROM munka GROUP BY mPkod) s ON s.kod = munka.mPkod "
-                           "SET munka.mTomb = IF(s.diff >= 0, 'T', 'H')"));
+        sql::run(data, QStringLiteral("UPDATE munka INNER JOIN (SELECT mPkod AS kod, SUM(mAosszeg) "
+                                      "- SUM(mFosszeg) AS diff "
+                                      "FROM munka GROUP BY mPkod) s ON s.kod = munka.mPkod "
+                                      "SET munka.mTomb = IF(s.diff >= 0, 'T', 'H')"));
         return true;
     } catch (const DbError&) {
         messages.message(QStringLiteral("Hiba: Új UPDATE munka -ban "));
@@ -38,9 +41,12 @@ bool markPartners(TData& data, UserMessages& messages) {
 
 QString markCondition(ArrearsKind kind) {
     switch (kind) {
-    case ArrearsKind::Overpayment: return QStringLiteral(" WHERE munka.mTomb = 'T'");
-    case ArrearsKind::Arrears: return QStringLiteral(" WHERE munka.mTomb = 'H'");
-    case ArrearsKind::Both: break;
+        case ArrearsKind::Overpayment:
+            return QStringLiteral(" WHERE munka.mTomb = 'T'");
+        case ArrearsKind::Arrears:
+            return QStringLiteral(" WHERE munka.mTomb = 'H'");
+        case ArrearsKind::Both:
+            break;
     }
     return {};
 }
@@ -48,13 +54,14 @@ QString markCondition(ArrearsKind kind) {
 // The list over a work ledger just cleared (or not: cleared false). Any failed step ends the run
 // without a list: half a ledger or unmarked partners would list wrong totals as if they were right.
 std::optional<ArrearsSummary> listAfterClear(TData& data, UserMessages& messages, bool cleared,
-                                             const PartnerRange& partners, const QString& from, const QString& to,
-                                             ArrearsKind kind) {
+                                             const PartnerRange& partners, const QString& from,
+                                             const QString& to, ArrearsKind kind) {
     if (!cleared) {
         messages.message(runFailedText());
         return std::nullopt;
     }
-    if (!fillWorkLedger(data, messages, PartnerFilter::range(partners), from, to)) return std::nullopt;
+    if (!fillWorkLedger(data, messages, PartnerFilter::range(partners), from, to))
+        return std::nullopt;
     if (!markPartners(data, messages)) {
         messages.message(runFailedText());
         return std::nullopt;
@@ -66,40 +73,48 @@ std::optional<ArrearsSummary> listAfterClear(TData& data, UserMessages& messages
     Query& t = data.ZQ90;
     t.close();
     t.setSql(kind == ArrearsKind::Both
-                 ? QStringLiteral("SELECT COALESCE(SUM(mFosszeg), 0) AS sumF, COALESCE(SUM(mAosszeg), 0) AS sumA FROM munka "
+                 ? QStringLiteral("SELECT COALESCE(SUM(mFosszeg), 0) AS sumF, "
+                                  "COALESCE(SUM(mAosszeg), 0) AS sumA FROM munka "
                                   "INNER JOIN oszlopkod ON oszlopkod.oKod = munka.moKod "
                                   "INNER JOIN partner ON partner.pKod = munka.mPkod")
-                 : QStringLiteral("SELECT COALESCE(SUM(mFosszeg), 0) AS sumF, COALESCE(SUM(mAosszeg), 0) AS sumA FROM munka") +
+                 : QStringLiteral("SELECT COALESCE(SUM(mFosszeg), 0) AS sumF, "
+                                  "COALESCE(SUM(mAosszeg), 0) AS sumA FROM munka") +
                        where);
     t.open();
     ArrearsSummary s;
     s.due = t.money(QStringLiteral("sumF"));
     s.paid = t.money(QStringLiteral("sumA"));
     const Money difference = s.due - s.paid;
-    const bool over = kind == ArrearsKind::Overpayment || (kind == ArrearsKind::Both && difference <= Money());
-    s.balanceText = (over ? QStringLiteral("Túlfizetés: ") : QStringLiteral("Hátralék: ")) + fmt::whole(difference);
+    const bool over =
+        kind == ArrearsKind::Overpayment || (kind == ArrearsKind::Both && difference <= Money());
+    s.balanceText = (over ? QStringLiteral("Túlfizetés: ") : QStringLiteral("Hátralék: ")) +
+                    fmt::whole(difference);
     s.title = arrearsTitle(kind);
 
     t.close();
-    t.setSql(QStringLiteral("SELECT partner.*, s.sumF, s.sumA FROM (SELECT mPkod, SUM(mFosszeg) AS sumF, "
-                            "SUM(mAosszeg) AS sumA FROM munka INNER JOIN oszlopkod ON oszlopkod.oKod = munka.moKod") +
+    t.setSql(QStringLiteral(
+                 "SELECT partner.*, s.sumF, s.sumA FROM (SELECT mPkod, SUM(mFosszeg) AS sumF, "
+                 "SUM(mAosszeg) AS sumA FROM munka INNER JOIN oszlopkod ON oszlopkod.oKod = "
+                 "munka.moKod") +
              where +
-             QStringLiteral(" GROUP BY mPkod) s INNER JOIN partner ON partner.pKod = s.mPkod ORDER BY partner.pKod"));
+             QStringLiteral(" GROUP BY mPkod) s INNER JOIN partner ON partner.pKod = s.mPkod ORDER "
+                            "BY partner.pKod"));
     t.open();
     return s;
 }
 
 }  // namespace
 
-std::optional<ArrearsSummary> prepareArrearsList(TData& data, UserMessages& messages, const PartnerRange& partners,
-                                                 const QString& from, const QString& to, ArrearsKind kind) {
+std::optional<ArrearsSummary> prepareArrearsList(TData& data, UserMessages& messages,
+                                                 const PartnerRange& partners, const QString& from,
+                                                 const QString& to, ArrearsKind kind) {
     const bool cleared = clearWorkLedger(data, messages);
     return listAfterClear(data, messages, cleared, partners, from, to, kind);
 }
 
-std::optional<ArrearsSummary> runArrearsList(TData& data, UserMessages& messages, const PartnerRange& partners,
-                                             const QString& from, const QString& to, ArrearsKind kind,
-                                             bool* refused) {
+std::optional<ArrearsSummary> runArrearsList(TData& data, UserMessages& messages,
+                                             const PartnerRange& partners, const QString& from,
+                                             const QString& to, ArrearsKind kind, bool* refused) {
     if (refused) *refused = true;
     const bool cleared = clearWorkLedger(data, messages);
     if (!datesInOrder(from, to)) {

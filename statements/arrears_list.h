@@ -19,8 +19,8 @@ enum class ArrearsKind { Overpayment, Arrears, Both };
 QString arrearsTitle(ArrearsKind kind);
 
 struct ArrearsSummary {
-    Money due;   // v_F: total due of the listed partners
-    Money paid;  // v_A: total paid
+    Money due;            // v_F: total due of the listed partners
+    Money paid;           // v_A: total paid
     QString balanceText;  // v_E: "Túlfizetés: " / "Hátralék: " and due minus paid
     QString title;        // v_melyik
 };
@@ -28,14 +28,16 @@ struct ArrearsSummary {
 // Clears and fills the work ledger for the range, marks every partner, works out the totals over
 // the whole date range and leaves the list rows open in ZQ90 (partner fields, sumF, sumA; by
 // partner code). Nothing when a step failed (its message and runFailedText() shown).
-std::optional<ArrearsSummary> prepareArrearsList(TData& data, UserMessages& messages, const PartnerRange& partners,
-                                                 const QString& from, const QString& to, ArrearsKind kind);
+std::optional<ArrearsSummary> prepareArrearsList(TData& data, UserMessages& messages,
+                                                 const PartnerRange& partners, const QString& from,
+                                                 const QString& to, ArrearsKind kind);
 
 // The single-range run: clears the work ledger, checks the date order and the from partner
 // (message given; nothing when refused or failed, and refused tells which), then prepares the
 // list as above.
-std::optional<ArrearsSummary> runArrearsList(TData& data, UserMessages& messages, const PartnerRange& partners,
-                                             const QString& from, const QString& to, ArrearsKind kind,
+std::optional<ArrearsSummary> runArrearsList(TData& data, UserMessages& messages,
+                                             const PartnerRange& partners, const QString& from,
+                                             const QString& to, ArrearsKind kind,
                                              bool* refused = nullptr);
 
 }  // namespace statements

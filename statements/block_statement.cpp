@@ -14,12 +14,14 @@
 namespace statements {
 
 QString blockCodesMissingText() {
-    return QStringLiteral("A \"tombfoly.txt\" nem olvasható! Az alapértelmezett oszlopkódok szerepelnek.");
+    return QStringLiteral(
+        "A \"tombfoly.txt\" nem olvasható! Az alapértelmezett oszlopkódok szerepelnek.");
 }
 
 QString blockCodesShortText() {
-    return QStringLiteral("A \"tombfoly.txt\" -ben négynél kevesebb sor van! A hiányzó oszlopkódok helyén az "
-                          "alapértelmezettek szerepelnek.");
+    return QStringLiteral(
+        "A \"tombfoly.txt\" -ben négynél kevesebb sor van! A hiányzó oszlopkódok helyén az "
+        "alapértelmezettek szerepelnek.");
 }
 
 BlockCodes readBlockCodes(const QString& workDir, UserMessages* messages) {
@@ -47,24 +49,30 @@ namespace {
 void bindRange(Query& q, const PartnerRange& partners, const QString& from, const QString& to) {
     q.bindText(QStringLiteral("p1"), partners.from);
     q.bindText(QStringLiteral("p2"), partners.to);
-    if (const auto d = fmt::parseDate(from)) q.bindDate(QStringLiteral("p3"), *d);
-    else q.bindText(QStringLiteral("p3"), from);
-    if (const auto d = fmt::parseDate(to)) q.bindDate(QStringLiteral("p4"), *d);
-    else q.bindText(QStringLiteral("p4"), to);
+    if (const auto d = fmt::parseDate(from))
+        q.bindDate(QStringLiteral("p3"), *d);
+    else
+        q.bindText(QStringLiteral("p3"), from);
+    if (const auto d = fmt::parseDate(to))
+        q.bindDate(QStringLiteral("p4"), *d);
+    else
+        q.bindText(QStringLiteral("p4"), to);
 }
 
 }  // namespace
 
-BlockFigures computeBlockFigures(TData& data, const PartnerRange& partners, const QString& from, const QString& to,
-                                 const BlockCodes& codes) {
+BlockFigures computeBlockFigures(TData& data, const PartnerRange& partners, const QString& from,
+                                 const QString& to, const BlockCodes& codes) {
     BlockFigures f;
     // The charges in one pass: the code range and the two single codes, over the whole range.
     Query q(data, QStringLiteral("blockCharges"));
-    q.setSql(QStringLiteral(
-        "SELECT COALESCE(SUM(CASE WHEN eoKod >= :p5 AND eoKod <= :p6 THEN eFosszeg ELSE 0 END), 0) AS sum_eF, "
-        "COALESCE(SUM(CASE WHEN eoKod = :p7 THEN eFosszeg ELSE 0 END), 0) AS sum_U, "
-        "COALESCE(SUM(CASE WHEN eoKod = :p8 THEN eFosszeg ELSE 0 END), 0) AS sum_F "
-        "FROM eloiras WHERE (ePkod >= :p1 AND ePkod <= :p2) AND (eKkelt >= :p3 AND eKkelt <= :p4)"));
+    q.setSql(
+        QStringLiteral("SELECT COALESCE(SUM(CASE WHEN eoKod >= :p5 AND eoKod <= :p6 THEN eFosszeg "
+                       "ELSE 0 END), 0) AS sum_eF, "
+                       "COALESCE(SUM(CASE WHEN eoKod = :p7 THEN eFosszeg ELSE 0 END), 0) AS sum_U, "
+                       "COALESCE(SUM(CASE WHEN eoKod = :p8 THEN eFosszeg ELSE 0 END), 0) AS sum_F "
+                       "FROM eloiras WHERE (ePkod >= :p1 AND ePkod <= :p2) AND (eKkelt >= :p3 AND "
+                       "eKkelt <= :p4)"));
     bindRange(q, partners, from, to);
     q.bindText(QStringLiteral("p5"), codes.first);
     q.bindText(QStringLiteral("p6"), codes.last);
@@ -77,7 +85,8 @@ BlockFigures computeBlockFigures(TData& data, const PartnerRange& partners, cons
 
     q.close();
     q.setSql(QStringLiteral(
-        "SELECT COALESCE(SUM(tAosszeg), 0) AS sum_tA FROM tetelek INNER JOIN fej ON fej.fBszam = tetelek.tBszam "
+        "SELECT COALESCE(SUM(tAosszeg), 0) AS sum_tA FROM tetelek INNER JOIN fej ON fej.fBszam = "
+        "tetelek.tBszam "
         "WHERE (tPkod >= :p1 AND tPkod <= :p2) AND (fKkelt >= :p3 AND fKkelt <= :p4) "
         "AND (toKod >= :p5 AND toKod <= :p6)"));
     bindRange(q, partners, from, to);
@@ -87,8 +96,10 @@ BlockFigures computeBlockFigures(TData& data, const PartnerRange& partners, cons
     f.paid = q.money(QStringLiteral("sum_tA"));
 
     Query p(data, QStringLiteral("blockPartners"));
-    p.setSql(QStringLiteral("SELECT COALESCE(SUM(pm2), 0) AS sum_m2, COALESCE(SUM(pFeluj * pm2), 0) * :p3 AS sum_F, "
-                            "COALESCE(SUM(pUzem * pm2), 0) * :p3 AS sum_U FROM partner WHERE pKod >= :p1 AND pKod <= :p2"));
+    p.setSql(QStringLiteral(
+        "SELECT COALESCE(SUM(pm2), 0) AS sum_m2, COALESCE(SUM(pFeluj * pm2), 0) * :p3 AS sum_F, "
+        "COALESCE(SUM(pUzem * pm2), 0) * :p3 AS sum_U FROM partner WHERE pKod >= :p1 AND pKod <= "
+        ":p2"));
     p.bindText(QStringLiteral("p1"), partners.from);
     p.bindText(QStringLiteral("p2"), partners.to);
     p.bindInt(QStringLiteral("p3"), monthsCovered(from, to));
@@ -99,8 +110,9 @@ BlockFigures computeBlockFigures(TData& data, const PartnerRange& partners, cons
     return f;
 }
 
-bool writeBlockGroup(TData& data, UserMessages& messages, const QVector<PartnerRange>& ranges, const QString& from,
-                     const QString& to, const BlockCodes& codes, BlockGroupLine* last) {
+bool writeBlockGroup(TData& data, UserMessages& messages, const QVector<PartnerRange>& ranges,
+                     const QString& from, const QString& to, const BlockCodes& codes,
+                     BlockGroupLine* last) {
     // The listing of an earlier run no longer stands once nf is emptied.
     data.ZQ81.close();
     sql::run(data, QStringLiteral("DELETE FROM nf"));
@@ -114,11 +126,14 @@ bool writeBlockGroup(TData& data, UserMessages& messages, const QVector<PartnerR
         const FrameOutcome outcome = runFramed(data, messages, frame, [&] {
             // The figures go in as numbers: a text with a decimal comma would lose its fraction.
             Query q(data, QStringLiteral("blockLine"));
-            q.setSql(QStringLiteral("INSERT INTO nf (nEredeti, nSzoveg, nF11, nF12, nF13, nF14, nF15, nF16, nF17, nA18) "
-                                    "VALUES (:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10)"));
+            q.setSql(
+                QStringLiteral("INSERT INTO nf (nEredeti, nSzoveg, nF11, nF12, nF13, nF14, nF15, "
+                               "nF16, nF17, nA18) "
+                               "VALUES (:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10)"));
             q.bindText(QStringLiteral("p1"), range.from);
             q.bindText(QStringLiteral("p2"), range.to);
-            const Money amounts[] = {f.charged, f.paid, f.balance(), f.operatingCharged, f.renovationCharged};
+            const Money amounts[] = {f.charged, f.paid, f.balance(), f.operatingCharged,
+                                     f.renovationCharged};
             for (int i = 0; i < 5; ++i) q.bindMoney(QStringLiteral("p%1").arg(i + 3), amounts[i]);
             q.bindFloat(QStringLiteral("p8"), f.blockOperating);
             q.bindFloat(QStringLiteral("p9"), f.blockRenovation);

@@ -47,8 +47,8 @@ struct BlockFigures {
     Money balance() const { return paid - charged; }
 };
 
-BlockFigures computeBlockFigures(TData& data, const PartnerRange& partners, const QString& from, const QString& to,
-                                 const BlockCodes& codes);
+BlockFigures computeBlockFigures(TData& data, const PartnerRange& partners, const QString& from,
+                                 const QString& to, const BlockCodes& codes);
 
 // The group print's data: empties nf, writes one line per range (in the order given) and opens
 // the lines in ZQ81 by from code. A failed line is announced and the other lines still go in,
@@ -57,7 +57,8 @@ struct BlockGroupLine {
     PartnerRange range;
     BlockFigures figures;
 };
-bool writeBlockGroup(TData& data, UserMessages& messages, const QVector<PartnerRange>& ranges, const QString& from,
-                     const QString& to, const BlockCodes& codes, BlockGroupLine* last = nullptr);
+bool writeBlockGroup(TData& data, UserMessages& messages, const QVector<PartnerRange>& ranges,
+                     const QString& from, const QString& to, const BlockCodes& codes,
+                     BlockGroupLine* last = nullptr);
 
 }  // namespace statements

@@ -79,7 +79,8 @@ TForm22::TForm22(QWidget* parent, UserMessages& messages)
     Edit6 = figureBox(GroupBox1, "Edit6");
     Edit13 = figureBox(GroupBox1, "Edit13");
     auto* g1 = new QGridLayout(GroupBox1);
-    g1->addWidget(makeLabel(GroupBox1, QStringLiteral("Oszlopkódja"), QStringLiteral("Label10")), 0, 0);
+    g1->addWidget(makeLabel(GroupBox1, QStringLiteral("Oszlopkódja"), QStringLiteral("Label10")), 0,
+                  0);
     auto* codeRange = new QHBoxLayout;
     codeRange->addWidget(Edit14);
     codeRange->addWidget(makeLabel(GroupBox1, QStringLiteral("-tól"), QStringLiteral("Label11")));
@@ -87,7 +88,8 @@ TForm22::TForm22(QWidget* parent, UserMessages& messages)
     codeRange->addWidget(makeLabel(GroupBox1, QStringLiteral("-ig"), QStringLiteral("Label19")));
     g1->addLayout(codeRange, 0, 1, 1, 2);
     row(g1, 1, makeLabel(GroupBox1, QStringLiteral("Előírás"), QStringLiteral("Label13")), Edit5);
-    row(g1, 2, makeLabel(GroupBox1, QStringLiteral("Teljesítés"), QStringLiteral("Label14")), Edit6);
+    row(g1, 2, makeLabel(GroupBox1, QStringLiteral("Teljesítés"), QStringLiteral("Label14")),
+        Edit6);
     row(g1, 3, makeLabel(GroupBox1, QStringLiteral("Egyenleg"), QStringLiteral("Label20")), Edit13);
 
     GroupBox2 = new QGroupBox(QStringLiteral("Üzemeltetés"), single);
@@ -114,12 +116,15 @@ TForm22::TForm22(QWidget* parent, UserMessages& messages)
     Edit9 = figureBox(GroupBox4, "Edit9");
     auto* g4 = new QGridLayout(GroupBox4);
     row(g4, 0, makeLabel(GroupBox4, QStringLiteral("Üzemelés"), QStringLiteral("Label3")), Edit18);
-    row(g4, 1, makeLabel(GroupBox4, QStringLiteral("Felújítás"), QStringLiteral("Label18")), Edit10);
+    row(g4, 1, makeLabel(GroupBox4, QStringLiteral("Felújítás"), QStringLiteral("Label18")),
+        Edit10);
     row(g4, 2, makeLabel(GroupBox4, QStringLiteral("Területe"), QStringLiteral("Label17")), Edit9,
         makeLabel(GroupBox4, QStringLiteral("m2"), QStringLiteral("Label23")));
 
-    Button3 = makeButton(single, QStringLiteral("Button3"), QStringLiteral("Lekérdez"), QStringLiteral("Folyószámla készítés"));
-    Button6 = makeButton(single, QStringLiteral("Button6"), QStringLiteral("Mégsem"), QStringLiteral("Kilépés"));
+    Button3 = makeButton(single, QStringLiteral("Button3"), QStringLiteral("Lekérdez"),
+                         QStringLiteral("Folyószámla készítés"));
+    Button6 = makeButton(single, QStringLiteral("Button6"), QStringLiteral("Mégsem"),
+                         QStringLiteral("Kilépés"));
 
     auto* partners = new QGridLayout;
     partners->addWidget(Button1, 0, 0);
@@ -156,16 +161,20 @@ TForm22::TForm22(QWidget* parent, UserMessages& messages)
     singleLayout->addLayout(buttons);
 
     auto* groupLayout = new QVBoxLayout(group);
-    groupLayout->addWidget(makeLabel(group, QStringLiteral("A partner kód kivételével mindent azt az egyedi lapon lévő "),
-                                     QStringLiteral("Label4")));
-    groupLayout->addWidget(makeLabel(group, QStringLiteral("adattal számolja"), QStringLiteral("Label24")));
-    groupLayout->addWidget(makeLabel(group, QStringLiteral("Kipipált tételek nyomtatása"), QStringLiteral("Label25")));
+    groupLayout->addWidget(makeLabel(
+        group, QStringLiteral("A partner kód kivételével mindent azt az egyedi lapon lévő "),
+        QStringLiteral("Label4")));
+    groupLayout->addWidget(
+        makeLabel(group, QStringLiteral("adattal számolja"), QStringLiteral("Label24")));
+    groupLayout->addWidget(
+        makeLabel(group, QStringLiteral("Kipipált tételek nyomtatása"), QStringLiteral("Label25")));
     CheckListBox1 = new QListWidget(group);
     CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
     CheckListBox1->setToolTip(QStringLiteral("Lépcsőházak tól-ig kódjai"));
     Button4 = makeButton(group, QStringLiteral("Button4"), QStringLiteral("Mind "));
     Button5 = makeButton(group, QStringLiteral("Button5"), QStringLiteral("Egyiksem"));
-    Button7 = makeButton(group, QStringLiteral("Button7"), QStringLiteral("Nyomtat"), QStringLiteral("Megjelölt tömb folyószámla nyomtatóra"));
+    Button7 = makeButton(group, QStringLiteral("Button7"), QStringLiteral("Nyomtat"),
+                         QStringLiteral("Megjelölt tömb folyószámla nyomtatóra"));
     Button8 = makeButton(group, QStringLiteral("Button8"), QStringLiteral("Mégsem"));
     auto* groupButtons = new QVBoxLayout;
     groupButtons->addWidget(Button4);
@@ -181,8 +190,10 @@ TForm22::TForm22(QWidget* parent, UserMessages& messages)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
 
-    from_ = new PartnerCodeInput(this, messages_, Button1, Edit1, {Label1, Label2, nullptr, nullptr}, true, Button6);
-    to_ = new PartnerCodeInput(this, messages_, Button2, Edit2, {nullptr, Label9, nullptr, nullptr}, true, Button6);
+    from_ = new PartnerCodeInput(this, messages_, Button1, Edit1,
+                                 {Label1, Label2, nullptr, nullptr}, true, Button6);
+    to_ = new PartnerCodeInput(this, messages_, Button2, Edit2, {nullptr, Label9, nullptr, nullptr},
+                               true, Button6);
     installDateBox(Edit3, messages_);
     installDateBox(Edit4, messages_, Button3);
     for (QLineEdit* e : {Edit14, Edit15, Edit16, Edit17})
@@ -194,7 +205,8 @@ TForm22::TForm22(QWidget* parent, UserMessages& messages)
     connect(Button5, &QPushButton::clicked, this, [this] { setAllChecked(CheckListBox1, false); });
     connect(Button6, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button8, &QPushButton::clicked, this, &QDialog::reject);
-    for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4}) connect(e, &QLineEdit::textChanged, this, &TForm22::Edit1Change);
+    for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4})
+        connect(e, &QLineEdit::textChanged, this, &TForm22::Edit1Change);
     setTabOrder(Button1, Edit1);
     setTabOrder(Edit1, Button2);
     setTabOrder(Button2, Edit2);
@@ -217,7 +229,8 @@ void TForm22::FormShow() {
     Edit3->setText(range.from);
     Edit4->setText(range.to);
     for (QLabel* l : {Label1, Label2, Label9}) l->clear();
-    fillCheckList(CheckListBox1, loadStairwellList(QDir::currentPath(), ListOrder::Sorted, messages_));
+    fillCheckList(CheckListBox1,
+                  loadStairwellList(QDir::currentPath(), ListOrder::Sorted, messages_));
     const BlockCodes c = readBlockCodes(QDir::currentPath(), &messages_);
     Edit14->setText(c.first);
     Edit15->setText(c.last);
@@ -225,7 +238,9 @@ void TForm22::FormShow() {
     Edit17->setText(c.renovation);
 }
 
-BlockCodes TForm22::codes() const { return {Edit14->text(), Edit15->text(), Edit16->text(), Edit17->text()}; }
+BlockCodes TForm22::codes() const {
+    return {Edit14->text(), Edit15->text(), Edit16->text(), Edit17->text()};
+}
 
 void TForm22::showFigures(const BlockFigures& f) {
     const QSignalBlocker b1(Edit1), b2(Edit2);
@@ -254,14 +269,16 @@ void TForm22::Button3Click() {
             e->setFocus();
             return;
         }
-    showFigures(computeBlockFigures(data_, {Edit1->text(), Edit2->text()}, Edit3->text(), Edit4->text(), codes()));
+    showFigures(computeBlockFigures(data_, {Edit1->text(), Edit2->text()}, Edit3->text(),
+                                    Edit4->text(), codes()));
 }
 
 void TForm22::Button7Click() {
     QVector<PartnerRange> ranges;
     for (const QString& line : checkedLines(CheckListBox1)) ranges << rangeOfLine(line);
     BlockGroupLine last;
-    const bool done = writeBlockGroup(data_, messages_, ranges, Edit3->text(), Edit4->text(), codes(), &last);
+    const bool done =
+        writeBlockGroup(data_, messages_, ranges, Edit3->text(), Edit4->text(), codes(), &last);
     if (!ranges.isEmpty()) {
         // The single page shows the last line, as a run of it would.
         Edit1->setText(last.range.from);
@@ -269,7 +286,8 @@ void TForm22::Button7Click() {
         showFigures(last.figures);
     }
     if (!done) return;
-    showReport(this, data_, blockReport(Edit3->text(), Edit4->text(), codes(), QDir::currentPath()));
+    showReport(this, data_,
+               blockReport(Edit3->text(), Edit4->text(), codes(), QDir::currentPath()));
 }
 
 void TForm22::Edit1Change() {

@@ -21,7 +21,7 @@ class PartnerCodeInput;
 
 class TForm22 : public QDialog {
     Q_OBJECT
-public:
+  public:
     TForm22(QWidget* parent, UserMessages& messages);
 
     void FormShow();
@@ -40,10 +40,10 @@ public:
     QListWidget* CheckListBox1;
     QPushButton *Button4, *Button5, *Button7, *Button8;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     statements::BlockCodes codes() const;
     void showFigures(const statements::BlockFigures& f);
     TData& data_;

@@ -9,23 +9,31 @@
 namespace statements {
 
 QString balanceText(const Money& balance) {
-    return (balance >= Money() ? QStringLiteral("Túlfizetés: ") : QStringLiteral("Hátralék: ")) + fmt::whole(balance);
+    return (balance >= Money() ? QStringLiteral("Túlfizetés: ") : QStringLiteral("Hátralék: ")) +
+           fmt::whole(balance);
 }
 
-QString PartnerStatement::dueText() const { return fmt::whole(due); }
-QString PartnerStatement::paidText() const { return fmt::whole(paid); }
-QString PartnerStatement::balanceFigure() const { return fmt::whole(balance()); }
+QString PartnerStatement::dueText() const {
+    return fmt::whole(due);
+}
+QString PartnerStatement::paidText() const {
+    return fmt::whole(paid);
+}
+QString PartnerStatement::balanceFigure() const {
+    return fmt::whole(balance());
+}
 
 void openStatementRows(TData& data) {
     Query& q = data.ZQ90;
     q.close();
-    q.setSql(QStringLiteral("SELECT * FROM munka INNER JOIN oszlopkod ON oszlopkod.oKod = munka.moKod "
-                            "INNER JOIN partner ON partner.pKod = munka.mPkod ORDER BY mKkelt, moKod, mID"));
+    q.setSql(QStringLiteral(
+        "SELECT * FROM munka INNER JOIN oszlopkod ON oszlopkod.oKod = munka.moKod "
+        "INNER JOIN partner ON partner.pKod = munka.mPkod ORDER BY mKkelt, moKod, mID"));
     q.open();
 }
 
-PartnerStatement runPartnerStatement(TData& data, UserMessages& messages, const QString& partner, const QString& from,
-                                     const QString& to) {
+PartnerStatement runPartnerStatement(TData& data, UserMessages& messages, const QString& partner,
+                                     const QString& from, const QString& to) {
     PartnerStatement s;
     if (!datesInOrder(from, to)) {
         messages.message(datesOutOfOrderText());
@@ -57,7 +65,9 @@ PartnerStatement runPartnerStatement(TData& data, UserMessages& messages, const 
     openStatementRows(data);
     // Totals over every row, also those whose column code is not registered.
     Query t(data, QStringLiteral("statementTotals"));
-    t.setSql(QStringLiteral("SELECT COALESCE(SUM(mFosszeg), 0) AS Felso, COALESCE(SUM(mAosszeg), 0) AS also FROM munka"));
+    t.setSql(
+        QStringLiteral("SELECT COALESCE(SUM(mFosszeg), 0) AS Felso, COALESCE(SUM(mAosszeg), 0) AS "
+                       "also FROM munka"));
     t.open();
     s.due = t.money(QStringLiteral("Felso"));
     s.paid = t.money(QStringLiteral("also"));

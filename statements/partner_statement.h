@@ -18,8 +18,8 @@ struct PartnerStatement {
     enum class Refusal { None, DatesOutOfOrder, UnknownPartner, FillEnded };
     Refusal refusal = Refusal::None;
     QString owner, address, area;  // the partner's name, flat address and floor area
-    Money due;   // sum of the upper amounts
-    Money paid;  // sum of the lower amounts
+    Money due;                     // sum of the upper amounts
+    Money paid;                    // sum of the lower amounts
     Money balance() const { return paid - due; }
     QString dueText() const;
     QString paidText() const;
@@ -35,7 +35,7 @@ void openStatementRows(TData& data);
 // Checks the dates and the partner (message given on refusal), refills the work ledger for the
 // partner and leaves the rows open in ZQ90. A refusal changes nothing; a failed step of the fill
 // (FillEnded, its messages shown) gives no figures.
-PartnerStatement runPartnerStatement(TData& data, UserMessages& messages, const QString& partner, const QString& from,
-                                     const QString& to);
+PartnerStatement runPartnerStatement(TData& data, UserMessages& messages, const QString& partner,
+                                     const QString& from, const QString& to);
 
 }  // namespace statements

@@ -13,13 +13,13 @@
 #include "work_ledger.h"
 
 #include <QDir>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 using namespace statements;
@@ -63,8 +63,8 @@ TForm21::TForm21(QWidget* parent, UserMessages& messages)
     Edit4 = makeEdit(this, QStringLiteral("Edit4"), 10);
     DBGrid1 = new DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBNavigator1 =
-        new DBNavigator(this, DBNavigator::First | DBNavigator::Prior | DBNavigator::Next | DBNavigator::Last);
+    DBNavigator1 = new DBNavigator(
+        this, DBNavigator::First | DBNavigator::Prior | DBNavigator::Next | DBNavigator::Last);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     Edit5 = makeEdit(this, QStringLiteral("Edit5"));
     Edit6 = makeEdit(this, QStringLiteral("Edit6"));
@@ -77,9 +77,12 @@ TForm21::TForm21(QWidget* parent, UserMessages& messages)
         e->setAlignment(Qt::AlignRight);
         e->setFixedWidth(110);
     }
-    Button3 = makeButton(this, QStringLiteral("Button3"), QStringLiteral("Lekérdez"), QStringLiteral("Folyószámla készítés"));
-    Button4 = makeButton(this, QStringLiteral("Button4"), QStringLiteral("Nyomtat"), QStringLiteral("Folyószámla nyomtatóra"));
-    Button6 = makeButton(this, QStringLiteral("Button6"), QStringLiteral("Mégsem"), QStringLiteral("Kilépés"));
+    Button3 = makeButton(this, QStringLiteral("Button3"), QStringLiteral("Lekérdez"),
+                         QStringLiteral("Folyószámla készítés"));
+    Button4 = makeButton(this, QStringLiteral("Button4"), QStringLiteral("Nyomtat"),
+                         QStringLiteral("Folyószámla nyomtatóra"));
+    Button6 = makeButton(this, QStringLiteral("Button6"), QStringLiteral("Mégsem"),
+                         QStringLiteral("Kilépés"));
     Edit1->setFixedWidth(80);
     Edit3->setFixedWidth(90);
     Edit4->setFixedWidth(90);
@@ -118,7 +121,8 @@ TForm21::TForm21(QWidget* parent, UserMessages& messages)
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(totals);
 
-    partner_ = new PartnerCodeInput(this, messages_, Button1, Edit1, {Label1, Label2, Label3, Label4}, true, Button6);
+    partner_ = new PartnerCodeInput(this, messages_, Button1, Edit1,
+                                    {Label1, Label2, Label3, Label4}, true, Button6);
     installDateBox(Edit3, messages_);
     installDateBox(Edit4, messages_, Button3);
     new EnterAsTab(this);
@@ -127,7 +131,8 @@ TForm21::TForm21(QWidget* parent, UserMessages& messages)
     connect(Button3, &QPushButton::clicked, this, &TForm21::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &TForm21::Button4Click);
     connect(Button6, &QPushButton::clicked, this, &QDialog::reject);
-    for (QLineEdit* e : {Edit1, Edit3, Edit4}) connect(e, &QLineEdit::textChanged, this, &TForm21::Edit1Change);
+    for (QLineEdit* e : {Edit1, Edit3, Edit4})
+        connect(e, &QLineEdit::textChanged, this, &TForm21::Edit1Change);
     setTabOrder(Button1, Edit1);
     setTabOrder(Edit1, Edit3);
     setTabOrder(Edit3, Edit4);
@@ -171,12 +176,20 @@ void TForm21::setBalanceColour(bool negative) {
 }
 
 void TForm21::Button3Click() {
-    const PartnerStatement s = runPartnerStatement(data_, messages_, Edit1->text(), Edit3->text(), Edit4->text());
+    const PartnerStatement s =
+        runPartnerStatement(data_, messages_, Edit1->text(), Edit3->text(), Edit4->text());
     switch (s.refusal) {
-    case PartnerStatement::Refusal::DatesOutOfOrder: Edit3->setFocus(); return;
-    case PartnerStatement::Refusal::UnknownPartner: Edit1->setFocus(); return;
-    case PartnerStatement::Refusal::FillEnded: Edit1Change(); return;  // no figures from half a ledger
-    case PartnerStatement::Refusal::None: break;
+        case PartnerStatement::Refusal::DatesOutOfOrder:
+            Edit3->setFocus();
+            return;
+        case PartnerStatement::Refusal::UnknownPartner:
+            Edit1->setFocus();
+            return;
+        case PartnerStatement::Refusal::FillEnded:
+            Edit1Change();
+            return;  // no figures from half a ledger
+        case PartnerStatement::Refusal::None:
+            break;
     }
     {
         // Filling the boxes is not a change of the inputs.
@@ -193,7 +206,9 @@ void TForm21::Button3Click() {
 }
 
 void TForm21::Button4Click() {
-    showReport(this, data_, partnerStatementReport(last_, lastPartner_, Edit3->text(), Edit4->text(), QDir::currentPath()));
+    showReport(this, data_,
+               partnerStatementReport(last_, lastPartner_, Edit3->text(), Edit4->text(),
+                                      QDir::currentPath()));
 }
 
 void TForm21::Edit1Change() {

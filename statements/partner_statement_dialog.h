@@ -1,4 +1,5 @@
-// TForm21 "Partner folyószámla": one partner's account statement for a date range, shown and printed.
+// TForm21 "Partner folyószámla": one partner's account statement for a date range, shown and
+// printed.
 #pragma once
 
 #include "partner_statement.h"
@@ -19,7 +20,7 @@ class PartnerCodeInput;
 
 class TForm21 : public QDialog {
     Q_OBJECT
-public:
+  public:
     TForm21(QWidget* parent, UserMessages& messages);
 
     void FormShow();
@@ -36,10 +37,10 @@ public:
     QLineEdit *Edit5, *Edit6, *Edit7;
     QPushButton *Button3, *Button4, *Button6;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void setBalanceColour(bool negative);
     TData& data_;
     UserMessages& messages_;

@@ -12,9 +12,15 @@
 
 namespace statements {
 
-PartnerCodeInput::PartnerCodeInput(QWidget* form, UserMessages& messages, QPushButton* button, QLineEdit* edit,
-                                   Labels labels, bool checkWhenButtonLeft, QPushButton* cancel)
-    : QObject(form), form_(form), messages_(messages), edit_(edit), labels_(labels), cancel_(cancel) {
+PartnerCodeInput::PartnerCodeInput(QWidget* form, UserMessages& messages, QPushButton* button,
+                                   QLineEdit* edit, Labels labels, bool checkWhenButtonLeft,
+                                   QPushButton* cancel)
+    : QObject(form),
+      form_(form),
+      messages_(messages),
+      edit_(edit),
+      labels_(labels),
+      cancel_(cancel) {
     installDigitFilter(edit);
     QObject::connect(button, &QPushButton::clicked, this, [this] { pick(); });
     new DoubleClickWatcher(edit, [this] { pick(); });
@@ -37,7 +43,9 @@ static void describe(const PartnerCodeInput::Labels& l, const lookup::PartnerDes
     if (l.persons) l.persons->setText(d.residents);
 }
 
-void PartnerCodeInput::pick() { describe(labels_, pickPartner(form_, messages_, edit_)); }
+void PartnerCodeInput::pick() {
+    describe(labels_, pickPartner(form_, messages_, edit_));
+}
 
 bool PartnerCodeInput::check() {
     const auto d = checkPartnerBox(edit_, CodeCheck::Announced, messages_);
@@ -45,7 +53,9 @@ bool PartnerCodeInput::check() {
     return d.has_value();
 }
 
-void PartnerCodeInput::clearLabels() { describe(labels_, {}); }
+void PartnerCodeInput::clearLabels() {
+    describe(labels_, {});
+}
 
 void installDateBox(QLineEdit* edit, UserMessages& messages, QWidget* focusAfter) {
     installDateFilter(edit);
@@ -72,7 +82,8 @@ QStringList checkedLines(const QListWidget* list) {
 }
 
 void setAllChecked(QListWidget* list, bool checked) {
-    for (int i = 0; i < list->count(); ++i) list->item(i)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
 
 }  // namespace statements

@@ -19,22 +19,22 @@ namespace statements {
 // check is not made when the focus goes to the dialog's cancel button, so the dialog can
 // always be closed.
 class PartnerCodeInput : public QObject {
-public:
+  public:
     struct Labels {
         QLabel* name = nullptr;
         QLabel* address = nullptr;
         QLabel* area = nullptr;     // floor area and " m2"
         QLabel* persons = nullptr;  // persons and " fő"
     };
-    PartnerCodeInput(QWidget* form, UserMessages& messages, QPushButton* button, QLineEdit* edit, Labels labels,
-                     bool checkWhenButtonLeft, QPushButton* cancel);
+    PartnerCodeInput(QWidget* form, UserMessages& messages, QPushButton* button, QLineEdit* edit,
+                     Labels labels, bool checkWhenButtonLeft, QPushButton* cancel);
     // The picker: the box gets the chosen code and the focus, the labels its details.
     void pick();
     // The check on leaving: false (message, focus back, labels kept) for an unknown code.
     bool check();
     void clearLabels();
 
-private:
+  private:
     void leave();
     QWidget* form_;
     UserMessages& messages_;

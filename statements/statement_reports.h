@@ -12,8 +12,9 @@ namespace statements {
 
 // "Folyoszla.frf" over the statement rows (frDBDataSet2); v_F, v_A, v_E as shown after the run,
 // the dates as typed, and the partner and cooperative for the heading.
-inline report::ReportRequest partnerStatementReport(const PartnerStatement& s, const QString& partner,
-                                                    const QString& from, const QString& to, const QString& workDir) {
+inline report::ReportRequest partnerStatementReport(const PartnerStatement& s,
+                                                    const QString& partner, const QString& from,
+                                                    const QString& to, const QString& workDir) {
     report::ReportRequest r;
     r.templateName = QStringLiteral("Folyoszla.frf");
     r.variables.set(QStringLiteral("v_F"), s.dueText());
@@ -30,8 +31,9 @@ inline report::ReportRequest partnerStatementReport(const PartnerStatement& s, c
 }
 
 // "FolyoszlaT.frf" over the list rows (frDBDataSet2).
-inline report::ReportRequest arrearsReport(const ArrearsSummary& s, const PartnerRange& partners, const QString& from,
-                                           const QString& to, const QString& workDir) {
+inline report::ReportRequest arrearsReport(const ArrearsSummary& s, const PartnerRange& partners,
+                                           const QString& from, const QString& to,
+                                           const QString& workDir) {
     report::ReportRequest r;
     r.templateName = QStringLiteral("FolyoszlaT.frf");
     // The report engine lays out numbers as doubles.
@@ -49,8 +51,8 @@ inline report::ReportRequest arrearsReport(const ArrearsSummary& s, const Partne
 
 // "CsopTomb.frf" over the group lines in nf (frDBDataSet1), printed landscape; the code
 // variables are named after the default codes and carry the codes used.
-inline report::ReportRequest blockReport(const QString& from, const QString& to, const BlockCodes& codes,
-                                         const QString& workDir) {
+inline report::ReportRequest blockReport(const QString& from, const QString& to,
+                                         const BlockCodes& codes, const QString& workDir) {
     report::ReportRequest r;
     r.templateName = QStringLiteral("CsopTomb.frf");
     r.landscape = true;

@@ -14,10 +14,15 @@
 
 namespace statements {
 
-QString datesOutOfOrderText() { return QStringLiteral("Kezdő dátum nagyobb a vég dátumnál!"); }
-QString unknownPartnerText() { return QStringLiteral("Nincs ilyen partnerkód!"); }
+QString datesOutOfOrderText() {
+    return QStringLiteral("Kezdő dátum nagyobb a vég dátumnál!");
+}
+QString unknownPartnerText() {
+    return QStringLiteral("Nincs ilyen partnerkód!");
+}
 QString runFailedText() {
-    return QStringLiteral("A futás egy hiba miatt megszakadt, eredmény nem készült. Kérem, próbálja újra!");
+    return QStringLiteral(
+        "A futás egy hiba miatt megszakadt, eredmény nem készült. Kérem, próbálja újra!");
 }
 
 DateRange defaultDateRange(const QString& today) {
@@ -25,9 +30,13 @@ DateRange defaultDateRange(const QString& today) {
     return {year + QStringLiteral(".01.01"), year + QStringLiteral(".12.31")};
 }
 
-bool datesInOrder(const QString& from, const QString& to) { return fmt::compareDateTexts(from, to) <= 0; }
+bool datesInOrder(const QString& from, const QString& to) {
+    return fmt::compareDateTexts(from, to) <= 0;
+}
 
-bool partnerExists(TData& data, const QString& code) { return lookup::partnerCount(data, code) > 0; }
+bool partnerExists(TData& data, const QString& code) {
+    return lookup::partnerCount(data, code) > 0;
+}
 
 bool clearWorkLedger(TData& data, UserMessages& messages) {
     try {
@@ -75,7 +84,8 @@ FrameOutcome copyIntoWorkLedger(TData& data, UserMessages& messages, const QStri
 bool copyLinesAndCharges(TData& data, UserMessages& messages, const QString& linesInsert,
                          const QString& chargesInsert, const std::function<void(Query&)>& bind) {
     const FrameOutcome lines =
-        copyIntoWorkLedger(data, messages, linesInsert, bind, QStringLiteral("Hiba: Az INSERT tetelek -böl -> munka -ba "),
+        copyIntoWorkLedger(data, messages, linesInsert, bind,
+                           QStringLiteral("Hiba: Az INSERT tetelek -böl -> munka -ba "),
                            QStringLiteral("Hiba a tetelek-böl insert munka -ba!"), OnFailure::GoOn);
     // After a failed voucher-line copy the charges are still copied, so that every failure of
     // the fill is reported at once; the run has no result either way.
@@ -84,34 +94,44 @@ bool copyLinesAndCharges(TData& data, UserMessages& messages, const QString& lin
             ? FrameOutcome::Ended
             : copyIntoWorkLedger(data, messages, chargesInsert, bind,
                                  QStringLiteral("Hiba: Az INSERT eloiras -ból -> munka -ba "),
-                                 QStringLiteral("Hiba a eloiras-ból insert munka -ba!"), OnFailure::GoOn);
+                                 QStringLiteral("Hiba a eloiras-ból insert munka -ba!"),
+                                 OnFailure::GoOn);
     if (lines == FrameOutcome::Committed && charges == FrameOutcome::Committed) return true;
     messages.message(runFailedText());
     return false;
 }
 
-bool fillWorkLedger(TData& data, UserMessages& messages, const PartnerFilter& partners, const QString& from,
-                    const QString& to) {
+bool fillWorkLedger(TData& data, UserMessages& messages, const PartnerFilter& partners,
+                    const QString& from, const QString& to) {
     // A single partner is the range from its code to its code: the same rows, one statement.
     // Several ranges (a whole cooperative's stairwells) are read through the period's headers,
     // once; a single range through its partners' lines. The server picks the charges' index.
     const bool several = !partners.more.isEmpty();
-    const QString into = partners.sums ? QStringLiteral("INSERT INTO munka (mFosszeg, mAosszeg, mPkod) ")
-                                       : QStringLiteral("INSERT INTO munka (mBszam, mKkelt, moKod, mFosszeg, mAosszeg, mPkod) ");
+    const QString into =
+        partners.sums
+            ? QStringLiteral("INSERT INTO munka (mFosszeg, mAosszeg, mPkod) ")
+            : QStringLiteral(
+                  "INSERT INTO munka (mBszam, mKkelt, moKod, mFosszeg, mAosszeg, mPkod) ");
     const QString lines =
         into +
-        (partners.sums ? QStringLiteral("SELECT SUM(tFosszeg), SUM(tAosszeg), tPkod ")
-                       : QStringLiteral("SELECT tBszam, fKkelt, toKod, tFosszeg, tAosszeg, tPkod ")) +
-        (several ? QStringLiteral("FROM fej STRAIGHT_JOIN tetelek ON tetelek.tBszam = fej.fBszam WHERE ")
-                 : QStringLiteral("FROM tetelek INNER JOIN fej ON fej.fBszam = tetelek.tBszam WHERE ")) +
-        partnerCondition(QStringLiteral("tPkod"), partners) + QStringLiteral(" AND ((fKkelt >= :p3) AND (fKkelt <= :p4))") +
+        (partners.sums
+             ? QStringLiteral("SELECT SUM(tFosszeg), SUM(tAosszeg), tPkod ")
+             : QStringLiteral("SELECT tBszam, fKkelt, toKod, tFosszeg, tAosszeg, tPkod ")) +
+        (several ? QStringLiteral(
+                       "FROM fej STRAIGHT_JOIN tetelek ON tetelek.tBszam = fej.fBszam WHERE ")
+                 : QStringLiteral(
+                       "FROM tetelek INNER JOIN fej ON fej.fBszam = tetelek.tBszam WHERE ")) +
+        partnerCondition(QStringLiteral("tPkod"), partners) +
+        QStringLiteral(" AND ((fKkelt >= :p3) AND (fKkelt <= :p4))") +
         (partners.sums ? QStringLiteral(" GROUP BY tPkod") : QString());
     const QString charges =
         into +
-        (partners.sums ? QStringLiteral("SELECT SUM(eFosszeg), SUM(eAosszeg), ePkod ")
-                       : QStringLiteral("SELECT eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod ")) +
+        (partners.sums
+             ? QStringLiteral("SELECT SUM(eFosszeg), SUM(eAosszeg), ePkod ")
+             : QStringLiteral("SELECT eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod ")) +
         QStringLiteral("FROM eloiras WHERE ") +
-        partnerCondition(QStringLiteral("ePkod"), partners) + QStringLiteral(" AND ((eKkelt >= :p3) AND (eKkelt <= :p4))") +
+        partnerCondition(QStringLiteral("ePkod"), partners) +
+        QStringLiteral(" AND ((eKkelt >= :p3) AND (eKkelt <= :p4))") +
         (partners.sums ? QStringLiteral(" GROUP BY ePkod") : QString());
     const auto bind = [&](Query& q) {
         q.bindText(QStringLiteral("p1"), partners.from);

@@ -21,8 +21,8 @@ class UserMessages;
 namespace statements {
 
 // The message texts the statement dialogs share.
-QString datesOutOfOrderText();   // "Kezdő dátum nagyobb a vég dátumnál!"
-QString unknownPartnerText();    // "Nincs ilyen partnerkód!"
+QString datesOutOfOrderText();  // "Kezdő dátum nagyobb a vég dátumnál!"
+QString unknownPartnerText();   // "Nincs ilyen partnerkód!"
 
 struct DateRange {
     QString from;
@@ -67,8 +67,8 @@ bool clearWorkLedger(TData& data, UserMessages& messages);
 // announced and rolled back and the other half still runs, but a ledger with a half missing
 // is no ground for a result: true only when both halves went in. On false the failure's own
 // message and then runFailedText() have been shown.
-bool fillWorkLedger(TData& data, UserMessages& messages, const PartnerFilter& partners, const QString& from,
-                    const QString& to);
+bool fillWorkLedger(TData& data, UserMessages& messages, const PartnerFilter& partners,
+                    const QString& from, const QString& to);
 
 // The frame of every copy into munka: the insert (its parameters bound by bind) in a transaction
 // of its own that reads without locking the books. A failed insert shows failedText and is

@@ -126,9 +126,9 @@ std::optional<Header> loadByNumber(TData& data, const QString& number) {
     q.bindText(QStringLiteral("p1"), number);
     q.open();
     if (q.isEmpty()) return std::nullopt;
-    return Header{q.text(QStringLiteral("fID")),       q.text(QStringLiteral("fBszam")),
-                  q.text(QStringLiteral("fEredeti")),  q.text(QStringLiteral("fSzoveg")),
-                  q.text(QStringLiteral("fTkelt")),    q.text(QStringLiteral("fKkelt")),
+    return Header{q.text(QStringLiteral("fID")),      q.text(QStringLiteral("fBszam")),
+                  q.text(QStringLiteral("fEredeti")), q.text(QStringLiteral("fSzoveg")),
+                  q.text(QStringLiteral("fTkelt")),   q.text(QStringLiteral("fKkelt")),
                   q.text(QStringLiteral("fRkelt"))};
 }
 

@@ -80,8 +80,8 @@ LineRefusal checkLine(TData& data, UserMessages& messages, const Line& l) {
         return refuse(LineRefusal::NotConfirmed, "Nincs kiválasztva az oszlopkód!");
     if (l.amount.isEmpty()) return refuse(LineRefusal::NoAmount, "Nincs összeg megadva!");
     // Too large first: a typed number beyond what an amount holds is refused, not a fault.
-    if (const QString big =
-            storable::amountRefusal(QStringLiteral("Az összeg"), l.amount, storable::kLargestAmount);
+    if (const QString big = storable::amountRefusal(QStringLiteral("Az összeg"), l.amount,
+                                                    storable::kLargestAmount);
         !big.isEmpty()) {
         messages.message(big);
         return LineRefusal::TooLarge;

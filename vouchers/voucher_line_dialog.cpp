@@ -193,8 +193,8 @@ void TForm10::checkPartner() {
 }
 
 vouchers::Line TForm10::line() const {
-    return {Edit4->text(), Edit5->text(), Edit1->text(),
-            Edit6->text(), Edit7->text(), Edit2->text(), draftKey_};
+    return {Edit4->text(), Edit5->text(), Edit1->text(), Edit6->text(),
+            Edit7->text(), Edit2->text(), draftKey_};
 }
 
 void TForm10::Button2Click() {

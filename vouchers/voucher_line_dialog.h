@@ -49,6 +49,6 @@ class TForm10 : public QDialog {
     TData& data_;
     UserMessages& messages_;
     vouchers::Draft& draft_;
-    QString draftKey_;  // the draft line being changed
+    QString draftKey_;     // the draft line being changed
     bool saving_ = false;  // the save's checks place the focus themselves
 };

@@ -130,7 +130,8 @@ void openVoucher(TData& data, const QString& number) {
     q.close();
     q.setSql(QStringLiteral(
         "SELECT fBszam, fRkelt, fTkelt, fKkelt, fEredeti, fSzoveg, toKod, tFosszeg, tAosszeg, tPkod"
-        " FROM fej LEFT JOIN tetelek ON tetelek.tBszam = fej.fBszam WHERE fBszam = :p1 ORDER BY tID"));
+        " FROM fej LEFT JOIN tetelek ON tetelek.tBszam = fej.fBszam WHERE fBszam = :p1 ORDER BY "
+        "tID"));
     q.bindText(QStringLiteral("p1"), number);
     q.open();
 }
@@ -138,9 +139,9 @@ void openVoucher(TData& data, const QString& number) {
 PrintTotals printTotals(TData& data) {
     Query& q = data.ZQ21;
     q.close();
-    q.setSql(QStringLiteral(
-        "SELECT tBszam, SUM(tFosszeg) AS Fossz, SUM(tAosszeg) AS Aossz "
-        "FROM tetelek WHERE tBszam = :p1 GROUP BY tBszam"));
+    q.setSql(
+        QStringLiteral("SELECT tBszam, SUM(tFosszeg) AS Fossz, SUM(tAosszeg) AS Aossz "
+                       "FROM tetelek WHERE tBszam = :p1 GROUP BY tBszam"));
     q.bindText(QStringLiteral("p1"), currentNumber(data));
     q.open();
     if (q.isEmpty()) return {};

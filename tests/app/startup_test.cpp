@@ -1,12 +1,12 @@
 // Start-up: the splash, the database block and its failure box, the one-user hold, the formats,
 // the caption rule and the main menu.
+#include "startup.h"
 #include "about_box.h"
 #include "database_session.h"
 #include "main_window.h"
 #include "menu_commands.h"
 #include "schema.h"
 #include "site_settings.h"
-#include "startup.h"
 #include "test_database.h"
 #include "user_messages.h"
 
@@ -29,7 +29,8 @@ DatabaseTarget externalTarget(const QString& database = QStringLiteral("lirabo")
 }
 
 struct StartUp {
-    explicit StartUp(DatabaseTarget target) : session(std::move(target)), window(session, data, messages, dir.path()) {}
+    explicit StartUp(DatabaseTarget target)
+        : session(std::move(target)), window(session, data, messages, dir.path()) {}
     ~StartUp() { session.close(data); }
     bool run() { return window.FormCreate(); }
 
@@ -41,7 +42,7 @@ struct StartUp {
 };
 
 class Startup : public DbTest {
-protected:
+  protected:
     void SetUp() override {
         DbTest::SetUp();
         TForm1::splashMilliseconds = 10;
@@ -55,10 +56,12 @@ TEST(CaptionRule, VersionTextAndCaption) {
     EXPECT_EQ(startup::versionText(V{1, 5, 0, 0}, V{1, 5, 0, 0}), QStringLiteral("1.05"));
     EXPECT_EQ(startup::versionText(V{2, 3, 0, 0}, V{2, 11, 0, 0}), QStringLiteral("2.011"));
     EXPECT_EQ(startup::versionText(std::nullopt, std::nullopt), QString());
-    EXPECT_EQ(startup::mainCaption(QStringLiteral("1.05")), QStringLiteral("Vaduzivevudo      Ver.: 1.05   2010"));
+    EXPECT_EQ(startup::mainCaption(QStringLiteral("1.05")),
+              QStringLiteral("Vaduzivevudo      Ver.: 1.05   2010"));
     EXPECT_EQ(startup::mainCaption(QString()), QStringLiteral("Vaduzivevudo      Ver.:    2010"));
     // The build's own version information is 1.5.0.0.
-    EXPECT_EQ(startup::versionText(startup::programFileVersion(), startup::programProductVersion()), QStringLiteral("1.05"));
+    EXPECT_EQ(startup::versionText(startup::programFileVersion(), startup::programProductVersion()),
+              QStringLiteral("1.05"));
 }
 
 TEST(Splash, CaptionTimerAndCooperative) {
@@ -87,8 +90,10 @@ TEST_F(Startup, ServerUnreachableShowsTheFailureBoxAndEnds) {
     EXPECT_FALSE(start.run());
     ASSERT_EQ(start.messages.texts, QStringList{startup::failureText()});
     EXPECT_EQ(startup::failureText().split(QLatin1Char('\n')).size(), 6);
-    EXPECT_TRUE(startup::failureText().startsWith(QStringLiteral("A MySQL adatbáziskezelöt nem találja.\n")));
-    EXPECT_FALSE(start.messages.details.first().isEmpty()) << "the error's own text goes to the detail";
+    EXPECT_TRUE(startup::failureText().startsWith(
+        QStringLiteral("A MySQL adatbáziskezelöt nem találja.\n")));
+    EXPECT_FALSE(start.messages.details.first().isEmpty())
+        << "the error's own text goes to the detail";
     EXPECT_FALSE(start.window.isVisible());
     // The formats are set whether or not the database block succeeded.
     EXPECT_DOUBLE_EQ(QLocale().toDouble(QStringLiteral("12,5")), 12.5);
@@ -97,7 +102,8 @@ TEST_F(Startup, ServerUnreachableShowsTheFailureBoxAndEnds) {
 TEST_F(Startup, OneMissingTableShowsTheSameBox) {
     TestDatabase& db = TestDatabase::get();
     db.admin(QStringLiteral("DROP DATABASE IF EXISTS hianyos"));
-    db.admin(QStringLiteral("CREATE DATABASE hianyos CHARACTER SET latin2 COLLATE latin2_hungarian_ci"));
+    db.admin(
+        QStringLiteral("CREATE DATABASE hianyos CHARACTER SET latin2 COLLATE latin2_hungarian_ci"));
     db.admin(QStringLiteral("GRANT ALL PRIVILEGES ON hianyos.* TO 'lirabo'@'localhost'"));
     {
         TData other;
@@ -125,12 +131,14 @@ TEST_F(Startup, SecondProgramOnTheSameBooksIsRefused) {
 }
 
 TEST_F(Startup, TheStartRemovesWhatAnInterruptedOpeningLeft) {
-    const QStringList tables{QStringLiteral("eloiras_uj"), QStringLiteral("nyitas_uj"), QStringLiteral("eloiras_regi"),
-                             QStringLiteral("nyitas_regi")};
+    const QStringList tables{QStringLiteral("eloiras_uj"), QStringLiteral("nyitas_uj"),
+                             QStringLiteral("eloiras_regi"), QStringLiteral("nyitas_regi")};
     for (const QString& t : tables)
-        data().execute(QStringLiteral("CREATE TABLE %1 LIKE %2").arg(t, t.section(QLatin1Char('_'), 0, 0)));
+        data().execute(
+            QStringLiteral("CREATE TABLE %1 LIKE %2").arg(t, t.section(QLatin1Char('_'), 0, 0)));
     const QString find = QStringLiteral(
-        "SELECT table_name FROM information_schema.tables WHERE table_schema = DATABASE() AND table_name IN "
+        "SELECT table_name FROM information_schema.tables WHERE table_schema = DATABASE() AND "
+        "table_name IN "
         "('eloiras_uj', 'nyitas_uj', 'eloiras_regi', 'nyitas_regi')");
     ASSERT_EQ(rows(find).size(), 4);
     {
@@ -153,36 +161,51 @@ TEST_F(Startup, CaptionAndMenu) {
     ASSERT_NE(bar, nullptr);
     QStringList top;
     for (QAction* a : bar->actions()) top << a->objectName() + QLatin1Char('=') + a->text();
-    EXPECT_EQ(top, (QStringList{QStringLiteral("Folyszmla1=Folyószámla"), QStringLiteral("Knyvels1=Könyvelés"),
-                                QStringLiteral("Felads1=Vaduzivevudo"), QStringLiteral("Listk1=Listák"),
-                                QStringLiteral("Naplfknyv1=OTP"), QStringLiteral("Partner1=Partner"),
-                                QStringLiteral("Oszlopkd1=Oszlopkód"), QStringLiteral("Elrs1=Előírás"),
-                                QStringLiteral("Nyits1=Nyitás"), QStringLiteral("Kilps1=Kilépés")}));
+    EXPECT_EQ(
+        top,
+        (QStringList{QStringLiteral("Folyszmla1=Folyószámla"), QStringLiteral("Knyvels1=Könyvelés"),
+                     QStringLiteral("Felads1=Vaduzivevudo"), QStringLiteral("Listk1=Listák"),
+                     QStringLiteral("Naplfknyv1=OTP"), QStringLiteral("Partner1=Partner"),
+                     QStringLiteral("Oszlopkd1=Oszlopkód"), QStringLiteral("Elrs1=Előírás"),
+                     QStringLiteral("Nyits1=Nyitás"), QStringLiteral("Kilps1=Kilépés")}));
     struct Sub {
         const char* parent;
         QStringList items;
     };
     const Sub subs[] = {
-        {"Folyszmla1", {QStringLiteral("Partnerenknti1=Partner folyószámla"), QStringLiteral("Tmb1=Tömb folyószámla"),
-                        QStringLiteral("Bank1=Bank, pénztár egyenleg"), QStringLiteral("Tlfizetshtralk1=Túlfizetés/hátralék")}},
+        {"Folyszmla1",
+         {QStringLiteral("Partnerenknti1=Partner folyószámla"),
+          QStringLiteral("Tmb1=Tömb folyószámla"), QStringLiteral("Bank1=Bank, pénztár egyenleg"),
+          QStringLiteral("Tlfizetshtralk1=Túlfizetés/hátralék")}},
         {"Listk1", {QStringLiteral("IgenNem1=Igen/Nem"), QStringLiteral("Felszlts1=Felszólítás")}},
         {"Naplfknyv1", {QStringLiteral("Felads2=Elküld"), QStringLiteral("Knyvel1=Bekönyvel")}},
-        {"Elrs1", {QStringLiteral("Sablon1=Havi előírás sablon"), QStringLiteral("Elrs2=Előírások")}},
+        {"Elrs1",
+         {QStringLiteral("Sablon1=Havi előírás sablon"), QStringLiteral("Elrs2=Előírások")}},
     };
     for (const Sub& s : subs) {
         QAction* parent = start.window.menuItem(QString::fromUtf8(s.parent));
         ASSERT_NE(parent, nullptr);
         ASSERT_NE(parent->menu(), nullptr);
         QStringList items;
-        for (QAction* a : parent->menu()->actions()) items << a->objectName() + QLatin1Char('=') + a->text();
+        for (QAction* a : parent->menu()->actions())
+            items << a->objectName() + QLatin1Char('=') + a->text();
         EXPECT_EQ(items, s.items) << s.parent;
     }
     // An entry is enabled exactly when its dialog exists.
-    const char* handlers[][2] = {{"Partnerenknti1", "Partnerenknti1Click"}, {"Tmb1", "Tmb1Click"}, {"Bank1", "Bank1Click"},
-                                 {"Tlfizetshtralk1", "Tlfizetshtralk1Click"}, {"Knyvels1", "Knyvels1Click"},
-                                 {"Felads1", "Felads1Click"}, {"IgenNem1", "IgenNem1Click"}, {"Felszlts1", "Felszlts1Click"},
-                                 {"Felads2", "Felads2Click"}, {"Knyvel1", "Knyvel1Click"}, {"Partner1", "Partner1Click"},
-                                 {"Oszlopkd1", "Oszlopkd1Click"}, {"Sablon1", "Sablon1Click"}, {"Elrs2", "Elrs2Click"},
+    const char* handlers[][2] = {{"Partnerenknti1", "Partnerenknti1Click"},
+                                 {"Tmb1", "Tmb1Click"},
+                                 {"Bank1", "Bank1Click"},
+                                 {"Tlfizetshtralk1", "Tlfizetshtralk1Click"},
+                                 {"Knyvels1", "Knyvels1Click"},
+                                 {"Felads1", "Felads1Click"},
+                                 {"IgenNem1", "IgenNem1Click"},
+                                 {"Felszlts1", "Felszlts1Click"},
+                                 {"Felads2", "Felads2Click"},
+                                 {"Knyvel1", "Knyvel1Click"},
+                                 {"Partner1", "Partner1Click"},
+                                 {"Oszlopkd1", "Oszlopkd1Click"},
+                                 {"Sablon1", "Sablon1Click"},
+                                 {"Elrs2", "Elrs2Click"},
                                  {"Nyits1", "Nyits1Click"}};
     for (const auto& h : handlers)
         EXPECT_EQ(start.window.menuItem(QString::fromUtf8(h[0]))->isEnabled(),

@@ -233,7 +233,9 @@ TEST_F(ChargeDialogs, TemplateListGeneratesDatesAndPostsAMonth) {
                               "Módosít", "Töröl",         "Mégsem"};
     for (size_t i = 0; i < std::size(row); ++i) {
         EXPECT_EQ(row[i]->text(), QString::fromUtf8(captions[i]));
-        if (i > 0) EXPECT_LT(row[i - 1]->x(), row[i]->x()) << captions[i];
+        if (i > 0) {
+            EXPECT_LT(row[i - 1]->x(), row[i]->x()) << captions[i];
+        }
     }
     EXPECT_EQ(header(list.DBGrid1, 0), QStringLiteral("Előírás száma"));
     EXPECT_EQ(header(list.DBGrid1, 8), QStringLiteral("Tulaj.neve"));

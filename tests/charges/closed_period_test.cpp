@@ -40,10 +40,10 @@ class ClosedPeriod : public DbTest {
     int addVoucher(const QString& number, const QString& date, int amount,
                    const QString& partner = QStringLiteral("100001"),
                    const QString& other = QStringLiteral("100002")) {
-        return cli(&runVoucherAdd, {"--number", number, "--performed", date, "--settled", date,
-                                    "--text", "befizetés", "--line",
-                                    QStringLiteral("f011:%1:%2").arg(amount).arg(partner),
-                                    "--line", QStringLiteral("a021:%1:%2").arg(amount).arg(other)});
+        return cli(&runVoucherAdd,
+                   {"--number", number, "--performed", date, "--settled", date, "--text",
+                    "befizetés", "--line", QStringLiteral("f011:%1:%2").arg(amount).arg(partner),
+                    "--line", QStringLiteral("a021:%1:%2").arg(amount).arg(other)});
     }
     // A charge on the upper side; its key, empty when refused.
     QString addCharge(const QString& date, int amount,
@@ -84,8 +84,9 @@ TEST_F(ClosedPeriod, EditsDatedBeforeTheLastOpeningAreRefusedAndChangeNothing) {
     const QString openingCharge =
         rows(QStringLiteral("SELECT eID FROM eloiras WHERE eBszam = 'NY' AND ePkod = '100001'"))
             .value(0);
-    load(QStringLiteral("INSERT INTO meloiras (lBszam, lKkelt, loKod, lFosszeg, lPkod) VALUES "
-                        "('9', '2023.12.01', 'a021', 10, '100001');"));
+    load(
+        QStringLiteral("INSERT INTO meloiras (lBszam, lKkelt, loKod, lFosszeg, lPkod) VALUES "
+                       "('9', '2023.12.01', 'a021', 10, '100001');"));
     const QStringList before = books();
 
     struct Case {
@@ -97,25 +98,39 @@ TEST_F(ClosedPeriod, EditsDatedBeforeTheLastOpeningAreRefusedAndChangeNothing) {
     const QString openingText = QStringLiteral(
         "Ez a tétel a(z) 2024.01.01 nyitás nyitó előírása. Előbb vonja vissza a nyitást.");
     const Case cases[] = {
-        {"a voucher settled before", &runVoucherAdd,
+        {"a voucher settled before",
+         &runVoucherAdd,
          {"--number", "3", "--performed", "2023.12.30", "--settled", "2023.12.30", "--text", "t",
           "--line", "f011:5:100001", "--line", "a021:5:100002"},
          kClosed2024},
-        {"an amount changed", &runVoucherChange,
-         {"1", "--line", "f011:400:100001", "--line", "a021:400:100002"}, kClosed2024},
-        {"a line moved to another partner", &runVoucherChange,
-         {"1", "--line", "f011:300:100003", "--line", "a021:300:100002"}, kClosed2024},
-        {"moved out of the closed period", &runVoucherChange,
-         {"1", "--performed", "2024.01.05", "--settled", "2024.01.05"}, kClosed2024},
-        {"moved into it", &runVoucherChange,
-         {"2", "--performed", "2023.12.29", "--settled", "2023.12.29"}, kClosed2024},
+        {"an amount changed",
+         &runVoucherChange,
+         {"1", "--line", "f011:400:100001", "--line", "a021:400:100002"},
+         kClosed2024},
+        {"a line moved to another partner",
+         &runVoucherChange,
+         {"1", "--line", "f011:300:100003", "--line", "a021:300:100002"},
+         kClosed2024},
+        {"moved out of the closed period",
+         &runVoucherChange,
+         {"1", "--performed", "2024.01.05", "--settled", "2024.01.05"},
+         kClosed2024},
+        {"moved into it",
+         &runVoucherChange,
+         {"2", "--performed", "2023.12.29", "--settled", "2023.12.29"},
+         kClosed2024},
         {"a voucher deleted", &runVoucherDelete, {"1"}, kClosed2024},
-        {"a charge dated before", &runChargeAdd,
+        {"a charge dated before",
+         &runChargeAdd,
          {"--date", "2023.12.31", "--code", "a021", "--amount", "5", "--partner", "100001"},
          kClosed2024},
-        {"a charge moved into it", &runChargeChange,
-         {openingCharge, "--date", "2023.12.31"}, openingText},
-        {"the opening's charge changed", &runChargeChange, {openingCharge, "--amount", "1"},
+        {"a charge moved into it",
+         &runChargeChange,
+         {openingCharge, "--date", "2023.12.31"},
+         openingText},
+        {"the opening's charge changed",
+         &runChargeChange,
+         {openingCharge, "--amount", "1"},
          openingText},
         {"the opening's charge deleted", &runChargeDelete, {openingCharge}, openingText},
         {"a template dated before posted", &runChargesPost, {}, kClosed2024},
@@ -154,13 +169,14 @@ TEST_F(ClosedPeriod, UndoBringsTheReplacedChargesBackExactlyAndKeepsTheNewYears)
     // The open period moves on: a new charge, one kept charge of 2024 changed, one deleted.
     const QString added = addCharge("2024.02.01", 11);
     ASSERT_FALSE(added.isEmpty());
-    const QString kept = rows(QStringLiteral("SELECT eID FROM eloiras WHERE eBszam = '8'")).value(0);
+    const QString kept =
+        rows(QStringLiteral("SELECT eID FROM eloiras WHERE eBszam = '8'")).value(0);
     ASSERT_EQ(cli(&runChargeChange, {kept, "--amount", "10"}), 0);
     ASSERT_EQ(cli(&runChargeDelete,
                   {rows(QStringLiteral("SELECT eID FROM eloiras WHERE eBszam = '9'")).value(0)}),
               0);
-    const QStringList newYear = rows(QStringLiteral(
-        "SELECT * FROM eloiras WHERE eBszam <> 'NY' ORDER BY eID"));
+    const QStringList newYear =
+        rows(QStringLiteral("SELECT * FROM eloiras WHERE eBszam <> 'NY' ORDER BY eID"));
 
     // Back one opening: the charges of 2023 as the first opening left them, then back to the
     // charges as booked. The open period's charges stay as they are now.
@@ -285,7 +301,8 @@ TEST_F(ClosedPeriod, BalancesFromTheLastOpeningAreEverythingEverBookedOverRandom
             QStringList want;
             for (const auto& [partner, sum] : expected)
                 want << QStringLiteral("%1|%2.0000").arg(partner).arg(sum);
-            const QString from = openings.isEmpty() ? QStringLiteral("1900.01.01") : openings.last();
+            const QString from =
+                openings.isEmpty() ? QStringLiteral("1900.01.01") : openings.last();
             const QStringList got = rows(
                 QStringLiteral(
                     "SELECT p, CAST(SUM(b) AS CHAR) FROM ("
@@ -316,9 +333,10 @@ TEST_F(ClosedPeriod, BalancesFromTheLastOpeningAreEverythingEverBookedOverRandom
                 if (lines.count(partner)) want += lines.at(partner);
             for (const auto& [key, charge] : charges)
                 if (charge.first == partner) want += charge.second;
-            EXPECT_EQ(rows(QStringLiteral(
-                          "SELECT CAST(COALESCE(SUM(mFosszeg - mAosszeg), 0) AS SIGNED) FROM munka")),
-                      QStringList{QString::number(want)})
+            EXPECT_EQ(
+                rows(QStringLiteral(
+                    "SELECT CAST(COALESCE(SUM(mFosszeg - mAosszeg), 0) AS SIGNED) FROM munka")),
+                QStringList{QString::number(want)})
                 << "seed " << seed << ", partner " << partner.toStdString();
         }
     }

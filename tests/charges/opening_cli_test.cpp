@@ -130,9 +130,9 @@ TEST_F(OpeningCli, TheOpeningAndItsUndoNeedNoMoreThanTheDocumentedRights) {
     TestDatabase& db = TestDatabase::get();
     db.admin(QStringLiteral("DROP USER IF EXISTS 'vzclerk'@'localhost'"));
     db.admin(QStringLiteral("CREATE USER 'vzclerk'@'localhost' IDENTIFIED BY 'titok'"));
-    db.admin(QStringLiteral(
-        "GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, ALTER, INDEX, "
-        "CREATE TEMPORARY TABLES ON lirabo.* TO 'vzclerk'@'localhost'"));
+    db.admin(
+        QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, ALTER, INDEX, "
+                       "CREATE TEMPORARY TABLES ON lirabo.* TO 'vzclerk'@'localhost'"));
     load(QStringLiteral(
         "INSERT INTO oszlopkod (oKod) VALUES ('a07001'), ('a07002');"
         "INSERT INTO partner (pKod) VALUES ('000100'), ('000200');"
@@ -154,14 +154,14 @@ TEST_F(OpeningCli, TheOpeningAndItsUndoNeedNoMoreThanTheDocumentedRights) {
                                   dir.filePath(QStringLiteral("work"))} +
                       command);
     };
-    EXPECT_EQ(asClerk({QStringLiteral("opening"), QStringLiteral("--date"),
-                       QStringLiteral("2011.01.01"), QStringLiteral("--number"),
-                       QStringLiteral("NY"), QStringLiteral("--over-code"),
-                       QStringLiteral("a07001"), QStringLiteral("--arrears-code"),
-                       QStringLiteral("a07002"), QStringLiteral("--from-partner"),
-                       QStringLiteral("000100"), QStringLiteral("--to-partner"),
-                       QStringLiteral("000200")}),
-              0);
+    EXPECT_EQ(
+        asClerk({QStringLiteral("opening"), QStringLiteral("--date"), QStringLiteral("2011.01.01"),
+                 QStringLiteral("--number"), QStringLiteral("NY"), QStringLiteral("--over-code"),
+                 QStringLiteral("a07001"), QStringLiteral("--arrears-code"),
+                 QStringLiteral("a07002"), QStringLiteral("--from-partner"),
+                 QStringLiteral("000100"), QStringLiteral("--to-partner"),
+                 QStringLiteral("000200")}),
+        0);
     EXPECT_EQ(rows(QStringLiteral("SELECT eBszam, ePkod FROM eloiras ORDER BY ePkod")),
               (QStringList{"NY|000100", "NY|000200"}));
     EXPECT_EQ(asClerk({QStringLiteral("opening"), QStringLiteral("undo")}), 0);

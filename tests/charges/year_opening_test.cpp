@@ -214,11 +214,11 @@ TEST_F(YearOpening, InputsAreCheckedBeforeAnythingChanges) {
         inputs(QStringLiteral("2011.01.01"), QStringLiteral("100101"), QStringLiteral("101428")));
     EXPECT_EQ(r.status, RunStatus::Refused);
     EXPECT_EQ(r.refused, OpeningField::None);
-    EXPECT_EQ(messages.texts,
-              (QStringList{
-                  QStringLiteral("4 partner a tartományon kívül: egyenlegük nem kerül át"),
-                  QStringLiteral(
-                      "A(z) 2011.01.01 nyitás 2 partner előírását cseréli le. Folytatja?")}));
+    EXPECT_EQ(
+        messages.texts,
+        (QStringList{
+            QStringLiteral("4 partner a tartományon kívül: egyenlegük nem kerül át"),
+            QStringLiteral("A(z) 2011.01.01 nyitás 2 partner előírását cseréli le. Folytatja?")}));
 
     EXPECT_EQ(books(), before);
     EXPECT_EQ(rows(QStringLiteral("SELECT mBszam FROM munka")), QStringList{"régi"});

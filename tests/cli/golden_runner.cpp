@@ -42,7 +42,9 @@ QStringList splitCommand(const QString& line) {
     return out;
 }
 
-QString normalise(QString s) { return s.replace(QLatin1String("\r\n"), QLatin1String("\n")); }
+QString normalise(QString s) {
+    return s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
 
 }  // namespace
 
@@ -62,7 +64,8 @@ int main(int argc, char** argv) {
     QStringList order;
     QString current;
     QStringList lines = QString::fromUtf8(caseFile.readAll()).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();  // the file's final line break
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();  // the file's final line break
     for (const QString& line : lines) {
         if (line.startsWith(QLatin1String("=== "))) {
             current = line.mid(4).trimmed();
@@ -75,7 +78,8 @@ int main(int argc, char** argv) {
 
     TestDatabase& db = TestDatabase::get();
     db.cleanTables();
-    if (sections.contains(QStringLiteral("fixture"))) db.load(sections.value(QStringLiteral("fixture")));
+    if (sections.contains(QStringLiteral("fixture")))
+        db.load(sections.value(QStringLiteral("fixture")));
 
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/vzw-XXXXXX"));
     const QString workDir = work.path();
@@ -99,7 +103,8 @@ int main(int argc, char** argv) {
     }
     const QString out = normalise(QString::fromUtf8(p.readAllStandardOutput()));
     const QString errText = normalise(QString::fromUtf8(p.readAllStandardError()));
-    const int expectedExit = sections.value(QStringLiteral("exit"), QStringLiteral("0")).trimmed().toInt();
+    const int expectedExit =
+        sections.value(QStringLiteral("exit"), QStringLiteral("0")).trimmed().toInt();
     auto expect = [&](const QString& name) {
         return normalise(sections.value(name)).replace(QLatin1String("{WORKDIR}"), workDir);
     };
@@ -109,11 +114,16 @@ int main(int argc, char** argv) {
         ok = false;
     }
     if (out != expect(QStringLiteral("stdout"))) {
-        err << "stdout differs.\n--- expected\n" << expect(QStringLiteral("stdout")) << "--- got\n" << out << "---\n";
+        err << "stdout differs.\n--- expected\n"
+            << expect(QStringLiteral("stdout")) << "--- got\n"
+            << out << "---\n";
         ok = false;
     }
-    if (sections.contains(QStringLiteral("stderr")) && errText != expect(QStringLiteral("stderr"))) {
-        err << "stderr differs.\n--- expected\n" << expect(QStringLiteral("stderr")) << "--- got\n" << errText << "---\n";
+    if (sections.contains(QStringLiteral("stderr")) &&
+        errText != expect(QStringLiteral("stderr"))) {
+        err << "stderr differs.\n--- expected\n"
+            << expect(QStringLiteral("stderr")) << "--- got\n"
+            << errText << "---\n";
         ok = false;
     }
     if (!ok) err << "stderr of the run:\n" << errText << '\n';

@@ -164,7 +164,8 @@ TEST_F(CollectionBooking, RefusalsStoreNothing) {
          BookingRefusal::BadSettled, QStringLiteral("Hibás dátum!")},
         {[](BookingRequest& r) { r.list = {}; }, BookingRefusal::NoList, noListText()},
         {[](BookingRequest& r) { r.reference = QStringLiteral("OTP 5 €"); },
-         BookingRefusal::BadReference, QStringLiteral("A hivatkozás: a(z) € karakter nem tárolható.")},
+         BookingRefusal::BadReference,
+         QStringLiteral("A hivatkozás: a(z) € karakter nem tárolható.")},
         {[](BookingRequest& r) { r.text = QString(46, QLatin1Char('x')); }, BookingRefusal::BadText,
          QStringLiteral("A szöveg legfeljebb 45 karakter lehet.")},
         // The list is checked again: an edited one is not booked.

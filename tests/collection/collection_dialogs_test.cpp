@@ -42,17 +42,20 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 }
 
 QString item(int sequence, qint64 amount, const QString& partner, QChar status) {
-    QString line = itemRecord(sequence, {partner, amount, QStringLiteral("1177301611111111"), QStringLiteral("Kiss Anna"), {}});
+    QString line = itemRecord(
+        sequence,
+        {partner, amount, QStringLiteral("1177301611111111"), QStringLiteral("Kiss Anna"), {}});
     line[126] = status;
     return line;
 }
 
 // The returned list of the two partners: 12500 accepted, 3000 refused; value date in May.
 QByteArray returnedList(const QStringList& extraItems = {}) {
-    const QStringList records = QStringList{headerRecord(BankSettings{}, QDate(2010, 4, 27), QDate(2010, 5, 3)),
-                                            item(1, 12500, QStringLiteral("100701"), QLatin1Char('1')),
-                                            item(2, 3000, QStringLiteral("100702"), QLatin1Char('0'))} +
-                                extraItems + QStringList{trailerRecord(BankSettings{}, QDate(2010, 4, 27), 2, 15500)};
+    const QStringList records =
+        QStringList{headerRecord(BankSettings{}, QDate(2010, 4, 27), QDate(2010, 5, 3)),
+                    item(1, 12500, QStringLiteral("100701"), QLatin1Char('1')),
+                    item(2, 3000, QStringLiteral("100702"), QLatin1Char('0'))} +
+        extraItems + QStringList{trailerRecord(BankSettings{}, QDate(2010, 4, 27), 2, 15500)};
     return *encodeRecords(records);
 }
 
@@ -77,7 +80,8 @@ class CollectionDialogs : public DbTest {
     }
     void writeOtp() {
         writeFile(work_.filePath(QStringLiteral("otp.txt")),
-                  "100701\r\n100702\r\nU1010885\r\nvissza.txt\r\nOTP beszed\xe9s\r\nCsoportos\r\nf012\r\na07100\r\nCS10\r\n");
+                  "100701\r\n100702\r\nU1010885\r\nvissza.txt\r\nOTP "
+                  "beszed\xe9s\r\nCsoportos\r\nf012\r\na07100\r\nCS10\r\n");
     }
     QTemporaryDir work_;
     QString previous_;
@@ -126,7 +130,8 @@ TEST_F(CollectionDialogs, OkWritesTheFileAndNyomtatOpensItWithoutTouchingTheList
     EXPECT_EQ(dialog.Edit3->text(), QStringLiteral("U1010885"));
     // A second OK writes the same file again, never one whose name carries the suffix twice.
     dialog.Button2->click();
-    EXPECT_EQ(QDir(work_.path()).entryList({QStringLiteral("U1010885*")}, QDir::Files), QStringList{QStringLiteral("U1010885.271")});
+    EXPECT_EQ(QDir(work_.path()).entryList({QStringLiteral("U1010885*")}, QDir::Files),
+              QStringList{QStringLiteral("U1010885.271")});
 }
 
 TEST_F(CollectionDialogs, ExportRefusalPutsTheFocusOnTheBox) {
@@ -187,11 +192,14 @@ TEST_F(CollectionDialogs, ReadingTicksTheAcceptedItemsAndASecondReadReplacesTheF
     dialog.Edit5->setText(QStringLiteral("2010.05.11"));
     dialog.Button6->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(messages.texts.last(), QStringLiteral("Bekönyvelve!\rMegtekintés a \"Könyvelés\" menüpontban."));
+    EXPECT_EQ(messages.texts.last(),
+              QStringLiteral("Bekönyvelve!\rMegtekintés a \"Könyvelés\" menüpontban."));
     Query& q = data().ZQ31;
     q.close();
-    q.setSql(QStringLiteral("SELECT COUNT(*) AS n, CAST(SUM(tFosszeg) AS SIGNED) AS f, CAST(SUM(tAosszeg) AS SIGNED) AS a "
-                            "FROM tetelek WHERE tBszam = 'CS1005'"));
+    q.setSql(
+        QStringLiteral("SELECT COUNT(*) AS n, CAST(SUM(tFosszeg) AS SIGNED) AS f, "
+                       "CAST(SUM(tAosszeg) AS SIGNED) AS a "
+                       "FROM tetelek WHERE tBszam = 'CS1005'"));
     q.open();
     EXPECT_EQ(q.integer(QStringLiteral("n")), 3);
     EXPECT_EQ(q.integer(QStringLiteral("f")), 15500);
@@ -218,12 +226,14 @@ TEST_F(CollectionDialogs, BookingRefusalKeepsTheDialogOpen) {
 TEST_F(CollectionDialogs, KonyvelWithoutAWellReadListIsRefused) {
     writeOtp();
     auto snapshot = [this] {
-        return rows(QStringLiteral("SELECT * FROM fej")) + rows(QStringLiteral("SELECT * FROM tetelek")) +
+        return rows(QStringLiteral("SELECT * FROM fej")) +
+               rows(QStringLiteral("SELECT * FROM tetelek")) +
                rows(QStringLiteral("SELECT * FROM sorszam"));
     };
     const QStringList before = snapshot();
     const QString noList = QStringLiteral(
-        "Nincs beolvasott lista! Olvassa be a bank visszaküldött listáját a \"Beolvas\" gombbal, majd könyveljen.");
+        "Nincs beolvasott lista! Olvassa be a bank visszaküldött listáját a \"Beolvas\" gombbal, "
+        "majd könyveljen.");
     TForm25 dialog(nullptr, messages);
     dialog.show();
     auto bookRefused = [&](const char* when) {
@@ -245,11 +255,13 @@ TEST_F(CollectionDialogs, KonyvelWithoutAWellReadListIsRefused) {
     // A line after the trailer: the list is shown but gives no item and no month.
     dialog.Edit1->setText(QStringLiteral("vissza.txt"));
     const QString extra = item(3, 800, QStringLiteral("100701"), QLatin1Char('1'));
-    writeFile(work_.filePath(QStringLiteral("vissza.txt")), returnedList() + *encodeRecords({extra}));
+    writeFile(work_.filePath(QStringLiteral("vissza.txt")),
+              returnedList() + *encodeRecords({extra}));
     dialog.Button3->click();
     EXPECT_EQ(messages.texts.last(),
-              QStringLiteral("A visszaküldött lista 5. sora hibás: a zárórekord (4. sor) után nem következhet "
-                             "több sor. Ellenőrizze a fájlt!"));
+              QStringLiteral(
+                  "A visszaküldött lista 5. sora hibás: a zárórekord (4. sor) után nem következhet "
+                  "több sor. Ellenőrizze a fájlt!"));
     EXPECT_EQ(dialog.CheckListBox1->count(), 0);
     EXPECT_EQ(dialog.Edit8->text(), QStringLiteral("CS10"));
     EXPECT_TRUE(dialog.Memo2->toPlainText().endsWith(extra));
@@ -262,7 +274,8 @@ TEST_F(CollectionDialogs, KonyvelWithoutAWellReadListIsRefused) {
     EXPECT_EQ(dialog.Edit8->text(), QStringLiteral("CS1005"));
     writeFile(work_.filePath(QStringLiteral("vissza.txt")), returnedList().left(400));
     dialog.Button3->click();
-    EXPECT_TRUE(messages.texts.last().startsWith(QStringLiteral("A visszaküldött lista 3. sora hibás: ")));
+    EXPECT_TRUE(
+        messages.texts.last().startsWith(QStringLiteral("A visszaküldött lista 3. sora hibás: ")));
     EXPECT_EQ(dialog.CheckListBox1->count(), 0);
     EXPECT_EQ(dialog.Edit8->text(), QStringLiteral("CS10"));
     bookRefused("a good list replaced by a cut one");

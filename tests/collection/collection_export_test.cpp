@@ -149,9 +149,10 @@ TEST_F(CollectionExport, ATotalBeyondTheFilesFieldIsRefusedNotCut) {
     const ExportResult r = exportCollection(data(), messages, request());
     EXPECT_EQ(r.refusal, ExportRefusal::TooLarge);
     const QString told = messages.texts.value(messages.texts.size() - 1);
-    EXPECT_TRUE(told.startsWith(QStringLiteral("A lista összege (1199999999")) &&
-                told.endsWith(QStringLiteral(" Ft) nem fér el az állomány 14 jegyű mezőjében, a "
-                                             "lista nem készült el. Ellenőrizze a nagy tartozásokat!")))
+    EXPECT_TRUE(
+        told.startsWith(QStringLiteral("A lista összege (1199999999")) &&
+        told.endsWith(QStringLiteral(" Ft) nem fér el az állomány 14 jegyű mezőjében, a "
+                                     "lista nem készült el. Ellenőrizze a nagy tartozásokat!")))
         << told.toStdString();
     EXPECT_TRUE(QDir(work.path()).entryList(QDir::Files).isEmpty());
 }

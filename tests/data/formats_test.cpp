@@ -10,14 +10,22 @@ TEST(DateForm, AcceptsCalendarDatesOnly) {
         const char* printed;
     };
     const Case cases[] = {
-        {"2010.05.31", true, "2010.05.31"}, {"2010.5.3", true, "2010.05.03"},
-        {"2012.02.29", true, "2012.02.29"}, {"2010.02.29", false, ""},
-        {"2010.02.30", false, ""},          {"2010.13.01", false, ""},
-        {"2010.00.10", false, ""},          {"2010.01.00", false, ""},
-        {"2010.1", false, ""},              {"", false, ""},
-        {"2010-05-31", false, ""},          {"10.05.31", false, ""},
-        {"2010.05.31.", false, ""},         {" 2010.05.31", false, ""},
-        {"2010.005.31", false, ""},         {"abcd.ef.gh", false, ""},
+        {"2010.05.31", true, "2010.05.31"},
+        {"2010.5.3", true, "2010.05.03"},
+        {"2012.02.29", true, "2012.02.29"},
+        {"2010.02.29", false, ""},
+        {"2010.02.30", false, ""},
+        {"2010.13.01", false, ""},
+        {"2010.00.10", false, ""},
+        {"2010.01.00", false, ""},
+        {"2010.1", false, ""},
+        {"", false, ""},
+        {"2010-05-31", false, ""},
+        {"10.05.31", false, ""},
+        {"2010.05.31.", false, ""},
+        {" 2010.05.31", false, ""},
+        {"2010.005.31", false, ""},
+        {"abcd.ef.gh", false, ""},
         {"0999.01.01", false, ""},
     };
     for (const Case& c : cases) {
@@ -42,16 +50,17 @@ TEST(NumberForm, DecimalCommaOnly) {
         const char* decimal;
     };
     const Case cases[] = {
-        {"12,5", true, 12.5, "12.5"}, {"12", true, 12, "12"},      {"-3,25", true, -3.25, "-3.25"},
-        {",5", true, 0.5, "0.5"},     {"7,", true, 7, "7"},        {"12,50", true, 12.5, "12.50"},
-        {"12.5", false, 0, ""},       {"1,2,3", false, 0, ""},     {"", false, 0, ""},
-        {",", false, 0, ""},          {"12a", false, 0, ""},       {"1 000", false, 0, ""},
+        {"12,5", true, 12.5, "12.5"}, {"12", true, 12, "12"},  {"-3,25", true, -3.25, "-3.25"},
+        {",5", true, 0.5, "0.5"},     {"7,", true, 7, "7"},    {"12,50", true, 12.5, "12.50"},
+        {"12.5", false, 0, ""},       {"1,2,3", false, 0, ""}, {"", false, 0, ""},
+        {",", false, 0, ""},          {"12a", false, 0, ""},   {"1 000", false, 0, ""},
     };
     for (const Case& c : cases) {
         const auto v = fmt::parseNumber(QString::fromUtf8(c.text));
         EXPECT_EQ(v.has_value(), c.ok) << c.text;
         if (v) EXPECT_DOUBLE_EQ(*v, c.value) << c.text;
-        EXPECT_EQ(fmt::numberToDecimalText(QString::fromUtf8(c.text)), QString::fromUtf8(c.decimal)) << c.text;
+        EXPECT_EQ(fmt::numberToDecimalText(QString::fromUtf8(c.text)), QString::fromUtf8(c.decimal))
+            << c.text;
     }
     EXPECT_DOUBLE_EQ(*fmt::parseNumberLoose(QStringLiteral("667.125")), 667.125);
     EXPECT_DOUBLE_EQ(*fmt::parseNumberLoose(QStringLiteral("667,125")), 667.125);

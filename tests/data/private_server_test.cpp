@@ -1,8 +1,8 @@
 // The private server: first start initialises, later users join, stale files after a crash are
 // cleaned, the last user stops it; one program at a time holds the books.
+#include "private_server.h"
 #include "database_session.h"
 #include "db_error.h"
-#include "private_server.h"
 #include "startup.h"
 #include "tdata.h"
 
@@ -18,7 +18,8 @@
 
 namespace {
 
-const QStringList kSmall{QStringLiteral("--innodb-buffer-pool-size=32M"), QStringLiteral("--innodb-log-file-size=16M")};
+const QStringList kSmall{QStringLiteral("--innodb-buffer-pool-size=32M"),
+                         QStringLiteral("--innodb-log-file-size=16M")};
 
 DatabaseTarget targetIn(const QString& dir) {
     DatabaseTarget t;
@@ -90,7 +91,8 @@ TEST(PrivateServer, RecoversFromACrash) {
     Query& q = data.ZQ10;
     q.setSql(QStringLiteral("SELECT fSzoveg FROM fej"));
     q.open();
-    EXPECT_EQ(q.text(QStringLiteral("fSzoveg")), QStringLiteral("megmarad")) << "committed work survives";
+    EXPECT_EQ(q.text(QStringLiteral("fSzoveg")), QStringLiteral("megmarad"))
+        << "committed work survives";
     session.close(data);
     EXPECT_FALSE(alive(serverPid(dir)));
 }

@@ -4,12 +4,12 @@
 #include "transaction.h"
 
 class Queries : public DbTest {
-protected:
+  protected:
     void partners() {
-        load(QStringLiteral(
-            "INSERT INTO partner (pKod, pTulajnev, pm2, pMemo) VALUES "
-            "('101', 'Kovács Anna', 53.37, NULL), ('102', 'Őri Béla', 61.5, 'x'), "
-            "('1011', 'kovács béla', NULL, NULL), ('110', 'Ürge Ödön', 40, NULL);"));
+        load(
+            QStringLiteral("INSERT INTO partner (pKod, pTulajnev, pm2, pMemo) VALUES "
+                           "('101', 'Kovács Anna', 53.37, NULL), ('102', 'Őri Béla', 61.5, 'x'), "
+                           "('1011', 'kovács béla', NULL, NULL), ('110', 'Ürge Ödön', 40, NULL);"));
     }
 };
 
@@ -56,14 +56,15 @@ TEST_F(Queries, NavigationLocateAndNullReads) {
         const char* code;
     };
     const Case cases[] = {
-        {"pTulajnev", "kov", true, "101"},   {"pTulajnev", "KOVÁCS B", true, "1011"},
-        {"pTulajnev", "ő", true, "102"},     {"pTulajnev", "ürge ö", true, "110"},
-        {"pKod", "101", true, "101"},        {"pKod", "", true, "101"},
-        {"pKod", "9", false, "1011"},        {"pKod", "1011", true, "1011"},
+        {"pTulajnev", "kov", true, "101"}, {"pTulajnev", "KOVÁCS B", true, "1011"},
+        {"pTulajnev", "ő", true, "102"},   {"pTulajnev", "ürge ö", true, "110"},
+        {"pKod", "101", true, "101"},      {"pKod", "", true, "101"},
+        {"pKod", "9", false, "1011"},      {"pKod", "1011", true, "1011"},
     };
     for (const Case& c : cases) {
         if (!c.found) q.locate(QStringLiteral("pKod"), QStringLiteral("1011"));
-        EXPECT_EQ(q.locate(QString::fromUtf8(c.field), QString::fromUtf8(c.prefix)), c.found) << c.prefix;
+        EXPECT_EQ(q.locate(QString::fromUtf8(c.field), QString::fromUtf8(c.prefix)), c.found)
+            << c.prefix;
         EXPECT_EQ(q.text(QStringLiteral("pKod")), QString::fromUtf8(c.code)) << c.prefix;
     }
 
@@ -94,7 +95,8 @@ TEST_F(Queries, DeclaredFieldsMustBeDeliveredAndBoundWhatCanBeRead) {
     Query& codes = data().ZQ110;
     codes.open();  // the stored statement: all rows of oszlopkod
     EXPECT_EQ(codes.text(QStringLiteral("oMegn")), QStringLiteral("Lakbér"));
-    codes.setSql(QStringLiteral("SELECT oID, oKod, oMegn, oSor, oOszlop, 1 AS extra FROM oszlopkod"));
+    codes.setSql(
+        QStringLiteral("SELECT oID, oKod, oMegn, oSor, oOszlop, 1 AS extra FROM oszlopkod"));
     codes.open();
     EXPECT_THROW(codes.value(QStringLiteral("extra")), DbError);  // not declared: not readable
     codes.setSql(QStringLiteral("SELECT oKod, oMegn FROM oszlopkod"));
@@ -157,7 +159,8 @@ TEST_F(Queries, ReportDatasetsAndCallbacks) {
     Query& q = data().ZQ90;
     q.setSql(QStringLiteral(
         "SELECT 1 AS n, 100 AS felso, 100 AS also UNION ALL SELECT 2, 50, 80 UNION ALL "
-        "SELECT 3, 100.5, 100 UNION ALL SELECT 4, 0, 0 UNION ALL SELECT 5, 0, 10 UNION ALL SELECT 6, 7, 0"));
+        "SELECT 3, 100.5, 100 UNION ALL SELECT 4, 0, 0 UNION ALL SELECT 5, 0, 10 UNION ALL SELECT "
+        "6, 7, 0"));
     q.open();
     const ReportDataset* dunning = data().reportDataset(QStringLiteral("frDBDataSet4"));
     QStringList passed;
@@ -173,13 +176,16 @@ TEST_F(Queries, ReportDatasetsAndCallbacks) {
 }
 
 TEST_F(Queries, StoredStatementsAndUnusedQueriesExist) {
-    for (const char* n : {"ZQ10", "ZQ11", "ZQ12", "ZQ20", "ZQ21", "ZQ22", "ZQ30", "ZQ31", "ZQ40", "ZQ41", "ZQ50",
-                          "ZQ60", "ZQ70", "ZQ71", "ZQ80", "ZQ81", "ZQ90", "ZQ91", "ZQ100", "ZQ101", "ZQ110", "ZQ111"})
+    for (const char* n : {"ZQ10", "ZQ11", "ZQ12",  "ZQ20",  "ZQ21",  "ZQ22", "ZQ30", "ZQ31",
+                          "ZQ40", "ZQ41", "ZQ50",  "ZQ60",  "ZQ70",  "ZQ71", "ZQ80", "ZQ81",
+                          "ZQ90", "ZQ91", "ZQ100", "ZQ101", "ZQ110", "ZQ111"})
         EXPECT_NE(data().query(QString::fromUtf8(n)), nullptr) << n;
     EXPECT_TRUE(data().ZQ10.sql().isEmpty());
     EXPECT_FALSE(data().ZQ10.isOpen());
-    load(QStringLiteral("INSERT INTO partner (pKod) VALUES ('101'); INSERT INTO oszlopkod (oKod) VALUES ('f011');"
-                        "INSERT INTO munka (mPkod, moKod, mFosszeg) VALUES ('101', 'f011', 5), ('999', 'f011', 6);"));
+    load(QStringLiteral(
+        "INSERT INTO partner (pKod) VALUES ('101'); INSERT INTO oszlopkod (oKod) VALUES ('f011');"
+        "INSERT INTO munka (mPkod, moKod, mFosszeg) VALUES ('101', 'f011', 5), ('999', 'f011', "
+        "6);"));
     data().ZQ90.open();  // the work ledger joined with its codes and partners
     EXPECT_EQ(data().ZQ90.rowCount(), 1);
     data().ZQ60.open();

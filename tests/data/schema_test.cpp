@@ -1,6 +1,6 @@
 // The schema: every table and column, widths, defaults, unique codes, case-insensitive names.
-#include "db_error.h"
 #include "schema.h"
+#include "db_error.h"
 #include "test_database.h"
 
 #include <QMap>
@@ -23,7 +23,8 @@ QMap<QString, ColumnInfo> columnsOf(TData& d, const QString& table) {
     QMap<QString, ColumnInfo> out;
     for (q.first(); !q.eof(); q.next()) {
         out.insert(q.text(QStringLiteral("n")).toLower(),
-                   {q.text(QStringLiteral("t")), q.text(QStringLiteral("nl")), q.value(QStringLiteral("df"))});
+                   {q.text(QStringLiteral("t")), q.text(QStringLiteral("nl")),
+                    q.value(QStringLiteral("df"))});
     }
     return out;
 }
@@ -39,22 +40,38 @@ TEST_F(Schema, TablesColumnsAndWidths) {
         const char* type;
     };
     const Expect cases[] = {
-        {"fej", "fID", "bigint(20)"},          {"fej", "fBszam", "varchar(8)"},
-        {"fej", "fKkelt", "date"},             {"fej", "fEredeti", "varchar(45)"},
-        {"fej", "fSzoveg", "varchar(45)"},     {"tetelek", "tBszam", "varchar(8)"},
-        {"tetelek", "toKod", "varchar(6)"},    {"tetelek", "tFosszeg", "decimal(18,4)"},
-        {"tetelek", "tPkod", "varchar(6)"},    {"partner", "pKod", "varchar(6)"},
-        {"partner", "pm2", "decimal(12,4)"},   {"partner", "pMemo", "text"},
-        {"sorszam", "sJel", "varchar(8)"},     {"sorszam", "sPkod", "varchar(5)"},
-        {"sorszam", "sEsorszam", "varchar(9)"}, {"oszlopkod", "oID", "int(11)"},
-        {"oszlopkod", "oKod", "varchar(6)"},   {"oszlopkod", "oMegn", "varchar(45)"},
-        {"oszlopkod", "oSor", "varchar(6)"},   {"eloiras", "eKkelt", "date"},
-        {"eloiras", "eFosszeg", "decimal(18,4)"}, {"meloiras", "lID", "int(11)"},
-        {"meloiras", "lAosszeg", "decimal(18,4)"}, {"munka", "mID", "int(11)"},
-        {"munka", "mHonap", "varchar(2)"},     {"munka", "mTomb", "varchar(4)"},
-        {"nf", "nBszam", "varchar(8)"},        {"nf", "nOsszesen3", "decimal(18,4)"},
-        {"nf", "nA32", "decimal(18,4)"},       {"nf", "nHo", "varchar(2)"},
-        {"kod", "dKod", "varchar(6)"},         {"kontir", "kPkod", "varchar(5)"},
+        {"fej", "fID", "bigint(20)"},
+        {"fej", "fBszam", "varchar(8)"},
+        {"fej", "fKkelt", "date"},
+        {"fej", "fEredeti", "varchar(45)"},
+        {"fej", "fSzoveg", "varchar(45)"},
+        {"tetelek", "tBszam", "varchar(8)"},
+        {"tetelek", "toKod", "varchar(6)"},
+        {"tetelek", "tFosszeg", "decimal(18,4)"},
+        {"tetelek", "tPkod", "varchar(6)"},
+        {"partner", "pKod", "varchar(6)"},
+        {"partner", "pm2", "decimal(12,4)"},
+        {"partner", "pMemo", "text"},
+        {"sorszam", "sJel", "varchar(8)"},
+        {"sorszam", "sPkod", "varchar(5)"},
+        {"sorszam", "sEsorszam", "varchar(9)"},
+        {"oszlopkod", "oID", "int(11)"},
+        {"oszlopkod", "oKod", "varchar(6)"},
+        {"oszlopkod", "oMegn", "varchar(45)"},
+        {"oszlopkod", "oSor", "varchar(6)"},
+        {"eloiras", "eKkelt", "date"},
+        {"eloiras", "eFosszeg", "decimal(18,4)"},
+        {"meloiras", "lID", "int(11)"},
+        {"meloiras", "lAosszeg", "decimal(18,4)"},
+        {"munka", "mID", "int(11)"},
+        {"munka", "mHonap", "varchar(2)"},
+        {"munka", "mTomb", "varchar(4)"},
+        {"nf", "nBszam", "varchar(8)"},
+        {"nf", "nOsszesen3", "decimal(18,4)"},
+        {"nf", "nA32", "decimal(18,4)"},
+        {"nf", "nHo", "varchar(2)"},
+        {"kod", "dKod", "varchar(6)"},
+        {"kontir", "kPkod", "varchar(5)"},
         {"kontir", "kEkelt", "date"},
     };
     QMap<QString, QMap<QString, ColumnInfo>> tables;
@@ -68,13 +85,15 @@ TEST_F(Schema, TablesColumnsAndWidths) {
     EXPECT_EQ(tables[QStringLiteral("nf")].size(), 6 + 32 + 2);
     EXPECT_EQ(tables[QStringLiteral("partner")].size(), 16);
     EXPECT_EQ(tables[QStringLiteral("kontir")].size(), 9);
-    for (const QString& c : TData::nfMoneyColumns()) EXPECT_TRUE(tables[QStringLiteral("nf")].contains(c.toLower())) << c.toStdString();
+    for (const QString& c : TData::nfMoneyColumns())
+        EXPECT_TRUE(tables[QStringLiteral("nf")].contains(c.toLower())) << c.toStdString();
 }
 
 TEST_F(Schema, LatinTwoHungarianAndInnoDb) {
     Query& q = *data().query(QStringLiteral("ZQ12"));
-    q.setSql(QStringLiteral("SELECT TABLE_NAME AS n, ENGINE AS e, TABLE_COLLATION AS c FROM information_schema.TABLES "
-                            "WHERE TABLE_SCHEMA = DATABASE()"));
+    q.setSql(QStringLiteral(
+        "SELECT TABLE_NAME AS n, ENGINE AS e, TABLE_COLLATION AS c FROM information_schema.TABLES "
+        "WHERE TABLE_SCHEMA = DATABASE()"));
     q.open();
     EXPECT_EQ(q.rowCount(), 12);  // the eleven tables and the record of year openings (nyitas)
     for (int r = 0; r < q.rowCount(); ++r) {
@@ -86,8 +105,9 @@ TEST_F(Schema, LatinTwoHungarianAndInnoDb) {
 
 TEST_F(Schema, DefaultsThatTheBuildsRelyOn) {
     // A row of nf without nHo or money holds the empty text and zeros; "" sorts below "1".
-    load(QStringLiteral("INSERT INTO nf (nBszam) VALUES ('x');"
-                        "INSERT INTO meloiras (lBszam, lFosszeg) VALUES ('1', 10);"));
+    load(
+        QStringLiteral("INSERT INTO nf (nBszam) VALUES ('x');"
+                       "INSERT INTO meloiras (lBszam, lFosszeg) VALUES ('1', 10);"));
     Query& q = data().ZQ91;
     q.setSql(QStringLiteral("SELECT nHo, nHo < '1' AS below, nF1, nA32 FROM Nf"));
     q.open();
@@ -117,19 +137,25 @@ TEST_F(Schema, CodesAreUnique) {
         "INSERT INTO partner (pKod) VALUES ('101'), ('101')",
         "INSERT INTO oszlopkod (oKod) VALUES ('f011'), ('f011')",
     };
-    for (const char* sql : duplicates) EXPECT_THROW(data().execute(QString::fromUtf8(sql)), DbError) << sql;
+    for (const char* sql : duplicates)
+        EXPECT_THROW(data().execute(QString::fromUtf8(sql)), DbError) << sql;
 }
 
 TEST_F(Schema, ExactAmountsAndStrictDates) {
-    load(QStringLiteral("INSERT INTO tetelek (tBszam, tFosszeg) VALUES ('1', 0.10), ('1', 0.20), ('1', 53.37 * 12.5);"));
+    load(
+        QStringLiteral("INSERT INTO tetelek (tBszam, tFosszeg) VALUES ('1', 0.10), ('1', 0.20), "
+                       "('1', 53.37 * 12.5);"));
     Query& q = data().ZQ21;
-    q.setSql(QStringLiteral("SELECT SUM(tFosszeg) AS s, SUM(tFosszeg) - 667.125 = 0.30 AS exact FROM tetelek"));
+    q.setSql(QStringLiteral(
+        "SELECT SUM(tFosszeg) AS s, SUM(tFosszeg) - 667.125 = 0.30 AS exact FROM tetelek"));
     q.open();
     EXPECT_EQ(q.integer(QStringLiteral("exact")), 1);
     EXPECT_DOUBLE_EQ(q.number(QStringLiteral("s")), 667.425);
     // Dates travel as yyyy.mm.dd text; a text naming no date is refused, not stored as zero.
     data().execute(QStringLiteral("INSERT INTO fej (fBszam, fKkelt) VALUES ('2', '2010.5.3')"));
-    EXPECT_THROW(data().execute(QStringLiteral("INSERT INTO fej (fBszam, fKkelt) VALUES ('3', '2010.02.30')")), DbError);
+    EXPECT_THROW(data().execute(
+                     QStringLiteral("INSERT INTO fej (fBszam, fKkelt) VALUES ('3', '2010.02.30')")),
+                 DbError);
     q.setSql(QStringLiteral("SELECT fKkelt FROM fej WHERE fBszam = '2'"));
     q.open();
     EXPECT_EQ(q.text(QStringLiteral("fKkelt")), QStringLiteral("2010.05.03"));

@@ -1,9 +1,9 @@
 // Settings files: either encoding, any line end, no phantom last line.
 #include "text_files.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 TEST(SettingsFiles, LineEnds) {
     struct Case {
@@ -18,7 +18,8 @@ TEST(SettingsFiles, LineEnds) {
         {QStringLiteral("\n"), {QString()}},
         {QString(), {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(textfiles::splitLines(c.text), c.lines) << c.text.toStdString();
+    for (const Case& c : cases)
+        EXPECT_EQ(textfiles::splitLines(c.text), c.lines) << c.text.toStdString();
 }
 
 TEST(SettingsFiles, Utf8OrWindows1250) {
@@ -26,7 +27,7 @@ TEST(SettingsFiles, Utf8OrWindows1250) {
     EXPECT_EQ(textfiles::decodeSettingsBytes(hungarian.toUtf8()), hungarian);
     const auto cp = textfiles::toWindows1250(hungarian);
     ASSERT_TRUE(cp.has_value());
-    EXPECT_EQ(cp->size(), hungarian.size());  // one byte per letter
+    EXPECT_EQ(cp->size(), hungarian.size());                  // one byte per letter
     EXPECT_EQ(static_cast<unsigned char>(cp->at(0)), 0xD5u);  // Ő in Windows-1250
     EXPECT_EQ(textfiles::decodeSettingsBytes(*cp), hungarian);
     EXPECT_EQ(textfiles::decodeSettingsBytes(QByteArray("\xEF\xBB\xBFx")), QStringLiteral("x"));
@@ -40,5 +41,6 @@ TEST(SettingsFiles, Utf8OrWindows1250) {
     f.close();
     const auto lines = textfiles::readLines(f.fileName());
     ASSERT_TRUE(lines.has_value());
-    EXPECT_EQ(*lines, (QStringList{QStringLiteral("Első lépcsőház"), QStringLiteral("000101000199")}));
+    EXPECT_EQ(*lines,
+              (QStringList{QStringLiteral("Első lépcsőház"), QStringLiteral("000101000199")}));
 }

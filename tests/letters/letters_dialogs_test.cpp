@@ -35,32 +35,42 @@ struct Printed {
 };
 
 class LetterDialogs : public DbTest {
-protected:
+  protected:
     void SetUp() override {
         DbTest::SetUp();
         TData::setInstance(&data());
         previous_ = QDir::currentPath();
-        ASSERT_TRUE(QFile::copy(QStringLiteral(VZ_SOURCE_DIR "/site/felszolitas.frf"), work_.filePath(QStringLiteral("felszolitas.frf"))));
-        writeFile(QStringLiteral("lepcsohazak.txt"), "020001-020099 Kert utca 2.\r\n010001-010002 F\xf5 utca 1.\r\n");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VZ_SOURCE_DIR "/site/felszolitas.frf"),
+                                work_.filePath(QStringLiteral("felszolitas.frf"))));
+        writeFile(QStringLiteral("lepcsohazak.txt"),
+                  "020001-020099 Kert utca 2.\r\n010001-010002 F\xf5 utca 1.\r\n");
         writeFile(QStringLiteral("site.ini"), "[letters]\nplace=Eger\n");
         QDir::setCurrent(work_.path());
-        report::setPreviewOverride([this](const report::PreparedReport& r, const report::ReportRequest& req) {
-            Printed p{req.templateName, req.variables, {}, {}};
-            for (const auto& page : r.pages)
-                for (const auto& item : page.items) {
-                    p.text += item.content + QLatin1Char('\n');
-                    if (item.text && !p.placed.contains(item.text->name)) p.placed.insert(item.text->name, item.rect);
-                }
-            printed.append(p);
-        });
-        load(QStringLiteral(
-            "INSERT INTO oszlopkod (oKod, oMegn) VALUES ('a021', 'Felújítási bank'), ('a07211', 'Üzemeltetési díj');\n"
-            "INSERT INTO partner (pKod, pTulajnev, pCim) VALUES ('010001', 'Kiss Anna', 'Fő utca 1. 1/1'),"
-            " ('010002', 'Nagy Béla', 'Fő utca 1. 1/2'), ('020001', 'Tóth Cecília', 'Kert utca 2.');\n"
-            "INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, ePkod) VALUES ('E1', '2010.02.01', 'a07211', 5000, '010001'),"
-            " ('E2', '2010.03.01', 'a07211', 1000, '010002'), ('E3', '2010.03.01', 'a021', 2000, '020001');\n"
-            "INSERT INTO fej (fBszam, fKkelt) VALUES ('B17', '2010.02.10');\n"
-            "INSERT INTO tetelek (tBszam, toKod, tAosszeg, tPkod) VALUES ('B17', 'a021', 3000, '010001'), ('B17', 'a021', 1000, '010002')"));
+        report::setPreviewOverride(
+            [this](const report::PreparedReport& r, const report::ReportRequest& req) {
+                Printed p{req.templateName, req.variables, {}, {}};
+                for (const auto& page : r.pages)
+                    for (const auto& item : page.items) {
+                        p.text += item.content + QLatin1Char('\n');
+                        if (item.text && !p.placed.contains(item.text->name))
+                            p.placed.insert(item.text->name, item.rect);
+                    }
+                printed.append(p);
+            });
+        load(
+            QStringLiteral("INSERT INTO oszlopkod (oKod, oMegn) VALUES ('a021', 'Felújítási "
+                           "bank'), ('a07211', 'Üzemeltetési díj');\n"
+                           "INSERT INTO partner (pKod, pTulajnev, pCim) VALUES ('010001', 'Kiss "
+                           "Anna', 'Fő utca 1. 1/1'),"
+                           " ('010002', 'Nagy Béla', 'Fő utca 1. 1/2'), ('020001', 'Tóth Cecília', "
+                           "'Kert utca 2.');\n"
+                           "INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, ePkod) VALUES "
+                           "('E1', '2010.02.01', 'a07211', 5000, '010001'),"
+                           " ('E2', '2010.03.01', 'a07211', 1000, '010002'), ('E3', '2010.03.01', "
+                           "'a021', 2000, '020001');\n"
+                           "INSERT INTO fej (fBszam, fKkelt) VALUES ('B17', '2010.02.10');\n"
+                           "INSERT INTO tetelek (tBszam, toKod, tAosszeg, tPkod) VALUES ('B17', "
+                           "'a021', 3000, '010001'), ('B17', 'a021', 1000, '010002')"));
     }
     void TearDown() override {
         report::setPreviewOverride({});
@@ -74,7 +84,8 @@ protected:
     // A click on an item's text: the release over the list, without touching its box.
     static void releaseOver(QListWidget* list, int row) {
         const QRect r = list->visualItemRect(list->item(row));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(r.right() - 5, r.center().y()));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          QPoint(r.right() - 5, r.center().y()));
     }
     QString messageLog() const { return messages.texts.join(QLatin1Char('|')); }
     QTemporaryDir work_;
@@ -155,13 +166,16 @@ TEST_F(LetterDialogs, PrintRunsTheLettersOfTheCheckedStairwells) {
     const Printed& p = printed[0];
     EXPECT_EQ(p.templateName, QStringLiteral("felszolitas.frf"));
     EXPECT_EQ(p.variables.value(QStringLiteral("v_hely"))->toString(), QStringLiteral("Eger"));
-    EXPECT_EQ(p.variables.value(QStringLiteral("v_kelt"))->toString(), QStringLiteral("2011.01.15"));
-    EXPECT_EQ(p.variables.value(QStringLiteral("v_keltig"))->toString(), QStringLiteral("2010.12.31"));
+    EXPECT_EQ(p.variables.value(QStringLiteral("v_kelt"))->toString(),
+              QStringLiteral("2011.01.15"));
+    EXPECT_EQ(p.variables.value(QStringLiteral("v_keltig"))->toString(),
+              QStringLiteral("2010.12.31"));
     EXPECT_EQ(p.variables.value(QStringLiteral("v_iszam"))->toString(), QStringLiteral("7/2011"));
     EXPECT_TRUE(p.text.contains(QStringLiteral("Tisztelt Kiss Anna!")));
     EXPECT_TRUE(p.text.contains(QStringLiteral("Tisztelt Tóth Cecília!")));
     EXPECT_FALSE(p.text.contains(QStringLiteral("Nagy Béla")));
-    EXPECT_LT(p.text.indexOf(QStringLiteral("Kiss Anna")), p.text.indexOf(QStringLiteral("Tóth Cecília")));
+    EXPECT_LT(p.text.indexOf(QStringLiteral("Kiss Anna")),
+              p.text.indexOf(QStringLiteral("Tóth Cecília")));
     // The boxes show the last checked line.
     EXPECT_EQ(form.Edit1->text(), QStringLiteral("010001"));
     EXPECT_EQ(form.Edit2->text(), QStringLiteral("010002"));
@@ -185,7 +199,8 @@ TEST_F(LetterDialogs, VotingDialogDefaultsAndBars) {
     EXPECT_EQ(form.Memo2->toPlainText(), QStringLiteral("Szövegrész helye"));
     EXPECT_EQ(form.Memo3->toPlainText(), letters::defaultAnswerLine());
     QStringList sizes;
-    for (QLineEdit* e : {form.Edit1, form.Edit2, form.Edit3, form.Edit4, form.Edit5, form.Edit6}) sizes << e->text();
+    for (QLineEdit* e : {form.Edit1, form.Edit2, form.Edit3, form.Edit4, form.Edit5, form.Edit6})
+        sizes << e->text();
     EXPECT_EQ(sizes, QStringList({"12", "50", "10", "80", "12", "25"}));
     EXPECT_EQ(form.TrackBar3->minimum(), 8);
     EXPECT_EQ(form.TrackBar4->maximum(), 200);
@@ -225,7 +240,8 @@ TEST_F(LetterDialogs, VotingPrintPlacesTheBlocksFromTheBoxes) {
 }
 
 TEST_F(LetterDialogs, VotingCheckListTickFillsTheRangeLowerLineWins) {
-    writeFile(QStringLiteral("lepcsohazak.txt"), "010001-010002 F\xf5 utca 1.\r\n020001-020001 Kert utca 2.\r\n");
+    writeFile(QStringLiteral("lepcsohazak.txt"),
+              "010001-010002 F\xf5 utca 1.\r\n020001-020001 Kert utca 2.\r\n");
     TForm26 form(nullptr, messages);
     form.show();
     form.activateWindow();

@@ -10,8 +10,8 @@
 #include "user_messages.h"
 
 #include <QFile>
-#include <array>
 #include <QTemporaryDir>
+#include <array>
 
 using namespace letters;
 using statements::PartnerRange;
@@ -19,32 +19,41 @@ using statements::PartnerRange;
 namespace {
 
 class DunningLetters : public DbTest {
-protected:
+  protected:
     void SetUp() override {
         DbTest::SetUp();
-        load(QStringLiteral(
-            "INSERT INTO oszlopkod (oKod, oMegn) VALUES ('a021', 'Felújítási bank'), ('a07211', 'Üzemeltetési díj');\n"
-            "INSERT INTO partner (pKod, pTulajnev, pCim) VALUES ('010001', 'Kiss Anna', 'Fő utca 1. 1/1'),"
-            " ('010002', 'Nagy Béla', 'Fő utca 1. 1/2'), ('010003', 'Tóth Cecília', 'Fő utca 1. 2/1'),"
-            " ('020001', 'Szabó Dénes', 'Kert utca 2. 1/1')"));
+        load(
+            QStringLiteral("INSERT INTO oszlopkod (oKod, oMegn) VALUES ('a021', 'Felújítási "
+                           "bank'), ('a07211', 'Üzemeltetési díj');\n"
+                           "INSERT INTO partner (pKod, pTulajnev, pCim) VALUES ('010001', 'Kiss "
+                           "Anna', 'Fő utca 1. 1/1'),"
+                           " ('010002', 'Nagy Béla', 'Fő utca 1. 1/2'), ('010003', 'Tóth Cecília', "
+                           "'Fő utca 1. 2/1'),"
+                           " ('020001', 'Szabó Dénes', 'Kert utca 2. 1/1')"));
     }
-    void charge(const QString& partner, double amount, const QString& date = QStringLiteral("2010.03.01"),
+    void charge(const QString& partner, double amount,
+                const QString& date = QStringLiteral("2010.03.01"),
                 const QString& code = QStringLiteral("a07211")) {
-        load(QStringLiteral("INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod) "
-                            "VALUES ('E%1', '%2', '%3', %4, 0, '%1')")
-                 .arg(partner, date, code)
-                 .arg(amount));
+        load(
+            QStringLiteral("INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod) "
+                           "VALUES ('E%1', '%2', '%3', %4, 0, '%1')")
+                .arg(partner, date, code)
+                .arg(amount));
     }
-    void payment(const QString& no, const QString& partner, double amount, const QString& settled = QStringLiteral("2010.04.10"),
+    void payment(const QString& no, const QString& partner, double amount,
+                 const QString& settled = QStringLiteral("2010.04.10"),
                  const QString& code = QStringLiteral("a021")) {
         load(QStringLiteral("INSERT INTO fej (fBszam, fKkelt) VALUES ('%1', '%2');\n"
-                            "INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg, tPkod) VALUES ('%1', '%3', 0, %4, '%5')")
+                            "INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg, tPkod) VALUES "
+                            "('%1', '%3', 0, %4, '%5')")
                  .arg(no, settled, code)
                  .arg(amount)
                  .arg(partner));
     }
-    QVector<LetterRow> run(const QVector<PartnerRange>& ranges, const QString& to = QStringLiteral("2010.12.31")) {
-        EXPECT_TRUE(prepareDunningLetters(data(), messages, ranges, QStringLiteral("2010.01.01"), to));
+    QVector<LetterRow> run(const QVector<PartnerRange>& ranges,
+                           const QString& to = QStringLiteral("2010.12.31")) {
+        EXPECT_TRUE(
+            prepareDunningLetters(data(), messages, ranges, QStringLiteral("2010.01.01"), to));
         return letterRecipients(data());
     }
     static QStringList codes(const QVector<LetterRow>& rows) {
@@ -119,12 +128,15 @@ TEST_F(DunningLetters, FillOverOverlappingRangesCopiesEachRowOnce) {
     payment(QStringLiteral("B1"), QStringLiteral("010001"), 3000);
     charge(QStringLiteral("020001"), 2000);
     load(QStringLiteral("DELETE FROM munka"));
-    statements::PartnerFilter filter = statements::PartnerFilter::range({QStringLiteral("010001"), QStringLiteral("010002")});
+    statements::PartnerFilter filter =
+        statements::PartnerFilter::range({QStringLiteral("010001"), QStringLiteral("010002")});
     filter.more = {stairs1, stairs2, stairs1};
-    ASSERT_TRUE(statements::fillWorkLedger(data(), messages, filter, QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31")));
+    ASSERT_TRUE(statements::fillWorkLedger(data(), messages, filter, QStringLiteral("2010.01.01"),
+                                           QStringLiteral("2010.12.31")));
     Query& q = data().ZQ31;
     q.close();
-    q.setSql(QStringLiteral("SELECT COUNT(*) AS db, SUM(mFosszeg) AS f, SUM(mAosszeg) AS a FROM munka"));
+    q.setSql(
+        QStringLiteral("SELECT COUNT(*) AS db, SUM(mFosszeg) AS f, SUM(mAosszeg) AS a FROM munka"));
     q.open();
     EXPECT_EQ(q.integer(QStringLiteral("db")), 3);
     EXPECT_DOUBLE_EQ(q.number(QStringLiteral("f")), 7000);
@@ -134,8 +146,10 @@ TEST_F(DunningLetters, FillOverOverlappingRangesCopiesEachRowOnce) {
 TEST_F(DunningLetters, DateRangeAndColumnCodesOfTheSums) {
     charge(QStringLiteral("010001"), 1000, QStringLiteral("2010.12.31"));
     charge(QStringLiteral("010002"), 4000, QStringLiteral("2011.01.01"));  // after the to date
-    charge(QStringLiteral("010003"), 700, QStringLiteral("2010.06.01"), QStringLiteral("x999"));  // code not registered
-    payment(QStringLiteral("B1"), QStringLiteral("010001"), 600, QStringLiteral("2009.12.31"));  // settled before
+    charge(QStringLiteral("010003"), 700, QStringLiteral("2010.06.01"),
+           QStringLiteral("x999"));  // code not registered
+    payment(QStringLiteral("B1"), QStringLiteral("010001"), 600,
+            QStringLiteral("2009.12.31"));  // settled before
     const QVector<LetterRow> rows = run({stairs1});
     ASSERT_EQ(codes(rows), (QStringList{QStringLiteral("010001"), QStringLiteral("010003")}));
     EXPECT_DOUBLE_EQ(rows[0].paid, 0);
@@ -169,20 +183,26 @@ TEST(VotingSheetInputs, DefaultsAndWholeNumbers) {
     EXPECT_EQ(d.answer.text.size(), 4 + 42 + 3 + 27);
     EXPECT_TRUE(d.answer.text.startsWith(QStringLiteral("Igen ")));
     EXPECT_EQ(d.answer.text.mid(46, 3), QStringLiteral("Nem"));
-    EXPECT_EQ((std::array{d.title.fontSize, d.title.height, d.body.fontSize, d.body.height, d.answer.fontSize, d.answer.height}),
+    EXPECT_EQ((std::array{d.title.fontSize, d.title.height, d.body.fontSize, d.body.height,
+                          d.answer.fontSize, d.answer.height}),
               (std::array{12, 50, 10, 80, 12, 25}));
     EXPECT_EQ(wholeNumber(QStringLiteral("300")), 300);  // the bar's range does not bind the box
-    for (const char* bad : {"", "12,5", "abc", "1e3"}) EXPECT_THROW(wholeNumber(QString::fromLatin1(bad)), AppError) << bad;
+    for (const char* bad : {"", "12,5", "abc", "1e3"})
+        EXPECT_THROW(wholeNumber(QString::fromLatin1(bad)), AppError) << bad;
 }
 
 class VotingPartners : public DbTest {};
 
 TEST_F(VotingPartners, RangeIsInclusiveInCodeOrderAndEmptyWhenReversed) {
-    load(QStringLiteral("INSERT INTO partner (pKod, pTulajnev) VALUES ('010002', 'B'), ('010001', 'A'), ('010003', 'C'), ('020001', 'D')"));
+    load(
+        QStringLiteral("INSERT INTO partner (pKod, pTulajnev) VALUES ('010002', 'B'), ('010001', "
+                       "'A'), ('010003', 'C'), ('020001', 'D')"));
     openVotingPartners(data(), QStringLiteral("010001"), QStringLiteral("010003"));
     QStringList listed;
-    for (int r = 0; r < data().ZQ31.rowCount(); ++r) listed << data().ZQ31.textAt(r, QStringLiteral("pKod"));
-    EXPECT_EQ(listed, (QStringList{QStringLiteral("010001"), QStringLiteral("010002"), QStringLiteral("010003")}));
+    for (int r = 0; r < data().ZQ31.rowCount(); ++r)
+        listed << data().ZQ31.textAt(r, QStringLiteral("pKod"));
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("010001"), QStringLiteral("010002"),
+                                   QStringLiteral("010003")}));
     openVotingPartners(data(), QStringLiteral("010003"), QStringLiteral("010001"));
     EXPECT_EQ(data().ZQ31.rowCount(), 0);
 }

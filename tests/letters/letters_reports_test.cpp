@@ -14,17 +14,23 @@ using namespace letters;
 namespace {
 
 class LetterReports : public ReportTest {
-protected:
+  protected:
     void SetUp() override {
         ReportTest::SetUp();
-        load(QStringLiteral(
-            "INSERT INTO oszlopkod (oKod, oMegn) VALUES ('a021', 'Felújítási bank'), ('a07211', 'Üzemeltetési díj');\n"
-            "INSERT INTO partner (pKod, pTulajnev, pCim) VALUES ('010001', 'Kiss Anna', 'Fő utca 1. 1/1'),"
-            " ('010002', 'Nagy Béla', 'Fő utca 1. 1/2'), ('020001', 'Tóth Cecília', 'Kert utca 2. 1/1');\n"
-            "INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, ePkod) VALUES ('E1', '2010.02.01', 'a07211', 5000, '010001'),"
-            " ('E2', '2010.03.01', 'a07211', 1000, '010002'), ('E3', '2010.03.01', 'a021', 2000, '020001');\n"
-            "INSERT INTO fej (fBszam, fKkelt) VALUES ('B17', '2010.02.10');\n"
-            "INSERT INTO tetelek (tBszam, toKod, tAosszeg, tPkod) VALUES ('B17', 'a021', 3000, '010001'), ('B17', 'a021', 1000, '010002')"));
+        load(
+            QStringLiteral("INSERT INTO oszlopkod (oKod, oMegn) VALUES ('a021', 'Felújítási "
+                           "bank'), ('a07211', 'Üzemeltetési díj');\n"
+                           "INSERT INTO partner (pKod, pTulajnev, pCim) VALUES ('010001', 'Kiss "
+                           "Anna', 'Fő utca 1. 1/1'),"
+                           " ('010002', 'Nagy Béla', 'Fő utca 1. 1/2'), ('020001', 'Tóth Cecília', "
+                           "'Kert utca 2. 1/1');\n"
+                           "INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, ePkod) VALUES "
+                           "('E1', '2010.02.01', 'a07211', 5000, '010001'),"
+                           " ('E2', '2010.03.01', 'a07211', 1000, '010002'), ('E3', '2010.03.01', "
+                           "'a021', 2000, '020001');\n"
+                           "INSERT INTO fej (fBszam, fKkelt) VALUES ('B17', '2010.02.10');\n"
+                           "INSERT INTO tetelek (tBszam, toKod, tAosszeg, tPkod) VALUES ('B17', "
+                           "'a021', 3000, '010001'), ('B17', 'a021', 1000, '010002')"));
     }
     RecordingMessages messages;
 };
@@ -32,26 +38,30 @@ protected:
 TEST_F(LetterReports, OneLetterPagePerOwingPartnerWithLetterheadAmountsAndDeadline) {
     QFile ini(workDir() + QStringLiteral("/site.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[cooperative]\nname=\"Napf\xc3\xa9ny Lak\xc3\xa1sszövetkezet\"\ncontact1=\"8000 Sz\xc3\xa9kesfeh\xc3\xa9rv\xc3\xa1r, "
-              "Liget sor 4.\"\n");
+    ini.write(
+        "[cooperative]\nname=\"Napf\xc3\xa9ny Lak\xc3\xa1sszövetkezet\"\ncontact1=\"8000 "
+        "Sz\xc3\xa9kesfeh\xc3\xa9rv\xc3\xa1r, "
+        "Liget sor 4.\"\n");
     ini.close();
     ASSERT_TRUE(prepareDunningLetters(data(), messages,
                                       {{QStringLiteral("010001"), QStringLiteral("010036")},
                                        {QStringLiteral("020001"), QStringLiteral("020099")}},
                                       QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31")));
     const QString pdf = pdfPath(QStringLiteral("letters.pdf"));
-    report::renderReportToPdf(data(),
-                              dunningReport({QStringLiteral("2010.12.31"), QStringLiteral("2011.01.15"),
-                                             QStringLiteral("12/2011"), QStringLiteral("Székesfehérvár")},
-                                            workDir()),
-                              pdf);
+    report::renderReportToPdf(
+        data(),
+        dunningReport({QStringLiteral("2010.12.31"), QStringLiteral("2011.01.15"),
+                       QStringLiteral("12/2011"), QStringLiteral("Székesfehérvár")},
+                      workDir()),
+        pdf);
     const QStringList pages = pdfPages(pdf, false);
     ASSERT_EQ(pages.size(), 2);
     const QString& first = pages[0];
-    for (const char* expected : {"Napfény Lakásszövetkezet", "8000 Székesfehérvár, Liget sor 4.", "Iktatószám: 12/2011",
-                                 "Kiss Anna", "Fő utca 1. 1/1", "Partnerkód: 010001", "Tárgy: fizetési felszólítás",
-                                 "Tisztelt Kiss Anna!", "2010.12.31-ig", "5 000,00 Ft", "3 000,00 Ft", "2 000,00 Ft",
-                                 "Fizetési határidő:", "Székesfehérvár, 2011.01.15", "Tisztelettel:"})
+    for (const char* expected :
+         {"Napfény Lakásszövetkezet", "8000 Székesfehérvár, Liget sor 4.", "Iktatószám: 12/2011",
+          "Kiss Anna", "Fő utca 1. 1/1", "Partnerkód: 010001", "Tárgy: fizetési felszólítás",
+          "Tisztelt Kiss Anna!", "2010.12.31-ig", "5 000,00 Ft", "3 000,00 Ft", "2 000,00 Ft",
+          "Fizetési határidő:", "Székesfehérvár, 2011.01.15", "Tisztelettel:"})
         EXPECT_TRUE(first.contains(QString::fromUtf8(expected))) << expected;
     EXPECT_FALSE(first.contains(QStringLiteral("Nagy Béla")));
     EXPECT_TRUE(pages[1].contains(QStringLiteral("Tisztelt Tóth Cecília!")));
@@ -64,10 +74,12 @@ TEST_F(LetterReports, OneLetterPagePerOwingPartnerWithLetterheadAmountsAndDeadli
 TEST_F(LetterReports, BandTallerThanThePageWithEveryObjectFittingKeepsItsTexts) {
     QFile f(workDir() + QStringLiteral("/magas.frf"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<report><band kind=\"masterData\" top=\"38\" height=\"1200\">"
-            "<text name=\"Elso\" left=\"40\" top=\"40\" width=\"300\" height=\"20\">Első sor</text>"
-            "<text name=\"Masodik\" left=\"40\" top=\"400\" width=\"300\" height=\"20\">Második sor</text>"
-            "</band></report>");
+    f.write(
+        "<report><band kind=\"masterData\" top=\"38\" height=\"1200\">"
+        "<text name=\"Elso\" left=\"40\" top=\"40\" width=\"300\" height=\"20\">Első sor</text>"
+        "<text name=\"Masodik\" left=\"40\" top=\"400\" width=\"300\" height=\"20\">Második "
+        "sor</text>"
+        "</band></report>");
     f.close();
     report::ReportRequest r;
     r.templateName = QStringLiteral("magas.frf");
@@ -136,9 +148,10 @@ TEST_F(VotingReport, MissingBlockCountsNothingAndOtherObjectsKeepTheirPlace) {
     const QString path = workDir() + QStringLiteral("/kurta.frf");
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<report><band name=\"PageHeader1\" kind=\"pageHeader\" top=\"48\" height=\"100\">"
-            "<text name=\"Memo2\" left=\"0\" top=\"60\" width=\"100\" height=\"20\"/>"
-            "<text name=\"Memo3\" left=\"0\" top=\"90\" width=\"100\" height=\"20\"/></band></report>");
+    f.write(
+        "<report><band name=\"PageHeader1\" kind=\"pageHeader\" top=\"48\" height=\"100\">"
+        "<text name=\"Memo2\" left=\"0\" top=\"60\" width=\"100\" height=\"20\"/>"
+        "<text name=\"Memo3\" left=\"0\" top=\"90\" width=\"100\" height=\"20\"/></band></report>");
     f.close();
     auto t = report::loadTemplate(path);
     adjustVotingTemplate(*t, VotingSheet::defaults());
@@ -150,15 +163,16 @@ TEST_F(VotingReport, MissingBlockCountsNothingAndOtherObjectsKeepTheirPlace) {
 TEST_F(VotingReport, PdfHasTheTextsAndOneRowPerPartnerOfTheRange) {
     VotingSheet s = VotingSheet::defaults();
     s.title.text = QStringLiteral("Szavazás a tetőfelújításról");
-    s.body.text = QStringLiteral("Egyetért-e azzal, hogy a lépcsőház teteje 2011 tavaszán megújuljon?");
+    s.body.text =
+        QStringLiteral("Egyetért-e azzal, hogy a lépcsőház teteje 2011 tavaszán megújuljon?");
     s.from = QStringLiteral("010001");
     s.to = QStringLiteral("010002");
     openVotingPartners(data(), s.from, s.to);
     const QString pdf = pdfPath(QStringLiteral("lista.pdf"));
     report::renderReportToPdf(data(), votingReport(s), pdf);
     const QString text = pdfPages(pdf).join(QLatin1Char('\f'));
-    for (const char* expected : {"Szavazás a tetőfelújításról", "Egyetért-e azzal", "Igen", "Nem", "Kiss Anna", "Nagy Béla",
-                                 "Fő utca 1. 1/2"})
+    for (const char* expected : {"Szavazás a tetőfelújításról", "Egyetért-e azzal", "Igen", "Nem",
+                                 "Kiss Anna", "Nagy Béla", "Fő utca 1. 1/2"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
     EXPECT_FALSE(text.contains(QStringLiteral("Tóth Cecília")));
     // A reversed range lists nobody.

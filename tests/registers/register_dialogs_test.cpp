@@ -17,26 +17,30 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 class RegisterDialogs : public DbTest {
-protected:
+  protected:
     void SetUp() override {
         DbTest::SetUp();
         TData::setInstance(&data());
-        load(QStringLiteral(
-            "INSERT INTO partner (pKod, pCim, pTulajnev, pm2, pFo, pMemo) VALUES "
-            "('100', 'Akác u. 1.', 'Bíró Béla', 40, 1, NULL), ('101', 'Béke tér 2.', 'Kovács Anna', 53.37, 2, 'Kulcs a portán'),"
-            " ('1011', 'Cser u. 3.', 'kovács Ödön', 61, 3, NULL), ('102', 'Dió u. 4.', 'Ács Éva', 70, 4, NULL);"
-            "INSERT INTO oszlopkod (oKod, oMegn, oSor, oOszlop) VALUES ('a021', 'Befizetés', '2', '2'),"
-            " ('a02', 'Rövid', '2', '1'), ('f011', 'Lakbér', '1', '1');"
-            "INSERT INTO tetelek (tBszam, toKod, tAosszeg, tPkod) VALUES ('1', 'a021', 100, '101');"));
+        load(
+            QStringLiteral("INSERT INTO partner (pKod, pCim, pTulajnev, pm2, pFo, pMemo) VALUES "
+                           "('100', 'Akác u. 1.', 'Bíró Béla', 40, 1, NULL), ('101', 'Béke tér "
+                           "2.', 'Kovács Anna', 53.37, 2, 'Kulcs a portán'),"
+                           " ('1011', 'Cser u. 3.', 'kovács Ödön', 61, 3, NULL), ('102', 'Dió u. "
+                           "4.', 'Ács Éva', 70, 4, NULL);"
+                           "INSERT INTO oszlopkod (oKod, oMegn, oSor, oOszlop) VALUES ('a021', "
+                           "'Befizetés', '2', '2'),"
+                           " ('a02', 'Rövid', '2', '1'), ('f011', 'Lakbér', '1', '1');"
+                           "INSERT INTO tetelek (tBszam, toKod, tAosszeg, tPkod) VALUES ('1', "
+                           "'a021', 100, '101');"));
     }
     RecordingMessages messages;
 };
@@ -51,9 +55,12 @@ TEST_F(RegisterDialogs, KeyFiltersAndEnterAsTabInThePartnerEditor) {
         const char* typed;
         const char* result;
     };
-    const Case cases[] = {{editor.Edit1, "1a2", "12"},          {editor.Edit7, "axXb", "x"},
-                          {editor.Edit8, "1177-3a0 6", "1177-306"}, {editor.Edit10, "12,5.0", "12,50"},
-                          {editor.Edit11, "3,5", "35"},          {editor.Edit2, "Fo u. 1.", "Fo u. 1."}};
+    const Case cases[] = {{editor.Edit1, "1a2", "12"},
+                          {editor.Edit7, "axXb", "x"},
+                          {editor.Edit8, "1177-3a0 6", "1177-306"},
+                          {editor.Edit10, "12,5.0", "12,50"},
+                          {editor.Edit11, "3,5", "35"},
+                          {editor.Edit2, "Fo u. 1.", "Fo u. 1."}};
     for (const Case& c : cases) {
         c.box->clear();
         c.box->setFocus();
@@ -122,7 +129,8 @@ TEST_F(RegisterDialogs, CodeChecksSilentAndAnnounced) {
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->name, QStringLiteral("Kovács Anna"));
     box.setText(QStringLiteral("a02"));
-    EXPECT_EQ(checkColumnCodeBox(&box, CodeCheck::Silent, messages).value_or(QString()), QStringLiteral("Rövid"));
+    EXPECT_EQ(checkColumnCodeBox(&box, CodeCheck::Silent, messages).value_or(QString()),
+              QStringLiteral("Rövid"));
 }
 
 TEST_F(RegisterDialogs, NewPartnerThroughTheListAndEditor) {
@@ -289,8 +297,10 @@ TEST_F(RegisterDialogs, ColumnCodeListSortsSearchesAndEdits) {
     TForm6 list(nullptr, messages);
     list.show();
     EXPECT_EQ(data().ZQ110.text(QStringLiteral("oKod")), QStringLiteral("a02"));
-    EXPECT_EQ(list.Label6->text(),
-              QStringLiteral("A lista, kód szerint (Rendezéshez klikk  a \"Kód\" \"Megnevezés\"  oszlop fejlécre)"));
+    EXPECT_EQ(
+        list.Label6->text(),
+        QStringLiteral(
+            "A lista, kód szerint (Rendezéshez klikk  a \"Kód\" \"Megnevezés\"  oszlop fejlécre)"));
     QTest::keyClicks(list.Edit1, QStringLiteral("f"));
     EXPECT_EQ(data().ZQ110.text(QStringLiteral("oKod")), QStringLiteral("f011"));
     Q_EMIT list.DBGrid1->titleClicked(1, QStringLiteral("oMegn"));
@@ -309,7 +319,8 @@ TEST_F(RegisterDialogs, ColumnCodeListSortsSearchesAndEdits) {
                             },
                             [&](QDialog& d) {
                                 auto& editor = static_cast<TForm7&>(d);
-                                EXPECT_TRUE(editor.Edit1->isReadOnly()) << "a used code keeps its text";
+                                EXPECT_TRUE(editor.Edit1->isReadOnly())
+                                    << "a used code keeps its text";
                                 QTest::mouseClick(editor.Button3, Qt::LeftButton);
                                 return d.result();
                             }});
@@ -320,7 +331,8 @@ TEST_F(RegisterDialogs, ColumnCodeListSortsSearchesAndEdits) {
     EXPECT_EQ(data().ZQ110.text(QStringLiteral("oSor")), QStringLiteral("4"));
     data().ZQ110.locate(QStringLiteral("oKod"), QStringLiteral("a021"));
     QTest::mouseClick(list.Button3, Qt::LeftButton);
-    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Az oszlopkód már szerepel a kiállitott bizonylaton !")});
+    EXPECT_EQ(messages.texts,
+              QStringList{QStringLiteral("Az oszlopkód már szerepel a kiállitott bizonylaton !")});
     EXPECT_EQ(script.ran(), 2u);
 }
 
@@ -338,10 +350,11 @@ TEST_F(RegisterDialogs, PrintsTheListsInTheirCurrentOrder) {
     QDir::setCurrent(QStringLiteral(VZ_SOURCE_DIR "/site"));
     QString printed;
     int pages = 0;
-    const auto old = report::setPreviewOverride([&](const report::PreparedReport& r, const report::ReportRequest& req) {
-        printed = req.templateName;
-        pages = static_cast<int>(r.pages.size());
-    });
+    const auto old = report::setPreviewOverride(
+        [&](const report::PreparedReport& r, const report::ReportRequest& req) {
+            printed = req.templateName;
+            pages = static_cast<int>(r.pages.size());
+        });
     {
         TForm3 list(nullptr, messages);
         list.show();
@@ -355,9 +368,11 @@ TEST_F(RegisterDialogs, PrintsTheListsInTheirCurrentOrder) {
         report::renderReportToPdf(data(), request, out.filePath(QStringLiteral("p.pdf")));
         const QString text = pdfText(out.filePath(QStringLiteral("p.pdf")));
         EXPECT_TRUE(text.contains(QStringLiteral("Partnerlista")));
-        EXPECT_TRUE(text.contains(QStringLiteral("Összesen: 4 partner, 224,37 m2, 10 fő"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Összesen: 4 partner, 224,37 m2, 10 fő")))
+            << text.toStdString();
         // By owner name, as the list shows them: Ács, Bíró, Kovács, kovács.
-        const int acs = text.indexOf(QStringLiteral("Ács Éva")), biro = text.indexOf(QStringLiteral("Bíró Béla")),
+        const int acs = text.indexOf(QStringLiteral("Ács Éva")),
+                  biro = text.indexOf(QStringLiteral("Bíró Béla")),
                   kovacs = text.indexOf(QStringLiteral("Kovács Anna"));
         EXPECT_TRUE(acs >= 0 && acs < biro && biro < kovacs) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("53,37")));

@@ -29,13 +29,14 @@ partners::Fields partnerFields(const QString& code, const QString& owner) {
 }  // namespace
 
 class Registers : public DbTest {
-protected:
+  protected:
     RecordingMessages messages;
     void somePartners() {
-        load(QStringLiteral(
-            "INSERT INTO partner (pKod, pCim, pTulajnev, pm2) VALUES "
-            "('10101', 'Béke tér 2.', 'Zöld Péter', 40), ('10102', 'Akác u. 1.', 'kovács Éva', 55.5), "
-            "('10103', 'Cser u. 9.', 'Kovács Anna', 61);"));
+        load(
+            QStringLiteral("INSERT INTO partner (pKod, pCim, pTulajnev, pm2) VALUES "
+                           "('10101', 'Béke tér 2.', 'Zöld Péter', 40), ('10102', 'Akác u. 1.', "
+                           "'kovács Éva', 55.5), "
+                           "('10103', 'Cser u. 9.', 'Kovács Anna', 61);"));
     }
 };
 
@@ -44,10 +45,13 @@ TEST_F(Registers, PartnerListOrdersAndSearch) {
     lookup::openPartners(data(), QStringLiteral("1010"));
     EXPECT_EQ(data().ZQ30.text(QStringLiteral("pKod")), QStringLiteral("10101"));
     EXPECT_EQ(partners::sortByColumn(data(), QStringLiteral("pCim")), partners::kByAddress);
-    EXPECT_EQ(codesOf(data().ZQ30, QStringLiteral("pKod")), (QStringList{"10102", "10101", "10103"}));
+    EXPECT_EQ(codesOf(data().ZQ30, QStringLiteral("pKod")),
+              (QStringList{"10102", "10101", "10103"}));
     EXPECT_EQ(partners::sortByColumn(data(), QStringLiteral("pTulajnev")), partners::kByOwner);
-    EXPECT_EQ(partners::sortByColumn(data(), QStringLiteral("pTulajTel")), QString()) << "other titles do nothing";
-    EXPECT_EQ(codesOf(data().ZQ30, QStringLiteral("pKod")).first(), QStringLiteral("10103")) << "still by owner";
+    EXPECT_EQ(partners::sortByColumn(data(), QStringLiteral("pTulajTel")), QString())
+        << "other titles do nothing";
+    EXPECT_EQ(codesOf(data().ZQ30, QStringLiteral("pKod")).first(), QStringLiteral("10103"))
+        << "still by owner";
 
     // Hungarian collation orders the owners; the search finds a name by its beginning in any case.
     partners::searchByOwner(data(), QStringLiteral("KOV"));
@@ -60,7 +64,9 @@ TEST_F(Registers, PartnerListOrdersAndSearch) {
 
 TEST_F(Registers, CodeChecksAndDescriptions) {
     somePartners();
-    load(QStringLiteral("INSERT INTO oszlopkod (oKod, oMegn) VALUES ('a021', 'Befizetés'), ('a02', 'Rövid'), ('f011', 'Lakbér');"));
+    load(
+        QStringLiteral("INSERT INTO oszlopkod (oKod, oMegn) VALUES ('a021', 'Befizetés'), ('a02', "
+                       "'Rövid'), ('f011', 'Lakbér');"));
     EXPECT_FALSE(lookup::checkPartner(data(), QStringLiteral("1010"))) << "a prefix is no code";
     EXPECT_TRUE(lookup::checkPartner(data(), QStringLiteral("10102")));
     const auto d = lookup::describePartner(data().ZQ30);
@@ -68,7 +74,8 @@ TEST_F(Registers, CodeChecksAndDescriptions) {
     EXPECT_EQ(d.area, QStringLiteral("55,5 m2"));
     EXPECT_EQ(d.residents, QStringLiteral("0 fő"));
     EXPECT_TRUE(lookup::checkColumnCode(data(), QStringLiteral("a02")));
-    EXPECT_EQ(lookup::describeColumnCode(data().ZQ110), QStringLiteral("Rövid")) << "the exact code sorts first";
+    EXPECT_EQ(lookup::describeColumnCode(data().ZQ110), QStringLiteral("Rövid"))
+        << "the exact code sorts first";
     EXPECT_FALSE(lookup::checkColumnCode(data(), QStringLiteral("a03")));
     // A picker key that no code begins with leaves the first row current.
     lookup::openColumnCodes(data(), QStringLiteral("x"));
@@ -87,7 +94,8 @@ TEST_F(Registers, AnEmptyCodeBoxTakesTheHighestCodeByValuePlusOne) {
     EXPECT_EQ(stored, QStringLiteral("1"));
 
     // In text order "999" sorts after "1000"; by value the next code is 1001.
-    load(QStringLiteral("INSERT INTO partner (pKod, pTulajnev) VALUES ('999', 'A'), ('1000', 'B');"));
+    load(QStringLiteral(
+        "INSERT INTO partner (pKod, pTulajnev) VALUES ('999', 'A'), ('1000', 'B');"));
     EXPECT_EQ(partners::save(data(), messages,
                              partnerFields(QStringLiteral(" "), QStringLiteral("Új Ember")), true,
                              &stored),
@@ -102,7 +110,8 @@ TEST_F(Registers, AnEmptyCodeBoxTakesTheHighestCodeByValuePlusOne) {
 }
 
 TEST_F(Registers, TheFirstPartnerKeepsTheTypedCode) {
-    EXPECT_EQ(partners::save(data(), messages, partnerFields(QStringLiteral("10101"), QStringLiteral("Első")), true),
+    EXPECT_EQ(partners::save(data(), messages,
+                             partnerFields(QStringLiteral("10101"), QStringLiteral("Első")), true),
               SaveOutcome::Closed);
     EXPECT_TRUE(messages.texts.isEmpty());
     EXPECT_EQ(data().ZQ30.text(QStringLiteral("pKod")), QStringLiteral("10101"));
@@ -114,12 +123,16 @@ TEST_F(Registers, PartnerChecksAndFailuresFollowTheSavePattern) {
         int box;
         const char* message;
     };
-    partners::Fields noCode = partnerFields(QString(), QStringLiteral("X")), noAddress = partnerFields("1", "X"),
-                     noOwner = partnerFields("1", QStringLiteral("  ")), noArea = partnerFields("1", "X");
+    partners::Fields noCode = partnerFields(QString(), QStringLiteral("X")),
+                     noAddress = partnerFields("1", "X"),
+                     noOwner = partnerFields("1", QStringLiteral("  ")),
+                     noArea = partnerFields("1", "X");
     noAddress.address.clear();
     noArea.area = QStringLiteral(" ");
-    const Case cases[] = {{noCode, 1, "Nincs megadva a kódja!"}, {noAddress, 2, "Nincs megadva a cim!"},
-                          {noOwner, 3, "Nincs megadva a tulajdonos neve!"}, {noArea, 10, "Nincs megadva az alapterület!"}};
+    const Case cases[] = {{noCode, 1, "Nincs megadva a kódja!"},
+                          {noAddress, 2, "Nincs megadva a cim!"},
+                          {noOwner, 3, "Nincs megadva a tulajdonos neve!"},
+                          {noArea, 10, "Nincs megadva az alapterület!"}};
     for (const Case& c : cases) {
         RecordingMessages m;
         EXPECT_EQ(partners::check(data(), c.f, false, m), c.box);
@@ -133,9 +146,11 @@ TEST_F(Registers, PartnerChecksAndFailuresFollowTheSavePattern) {
     bad.operating = QStringLiteral("1,2,3");
     handOver().LocateKey = QStringLiteral("10102");
     EXPECT_EQ(partners::save(data(), messages, bad, true), SaveOutcome::Closed);
-    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Hiba: Újban, INSERT-append a parnerben ")});
+    EXPECT_EQ(messages.texts,
+              QStringList{QStringLiteral("Hiba: Újban, INSERT-append a parnerben ")});
     EXPECT_EQ(lookup::partnerCount(data(), QStringLiteral("10104")), 0);
-    EXPECT_EQ(data().ZQ30.text(QStringLiteral("pKod")), QStringLiteral("10102")) << "list reloaded by owner";
+    EXPECT_EQ(data().ZQ30.text(QStringLiteral("pKod")), QStringLiteral("10102"))
+        << "list reloaded by owner";
 
     // Change mode: the row keeps its key; a failure gives the change message.
     lookup::openPartners(data(), QStringLiteral("10103"));
@@ -150,16 +165,19 @@ TEST_F(Registers, PartnerChecksAndFailuresFollowTheSavePattern) {
     EXPECT_EQ(data().ZQ30.text(QStringLiteral("pID")), f.id);
     f.code = QStringLiteral("1234567");  // longer than a partner code can be
     EXPECT_EQ(partners::save(data(), messages, f, false), SaveOutcome::Closed);
-    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Hiba: Újban, INSERT-edit a partnerben ")});
+    EXPECT_EQ(messages.texts,
+              QStringList{QStringLiteral("Hiba: Újban, INSERT-edit a partnerben ")});
 }
 
 TEST_F(Registers, UsedPartnersAndCodesAreKept) {
     somePartners();
     load(QStringLiteral(
-        "INSERT INTO oszlopkod (oKod, oMegn, oSor, oOszlop) VALUES ('a021', 'Befizetés', '1', '2'), ('f011', 'Lakbér', '1', '1'),"
+        "INSERT INTO oszlopkod (oKod, oMegn, oSor, oOszlop) VALUES ('a021', 'Befizetés', '1', "
+        "'2'), ('f011', 'Lakbér', '1', '1'),"
         " ('f099', 'Nem használt', '9', '9');"
         "INSERT INTO tetelek (tBszam, toKod, tAosszeg, tPkod) VALUES ('1', 'a021', 100, '10101');"
-        "INSERT INTO eloiras (eBszam, eoKod, eFosszeg, ePkod) VALUES ('1', 'f011', 100, '10102');"));
+        "INSERT INTO eloiras (eBszam, eoKod, eFosszeg, ePkod) VALUES ('1', 'f011', 100, "
+        "'10102');"));
     struct Case {
         const char* code;
         qint64 lines;
@@ -176,7 +194,9 @@ TEST_F(Registers, UsedPartnersAndCodesAreKept) {
         EXPECT_EQ(partners::remove(data(), m),
                   c.deleted ? RemoveOutcome::Deleted : RemoveOutcome::InUse)
             << c.code;
-        EXPECT_EQ(m.texts, QStringList{c.deleted ? QStringLiteral("A partner sor törlölve!") : partners::kInUse}) << c.code;
+        EXPECT_EQ(m.texts, QStringList{c.deleted ? QStringLiteral("A partner sor törlölve!")
+                                                 : partners::kInUse})
+            << c.code;
         EXPECT_EQ(lookup::partnerCount(data(), code), c.deleted ? 0 : 1) << c.code;
     }
 
@@ -190,13 +210,17 @@ TEST_F(Registers, UsedPartnersAndCodesAreKept) {
         EXPECT_EQ(columncodes::remove(data(), m),
                   c.deleted ? RemoveOutcome::Deleted : RemoveOutcome::InUse)
             << c.code;
-        EXPECT_EQ(m.texts, QStringList{c.deleted ? QStringLiteral("Az oszlopkód sor törlölve!") : columncodes::kInUse}) << c.code;
+        EXPECT_EQ(m.texts, QStringList{c.deleted ? QStringLiteral("Az oszlopkód sor törlölve!")
+                                                 : columncodes::kInUse})
+            << c.code;
     }
 }
 
 TEST_F(Registers, ColumnCodeChecksSaveAndDuplicates) {
-    load(QStringLiteral("INSERT INTO oszlopkod (oKod, oMegn, oSor, oOszlop) VALUES ('f011', 'Lakbér', '1', '1');"));
-    columncodes::Fields f{QStringLiteral("a021"), QStringLiteral("Befizetés"), QStringLiteral("2"), QString(), {}};
+    load(QStringLiteral(
+        "INSERT INTO oszlopkod (oKod, oMegn, oSor, oOszlop) VALUES ('f011', 'Lakbér', '1', '1');"));
+    columncodes::Fields f{
+        QStringLiteral("a021"), QStringLiteral("Befizetés"), QStringLiteral("2"), QString(), {}};
     EXPECT_EQ(columncodes::check(data(), f, true, messages), 4);
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Nincs megadva az oszlop!")});
     f.column = QStringLiteral("3");
@@ -209,14 +233,19 @@ TEST_F(Registers, ColumnCodeChecksSaveAndDuplicates) {
     EXPECT_EQ(codesOf(data().ZQ110, QStringLiteral("oKod")), (QStringList{"a021", "f011"}));
 
     // A code that is stored already is refused before the insert would fail.
-    columncodes::Fields again{QStringLiteral("f011"), QStringLiteral("Másik"), QStringLiteral("1"), QStringLiteral("1"), {}};
+    columncodes::Fields again{QStringLiteral("f011"),
+                              QStringLiteral("Másik"),
+                              QStringLiteral("1"),
+                              QStringLiteral("1"),
+                              {}};
     messages.texts.clear();
     EXPECT_EQ(columncodes::check(data(), again, true, messages), 1);
     EXPECT_EQ(messages.texts, QStringList{columncodes::kAlreadyExists});
     // If it slips through anyway, the unique index refuses it with the insert message.
     messages.texts.clear();
     EXPECT_EQ(columncodes::save(data(), messages, again, true), SaveOutcome::Closed);
-    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Hiba: Újban, INSERT-append a oszlopkód ")});
+    EXPECT_EQ(messages.texts,
+              QStringList{QStringLiteral("Hiba: Újban, INSERT-append a oszlopkód ")});
 
     // Change: load, rename the name, keep the key.
     lookup::openColumnCodes(data(), QStringLiteral("f011"));

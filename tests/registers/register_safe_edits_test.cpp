@@ -10,7 +10,6 @@
 #include "test_database.h"
 #include "user_messages.h"
 
-
 namespace {
 
 // Stairwell A's flats (100401 ...), a flat of stairwell B with a voucher line, and two column

@@ -14,21 +14,28 @@ using namespace statements;
 namespace {
 
 class Block : public DbTest {
-protected:
+  protected:
     void SetUp() override {
         DbTest::SetUp();
         load(QStringLiteral(
-            "INSERT INTO partner (pKod, pm2, pFeluj, pUzem) VALUES ('010001', 60, 50, 100), ('010002', 40, 50, 100),"
+            "INSERT INTO partner (pKod, pm2, pFeluj, pUzem) VALUES ('010001', 60, 50, 100), "
+            "('010002', 40, 50, 100),"
             " ('020001', 70.5, 10, 20);\n"
-            "INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, ePkod) VALUES ('E1', '2010.02.01', 'a021', 1000, '010001'),"
-            " ('E2', '2010.02.01', 'f31', 2000, '010002'), ('E3', '2010.02.01', 'f311', 400, '010002'),"
-            " ('E4', '2010.02.01', 'f32', 300, '010001'), ('E5', '2010.02.01', 'a07211', 120, '010001'),"
-            " ('E6', '2010.03.01', 'a07111', 80, '010002'), ('E7', '2010.02.01', 'a021', 9000, '020001');\n"
+            "INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, ePkod) VALUES ('E1', "
+            "'2010.02.01', 'a021', 1000, '010001'),"
+            " ('E2', '2010.02.01', 'f31', 2000, '010002'), ('E3', '2010.02.01', 'f311', 400, "
+            "'010002'),"
+            " ('E4', '2010.02.01', 'f32', 300, '010001'), ('E5', '2010.02.01', 'a07211', 120, "
+            "'010001'),"
+            " ('E6', '2010.03.01', 'a07111', 80, '010002'), ('E7', '2010.02.01', 'a021', 9000, "
+            "'020001');\n"
             "INSERT INTO fej (fBszam, fKkelt) VALUES ('1', '2010.02.15'), ('2', '2009.12.31');\n"
-            "INSERT INTO tetelek (tBszam, toKod, tAosszeg, tPkod) VALUES ('1', 'a021', 2500, '010001'), ('2', 'a021', 700, '010001'),"
+            "INSERT INTO tetelek (tBszam, toKod, tAosszeg, tPkod) VALUES ('1', 'a021', 2500, "
+            "'010001'), ('2', 'a021', 700, '010001'),"
             " ('1', 'x99', 600, '010002')"));
     }
-    BlockFigures figures(const QString& from, const QString& to, const QString& partnerFrom = QStringLiteral("010001"),
+    BlockFigures figures(const QString& from, const QString& to,
+                         const QString& partnerFrom = QStringLiteral("010001"),
                          const QString& partnerTo = QStringLiteral("010002")) {
         return computeBlockFigures(data(), {partnerFrom, partnerTo}, from, to, BlockCodes{});
     }
@@ -41,11 +48,13 @@ TEST(BlockMonths, CountsEveryMonthTheRangeTouches) {
         const char* to;
         int months;
     } cases[] = {
-        {"2010.01.01", "2010.12.31", 12}, {"2010.03.01", "2010.03.31", 1}, {"2010.03.10", "2010.03.12", 1},
-        {"2010.11.01", "2011.02.28", 4},  {"2010.02.01", "2010.01.31", 0}, {"2010.13.01", "2010.12.31", 0},
+        {"2010.01.01", "2010.12.31", 12}, {"2010.03.01", "2010.03.31", 1},
+        {"2010.03.10", "2010.03.12", 1},  {"2010.11.01", "2011.02.28", 4},
+        {"2010.02.01", "2010.01.31", 0},  {"2010.13.01", "2010.12.31", 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(monthsCovered(QString::fromUtf8(c.from), QString::fromUtf8(c.to)), c.months) << c.from << " " << c.to;
+        EXPECT_EQ(monthsCovered(QString::fromUtf8(c.from), QString::fromUtf8(c.to)), c.months)
+            << c.from << " " << c.to;
 }
 
 TEST_F(Block, FiguresOfTwoFlats) {
@@ -67,18 +76,23 @@ TEST_F(Block, FiguresOfTwoFlats) {
 }
 
 TEST_F(Block, EmptyPartnerRangeGivesZeros) {
-    const BlockFigures f = figures(QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31"), QStringLiteral("030001"),
-                                   QStringLiteral("030099"));
+    const BlockFigures f = figures(QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31"),
+                                   QStringLiteral("030001"), QStringLiteral("030099"));
     EXPECT_EQ(f.charged, 0);
     EXPECT_EQ(f.paid, 0);
     EXPECT_EQ(f.blockArea, 0);
     EXPECT_EQ(f.blockOperating, 0);
     // An empty to code matches nothing.
-    EXPECT_EQ(figures(QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31"), QStringLiteral("010001"), QString()).blockArea, 0);
+    EXPECT_EQ(figures(QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31"),
+                      QStringLiteral("010001"), QString())
+                  .blockArea,
+              0);
 }
 
 TEST_F(Block, FiguresAcrossAYearEnd) {
-    load(QStringLiteral("INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, ePkod) VALUES ('E8', '2011.01.10', 'a021', 500, '010001')"));
+    load(
+        QStringLiteral("INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, ePkod) VALUES ('E8', "
+                       "'2011.01.10', 'a021', 500, '010001')"));
     const BlockFigures f = figures(QStringLiteral("2010.11.01"), QStringLiteral("2011.02.28"));
     EXPECT_EQ(f.charged, 500);
     EXPECT_EQ(f.blockRenovation, 50 * 100 * 4);
@@ -119,7 +133,8 @@ TEST_F(Block, GroupLinesAreNumbersOrderedByFromCode) {
     ASSERT_TRUE(writeBlockGroup(data(), messages,
                                 {{QStringLiteral("020001"), QStringLiteral("020099")},
                                  {QStringLiteral("010001"), QStringLiteral("010002")}},
-                                QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31"), BlockCodes{}, &last));
+                                QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31"),
+                                BlockCodes{}, &last));
     EXPECT_EQ(last.range.from, QStringLiteral("010001"));
     const Query& q = data().ZQ81;
     ASSERT_EQ(q.rowCount(), 2);
@@ -132,7 +147,8 @@ TEST_F(Block, GroupLinesAreNumbersOrderedByFromCode) {
     EXPECT_EQ(q.textAt(1, QStringLiteral("nF11")), QStringLiteral("9000"));
 
     // No checked line: nf is emptied and nothing listed.
-    ASSERT_TRUE(writeBlockGroup(data(), messages, {}, QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31"), BlockCodes{}));
+    ASSERT_TRUE(writeBlockGroup(data(), messages, {}, QStringLiteral("2010.01.01"),
+                                QStringLiteral("2010.12.31"), BlockCodes{}));
     EXPECT_EQ(data().ZQ81.rowCount(), 0);
     EXPECT_TRUE(messages.texts.isEmpty());
 }

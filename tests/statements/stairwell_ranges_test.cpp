@@ -6,15 +6,14 @@
 #include "test_database.h"
 #include "user_messages.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace statements;
 
 namespace {
-
 
 TEST(StairwellRanges, RangeOfLineByPosition) {
     struct Case {
@@ -50,8 +49,9 @@ TEST(StairwellRanges, FileKeepsEmptyLinesAndEveryLineEnd) {
     EXPECT_EQ(file, (QStringList{QStringLiteral("020001-020010 Fő utca 2."), QString(),
                                  QStringLiteral("010001-010036 A"), QStringLiteral("B")}));
     const QStringList sorted = loadStairwellList(dir.path(), ListOrder::Sorted, messages);
-    EXPECT_EQ(sorted, (QStringList{QString(), QStringLiteral("010001-010036 A"), QStringLiteral("020001-020010 Fő utca 2."),
-                                   QStringLiteral("B")}));
+    EXPECT_EQ(sorted,
+              (QStringList{QString(), QStringLiteral("010001-010036 A"),
+                           QStringLiteral("020001-020010 Fő utca 2."), QStringLiteral("B")}));
     EXPECT_TRUE(messages.texts.isEmpty());
 }
 

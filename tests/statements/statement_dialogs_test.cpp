@@ -29,7 +29,7 @@ struct Printed {
 };
 
 class StatementDialogs : public DbTest {
-protected:
+  protected:
     void SetUp() override {
         DbTest::SetUp();
         TData::setInstance(&data());
@@ -42,24 +42,32 @@ protected:
         stairs.write("020001-020099 Kert utca 2.\r\n010001-010036 F\xf5 utca 1.\r\n");
         stairs.close();
         QDir::setCurrent(work_.path());
-        report::setPreviewOverride([this](const report::PreparedReport& r, const report::ReportRequest& req) {
-            Printed p{req.templateName, req.landscape, {}, {}};
-            for (const char* v : {"v_F", "v_A", "v_E", "v_melyik", "v_kelttol", "v_keltig", "v_pkodtol", "v_pkodig", "v_a021"})
-                if (auto x = req.variables.value(QString::fromLatin1(v))) p.variables.insert(QString::fromLatin1(v), *x);
-            for (const auto& page : r.pages)
-                for (const auto& item : page.items) p.text += item.content + QLatin1Char('\n');
-            printed.append(p);
-        });
+        report::setPreviewOverride(
+            [this](const report::PreparedReport& r, const report::ReportRequest& req) {
+                Printed p{req.templateName, req.landscape, {}, {}};
+                for (const char* v : {"v_F", "v_A", "v_E", "v_melyik", "v_kelttol", "v_keltig",
+                                      "v_pkodtol", "v_pkodig", "v_a021"})
+                    if (auto x = req.variables.value(QString::fromLatin1(v)))
+                        p.variables.insert(QString::fromLatin1(v), *x);
+                for (const auto& page : r.pages)
+                    for (const auto& item : page.items) p.text += item.content + QLatin1Char('\n');
+                printed.append(p);
+            });
         load(QStringLiteral(
-            "INSERT INTO oszlopkod (oKod, oMegn) VALUES ('a021', 'Felújítási bank'), ('a07211', 'Üzemeltetési díj');\n"
+            "INSERT INTO oszlopkod (oKod, oMegn) VALUES ('a021', 'Felújítási bank'), ('a07211', "
+            "'Üzemeltetési díj');\n"
             "INSERT INTO partner (pKod, pTulajnev, pCim, pm2, pFo, pFeluj, pUzem) VALUES"
-            " ('010001', 'Kiss Anna', 'Fő utca 1. 1/1', 60, 2, 50, 100), ('010002', 'Nagy Béla', 'Fő utca 1. 1/2', 40, 1, 50, 100),"
+            " ('010001', 'Kiss Anna', 'Fő utca 1. 1/1', 60, 2, 50, 100), ('010002', 'Nagy Béla', "
+            "'Fő utca 1. 1/2', 40, 1, 50, 100),"
             " ('020001', 'Tóth Cecília', 'Kert utca 2.', 70, 3, 10, 20);\n"
-            "INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, ePkod) VALUES ('E1', '2010.02.01', 'a07211', 3000, '010001'),"
-            " ('E2', '2010.03.01', 'a021', 2000, '010001'), ('E3', '2010.03.01', 'a07211', 1000, '010002'),"
+            "INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, ePkod) VALUES ('E1', "
+            "'2010.02.01', 'a07211', 3000, '010001'),"
+            " ('E2', '2010.03.01', 'a021', 2000, '010001'), ('E3', '2010.03.01', 'a07211', 1000, "
+            "'010002'),"
             " ('E4', '2010.03.01', 'a021', 500, '020001');\n"
             "INSERT INTO fej (fBszam, fKkelt) VALUES ('B17', '2010.02.10');\n"
-            "INSERT INTO tetelek (tBszam, toKod, tAosszeg, tPkod) VALUES ('B17', 'a021', 4000, '010001'),"
+            "INSERT INTO tetelek (tBszam, toKod, tAosszeg, tPkod) VALUES ('B17', 'a021', 4000, "
+            "'010001'),"
             " ('B17', 'a021', 900, '020001')"));
     }
     void TearDown() override {
@@ -97,8 +105,10 @@ TEST_F(StatementDialogs, PartnerStatementRunColourAndPrint) {
     form.Button4->click();
     ASSERT_EQ(printed.size(), 1);
     EXPECT_EQ(printed[0].templateName, QStringLiteral("Folyoszla.frf"));
-    EXPECT_EQ(printed[0].variables.value(QStringLiteral("v_E")).toString(), QStringLiteral("Hátralék: -1 000"));
-    EXPECT_EQ(printed[0].variables.value(QStringLiteral("v_kelttol")).toString(), QStringLiteral("2010.01.01"));
+    EXPECT_EQ(printed[0].variables.value(QStringLiteral("v_E")).toString(),
+              QStringLiteral("Hátralék: -1 000"));
+    EXPECT_EQ(printed[0].variables.value(QStringLiteral("v_kelttol")).toString(),
+              QStringLiteral("2010.01.01"));
     EXPECT_TRUE(printed[0].text.contains(QStringLiteral("Kiss Anna")));
 
     // A change of an input empties the totals and the grid and takes back the print.
@@ -123,9 +133,11 @@ TEST_F(StatementDialogs, AFailedCopyShowsNoFiguresAndPrintsNothing) {
     ASSERT_TRUE(statement.Button4->isEnabled());
 
     // Every payment fails its copy: the charges alone would read as arrears.
-    data().execute(QStringLiteral("CREATE TRIGGER test_fail BEFORE INSERT ON munka FOR EACH ROW BEGIN IF NEW.mAosszeg > 0 "
-                                  "THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'teszt'; END IF; END"));
-    const QStringList failed{QStringLiteral("Hiba: Az INSERT tetelek -böl -> munka -ba "), statements::runFailedText()};
+    data().execute(QStringLiteral(
+        "CREATE TRIGGER test_fail BEFORE INSERT ON munka FOR EACH ROW BEGIN IF NEW.mAosszeg > 0 "
+        "THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'teszt'; END IF; END"));
+    const QStringList failed{QStringLiteral("Hiba: Az INSERT tetelek -böl -> munka -ba "),
+                             statements::runFailedText()};
     statement.Button3->click();
     EXPECT_EQ(messages.texts, failed);
     EXPECT_TRUE(statement.Edit5->text().isEmpty());
@@ -195,9 +207,12 @@ TEST_F(StatementDialogs, ArrearsSingleAndGroupRuns) {
     form.Button3->click();
     form.Button7->click();
     ASSERT_EQ(printed.size(), 3);
-    EXPECT_EQ(printed[1].variables.value(QStringLiteral("v_pkodtol")).toString(), QStringLiteral("010001"));
-    EXPECT_EQ(printed[1].variables.value(QStringLiteral("v_pkodig")).toString(), QStringLiteral("010036"));
-    EXPECT_EQ(printed[2].variables.value(QStringLiteral("v_pkodtol")).toString(), QStringLiteral("020001"));
+    EXPECT_EQ(printed[1].variables.value(QStringLiteral("v_pkodtol")).toString(),
+              QStringLiteral("010001"));
+    EXPECT_EQ(printed[1].variables.value(QStringLiteral("v_pkodig")).toString(),
+              QStringLiteral("010036"));
+    EXPECT_EQ(printed[2].variables.value(QStringLiteral("v_pkodtol")).toString(),
+              QStringLiteral("020001"));
     EXPECT_TRUE(printed[2].text.contains(QStringLiteral("Tóth Cecília")));
     EXPECT_FALSE(printed[2].text.contains(QStringLiteral("Kiss Anna")));
     EXPECT_EQ(form.Edit1->text(), QStringLiteral("020001"));
@@ -236,7 +251,8 @@ TEST_F(StatementDialogs, BlockFiguresAndGroupPrint) {
     EXPECT_EQ(form.Edit18->text(), QStringLiteral("120000"));
 
     form.Edit4->setText(QStringLiteral("2010.06.30"));
-    for (QLineEdit* e : {form.Edit5, form.Edit6, form.Edit13, form.Edit7, form.Edit8, form.Edit9, form.Edit10, form.Edit18})
+    for (QLineEdit* e : {form.Edit5, form.Edit6, form.Edit13, form.Edit7, form.Edit8, form.Edit9,
+                         form.Edit10, form.Edit18})
         EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
 
     // A later run with a balance of 0 or more takes the normal colour.

@@ -1,8 +1,8 @@
 // Test main for logic tests: a core application, no widgets.
 #include "test_database.h"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -1,8 +1,8 @@
 // Test main for dialog tests: a widget application on the offscreen platform.
 #include "test_database.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

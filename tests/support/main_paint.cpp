@@ -1,8 +1,8 @@
 // Test main for report tests: a GUI application (fonts, painting) without widgets.
 #include "test_database.h"
 
-#include <QGuiApplication>
 #include <gtest/gtest.h>
+#include <QGuiApplication>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

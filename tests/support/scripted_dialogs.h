@@ -4,16 +4,16 @@
 
 #include "dialog_kit.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialog>
 #include <functional>
-#include <gtest/gtest.h>
 #include <vector>
 
 // Runs nested dialogs without blocking: each is shown, handed to the next scripted step, and
 // closed with the result the step returns.
 class ScriptedDialogs {
-public:
+  public:
     using Step = std::function<int(QDialog&)>;
     explicit ScriptedDialogs(std::vector<Step> steps) : steps_(std::move(steps)) {
         setModalRunner([this](QDialog& d) {
@@ -31,7 +31,7 @@ public:
     ~ScriptedDialogs() { setModalRunner({}); }
     size_t ran() const { return next_; }
 
-private:
+  private:
     std::vector<Step> steps_;
     size_t next_ = 0;
 };
@@ -43,4 +43,3 @@ T* child(QWidget& parent, const char* name) {
     EXPECT_NE(w, nullptr) << name;
     return w;
 }
-

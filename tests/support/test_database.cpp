@@ -39,7 +39,8 @@ TestDatabase::TestDatabase() : impl_(new Impl) {
         impl_->session->open(data_);
         data_.openTables();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "FATAL: the test database server could not be started: %s\n", e.what());
+        std::fprintf(stderr, "FATAL: the test database server could not be started: %s\n",
+                     e.what());
         std::exit(1);
     }
 }
@@ -59,7 +60,9 @@ void TestDatabase::shutdown() {
     g_db = nullptr;
 }
 
-PrivateServer& TestDatabase::server() { return *impl_->session->server(); }
+PrivateServer& TestDatabase::server() {
+    return *impl_->session->server();
+}
 
 ConnectionSettings TestDatabase::settings() const {
     ConnectionSettings s;
@@ -71,20 +74,24 @@ QString TestDatabase::writeConfig(const QString& dir, const QString& database) c
     const QString path = QDir(dir).filePath(QStringLiteral("vaduzivevudo.conf"));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
-    QTextStream(&f) << "[database]\nsocket=" << settings().socket << "\nuser=lirabo\ndatabase=" << database << "\n";
+    QTextStream(&f) << "[database]\nsocket=" << settings().socket
+                    << "\nuser=lirabo\ndatabase=" << database << "\n";
     return path;
 }
 
 void TestDatabase::cleanTables() {
     for (auto& q : data_.queries()) q->restoreStored();
-    for (const QString& t : TData::tableNames()) data_.execute(QStringLiteral("TRUNCATE TABLE `%1`").arg(t));
-    // The record of year openings decides what a later opening carries: each test starts without one.
+    for (const QString& t : TData::tableNames())
+        data_.execute(QStringLiteral("TRUNCATE TABLE `%1`").arg(t));
+    // The record of year openings decides what a later opening carries: each test starts without
+    // one.
     data_.execute(QStringLiteral("TRUNCATE TABLE nyitas"));
     // With it go the charges the openings kept for their undo.
     Query& kept = data_.ZQ11;
     kept.close();
-    kept.setSql(QStringLiteral("SELECT table_name AS t FROM information_schema.tables WHERE "
-                               "table_schema = DATABASE() AND table_name LIKE 'eloiras\\_nyitas\\_%'"));
+    kept.setSql(
+        QStringLiteral("SELECT table_name AS t FROM information_schema.tables WHERE "
+                       "table_schema = DATABASE() AND table_name LIKE 'eloiras\\_nyitas\\_%'"));
     kept.open();
     QStringList keptTables;
     for (int r = 0; r < kept.rowCount(); ++r) keptTables << kept.textAt(r, QStringLiteral("t"));

@@ -5,19 +5,21 @@
 #include "connection_settings.h"
 #include "tdata.h"
 
+#include <gtest/gtest.h>
 #include <QString>
 #include <QStringList>
-#include <gtest/gtest.h>
 
 #include <ostream>
 
 class PrivateServer;
 
 // Readable QStrings in assertion messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 class TestDatabase {
-public:
+  public:
     // Starts the server on first use; a test binary that cannot have one fails loudly.
     static TestDatabase& get();
     // Stops the server if it was started (called by the test main).
@@ -28,10 +30,11 @@ public:
     // Settings that reach the test server's database over its socket.
     ConnectionSettings settings() const;
     // Writes a settings file for --config into dir and returns its path.
-    QString writeConfig(const QString& dir, const QString& database = QStringLiteral("lirabo")) const;
+    QString writeConfig(const QString& dir,
+                        const QString& database = QStringLiteral("lirabo")) const;
 
-    // Empties every table, puts back the counter row, gives the queries back their stored statements and clears the
-    // hand-over strings.
+    // Empties every table, puts back the counter row, gives the queries back their stored
+    // statements and clears the hand-over strings.
     void cleanTables();
     // Runs statements separated by ";" at line ends ("--" lines are comments).
     void load(const QString& sql);
@@ -39,7 +42,7 @@ public:
     // Runs one statement as the server's administrator (database set-up of tests).
     void admin(const QString& sql);
 
-private:
+  private:
     TestDatabase();
     ~TestDatabase();
     struct Impl;
@@ -49,7 +52,7 @@ private:
 
 // A test with clean tables.
 class DbTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { TestDatabase::get().cleanTables(); }
     TData& data() { return TestDatabase::get().data(); }
     void load(const QString& sql) { TestDatabase::get().load(sql); }

@@ -282,18 +282,20 @@ TEST_F(VoucherDialogs, EditorChecksTellAndPutTheFocus) {
         ok("Nincs a bizonylatnak tételsora!", editor.Button4);
 
         // Lines put straight into the voucher's draft, as the line editor leaves them there.
-        load(QStringLiteral("INSERT INTO voucher_draft (tBszam, toKod, tFosszeg, tAosszeg, tPkod) "
-                            "VALUES ('%1', 'f011', 1000, 0, '100'), ('%1', 'a021', 0, 999.99, '100')")
+        load(QStringLiteral(
+                 "INSERT INTO voucher_draft (tBszam, toKod, tFosszeg, tAosszeg, tPkod) "
+                 "VALUES ('%1', 'f011', 1000, 0, '100'), ('%1', 'a021', 0, 999.99, '100')")
                  .arg(number));
         ok("Alsó-felső összeg nem egyenlő!", editor.Button5);
         load(QStringLiteral("UPDATE voucher_draft SET tFosszeg = 0, tAosszeg = 0"));
         ok("Alsó, felső összeg nulla!", editor.Button5);
 
         // Exact sums: 0,10 + 0,20 balances 0,30.
-        load(QStringLiteral("DELETE FROM voucher_draft;"
-                            "INSERT INTO voucher_draft (tBszam, toKod, tFosszeg, tAosszeg, tPkod) VALUES "
-                            "('%1', 'f011', 0.10, 0, '100'), ('%1', 'f012', 0.20, 0, '100'), "
-                            "('%1', 'a021', 0, 0.30, '101')")
+        load(QStringLiteral(
+                 "DELETE FROM voucher_draft;"
+                 "INSERT INTO voucher_draft (tBszam, toKod, tFosszeg, tAosszeg, tPkod) VALUES "
+                 "('%1', 'f011', 0.10, 0, '100'), ('%1', 'f012', 0.20, 0, '100'), "
+                 "('%1', 'a021', 0, 0.30, '101')")
                  .arg(number));
         messages.texts.clear();
         QTest::mouseClick(editor.Button2, Qt::LeftButton);
@@ -472,7 +474,8 @@ TEST_F(VoucherDialogs, ChangeModeStoresLineEditsOnlyWithTheBalancedVoucher) {
              QTest::mouseClick(editor.Button6, Qt::LeftButton);
              messages.texts.clear();
              QTest::mouseClick(editor.Button2, Qt::LeftButton);
-             EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Alsó-felső összeg nem egyenlő!")});
+             EXPECT_EQ(messages.texts,
+                       QStringList{QStringLiteral("Alsó-felső összeg nem egyenlő!")});
              EXPECT_EQ(rows(QStringLiteral("SELECT * FROM tetelek ORDER BY tID")) +
                            rows(QStringLiteral("SELECT * FROM fej")),
                        before)
@@ -543,9 +546,10 @@ TEST_F(VoucherDialogs, DeleteAsksNamingTheVoucherShownAndTakesItWithItsLines) {
     messages.texts.clear();
     messages.answers = {true};
     QTest::mouseClick(browser.Button1, Qt::LeftButton);
-    EXPECT_EQ(messages.texts, (QStringList{QStringLiteral("Biztosan törli a(z) 5 számú bizonylatot?"),
-                                           QStringLiteral("A sor törlölve!"),
-                                           QStringLiteral("Az fej sor törlölve!")}));
+    EXPECT_EQ(
+        messages.texts,
+        (QStringList{QStringLiteral("Biztosan törli a(z) 5 számú bizonylatot?"),
+                     QStringLiteral("A sor törlölve!"), QStringLiteral("Az fej sor törlölve!")}));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tetelek WHERE tBszam = '5'")),
               QStringLiteral("0"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(fBszam ORDER BY fID) FROM fej")),
@@ -553,8 +557,9 @@ TEST_F(VoucherDialogs, DeleteAsksNamingTheVoucherShownAndTakesItWithItsLines) {
     EXPECT_EQ(browser.DBGrid1->model()->rowCount(), 2);
     // The list now stands on another voucher, and the panes show that one's lines.
     EXPECT_EQ(data().ZQ20.rowCount() > 0 ? data().ZQ20.text(QStringLiteral("tBszam")) : QString(),
-              data().ZQ10.text(QStringLiteral("fBszam")) == QStringLiteral("6") ? QStringLiteral("6")
-                                                                               : QString());
+              data().ZQ10.text(QStringLiteral("fBszam")) == QStringLiteral("6")
+                  ? QStringLiteral("6")
+                  : QString());
 }
 
 QString pdfText(const QString& pdf) {

@@ -206,8 +206,7 @@ TEST_F(Vouchers, BalanceRuleComparesExactSums) {
             const QStringList p = pair.split(' ');
             addLine(QStringLiteral("7"), p[0], p[1]);
         }
-        EXPECT_EQ(draft(QStringLiteral("7")).checkBalance(messages), c.refusal)
-            << c.lines;
+        EXPECT_EQ(draft(QStringLiteral("7")).checkBalance(messages), c.refusal) << c.lines;
         EXPECT_EQ(messages.texts,
                   c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList())
             << c.lines;
@@ -374,10 +373,11 @@ TEST_F(Vouchers, NewVoucherStoresHeaderAndCounterTogether) {
 }
 
 TEST_F(Vouchers, ADraftLeftUnsavedChangesNothingAndTheBooksNeverSeeHalfAnEdit) {
-    load(QStringLiteral(
-        "INSERT INTO fej (fBszam, fSzoveg, fTkelt, fKkelt) VALUES ('5', 'x', '2010.01.05', '2010.01.05');"
-        "INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg, tPkod) VALUES"
-        " ('5', 'f011', 1000, 0, '100'), ('5', 'a021', 0, 1000, '101');"));
+    load(
+        QStringLiteral("INSERT INTO fej (fBszam, fSzoveg, fTkelt, fKkelt) VALUES ('5', 'x', "
+                       "'2010.01.05', '2010.01.05');"
+                       "INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg, tPkod) VALUES"
+                       " ('5', 'f011', 1000, 0, '100'), ('5', 'a021', 0, 1000, '101');"));
     const QStringList before = rows(QStringLiteral("SELECT * FROM tetelek ORDER BY tID"));
     {
         vouchers::Draft& d = draft(QStringLiteral("5"));
@@ -492,11 +492,12 @@ TEST_F(Vouchers, BrowserOrdersSearchesAndFollows) {
 }
 
 TEST_F(Vouchers, PrintTotalsAreThePlainSums) {
-    load(QStringLiteral(
-        "INSERT INTO fej (fBszam) VALUES ('7'), ('8'), ('9');"
-        "INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg, tPkod) VALUES"
-        " ('7', 'f011', 600, 0, '100'), ('7', 'f012', 400, 0, '100'), ('7', 'a021', 0, 1000, '100'),"
-        " ('8', 'f011', 0.1, 0, '100'), ('8', 'f012', 0.2, 0, '100')"));
+    load(
+        QStringLiteral("INSERT INTO fej (fBszam) VALUES ('7'), ('8'), ('9');"
+                       "INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg, tPkod) VALUES"
+                       " ('7', 'f011', 600, 0, '100'), ('7', 'f012', 400, 0, '100'), ('7', 'a021', "
+                       "0, 1000, '100'),"
+                       " ('8', 'f011', 0.1, 0, '100'), ('8', 'f012', 0.2, 0, '100')"));
     struct Case {
         const char* number;
         const char* upper;
