@@ -54,11 +54,12 @@ TEST(CollectionRecords, AccountDigits) {
     };
     for (const auto& c : cases) {
         const auto got = accountDigits(QString::fromUtf8(c.stored));
-        if (c.digits)
+        if (c.digits) {
             EXPECT_EQ(got.value_or(QStringLiteral("<refused>")), QString::fromUtf8(c.digits))
                 << c.stored;
-        else
+        } else {
             EXPECT_FALSE(got.has_value()) << c.stored;
+        }
     }
 }
 

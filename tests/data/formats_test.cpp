@@ -31,7 +31,9 @@ TEST(DateForm, AcceptsCalendarDatesOnly) {
     for (const Case& c : cases) {
         const auto d = fmt::parseDate(QString::fromUtf8(c.text));
         EXPECT_EQ(d.has_value(), c.ok) << c.text;
-        if (d) EXPECT_EQ(fmt::formatDate(*d), QString::fromUtf8(c.printed)) << c.text;
+        if (d) {
+            EXPECT_EQ(fmt::formatDate(*d), QString::fromUtf8(c.printed)) << c.text;
+        }
     }
 }
 
@@ -58,7 +60,9 @@ TEST(NumberForm, DecimalCommaOnly) {
     for (const Case& c : cases) {
         const auto v = fmt::parseNumber(QString::fromUtf8(c.text));
         EXPECT_EQ(v.has_value(), c.ok) << c.text;
-        if (v) EXPECT_DOUBLE_EQ(*v, c.value) << c.text;
+        if (v) {
+            EXPECT_DOUBLE_EQ(*v, c.value) << c.text;
+        }
         EXPECT_EQ(fmt::numberToDecimalText(QString::fromUtf8(c.text)), QString::fromUtf8(c.decimal))
             << c.text;
     }
