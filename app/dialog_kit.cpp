@@ -1,6 +1,8 @@
 // Dialog helpers.
 #include "dialog_kit.h"
 
+#include "refusal.h"
+
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -59,4 +61,11 @@ void finishFixedDialog(QDialog* dialog) {
         r.moveCenter(screen->availableGeometry().center());
         dialog->move(r.topLeft());
     }
+}
+
+bool sendBack(QWidget* dialog, const Refusal& refusal) {
+    if (!refusal) return false;
+    if (refusal.field.isEmpty()) return true;
+    if (auto* w = dialog->findChild<QWidget*>(refusal.field)) w->setFocus();
+    return true;
 }

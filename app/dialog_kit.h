@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
+struct Refusal;
 
 // Shows a dialog modally and returns its result. Tests put a runner of their own in place to act
 // on nested dialogs (pickers, editors) without blocking in exec().
@@ -26,3 +27,7 @@ QLabel* makeLabel(QWidget* parent, const QString& text, const QString& name = {}
 // A fixed dialog centred on the desktop: its size follows its layout, buttons are not pressed by
 // Enter in a box (Enter belongs to EnterAsTab or to nothing).
 void finishFixedDialog(QDialog* dialog);
+
+// Sends the user back to the child of the dialog the refusal names (its message is already told);
+// returns whether there was a refusal, so a dialog writes `if (sendBack(this, r)) return;`.
+bool sendBack(QWidget* dialog, const Refusal& refusal);

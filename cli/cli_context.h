@@ -1,6 +1,7 @@
 // What a command of the command-line tool works with, and how it reports.
 #pragma once
 
+#include "refusal.h"
 #include "user_messages.h"
 
 #include <QStringList>
@@ -15,6 +16,12 @@ class TData;
 enum ExitCode { ExitDone = 0, ExitRefused = 1, ExitUsage = 2, ExitFailure = 3 };
 
 // A command line that does not fit the contract.
+// The exit code of a command whose operation refused (its message already on stderr): ExitRefused
+// for the input, ExitFailure when the books or a file failed.
+inline int exitFor(const Refusal& refusal) {
+    return refusal.failed ? ExitFailure : ExitRefused;
+}
+
 class UsageError : public std::runtime_error {
   public:
     explicit UsageError(const QString& text)

@@ -17,7 +17,7 @@ int runLedger(CliContext& ctx, const QStringList& args) {
     if (to.isEmpty()) a.required(QStringLiteral("to"));
     const ledger::LedgerResult result =
         ledger::buildJournalLedger(ctx.data, ctx.messages, from, to);
-    if (result.refused()) return ExitRefused;
+    if (result.refusal) return exitFor(result.refusal);
 
     Query& q = ctx.data.ZQ80;
     const QStringList& fields = ledger::listingFields();

@@ -75,8 +75,7 @@ int runStatement(CliContext& ctx, const QStringList& args) {
     const QString partner = a.required(QStringLiteral("partner"));
     const DateRange d = dates(a);
     const PartnerStatement s = runPartnerStatement(ctx.data, ctx.messages, partner, d.from, d.to);
-    if (s.refusal == PartnerStatement::Refusal::FillEnded) return ExitFailure;
-    if (s.refused()) return ExitRefused;
+    if (s.refusal) return exitFor(s.refusal);
     if (a.has(QStringLiteral("pdf")))
         report::renderReportToPdf(ctx.data,
                                   partnerStatementReport(s, partner, d.from, d.to, ctx.workDir),
@@ -135,9 +134,9 @@ int runArrears(CliContext& ctx, const QStringList& args) {
                 return ExitFailure;
             }
         } else {
-            bool refused = false;
-            s = runArrearsList(ctx.data, ctx.messages, list[i], d.from, d.to, kind, &refused);
-            if (!s) return refused ? ExitRefused : ExitFailure;
+            Refusal refusal;
+            s = runArrearsList(ctx.data, ctx.messages, list[i], d.from, d.to, kind, &refusal);
+            if (refusal) return exitFor(refusal);
         }
         if (a.has(QStringLiteral("pdf")))
             report::renderReportToPdf(ctx.data,

@@ -46,7 +46,7 @@ QString oneNumber(const CommandArgs& a) {
 int addLines(CliContext& ctx, Draft& draft, const CommandArgs& a) {
     for (const QString& option : a.values(QStringLiteral("line"))) {
         const Line l = lineOption(draft.number(), option);
-        if (checkLine(ctx.data, ctx.messages, l) != LineRefusal::None) return ExitRefused;
+        if (const Refusal r = checkLine(ctx.data, ctx.messages, l)) return exitFor(r);
         bool stored = false;
         draft.saveLine(ctx.messages, l, true, &stored);
         if (!stored) return ExitFailure;
@@ -56,9 +56,10 @@ int addLines(CliContext& ctx, Draft& draft, const CommandArgs& a) {
 
 // The header checks, the balance rule and the save of the whole voucher.
 int checkAndSave(CliContext& ctx, Draft& draft, const Header& h, bool newMode) {
-    if (checkHeader(h, ctx.messages) != Refusal::None) return ExitRefused;
-    if (checkOpenPeriod(ctx.data, h, newMode, ctx.messages) != Refusal::None) return ExitRefused;
-    if (draft.checkBalance(ctx.messages) != Refusal::None) return ExitRefused;
+    Refusal refusal = checkHeader(h, ctx.messages);
+    if (!refusal) refusal = checkOpenPeriod(ctx.data, h, newMode, ctx.messages);
+    if (!refusal) refusal = draft.checkBalance(ctx.messages);
+    if (refusal) return exitFor(refusal);
     bool stored = false;
     draft.save(ctx.messages, h, newMode, &stored);
     return stored ? ExitDone : ExitFailure;

@@ -146,29 +146,19 @@ QVector<RowKind> rowKinds(const Query& q, qint64 lastVoucherId) {
     return kinds;
 }
 
-LedgerResult::Refusal check(const QString& start, const QString& end) {
-    using R = LedgerResult::Refusal;
+Refusal check(UserMessages& messages, const QString& start, const QString& end) {
+    const QString startBox = QStringLiteral("Edit1");
     // Compared as texts, character by character.
-    if (QString::compare(start, end) > 0) return R::StartAfterEnd;
-    if (start.left(4) != end.left(4)) return R::DifferentYears;
-    if (!fmt::isDate(start)) return R::BadStart;
-    if (!fmt::isDate(end)) return R::BadEnd;
-    return R::None;
-}
-
-QString refusalText(LedgerResult::Refusal r) {
-    using R = LedgerResult::Refusal;
-    switch (r) {
-        case R::StartAfterEnd:
-            return QStringLiteral("Kezdő dátum nagyobb a vég dátumnál!");
-        case R::DifferentYears:
-            return QStringLiteral("Csak azonos éven belül lehet a dátum!");
-        case R::BadStart:
-        case R::BadEnd:
-            return QStringLiteral("Hibás dátum!");
-        case R::None:
-            break;
-    }
+    if (QString::compare(start, end) > 0)
+        return Refusal::told(messages, startBox,
+                             QStringLiteral("Kezdő dátum nagyobb a vég dátumnál!"));
+    if (start.left(4) != end.left(4))
+        return Refusal::told(messages, startBox,
+                             QStringLiteral("Csak azonos éven belül lehet a dátum!"));
+    if (!fmt::isDate(start))
+        return Refusal::told(messages, startBox, QStringLiteral("Hibás dátum!"));
+    if (!fmt::isDate(end))
+        return Refusal::told(messages, QStringLiteral("Edit2"), QStringLiteral("Hibás dátum!"));
     return {};
 }
 
@@ -177,11 +167,8 @@ QString refusalText(LedgerResult::Refusal r) {
 LedgerResult buildJournalLedger(TData& data, UserMessages& messages, const QString& start,
                                 const QString& end) {
     LedgerResult result;
-    result.refusal = check(start, end);
-    if (result.refused()) {
-        messages.message(refusalText(result.refusal));
-        return result;
-    }
+    result.refusal = check(messages, start, end);
+    if (result.refusal) return result;
     const QDate from = *fmt::parseDate(start);
     const QDate to = *fmt::parseDate(end);
     // The listing goes with the rows it showed; the grid shows the new one once it is built.

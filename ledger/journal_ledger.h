@@ -2,6 +2,8 @@
 // the thirty money columns, a total row after each month and one grand-total row.
 #pragma once
 
+#include "refusal.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -31,17 +33,13 @@ QString grandTotalLabel();  // 26 spaces and "Mindösszesen:"
 enum class RowKind { Voucher, MonthTotal, GrandTotal };
 
 struct LedgerResult {
-    // Why the build did not run; its message has been given.
-    enum class Refusal { None, StartAfterEnd, DifferentYears, BadStart, BadEnd };
-    Refusal refusal = Refusal::None;
+    // Why the build did not run (its message has been given): Edit1 the start is to correct,
+    // Edit2 the end.
+    Refusal refusal;
     int voucherRows = 0;
     int monthRows = 0;
     // The kind of every listed row, in the order of ZQ80.
     QVector<RowKind> kinds;
-
-    bool refused() const { return refusal != Refusal::None; }
-    // Whether the start (rather than the end) text is the one to correct.
-    bool startAtFault() const { return refusal != Refusal::BadEnd; }
 };
 
 // Validates the two date texts (yyyy.mm.dd), rewrites nf and leaves the listing open in ZQ80,

@@ -3,6 +3,7 @@
 
 #include "db_grid.h"
 #include "db_navigator.h"
+#include "dialog_kit.h"
 #include "edit_checks.h"
 #include "formats.h"
 #include "gui_messages.h"
@@ -133,10 +134,7 @@ void TForm11::FormShow() {
 void TForm11::Button2Click() {
     const ledger::LedgerResult result =
         ledger::buildJournalLedger(data_, messages_, Edit1->text(), Edit2->text());
-    if (result.refused()) {
-        (result.startAtFault() ? Edit1 : Edit2)->setFocus();
-        return;
-    }
+    if (sendBack(this, result.refusal)) return;
     DBGrid1->setFocus();
 }
 

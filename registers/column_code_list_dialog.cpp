@@ -7,6 +7,7 @@
 #include "db_navigator.h"
 #include "dialog_kit.h"
 #include "handover.h"
+#include "register_reports.h"
 #include "report_preview_dialog.h"
 #include "tdata.h"
 #include "user_messages.h"
@@ -82,11 +83,8 @@ TForm6::TForm6(QWidget* parent, UserMessages& messages)
     connect(Button2, &QPushButton::clicked, this, &TForm6::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TForm6::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &TForm6::Button4Click);
-    connect(Button7, &QPushButton::clicked, this, [this] {
-        report::ReportRequest request;
-        request.templateName = QStringLiteral("oszlopkod.frf");
-        showReport(this, data_, request);
-    });
+    connect(Button7, &QPushButton::clicked, this,
+            [this] { showReport(this, data_, columncodes::listReport()); });
     finishFixedDialog(this);
 }
 

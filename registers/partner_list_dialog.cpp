@@ -7,6 +7,7 @@
 #include "handover.h"
 #include "partner_editor_dialog.h"
 #include "partner_register.h"
+#include "register_reports.h"
 #include "report_preview_dialog.h"
 #include "stairwell_rates_dialog.h"
 #include "tdata.h"
@@ -163,11 +164,8 @@ TForm3::TForm3(QWidget* parent, UserMessages& messages)
     connect(Button2, &QPushButton::clicked, this, &TForm3::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TForm3::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &TForm3::Button4Click);
-    connect(Button7, &QPushButton::clicked, this, [this] {
-        report::ReportRequest request;
-        request.templateName = QStringLiteral("partner.frf");
-        showReport(this, data_, request);
-    });
+    connect(Button7, &QPushButton::clicked, this,
+            [this] { showReport(this, data_, partners::listReport()); });
     finishFixedDialog(this);
 }
 

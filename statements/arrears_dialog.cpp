@@ -193,13 +193,10 @@ void TForm24::printList(const ArrearsSummary& summary) {
 }
 
 void TForm24::Button4Click() {
-    bool refused = false;
+    Refusal refusal;
     const auto s = runArrearsList(data_, messages_, {Edit1->text(), Edit9->text()}, Edit3->text(),
-                                  Edit4->text(), kind(), &refused);
-    if (!s) {
-        if (refused) (datesInOrder(Edit3->text(), Edit4->text()) ? Edit1 : Edit3)->setFocus();
-        return;
-    }
+                                  Edit4->text(), kind(), &refusal);
+    if (sendBack(this, refusal)) return;
     printList(*s);
 }
 

@@ -114,19 +114,22 @@ std::optional<ArrearsSummary> prepareArrearsList(TData& data, UserMessages& mess
 
 std::optional<ArrearsSummary> runArrearsList(TData& data, UserMessages& messages,
                                              const PartnerRange& partners, const QString& from,
-                                             const QString& to, ArrearsKind kind, bool* refused) {
-    if (refused) *refused = true;
+                                             const QString& to, ArrearsKind kind,
+                                             Refusal* refusal) {
+    Refusal none;
+    Refusal& r = refusal ? *refusal : none;
     const bool cleared = clearWorkLedger(data, messages);
     if (!datesInOrder(from, to)) {
-        messages.message(datesOutOfOrderText());
+        r = Refusal::told(messages, QStringLiteral("Edit3"), datesOutOfOrderText());
         return std::nullopt;
     }
     if (!partnerExists(data, partners.from)) {
-        messages.message(unknownPartnerText());
+        r = Refusal::told(messages, QStringLiteral("Edit1"), unknownPartnerText());
         return std::nullopt;
     }
-    if (refused) *refused = false;
-    return listAfterClear(data, messages, cleared, partners, from, to, kind);
+    auto summary = listAfterClear(data, messages, cleared, partners, from, to, kind);
+    r = summary ? Refusal{} : Refusal::failure(runFailedText());
+    return summary;
 }
 
 }  // namespace statements

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "money.h"
+#include "refusal.h"
 #include "stairwell_ranges.h"
 
 #include <QString>
@@ -33,11 +34,11 @@ std::optional<ArrearsSummary> prepareArrearsList(TData& data, UserMessages& mess
                                                  const QString& to, ArrearsKind kind);
 
 // The single-range run: clears the work ledger, checks the date order and the from partner
-// (message given; nothing when refused or failed, and refused tells which), then prepares the
-// list as above.
+// (message given; nothing when refused or failed, and refusal, when given, tells which: Edit3
+// for the dates, Edit1 for the partner, a failure naming no box), then prepares the list as above.
 std::optional<ArrearsSummary> runArrearsList(TData& data, UserMessages& messages,
                                              const PartnerRange& partners, const QString& from,
                                              const QString& to, ArrearsKind kind,
-                                             bool* refused = nullptr);
+                                             Refusal* refusal = nullptr);
 
 }  // namespace statements

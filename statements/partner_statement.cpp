@@ -36,13 +36,11 @@ PartnerStatement runPartnerStatement(TData& data, UserMessages& messages, const 
                                      const QString& from, const QString& to) {
     PartnerStatement s;
     if (!datesInOrder(from, to)) {
-        messages.message(datesOutOfOrderText());
-        s.refusal = PartnerStatement::Refusal::DatesOutOfOrder;
+        s.refusal = Refusal::told(messages, QStringLiteral("Edit3"), datesOutOfOrderText());
         return s;
     }
     if (!partnerExists(data, partner)) {
-        messages.message(unknownPartnerText());
-        s.refusal = PartnerStatement::Refusal::UnknownPartner;
+        s.refusal = Refusal::told(messages, QStringLiteral("Edit1"), unknownPartnerText());
         return s;
     }
     Query p(data, QStringLiteral("statementPartner"));
@@ -55,11 +53,11 @@ PartnerStatement runPartnerStatement(TData& data, UserMessages& messages, const 
     // Rows another run left behind would count too: a failed clear ends the run.
     if (!clearWorkLedger(data, messages)) {
         messages.message(runFailedText());
-        s.refusal = PartnerStatement::Refusal::FillEnded;
+        s.refusal = Refusal::failure(runFailedText());
         return s;
     }
     if (!fillWorkLedger(data, messages, PartnerFilter::partner(partner), from, to)) {
-        s.refusal = PartnerStatement::Refusal::FillEnded;
+        s.refusal = Refusal::failure({});
         return s;
     }
     openStatementRows(data);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "money.h"
+#include "refusal.h"
 
 #include <QString>
 
@@ -15,8 +16,9 @@ namespace statements {
 QString balanceText(const Money& balance);
 
 struct PartnerStatement {
-    enum class Refusal { None, DatesOutOfOrder, UnknownPartner, FillEnded };
-    Refusal refusal = Refusal::None;
+    // Edit3 for dates out of order, Edit1 for an unknown partner; a failed fill of the work
+    // ledger is a failure (its messages shown) naming no box.
+    Refusal refusal;
     QString owner, address, area;  // the partner's name, flat address and floor area
     Money due;                     // sum of the upper amounts
     Money paid;                    // sum of the lower amounts
@@ -25,7 +27,6 @@ struct PartnerStatement {
     QString paidText() const;
     QString balanceFigure() const;  // the balance alone, for the balance box
     QString balanceText() const { return statements::balanceText(balance()); }
-    bool refused() const { return refusal != Refusal::None; }
 };
 
 // The statement rows, empty or filled: munka with the column-code name and the partner, by
@@ -34,7 +35,7 @@ void openStatementRows(TData& data);
 
 // Checks the dates and the partner (message given on refusal), refills the work ledger for the
 // partner and leaves the rows open in ZQ90. A refusal changes nothing; a failed step of the fill
-// (FillEnded, its messages shown) gives no figures.
+// (its messages shown) gives no figures.
 PartnerStatement runPartnerStatement(TData& data, UserMessages& messages, const QString& partner,
                                      const QString& from, const QString& to);
 

@@ -178,19 +178,8 @@ void TForm21::setBalanceColour(bool negative) {
 void TForm21::Button3Click() {
     const PartnerStatement s =
         runPartnerStatement(data_, messages_, Edit1->text(), Edit3->text(), Edit4->text());
-    switch (s.refusal) {
-        case PartnerStatement::Refusal::DatesOutOfOrder:
-            Edit3->setFocus();
-            return;
-        case PartnerStatement::Refusal::UnknownPartner:
-            Edit1->setFocus();
-            return;
-        case PartnerStatement::Refusal::FillEnded:
-            Edit1Change();
-            return;  // no figures from half a ledger
-        case PartnerStatement::Refusal::None:
-            break;
-    }
+    if (s.refusal.failed) Edit1Change();  // no figures from half a ledger
+    if (sendBack(this, s.refusal)) return;
     {
         // Filling the boxes is not a change of the inputs.
         const QSignalBlocker b5(Edit5), b6(Edit6), b7(Edit7);

@@ -12,6 +12,7 @@
 #include "voucher_editor_dialog.h"
 #include "voucher_header.h"
 #include "voucher_list.h"
+#include "voucher_reports.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -263,9 +264,5 @@ void TForm8::Button6Click() {
     // The lines printed are those of the voucher printed, even after moving with the keys.
     follow();
     const vouchers::PrintTotals sums = vouchers::printTotals(data_);
-    report::ReportRequest request;
-    request.templateName = vouchers::kPrintTemplate;
-    request.variables.set(QStringLiteral("v_Fossz"), sums.upper);
-    request.variables.set(QStringLiteral("v_Aossz"), sums.lower);
-    showReport(this, data_, request);
+    showReport(this, data_, vouchers::voucherReport(sums));
 }

@@ -99,19 +99,16 @@ Refusal Draft::checkBalance(UserMessages& messages) {
         " COALESCE(SUM(tFosszeg), 0) = 0 AND COALESCE(SUM(tAosszeg), 0) = 0 AS nulla "
         "FROM voucher_draft"));
     q.open();
-    if (q.integer(QStringLiteral("sdb")) == 0) {
-        messages.message(QStringLiteral("Nincs a bizonylatnak tételsora!"));
-        return Refusal::NoLines;
-    }
-    if (q.integer(QStringLiteral("egyenlo")) == 0) {
-        messages.message(QStringLiteral("Alsó-felső összeg nem egyenlő!"));
-        return Refusal::Unbalanced;
-    }
-    if (q.integer(QStringLiteral("nulla")) != 0) {
-        messages.message(QStringLiteral("Alsó, felső összeg nulla!"));
-        return Refusal::Zero;
-    }
-    return Refusal::None;
+    if (q.integer(QStringLiteral("sdb")) == 0)
+        return Refusal::told(messages, QStringLiteral("Button4"),
+                             QStringLiteral("Nincs a bizonylatnak tételsora!"));
+    if (q.integer(QStringLiteral("egyenlo")) == 0)
+        return Refusal::told(messages, QStringLiteral("Button5"),
+                             QStringLiteral("Alsó-felső összeg nem egyenlő!"));
+    if (q.integer(QStringLiteral("nulla")) != 0)
+        return Refusal::told(messages, QStringLiteral("Button5"),
+                             QStringLiteral("Alsó, felső összeg nulla!"));
+    return {};
 }
 
 SaveOutcome Draft::saveLine(UserMessages& messages, const Line& l, bool newMode, bool* stored) {

@@ -248,39 +248,12 @@ void TForm9::Button6Click() {
 }
 
 void TForm9::Button2Click() {
-    using vouchers::Refusal;
     const vouchers::Header h = header();
     // The focus a refusal gives is final: leaving the settlement date does not move it on.
     const QScopedValueRollback<bool> saving(saving_, true);
     Refusal refusal = vouchers::checkHeader(h, messages_);
-    if (refusal == Refusal::None)
-        refusal = vouchers::checkOpenPeriod(data_, h, newMode(), messages_);
-    if (refusal == Refusal::None) refusal = draft_->checkBalance(messages_);
-    switch (refusal) {
-        case Refusal::None:
-            break;
-        case Refusal::NoText:
-        case Refusal::BadText:
-            Edit2->setFocus();
-            return;
-        case Refusal::BadOriginal:
-            Edit1->setFocus();
-            return;
-        case Refusal::PerformedLater:
-        case Refusal::BadPerformed:
-            Edit3->setFocus();
-            return;
-        case Refusal::BadSettled:
-        case Refusal::Closed:
-            Edit6->setFocus();
-            return;
-        case Refusal::NoLines:
-            Button4->setFocus();
-            return;
-        case Refusal::Unbalanced:
-        case Refusal::Zero:
-            Button5->setFocus();
-            return;
-    }
+    if (!refusal) refusal = vouchers::checkOpenPeriod(data_, h, newMode(), messages_);
+    if (!refusal) refusal = draft_->checkBalance(messages_);
+    if (sendBack(this, refusal)) return;
     if (draft_->save(messages_, h, newMode()) == SaveOutcome::Closed) accept();
 }

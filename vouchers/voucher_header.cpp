@@ -72,26 +72,21 @@ void cleanAbandonedLines(TData& data, UserMessages& messages, const QString& num
 }
 
 Refusal checkHeader(const Header& h, UserMessages& messages) {
-    auto refuse = [&](Refusal r, const char* text) {
-        messages.message(QString::fromUtf8(text));
-        return r;
+    auto refuse = [&](const char* field, const char* text) {
+        return Refusal::told(messages, QString::fromLatin1(field), QString::fromUtf8(text));
     };
-    if (h.text.trimmed().isEmpty()) return refuse(Refusal::NoText, "Nincs megadva szöveg!");
-    for (const auto& [text, what, refusal] :
-         {std::tuple{h.original, "Az eredeti bizonylat", Refusal::BadOriginal},
-          std::tuple{h.text, "A szöveg", Refusal::BadText}}) {
+    if (h.text.trimmed().isEmpty()) return refuse("Edit2", "Nincs megadva szöveg!");
+    for (const auto& [text, what, field] : {std::tuple{h.original, "Az eredeti bizonylat", "Edit1"},
+                                            std::tuple{h.text, "A szöveg", "Edit2"}}) {
         const QString bad = storable::refusal(QString::fromUtf8(what), text, 45);
-        if (bad.isEmpty()) continue;
-        messages.message(bad);
-        return refusal;
+        if (!bad.isEmpty()) return Refusal::told(messages, QString::fromLatin1(field), bad);
     }
     // By the dates when both texts are dates: 2010.10.1 is later than 2010.9.30.
     if (fmt::compareDateTexts(h.performed, h.settled) > 0)
-        return refuse(Refusal::PerformedLater, "Teljesítés későbbi mint a kiegyenlítés!");
-    if (!fmt::isDate(h.performed))
-        return refuse(Refusal::BadPerformed, "Hibás a teljesítés dátuma!");
-    if (!fmt::isDate(h.settled)) return refuse(Refusal::BadSettled, "Hibás a kiegyenlités dátuma!");
-    return Refusal::None;
+        return refuse("Edit3", "Teljesítés későbbi mint a kiegyenlítés!");
+    if (!fmt::isDate(h.performed)) return refuse("Edit3", "Hibás a teljesítés dátuma!");
+    if (!fmt::isDate(h.settled)) return refuse("Edit6", "Hibás a kiegyenlités dátuma!");
+    return {};
 }
 
 QString closedRefusal(TData& data, const QString& number) {
@@ -115,9 +110,8 @@ Refusal checkOpenPeriod(TData& data, const Header& h, bool newMode, UserMessages
     }
     const QString refusal =
         closedperiod::refusal(data, {stored, fmt::parseDate(h.settled).value_or(QDate())});
-    if (refusal.isEmpty()) return Refusal::None;
-    messages.message(refusal);
-    return Refusal::Closed;
+    if (refusal.isEmpty()) return {};
+    return Refusal::told(messages, QStringLiteral("Edit6"), refusal);
 }
 
 std::optional<Header> loadByNumber(TData& data, const QString& number) {

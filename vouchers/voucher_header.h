@@ -3,6 +3,8 @@
 // balance and the save are the draft's (voucher_draft.h).
 #pragma once
 
+#include "refusal.h"
+
 #include <QString>
 #include <optional>
 
@@ -48,20 +50,10 @@ struct Totals {
     QString lower;  // Edit9
 };
 
-// The header checks in order, then the balance rule; the first that fails tells its message.
-enum class Refusal {
-    None,
-    NoText,          // focus Edit2
-    BadOriginal,     // a text the books cannot hold; focus Edit1
-    BadText,         // the same; focus Edit2
-    PerformedLater,  // focus Edit3
-    BadPerformed,    // focus Edit3
-    BadSettled,      // focus Edit6
-    NoLines,         // focus the new-line button
-    Unbalanced,      // focus the change-line button
-    Zero,            // focus the change-line button
-    Closed,          // settled in the closed period, or moved into it; focus Edit6
-};
+// The header checks in order, then the balance rule; the first that fails tells its message and
+// names the box to go back to: Edit1 the original, Edit2 the text, Edit3 the performance date,
+// Edit6 the settlement date (also for a closed period), Button4 when there are no lines,
+// Button5 when they do not balance or sum to nothing.
 Refusal checkHeader(const Header& header, UserMessages& messages);
 // After checkHeader(): refuses (Closed) a voucher settled before the last opening's date, new or
 // stored, and a stored one moved there.

@@ -69,34 +69,28 @@ LineDescriptions describeLine(TData& data, const Line& line) {
     return d;
 }
 
-LineRefusal checkLine(TData& data, UserMessages& messages, const Line& l) {
-    auto refuse = [&](LineRefusal r, const char* text) {
-        messages.message(QString::fromUtf8(text));
-        return r;
+Refusal checkLine(TData& data, UserMessages& messages, const Line& l) {
+    auto refuse = [&](const char* field, const char* text) {
+        return Refusal::told(messages, QString::fromLatin1(field), QString::fromUtf8(text));
     };
-    if (l.code.trimmed().isEmpty())
-        return refuse(LineRefusal::NoCode, "Nincs megadva az oszlopkód!");
-    if (l.confirmedCode.isEmpty())
-        return refuse(LineRefusal::NotConfirmed, "Nincs kiválasztva az oszlopkód!");
-    if (l.amount.isEmpty()) return refuse(LineRefusal::NoAmount, "Nincs összeg megadva!");
+    if (l.code.trimmed().isEmpty()) return refuse("Edit1", "Nincs megadva az oszlopkód!");
+    if (l.confirmedCode.isEmpty()) return refuse("Edit1", "Nincs kiválasztva az oszlopkód!");
+    if (l.amount.isEmpty()) return refuse("Edit2", "Nincs összeg megadva!");
     // Too large first: a typed number beyond what an amount holds is refused, not a fault.
     if (const QString big = storable::amountRefusal(QStringLiteral("Az összeg"), l.amount,
                                                     storable::kLargestAmount);
-        !big.isEmpty()) {
-        messages.message(big);
-        return LineRefusal::TooLarge;
-    }
+        !big.isEmpty())
+        return Refusal::told(messages, QStringLiteral("Edit2"), big);
     const auto value = Money::parse(l.amount);
     if (!value)
         throw AppError(QStringLiteral("'%1' is not a valid floating point value").arg(l.amount));
-    if (value->isZero()) return refuse(LineRefusal::ZeroAmount, "Az összeg nulla!");
-    if (l.code.startsWith(QLatin1Char(' ')))
-        return refuse(LineRefusal::LeadingBlank, "Szóköz az oszlopkód előtt!");
+    if (value->isZero()) return refuse("Edit2", "Az összeg nulla!");
+    if (l.code.startsWith(QLatin1Char(' '))) return refuse("Edit1", "Szóköz az oszlopkód előtt!");
     if (lookup::columnCodeCount(data, l.code) == 0)
-        return refuse(LineRefusal::UnknownCode, "Nincs ilyen oszlopkód!");
+        return refuse("Edit1", "Nincs ilyen oszlopkód!");
     if (lookup::partnerCount(data, l.partner) == 0)
-        return refuse(LineRefusal::UnknownPartner, "Nincs ilyen partnerkód!");
-    return LineRefusal::None;
+        return refuse("Edit7", "Nincs ilyen partnerkód!");
+    return {};
 }
 
 Split splitAmount(const Line& l) {

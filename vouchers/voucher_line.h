@@ -2,6 +2,8 @@
 // by the column code's letter. The line is stored in the voucher's draft (voucher_draft.h).
 #pragma once
 
+#include "refusal.h"
+
 #include <QString>
 #include <optional>
 
@@ -34,20 +36,10 @@ struct LineDescriptions {
 };
 LineDescriptions describeLine(TData& data, const Line& line);
 
-enum class LineRefusal {
-    None,
-    NoCode,         // focus Edit1
-    NotConfirmed,   // focus Edit1
-    NoAmount,       // focus Edit2
-    ZeroAmount,     // focus Edit2
-    TooLarge,       // focus Edit2
-    LeadingBlank,   // focus Edit1
-    UnknownCode,    // focus Edit1
-    UnknownPartner  // focus Edit7
-};
-// The checks in order; the first that fails tells its message. An amount that does not read as
+// The checks in order; the first that fails tells its message and names the box to go back to
+// (Edit1 the code, Edit2 the amount, Edit7 the partner). An amount that does not read as
 // a number throws AppError (the default error handler shows it).
-LineRefusal checkLine(TData& data, UserMessages& messages, const Line& line);
+Refusal checkLine(TData& data, UserMessages& messages, const Line& line);
 
 // The amount as the exact decimal the line stores: upper for every code but those of the lower
 // side (first letter "a"), lower for those.

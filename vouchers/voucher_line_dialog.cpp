@@ -198,27 +198,9 @@ vouchers::Line TForm10::line() const {
 }
 
 void TForm10::Button2Click() {
-    using vouchers::LineRefusal;
     const vouchers::Line l = line();
     // The focus a refusal gives is final: leaving the amount box does not move it on to "OK".
     const QScopedValueRollback<bool> saving(saving_, true);
-    switch (vouchers::checkLine(data_, messages_, l)) {
-        case LineRefusal::None:
-            break;
-        case LineRefusal::NoCode:
-        case LineRefusal::NotConfirmed:
-        case LineRefusal::LeadingBlank:
-        case LineRefusal::UnknownCode:
-            Edit1->setFocus();
-            return;
-        case LineRefusal::NoAmount:
-        case LineRefusal::ZeroAmount:
-        case LineRefusal::TooLarge:
-            Edit2->setFocus();
-            return;
-        case LineRefusal::UnknownPartner:
-            Edit7->setFocus();
-            return;
-    }
+    if (sendBack(this, vouchers::checkLine(data_, messages_, l))) return;
     if (draft_.saveLine(messages_, l, newMode()) == SaveOutcome::Closed) accept();
 }

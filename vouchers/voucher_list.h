@@ -59,7 +59,4 @@ struct PrintTotals {
 };
 PrintTotals printTotals(TData& data);
 
-// The template the voucher print reads.
-inline const QString kPrintTemplate = QStringLiteral("bizonylat.frf");
-
 }  // namespace vouchers

@@ -120,28 +120,28 @@ TEST(JournalLedgerColumns, ThirtyColumnsInLedgerOrder) {
 TEST_F(JournalLedger, RefusalsChangeNothing) {
     voucher(QStringLiteral("100"), QStringLiteral("2010.03.05"),
             {{QStringLiteral("f011"), 500, 0}});
-    ASSERT_FALSE(build(QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31")).refused());
+    ASSERT_FALSE(build(QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31")).refusal);
     const qint64 before = nfRows();
-    using R = ledger::LedgerResult::Refusal;
     const struct {
         const char* from;
         const char* to;
-        R refusal;
+        const char* field;  // the box the user is sent back to
         const char* message;
     } cases[] = {
-        {"2010.05.01", "2010.04.30", R::StartAfterEnd, "Kezdő dátum nagyobb a vég dátumnál!"},
-        {"2010.12.01", "2011.01.31", R::DifferentYears, "Csak azonos éven belül lehet a dátum!"},
+        {"2010.05.01", "2010.04.30", "Edit1", "Kezdő dátum nagyobb a vég dátumnál!"},
+        {"2010.12.01", "2011.01.31", "Edit1", "Csak azonos éven belül lehet a dátum!"},
         // Compared as texts: a date typed without leading zeros can be the greater text.
-        {"2010.1.5", "2010.01.31", R::StartAfterEnd, "Kezdő dátum nagyobb a vég dátumnál!"},
-        {"2010.02.30", "2010.03.01", R::BadStart, "Hibás dátum!"},
-        {"2010.01.01", "2010.13.45", R::BadEnd, "Hibás dátum!"},
-        {"", "", R::BadStart, "Hibás dátum!"},
+        {"2010.1.5", "2010.01.31", "Edit1", "Kezdő dátum nagyobb a vég dátumnál!"},
+        {"2010.02.30", "2010.03.01", "Edit1", "Hibás dátum!"},
+        {"2010.01.01", "2010.13.45", "Edit2", "Hibás dátum!"},
+        {"", "", "Edit1", "Hibás dátum!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.from) + " - " + c.to);
         messages.texts.clear();
         const auto result = build(QString::fromUtf8(c.from), QString::fromUtf8(c.to));
-        EXPECT_EQ(result.refusal, c.refusal);
+        EXPECT_TRUE(result.refusal);
+        EXPECT_EQ(result.refusal.field, QString::fromLatin1(c.field));
         EXPECT_EQ(messages.texts, QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(nfRows(), before);
         EXPECT_EQ(data().ZQ80.rowCount(), 3) << "the last listing stays";
@@ -152,7 +152,7 @@ TEST_F(JournalLedger, RangeWithoutVouchersListsNothing) {
     voucher(QStringLiteral("100"), QStringLiteral("2010.03.05"),
             {{QStringLiteral("f011"), 500, 0}});
     const auto result = build(QStringLiteral("2010.04.01"), QStringLiteral("2010.12.31"));
-    EXPECT_FALSE(result.refused());
+    EXPECT_FALSE(result.refusal);
     EXPECT_TRUE(messages.texts.isEmpty());
     EXPECT_EQ(data().ZQ80.rowCount(), 0);
     EXPECT_EQ(nfRows(), 0);

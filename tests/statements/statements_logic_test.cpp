@@ -95,7 +95,7 @@ TEST_F(Statements, PartnerStatementTotalsAndBalanceText) {
     charge(QStringLiteral("010001"), QStringLiteral("2010.03.01"), 2000);
     payment(QStringLiteral("1"), QStringLiteral("010001"), QStringLiteral("2010.02.10"), 4000);
     PartnerStatement s = statement(QStringLiteral("010001"));
-    ASSERT_FALSE(s.refused());
+    ASSERT_FALSE(s.refusal);
     EXPECT_EQ(s.due, 5000);
     EXPECT_EQ(s.paid, 4000);
     EXPECT_EQ(s.dueText(), QStringLiteral("5 000"));
@@ -113,7 +113,7 @@ TEST_F(Statements, PartnerStatementTotalsAndBalanceText) {
 
     // No rows: totals 0, an empty statement, not a refusal.
     s = statement(QStringLiteral("010002"));
-    EXPECT_FALSE(s.refused());
+    EXPECT_FALSE(s.refusal);
     EXPECT_EQ(data().ZQ90.rowCount(), 0);
     EXPECT_EQ(s.balanceText(), QStringLiteral("Túlfizetés: 0"));
     EXPECT_TRUE(messages.texts.isEmpty());
@@ -139,26 +139,24 @@ TEST_F(Statements, UnregisteredCodeCountsButIsNotListed) {
 
 TEST_F(Statements, PartnerStatementRefusalsChangeNothing) {
     charge(QStringLiteral("010001"), QStringLiteral("2010.02.01"), 3000);
-    ASSERT_FALSE(statement(QStringLiteral("010001")).refused());
+    ASSERT_FALSE(statement(QStringLiteral("010001")).refusal);
     struct Case {
         const char* partner;
         const char* from;
         const char* to;
-        PartnerStatement::Refusal refusal;
+        const char* field;  // the box the user is sent back to
         const char* message;
     } cases[] = {
-        {"010001", "2010.05.01", "2010.04.30", PartnerStatement::Refusal::DatesOutOfOrder,
-         "Kezdő dátum nagyobb a vég dátumnál!"},
-        {"1234", "2010.01.01", "2010.12.31", PartnerStatement::Refusal::UnknownPartner,
-         "Nincs ilyen partnerkód!"},
-        {"", "2010.01.01", "2010.12.31", PartnerStatement::Refusal::UnknownPartner,
-         "Nincs ilyen partnerkód!"},
+        {"010001", "2010.05.01", "2010.04.30", "Edit3", "Kezdő dátum nagyobb a vég dátumnál!"},
+        {"1234", "2010.01.01", "2010.12.31", "Edit1", "Nincs ilyen partnerkód!"},
+        {"", "2010.01.01", "2010.12.31", "Edit1", "Nincs ilyen partnerkód!"},
     };
     for (const Case& c : cases) {
         messages.texts.clear();
         const PartnerStatement s = statement(QString::fromUtf8(c.partner),
                                              QString::fromUtf8(c.from), QString::fromUtf8(c.to));
-        EXPECT_EQ(s.refusal, c.refusal) << c.partner;
+        EXPECT_TRUE(s.refusal) << c.partner;
+        EXPECT_EQ(s.refusal.field, QString::fromLatin1(c.field)) << c.partner;
         EXPECT_EQ(messages.texts, QStringList{QString::fromUtf8(c.message)});
         EXPECT_EQ(ledgerRows(), 1) << "the last run's rows stay";
     }
@@ -285,16 +283,16 @@ TEST_F(Arrears, EmptyRangeAndRefusals) {
     EXPECT_EQ(s->balanceText, QStringLiteral("Hátralék: 0"));
 
     ASSERT_TRUE(list(ArrearsKind::Both));
-    bool refused = false;
+    Refusal refusal;
     s = list(ArrearsKind::Both, QStringLiteral("2010.05.01"), QStringLiteral("2010.04.30"));
     EXPECT_FALSE(s);
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Kezdő dátum nagyobb a vég dátumnál!")});
     EXPECT_EQ(ledgerRows(), 0) << "the clear comes before the checks";
     s = runArrearsList(data(), messages, {QStringLiteral("1234"), QStringLiteral("010004")},
                        QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31"),
-                       ArrearsKind::Both, &refused);
+                       ArrearsKind::Both, &refusal);
     EXPECT_FALSE(s);
-    EXPECT_TRUE(refused);
+    EXPECT_EQ(refusal.field, QStringLiteral("Edit1"));
     EXPECT_EQ(messages.texts.last(), QStringLiteral("Nincs ilyen partnerkód!"));
 }
 

@@ -13,10 +13,12 @@
 #include "voucher_line.h"
 #include "voucher_list.h"
 
-using vouchers::LineRefusal;
-using vouchers::Refusal;
-
 namespace {
+
+// The box a refusal sends the user back to; empty when the check passed.
+QString sentTo(const Refusal& r) {
+    return r ? r.field : QString();
+}
 
 class Vouchers : public DbTest {
   protected:
@@ -69,7 +71,7 @@ class Vouchers : public DbTest {
     void addLine(const QString& number, const QString& code, const QString& amount,
                  const QString& partner = QStringLiteral("100")) {
         const vouchers::Line l{number, {}, code, code, partner, amount};
-        ASSERT_EQ(vouchers::checkLine(data(), messages, l), LineRefusal::None)
+        ASSERT_FALSE(vouchers::checkLine(data(), messages, l))
             << messages.texts.join('|').toStdString();
         ASSERT_EQ(draft(number).saveLine(messages, l, true), SaveOutcome::Closed);
     }
@@ -154,28 +156,27 @@ TEST_F(Vouchers, HeaderChecksInOrder) {
         const char* text;
         const char* performed;
         const char* settled;
-        Refusal refusal;
+        const char* field;  // the box the user is sent back to
         const char* message;
     };
     const Case cases[] = {
-        {"", "2010.05.10", "2010.05.12", Refusal::NoText, "Nincs megadva szöveg!"},
-        {"   ", "2010.05.10", "2010.05.12", Refusal::NoText, "Nincs megadva szöveg!"},
-        {"Lakbér", "2010.05.31", "2010.05.30", Refusal::PerformedLater,
-         "Teljesítés későbbi mint a kiegyenlítés!"},
+        {"", "2010.05.10", "2010.05.12", "Edit2", "Nincs megadva szöveg!"},
+        {"   ", "2010.05.10", "2010.05.12", "Edit2", "Nincs megadva szöveg!"},
+        {"Lakbér", "2010.05.31", "2010.05.30", "Edit3", "Teljesítés későbbi mint a kiegyenlítés!"},
         // By the dates, not the texts: "2010.10.1" sorts before "2010.9.30" as a text.
-        {"Lakbér", "2010.10.1", "2010.9.30", Refusal::PerformedLater,
-         "Teljesítés későbbi mint a kiegyenlítés!"},
-        {"Lakbér", "2010.02.30", "2010.02.30", Refusal::BadPerformed, "Hibás a teljesítés dátuma!"},
-        {"Lakbér", "2010.05.01", "2010.13.01", Refusal::BadSettled, "Hibás a kiegyenlités dátuma!"},
-        {"Lakbér", "2010.9.30", "2010.10.1", Refusal::None, nullptr},
-        {"Lakbér", "2010.05.31", "2010.05.31", Refusal::None, nullptr},
+        {"Lakbér", "2010.10.1", "2010.9.30", "Edit3", "Teljesítés későbbi mint a kiegyenlítés!"},
+        {"Lakbér", "2010.02.30", "2010.02.30", "Edit3", "Hibás a teljesítés dátuma!"},
+        {"Lakbér", "2010.05.01", "2010.13.01", "Edit6", "Hibás a kiegyenlités dátuma!"},
+        {"Lakbér", "2010.9.30", "2010.10.1", "", nullptr},
+        {"Lakbér", "2010.05.31", "2010.05.31", "", nullptr},
     };
     for (const Case& c : cases) {
         messages.texts.clear();
         vouchers::Header h = header(QStringLiteral("1"), QString::fromLatin1(c.performed),
                                     QString::fromLatin1(c.settled));
         h.text = QString::fromUtf8(c.text);
-        EXPECT_EQ(vouchers::checkHeader(h, messages), c.refusal) << c.performed << " " << c.settled;
+        EXPECT_EQ(sentTo(vouchers::checkHeader(h, messages)), QString::fromLatin1(c.field))
+            << c.performed << " " << c.settled;
         EXPECT_EQ(messages.texts,
                   c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList())
             << c.performed;
@@ -185,17 +186,17 @@ TEST_F(Vouchers, HeaderChecksInOrder) {
 TEST_F(Vouchers, BalanceRuleComparesExactSums) {
     struct Case {
         const char* lines;  // "code amount" pairs
-        Refusal refusal;
+        const char* field;  // the box the user is sent back to
         const char* message;
     };
     const Case cases[] = {
-        {"f011 1000;a021 1000", Refusal::None, nullptr},
-        {"f011 1000;a021 999,99", Refusal::Unbalanced, "Alsó-felső összeg nem egyenlő!"},
-        {"", Refusal::NoLines, "Nincs a bizonylatnak tételsora!"},
+        {"f011 1000;a021 1000", "", nullptr},
+        {"f011 1000;a021 999,99", "Button5", "Alsó-felső összeg nem egyenlő!"},
+        {"", "Button4", "Nincs a bizonylatnak tételsora!"},
         // Binary floating point makes 0.1 + 0.2 differ from 0.3; the books must not.
-        {"f011 0,10;f012 0,20;a021 0,30", Refusal::None, nullptr},
-        {"f011 0,1;a021 0,05;a022 0,05", Refusal::None, nullptr},
-        {"f011 1234567,89;a021 1234567,8", Refusal::Unbalanced, "Alsó-felső összeg nem egyenlő!"},
+        {"f011 0,10;f012 0,20;a021 0,30", "", nullptr},
+        {"f011 0,1;a021 0,05;a022 0,05", "", nullptr},
+        {"f011 1234567,89;a021 1234567,8", "Button5", "Alsó-felső összeg nem egyenlő!"},
     };
     for (const Case& c : cases) {
         draft_.reset();
@@ -206,7 +207,9 @@ TEST_F(Vouchers, BalanceRuleComparesExactSums) {
             const QStringList p = pair.split(' ');
             addLine(QStringLiteral("7"), p[0], p[1]);
         }
-        EXPECT_EQ(draft(QStringLiteral("7")).checkBalance(messages), c.refusal) << c.lines;
+        EXPECT_EQ(sentTo(draft(QStringLiteral("7")).checkBalance(messages)),
+                  QString::fromLatin1(c.field))
+            << c.lines;
         EXPECT_EQ(messages.texts,
                   c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList())
             << c.lines;
@@ -216,7 +219,7 @@ TEST_F(Vouchers, BalanceRuleComparesExactSums) {
     load(
         QStringLiteral("INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg, tPkod) VALUES "
                        "('8', 'f011', 0, 0, '100'), ('8', 'a021', 0, NULL, '100')"));
-    EXPECT_EQ(draft(QStringLiteral("8")).checkBalance(messages), Refusal::Zero);
+    EXPECT_EQ(sentTo(draft(QStringLiteral("8")).checkBalance(messages)), QStringLiteral("Button5"));
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Alsó, felső összeg nulla!")});
 }
 
@@ -243,20 +246,20 @@ TEST_F(Vouchers, LineChecksInOrder) {
         const char* confirmed;
         const char* partner;
         const char* amount;
-        LineRefusal refusal;
+        const char* field;  // the box the user is sent back to
         const char* message;
     };
     const Case cases[] = {
-        {"", "f011", "100", "5", LineRefusal::NoCode, "Nincs megadva az oszlopkód!"},
-        {"f011", "", "100", "5", LineRefusal::NotConfirmed, "Nincs kiválasztva az oszlopkód!"},
-        {"f011", "f011", "100", "", LineRefusal::NoAmount, "Nincs összeg megadva!"},
-        {"f011", "f011", "100", "0", LineRefusal::ZeroAmount, "Az összeg nulla!"},
-        {"f011", "f011", "100", "0,00", LineRefusal::ZeroAmount, "Az összeg nulla!"},
-        {" f011", "f011", "100", "5", LineRefusal::LeadingBlank, "Szóköz az oszlopkód előtt!"},
-        {"f999", "f011", "100", "5", LineRefusal::UnknownCode, "Nincs ilyen oszlopkód!"},
-        {"f011", "f011", "", "5", LineRefusal::UnknownPartner, "Nincs ilyen partnerkód!"},
-        {"f011", "f011", "10", "5", LineRefusal::UnknownPartner, "Nincs ilyen partnerkód!"},
-        {"f011", "f011", "100", "5", LineRefusal::None, nullptr},
+        {"", "f011", "100", "5", "Edit1", "Nincs megadva az oszlopkód!"},
+        {"f011", "", "100", "5", "Edit1", "Nincs kiválasztva az oszlopkód!"},
+        {"f011", "f011", "100", "", "Edit2", "Nincs összeg megadva!"},
+        {"f011", "f011", "100", "0", "Edit2", "Az összeg nulla!"},
+        {"f011", "f011", "100", "0,00", "Edit2", "Az összeg nulla!"},
+        {" f011", "f011", "100", "5", "Edit1", "Szóköz az oszlopkód előtt!"},
+        {"f999", "f011", "100", "5", "Edit1", "Nincs ilyen oszlopkód!"},
+        {"f011", "f011", "", "5", "Edit7", "Nincs ilyen partnerkód!"},
+        {"f011", "f011", "10", "5", "Edit7", "Nincs ilyen partnerkód!"},
+        {"f011", "f011", "100", "5", "", nullptr},
     };
     for (const Case& c : cases) {
         messages.texts.clear();
@@ -266,7 +269,8 @@ TEST_F(Vouchers, LineChecksInOrder) {
                                QString::fromLatin1(c.confirmed),
                                QString::fromLatin1(c.partner),
                                QString::fromLatin1(c.amount)};
-        EXPECT_EQ(vouchers::checkLine(data(), messages, l), c.refusal) << c.code << "/" << c.amount;
+        EXPECT_EQ(sentTo(vouchers::checkLine(data(), messages, l)), QString::fromLatin1(c.field))
+            << c.code << "/" << c.amount;
         EXPECT_EQ(messages.texts,
                   c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList())
             << c.code;
@@ -534,8 +538,8 @@ TEST_F(Vouchers, JournalLedgerRunsOnVouchersEnteredHere) {
         }
         const vouchers::Header h =
             header(number, QString::fromLatin1(e.settled), QString::fromLatin1(e.settled));
-        ASSERT_EQ(vouchers::checkHeader(h, messages), Refusal::None);
-        ASSERT_EQ(draft(number).checkBalance(messages), Refusal::None);
+        ASSERT_FALSE(vouchers::checkHeader(h, messages));
+        ASSERT_FALSE(draft(number).checkBalance(messages));
         ASSERT_EQ(draft(number).save(messages, h, true), SaveOutcome::Closed);
     }
     ASSERT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
@@ -544,7 +548,7 @@ TEST_F(Vouchers, JournalLedgerRunsOnVouchersEnteredHere) {
 
     const ledger::LedgerResult r = ledger::buildJournalLedger(
         data(), messages, QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31"));
-    ASSERT_FALSE(r.refused());
+    ASSERT_FALSE(r.refusal);
     EXPECT_EQ(r.voucherRows, 3);
     const Query& q = data().ZQ80;
     QStringList rows;

@@ -1,20 +1,13 @@
-// The report calls of the three statements: template, variables and orientation, shared by the
-// print buttons and the command line's --pdf.
-#pragma once
+// The report requests of the three statements.
+#include "statement_reports.h"
 
-#include "arrears_list.h"
-#include "block_statement.h"
-#include "partner_statement.h"
-#include "report_call.h"
 #include "site_settings.h"
 
 namespace statements {
 
-// "Folyoszla.frf" over the statement rows (frDBDataSet2); v_F, v_A, v_E as shown after the run,
-// the dates as typed, and the partner and cooperative for the heading.
-inline report::ReportRequest partnerStatementReport(const PartnerStatement& s,
-                                                    const QString& partner, const QString& from,
-                                                    const QString& to, const QString& workDir) {
+report::ReportRequest partnerStatementReport(const PartnerStatement& s, const QString& partner,
+                                             const QString& from, const QString& to,
+                                             const QString& workDir) {
     report::ReportRequest r;
     r.templateName = QStringLiteral("Folyoszla.frf");
     r.variables.set(QStringLiteral("v_F"), s.dueText());
@@ -30,10 +23,9 @@ inline report::ReportRequest partnerStatementReport(const PartnerStatement& s,
     return r;
 }
 
-// "FolyoszlaT.frf" over the list rows (frDBDataSet2).
-inline report::ReportRequest arrearsReport(const ArrearsSummary& s, const PartnerRange& partners,
-                                           const QString& from, const QString& to,
-                                           const QString& workDir) {
+report::ReportRequest arrearsReport(const ArrearsSummary& s, const PartnerRange& partners,
+                                    const QString& from, const QString& to,
+                                    const QString& workDir) {
     report::ReportRequest r;
     r.templateName = QStringLiteral("FolyoszlaT.frf");
     // The report engine lays out numbers as doubles.
@@ -49,10 +41,8 @@ inline report::ReportRequest arrearsReport(const ArrearsSummary& s, const Partne
     return r;
 }
 
-// "CsopTomb.frf" over the group lines in nf (frDBDataSet1), printed landscape; the code
-// variables are named after the default codes and carry the codes used.
-inline report::ReportRequest blockReport(const QString& from, const QString& to,
-                                         const BlockCodes& codes, const QString& workDir) {
+report::ReportRequest blockReport(const QString& from, const QString& to, const BlockCodes& codes,
+                                  const QString& workDir) {
     report::ReportRequest r;
     r.templateName = QStringLiteral("CsopTomb.frf");
     r.landscape = true;

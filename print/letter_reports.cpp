@@ -1,27 +1,13 @@
-// The report calls of the dunning letters and the voting sheet, shared by the print buttons and
-// the command line's --pdf.
-#pragma once
+// The report requests of the dunning letters and the voting sheet.
+#include "letter_reports.h"
 
-#include "report_call.h"
 #include "site_settings.h"
-#include "voting_sheet.h"
 
 #include <QStringList>
-#include <vector>
 
 namespace letters {
 
-// What a letter run prints besides the letter rows.
-struct LetterInputs {
-    QString toDate;      // v_keltig: the last day whose rows count
-    QString letterDate;  // v_kelt
-    QString fileNumber;  // v_iszam
-    QString place;       // v_hely
-};
-
-// "felszolitas.frf" over the letter rows (frDBDataSet4); the cooperative's name and contact
-// lines head every letter.
-inline report::ReportRequest dunningReport(const LetterInputs& in, const QString& workDir) {
+report::ReportRequest dunningReport(const LetterInputs& in, const QString& workDir) {
     const SiteSettings site = SiteSettings::read(workDir);
     report::ReportRequest r;
     r.templateName = QStringLiteral("felszolitas.frf");
@@ -34,9 +20,7 @@ inline report::ReportRequest dunningReport(const LetterInputs& in, const QString
     return r;
 }
 
-// The named-object changes that stack the three blocks in the page header, 25 units apart,
-// and start the rows 25 units below it. A block whose object is missing counts 0 high.
-inline std::vector<report::ObjectAdjustment> votingAdjustments(const VotingSheet& s) {
+std::vector<report::ObjectAdjustment> votingAdjustments(const VotingSheet& s) {
     using report::ObjectAdjustment;
     std::vector<ObjectAdjustment> out;
     auto text = [&](const char* name, double left, double top, double width,
@@ -76,16 +60,14 @@ inline std::vector<report::ObjectAdjustment> votingAdjustments(const VotingSheet
     return out;
 }
 
-// Applies the changes in order; the heights of missing blocks drop out of the positions below.
-inline void adjustVotingTemplate(report::ReportTemplate& t, VotingSheet s) {
+void adjustVotingTemplate(report::ReportTemplate& t, VotingSheet s) {
     if (!t.findText(QStringLiteral("Memo1"))) s.title.height = 0;
     if (!t.findText(QStringLiteral("Memo2"))) s.body.height = 0;
     if (!t.findText(QStringLiteral("Memo3"))) s.answer.height = 0;
     for (const report::ObjectAdjustment& a : votingAdjustments(s)) t.adjust(a);
 }
 
-// "lista.frf" from the program's folder under frReport1, over the partner query (frDBDataSet3).
-inline report::ReportRequest votingReport(const VotingSheet& s) {
+report::ReportRequest votingReport(const VotingSheet& s) {
     report::ReportRequest r;
     r.templateName = votingTemplateName();
     r.folder = report::TemplateFolder::Program;

@@ -1,0 +1,28 @@
+// The one answer every check gives: nothing when it passes, otherwise the message it told and
+// the box the user is sent back to.
+#pragma once
+
+#include "user_messages.h"
+
+#include <QString>
+
+struct Refusal {
+    QString message;  // already told through UserMessages; empty when the user declined a question
+    QString field;    // object name of the box or button that takes the focus; empty for none
+    bool refused = false;
+    bool failed = false;  // the books or a file failed, not the input (the CLI exits 3, not 1)
+
+    explicit operator bool() const { return refused; }
+
+    static Refusal at(const QString& field, const QString& message = {}) {
+        return {message, field, true, false};
+    }
+    // Tells the message, then refuses with it.
+    static Refusal told(UserMessages& messages, const QString& field, const QString& message) {
+        messages.message(message);
+        return at(field, message);
+    }
+    static Refusal failure(const QString& message, const QString& field = {}) {
+        return {message, field, true, true};
+    }
+};
