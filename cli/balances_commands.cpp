@@ -4,6 +4,7 @@
 
 #include "args.h"
 #include "bank_balances.h"
+#include "charges_command.h"
 #include "db_error.h"
 #include "formats.h"
 #include "opening_undo.h"
@@ -90,17 +91,10 @@ int runOpening(CliContext& ctx, const QStringList& args) {
     in.toPartner = a.value(QStringLiteral("to-partner"), in.toPartner);
     in.date = a.value(QStringLiteral("date"), charges::defaultOpeningDate(fmt::today()));
     const charges::OpeningResult r = charges::runYearOpening(ctx.data, ctx.messages, in);
-    switch (r.status) {
-        case charges::RunStatus::Done:
-            ctx.writeTable({QStringLiteral("sumF"), QStringLiteral("sumA")},
-                           {{QVariant::fromValue(r.sumF), QVariant::fromValue(r.sumA)}});
-            return ExitDone;
-        case charges::RunStatus::Refused:
-            return ExitRefused;
-        case charges::RunStatus::Failed:
-            break;
-    }
-    return ExitFailure;
+    if (r.status == charges::RunStatus::Done)
+        ctx.writeTable({QStringLiteral("sumF"), QStringLiteral("sumA")},
+                       {{QVariant::fromValue(r.sumF), QVariant::fromValue(r.sumA)}});
+    return exitFor(r.status);
 }
 
 int runOpeningList(CliContext& ctx, const QStringList& args) {
@@ -124,13 +118,5 @@ int runOpeningList(CliContext& ctx, const QStringList& args) {
 int runOpeningUndo(CliContext& ctx, const QStringList& args) {
     const CommandArgs a(args, {});
     noPositional(a);
-    switch (charges::undoLastOpening(ctx.data, ctx.messages).status) {
-        case charges::RunStatus::Done:
-            return ExitDone;
-        case charges::RunStatus::Refused:
-            return ExitRefused;
-        case charges::RunStatus::Failed:
-            break;
-    }
-    return ExitFailure;
+    return exitFor(charges::undoLastOpening(ctx.data, ctx.messages).status);
 }

@@ -15,18 +15,6 @@ void noPositional(const CommandArgs& a) {
             QStringLiteral("Fölösleges paraméter: %1").arg(a.positional().join(QLatin1Char(' '))));
 }
 
-int exitFor(charges::RunStatus status) {
-    switch (status) {
-        case charges::RunStatus::Done:
-            return ExitDone;
-        case charges::RunStatus::Refused:
-            return ExitRefused;
-        case charges::RunStatus::Failed:
-            break;
-    }
-    return ExitFailure;
-}
-
 }  // namespace
 
 int runChargesGenerate(CliContext& ctx, const QStringList& args) {
@@ -65,4 +53,16 @@ int runChargesPost(CliContext& ctx, const QStringList& args) {
     const auto result = charges::postTemplate(ctx.data, ctx.messages);
     if (result.status == charges::RunStatus::Done) ctx.writeLine(QString::number(result.charges));
     return exitFor(result.status);
+}
+
+int exitFor(charges::RunStatus status) {
+    switch (status) {
+        case charges::RunStatus::Done:
+            return ExitDone;
+        case charges::RunStatus::Refused:
+            return ExitRefused;
+        case charges::RunStatus::Failed:
+            break;
+    }
+    return ExitFailure;
 }

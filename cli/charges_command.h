@@ -2,6 +2,7 @@
 #pragma once
 
 #include "cli_context.h"
+#include "template_operations.h"
 
 // charges generate --codes R,O,T: builds the template anew; prints the partners charged.
 int runChargesGenerate(CliContext& ctx, const QStringList& args);
@@ -9,3 +10,5 @@ int runChargesGenerate(CliContext& ctx, const QStringList& args);
 int runChargesDate(CliContext& ctx, const QStringList& args);
 // charges post: appends the template to the charges; prints the charges added.
 int runChargesPost(CliContext& ctx, const QStringList& args);
+// The exit status of a run of the charges' operations: done, refused by a check, or failed.
+int exitFor(charges::RunStatus status);
