@@ -37,7 +37,7 @@ bool VzApplication::notify(QObject* receiver, QEvent* event) {
         case QEvent::KeyPress:
             // A click or a key starts a new action: a transaction that broke with the connection
             // is over by now, so the action may connect again.
-            if (TData* data = TData::instance()) data->beginUserAction();
+            if (actionData_) actionData_->beginUserAction();
             break;
         default:
             break;

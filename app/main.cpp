@@ -53,11 +53,12 @@ int main(int argc, char** argv) {
     {
         TForm1 window(*session, data, messages, workDir);
         if (window.FormCreate()) {
+            app.setActionData(&data);
             window.show();
             status = VzApplication::exec();
+            app.setActionData(nullptr);
         }
     }
-    TData::setInstance(nullptr);
     session->close(data);
     return status;
 }

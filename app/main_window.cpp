@@ -2,11 +2,13 @@
 #include "main_window.h"
 
 #include "about_box.h"
+#include "formats.h"
 #include "gui_messages.h"
 #include "menu_commands.h"
 #include "site_settings.h"
 #include "startup.h"
 #include "tdata.h"
+#include "year_opening.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -78,7 +80,8 @@ void TForm1::buildMenu() {
         }
         const MenuCommand command = menuCommand(handler);
         action->setEnabled(static_cast<bool>(command));
-        if (command) connect(action, &QAction::triggered, this, [this, command] { command(this); });
+        if (command)
+            connect(action, &QAction::triggered, this, [this, command] { command(this, data_); });
     };
     for (const MenuEntry& top : menuTable()) {
         const QString text = QString::fromUtf8(top.text);
@@ -111,17 +114,16 @@ bool TForm1::FormCreate() {
         splash.exec();
     }
     const QString failure = startup::openDatabase(session_, data_);
-    startup::applyFormats();
+    fmt::applyFormats();
     if (!failure.isEmpty()) {
         messages_.confirmWithDetail(startup::failureText(), failure);
         return false;
     }
     if (!data_.takeUserLock()) {
-        messages_.message(startup::lockRefusalText());
+        messages_.message(TData::lockRefusalText());
         return false;
     }
-    startup::removeLeftovers(data_);
-    TData::setInstance(&data_);
+    charges::removeInterruptedOpening(data_);
     versionText_ =
         startup::versionText(startup::programFileVersion(), startup::programProductVersion());
     setWindowTitle(startup::mainCaption(versionText_));

@@ -7,8 +7,9 @@
 #include <functional>
 
 class QWidget;
+class TData;
 
-using MenuCommand = std::function<void(QWidget* parent)>;
+using MenuCommand = std::function<void(QWidget* parent, TData& data)>;
 
 // The command a menu handler ("Felads1Click") runs; empty while its dialog is not built, which
 // leaves the menu entry disabled.
@@ -22,8 +23,8 @@ struct OpenDialog {
 };
 
 template <class Dialog>
-void showModal(QWidget* parent) {
-    Dialog dialog(parent);
+void showModal(QWidget* parent, TData& data) {
+    Dialog dialog(parent, data);
     OpenDialog<Dialog>::current = &dialog;
     dialog.exec();
     OpenDialog<Dialog>::current = nullptr;
@@ -31,9 +32,9 @@ void showModal(QWidget* parent) {
 
 // The same for dialogs that report through the message seam: message boxes over the dialog.
 template <class Dialog>
-void showModalWithMessages(QWidget* parent) {
+void showModalWithMessages(QWidget* parent, TData& data) {
     GuiMessages messages(parent);
-    Dialog dialog(parent, messages);
+    Dialog dialog(parent, data, messages);
     OpenDialog<Dialog>::current = &dialog;
     dialog.exec();
     OpenDialog<Dialog>::current = nullptr;

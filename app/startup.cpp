@@ -5,9 +5,6 @@
 #include "database_session.h"
 #include "db_error.h"
 #include "tdata.h"
-#include "year_opening.h"
-
-#include <QLocale>
 
 namespace startup {
 
@@ -19,13 +16,6 @@ QString failureText() {
         "1.MySQL telepítés (Telepito1_MySQL.exe).\n"
         "2.Lirabo adatbázis létrehozása (Lirabo_Create.exe).\n"
         "3. A Lirabo program futtatás (Lirabo.exe).");
-}
-
-QString lockRefusalText() {
-    return QStringLiteral(
-        "A könyveket már egy másik Vaduzivevudo program használja.\n"
-        "Egyszerre csak egy program dolgozhat ugyanazon az adatbázison; "
-        "zárja be a másikat, és próbálja újra.");
 }
 
 QString openDatabase(DatabaseSession& session, TData& data) {
@@ -40,19 +30,6 @@ QString openDatabase(DatabaseSession& session, TData& data) {
     } catch (const std::exception& e) {
         return QString::fromLocal8Bit(e.what());
     }
-}
-
-void removeLeftovers(TData& data) {
-    try {
-        charges::removeInterruptedOpening(data);
-    } catch (const DbError&) {
-        // Harmless where they are: the next opening removes them before it starts.
-    }
-}
-
-void applyFormats() {
-    // Hungarian conventions: "," decimal separator, year.month.day dates.
-    QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
 }
 
 std::optional<VersionNumbers> programFileVersion() {

@@ -3,7 +3,7 @@
 
 #include "database_session.h"
 #include "db_error.h"
-#include "startup.h"
+#include "formats.h"
 #include "tdata.h"
 
 #include <sys/resource.h>
@@ -62,7 +62,7 @@ TData& BenchBooks::open() {
         std::fprintf(stderr, "%s\n", e.text().toLocal8Bit().constData());
         std::exit(3);
     }
-    startup::applyFormats();
+    fmt::applyFormats();
     QSqlQuery q(data_->db());
     if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM fej")) || !q.next() ||
         q.value(0).toLongLong() == 0) {

@@ -43,7 +43,7 @@ void TemplateGenerate(benchmark::State& state) {
     for (auto _ : state) {
         const auto r = charges::generateTemplate(g_books->data(), messages, g_codes[0], g_codes[1],
                                                  g_codes[2]);
-        if (r.status != charges::RunStatus::Done) {
+        if (r.refusal) {
             const std::string why =
                 ("the generation did not run: " + messages.texts.join(QLatin1Char('|')))
                     .toStdString();
@@ -72,7 +72,7 @@ void TemplatePost(benchmark::State& state) {
         charges::dateTemplate(g_books->data(), messages, day);
         state.ResumeTiming();
         const auto r = charges::postTemplate(g_books->data(), messages);
-        if (r.status != charges::RunStatus::Done) {
+        if (r.refusal) {
             const std::string why =
                 ("the posting did not run: " + messages.texts.join(QLatin1Char('|'))).toStdString();
             state.SkipWithError(why.c_str());

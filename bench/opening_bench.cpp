@@ -85,7 +85,7 @@ charges::OpeningInputs inputs(int year) {
 void open(benchmark::State& state, const charges::OpeningInputs& in) {
     RecordingMessages messages;
     const auto r = charges::runYearOpening(g_books->data(), messages, in);
-    if (r.status != charges::RunStatus::Done) {
+    if (r.refusal) {
         const std::string why =
             ("the opening did not run: " + messages.texts.join(QLatin1Char('|'))).toStdString();
         state.SkipWithError(why.c_str());
@@ -128,7 +128,7 @@ void undo(benchmark::State& state, int year) {
         charges::runYearOpening(g_books->data(), messages, inputs(year));
         state.ResumeTiming();
         const auto r = charges::undoLastOpening(g_books->data(), messages);
-        if (r.status != charges::RunStatus::Done) {
+        if (r.refusal) {
             const std::string why =
                 ("the undo did not run: " + messages.texts.join(QLatin1Char('|'))).toStdString();
             state.SkipWithError(why.c_str());

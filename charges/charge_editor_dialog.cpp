@@ -37,9 +37,9 @@ class ForwardToOk : public QObject {
 };
 }  // namespace
 
-ChargeEditor::ChargeEditor(QWidget* parent, UserMessages& messages,
+ChargeEditor::ChargeEditor(QWidget* parent, TData& data, UserMessages& messages,
                            const charges::ChargeTable& table, bool captionsAboveBoxes)
-    : QDialog(parent), data_(*TData::instance()), messages_(messages), table_(table) {
+    : QDialog(parent), data_(data), messages_(messages), table_(table) {
     setWindowTitle(table_.newCaption);
 
     Edit1 = makeEdit(this, QStringLiteral("Edit1"), 10);
@@ -185,19 +185,19 @@ bool ChargeEditor::loadCurrent() {
 }
 
 void ChargeEditor::Button1Click() {
-    Label1->setText(pickColumnCode(this, messages_, Edit2));
+    Label1->setText(pickColumnCode(this, data_, messages_, Edit2));
     Edit8->setText(Edit2->text());
 }
 
 void ChargeEditor::Button4Click() {
-    const lookup::PartnerDescription d = pickPartner(this, messages_, Edit3);
+    const lookup::PartnerDescription d = pickPartner(this, data_, messages_, Edit3);
     Edit9->setText(d.code);
     Label6->setText(d.address);
     Label7->setText(d.name);
 }
 
 void ChargeEditor::Edit2Exit() {
-    const auto name = checkColumnCodeBox(Edit2, CodeCheck::Silent, messages_);
+    const auto name = checkColumnCodeBox(data_, Edit2, CodeCheck::Silent, messages_);
     if (!name) {
         Label1->clear();
         return;
@@ -207,7 +207,7 @@ void ChargeEditor::Edit2Exit() {
 }
 
 void ChargeEditor::Edit3Exit() {
-    const auto partner = checkPartnerBox(Edit3, CodeCheck::Silent, messages_);
+    const auto partner = checkPartnerBox(data_, Edit3, CodeCheck::Silent, messages_);
     if (!partner) {
         Label6->clear();
         Label7->clear();
@@ -231,40 +231,21 @@ charges::Fields ChargeEditor::fields() const {
     return f;
 }
 
-QLineEdit* ChargeEditor::box(int number) const {
-    switch (number) {
-        case 1:
-            return Edit1;
-        case 2:
-            return Edit2;
-        case 3:
-            return Edit3;
-        default:
-            return Edit4;
-    }
-}
-
 void ChargeEditor::Button2Click() {
     const charges::Fields f = fields();
-    if (const int bad = charges::check(data_, f, messages_)) {
-        box(bad)->setFocus();
-        return;
-    }
+    if (sendBack(this, charges::check(data_, f, messages_))) return;
     const bool newMode = handOver().DialogMode == table_.newMode;
-    if (charges::refuseClosed(data_, table_, f, newMode, messages_)) {
-        Edit1->setFocus();
-        return;
-    }
+    if (sendBack(this, charges::refuseClosed(data_, table_, f, newMode, messages_))) return;
     if (charges::save(data_, messages_, table_, f, newMode, loaded_) == SaveOutcome::Closed)
         accept();
 }
 
-TForm20::TForm20(QWidget* parent, UserMessages& messages)
-    : ChargeEditor(parent, messages, charges::chargeTable(), false) {
+TForm20::TForm20(QWidget* parent, TData& data, UserMessages& messages)
+    : ChargeEditor(parent, data, messages, charges::chargeTable(), false) {
     setObjectName(QStringLiteral("Form20"));
 }
 
-TForm18::TForm18(QWidget* parent, UserMessages& messages)
-    : ChargeEditor(parent, messages, charges::templateTable(), true) {
+TForm18::TForm18(QWidget* parent, TData& data, UserMessages& messages)
+    : ChargeEditor(parent, data, messages, charges::templateTable(), true) {
     setObjectName(QStringLiteral("Form18"));
 }

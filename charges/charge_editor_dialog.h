@@ -30,8 +30,8 @@ class ChargeEditor : public QDialog {
 
   protected:
     // captionsAboveBoxes: the template editor's "Oszlopkód" and "Partnerkód" above the boxes.
-    ChargeEditor(QWidget* parent, UserMessages& messages, const charges::ChargeTable& table,
-                 bool captionsAboveBoxes);
+    ChargeEditor(QWidget* parent, TData& data, UserMessages& messages,
+                 const charges::ChargeTable& table, bool captionsAboveBoxes);
     void showEvent(QShowEvent* event) override;
 
   private:
@@ -39,7 +39,6 @@ class ChargeEditor : public QDialog {
     void Edit2Exit();  // the silent column-code check
     void Edit3Exit();  // the silent partner check
     charges::Fields fields() const;
-    QLineEdit* box(int number) const;
 
     TData& data_;
     UserMessages& messages_;
@@ -52,12 +51,12 @@ class ChargeEditor : public QDialog {
 class TForm20 : public ChargeEditor {
     Q_OBJECT
   public:
-    TForm20(QWidget* parent, UserMessages& messages);
+    TForm20(QWidget* parent, TData& data, UserMessages& messages);
 };
 
 // TForm18: the template row editor ("Új havi (sablon) előírás bevitel").
 class TForm18 : public ChargeEditor {
     Q_OBJECT
   public:
-    TForm18(QWidget* parent, UserMessages& messages);
+    TForm18(QWidget* parent, TData& data, UserMessages& messages);
 };

@@ -7,33 +7,20 @@
 #include "db_navigator.h"
 #include "dialog_kit.h"
 #include "handover.h"
+#include "partner_details.h"
 #include "tdata.h"
 #include "user_messages.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
-// The "Partner" page: captions and the fields of ZQ30 they show.
-struct PartnerText {
-    const char* caption;
-    const char* field;
-};
-const PartnerText kPartnerTexts[] = {
-    {"Kód", "pKod"},        {"Cím", "pCim"},          {"Tulaj.név", "pTulajnev"},
-    {"Cím", "pTulajcim"},   {"Telefon", "pTulajTel"}, {"E-mail", "pTulajEmail"},
-    {"Bank szla", "pBank"}, {"Bank név", "pBanknev"}, {"Csoportos", "pCsoportos"},
-};
-}  // namespace
-
-ChargeListDialog::ChargeListDialog(QWidget* parent, UserMessages& messages,
+ChargeListDialog::ChargeListDialog(QWidget* parent, TData& data, UserMessages& messages,
                                    const charges::ChargeTable& table, const QString& heading,
                                    const QString& listPage, QVector<ColumnSpec> columns)
-    : QDialog(parent), data_(*TData::instance()), messages_(messages), table_(table) {
+    : QDialog(parent), data_(data), messages_(messages), table_(table) {
     Label1 = makeLabel(this, heading, QStringLiteral("Label1"));
     QFont big = Label1->font();
     big.setBold(true);
@@ -64,22 +51,10 @@ ChargeListDialog::ChargeListDialog(QWidget* parent, UserMessages& messages,
     listLayout->addWidget(DBGrid1, 1);
     listLayout->addWidget(DBNavigator2, 0, Qt::AlignLeft);
     PageControl1->addTab(listWidget, listPage);
-    auto* partnerPage = new QWidget;
-    partnerPage->setObjectName(QStringLiteral("TabSheet2"));
-    auto* partnerGrid = new QGridLayout(partnerPage);
-    int row = 0;
-    for (const PartnerText& t : kPartnerTexts) {
-        auto* value = new QLabel;
-        value->setObjectName(QStringLiteral("Partner_") + QString::fromLatin1(t.field));
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        partnerTexts_ << value;
-        partnerGrid->addWidget(new QLabel(QString::fromUtf8(t.caption)), row, 0);
-        partnerGrid->addWidget(value, row, 1);
-        ++row;
-    }
-    partnerGrid->setColumnStretch(1, 1);
-    partnerGrid->setRowStretch(row, 1);
-    PageControl1->addTab(partnerPage, QStringLiteral("Partner"));
+    // The page follows the shared partner query, wherever the editor or a picker left it.
+    partnerPage_ = new PartnerDetails(data_.ZQ30, 9);
+    partnerPage_->setObjectName(QStringLiteral("TabSheet2"));
+    PageControl1->addTab(partnerPage_, QStringLiteral("Partner"));
     PageControl1->setCurrentIndex(0);
 
     Button2 = makeButton(this, QStringLiteral("Button2"), QStringLiteral("Új"));
@@ -99,29 +74,16 @@ ChargeListDialog::ChargeListDialog(QWidget* parent, UserMessages& messages,
 
     connect(DBGrid1, &DBGrid::titleClicked, this,
             [this](int, const QString& field) { DBGrid1TitleClick(field); });
-    connect(&data_.ZQ30, &Query::rowChanged, this, &ChargeListDialog::showPartner);
-    connect(&data_.ZQ30, &Query::reset, this, &ChargeListDialog::showPartner);
     connect(Button2, &QPushButton::clicked, this, &ChargeListDialog::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &ChargeListDialog::Button3Click);
     connect(Button1, &QPushButton::clicked, this, &ChargeListDialog::Button1Click);
     connect(Button5, &QPushButton::clicked, this, &QDialog::reject);
-    showPartner();
+    partnerPage_->refresh();
 }
 
 void ChargeListDialog::DBGrid1TitleClick(const QString& field) {
     const QString caption = charges::sortByField(data_, table_, field);
     if (!caption.isEmpty()) Label2->setText(caption);
-}
-
-void ChargeListDialog::showPartner() {
-    // The page follows the shared partner query, wherever the editor or a picker left it.
-    const Query& q = data_.ZQ30;
-    int i = 0;
-    for (const PartnerText& t : kPartnerTexts) {
-        const QString field = QString::fromLatin1(t.field);
-        const bool has = q.isOpen() && q.row() >= 0 && q.fieldIndex(field) >= 0;
-        partnerTexts_[i++]->setText(has ? q.text(field) : QString());
-    }
 }
 
 void ChargeListDialog::Button2Click() {
@@ -144,8 +106,8 @@ void ChargeListDialog::Button1Click() {
     charges::remove(data_, messages_, table_);
 }
 
-TForm19::TForm19(QWidget* parent, UserMessages& messages)
-    : ChargeListDialog(parent, messages, charges::chargeTable(),
+TForm19::TForm19(QWidget* parent, TData& data, UserMessages& messages)
+    : ChargeListDialog(parent, data, messages, charges::chargeTable(),
                        QStringLiteral("Feladott tételek listája"), QStringLiteral("Előírások"),
                        {}) {
     setObjectName(QStringLiteral("Form19"));
@@ -154,5 +116,5 @@ TForm19::TForm19(QWidget* parent, UserMessages& messages)
 }
 
 std::unique_ptr<ChargeEditor> TForm19::createEditor() {
-    return std::make_unique<TForm20>(this, messages_);
+    return std::make_unique<TForm20>(this, data_, messages_);
 }

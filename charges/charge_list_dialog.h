@@ -7,12 +7,12 @@
 #include "query_model.h"
 
 #include <QDialog>
-#include <QList>
 #include <memory>
 
 class ChargeEditor;
 class DBGrid;
 class DBNavigator;
+class PartnerDetails;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -35,8 +35,9 @@ class ChargeListDialog : public QDialog {
 
   protected:
     // columns empty: every column of the list query, titled by field name, in its order.
-    ChargeListDialog(QWidget* parent, UserMessages& messages, const charges::ChargeTable& table,
-                     const QString& heading, const QString& listPage, QVector<ColumnSpec> columns);
+    ChargeListDialog(QWidget* parent, TData& data, UserMessages& messages,
+                     const charges::ChargeTable& table, const QString& heading,
+                     const QString& listPage, QVector<ColumnSpec> columns);
     // The editor of this list (TForm20, TForm18).
     virtual std::unique_ptr<ChargeEditor> createEditor() = 0;
 
@@ -47,16 +48,15 @@ class ChargeListDialog : public QDialog {
 
   private:
     void DBGrid1TitleClick(const QString& field);
-    void showPartner();
 
-    QList<QLabel*> partnerTexts_;
+    PartnerDetails* partnerPage_;
 };
 
 // TForm19: the charges ("Előírás").
 class TForm19 : public ChargeListDialog {
     Q_OBJECT
   public:
-    TForm19(QWidget* parent, UserMessages& messages);
+    TForm19(QWidget* parent, TData& data, UserMessages& messages);
 
   protected:
     std::unique_ptr<ChargeEditor> createEditor() override;

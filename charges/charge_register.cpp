@@ -157,10 +157,9 @@ Amounts amountsFor(const QString& amount, const QString& code,
     return ruleSide(code) == Side::Upper ? Amounts{value, zero} : Amounts{zero, value};
 }
 
-int check(TData& data, const Fields& f, UserMessages& messages) {
+Refusal check(TData& data, const Fields& f, UserMessages& messages) {
     auto refuse = [&](const char* text, int box) {
-        messages.message(QString::fromUtf8(text));
-        return box;
+        return Refusal::told(messages, QStringLiteral("Edit%1").arg(box), QString::fromUtf8(text));
     };
     auto blank = [](const QString& s) { return s.trimmed().isEmpty(); };
     if (blank(f.date)) return refuse("Nincs megadva a dátum!", 1);
@@ -172,10 +171,8 @@ int check(TData& data, const Fields& f, UserMessages& messages) {
     // Too large first: a typed number beyond what an amount holds is refused, not a fault.
     if (const QString big = storable::amountRefusal(QStringLiteral("Az összeg"), f.amount.trimmed(),
                                                     storable::kLargestAmount);
-        !big.isEmpty()) {
-        messages.message(big);
-        return 4;
-    }
+        !big.isEmpty())
+        return Refusal::told(messages, QStringLiteral("Edit4"), big);
     const auto amount = Money::parse(f.amount.trimmed());
     if (!amount)
         throw AppError(QStringLiteral("'%1' is not a valid floating point value").arg(f.amount));
@@ -184,7 +181,7 @@ int check(TData& data, const Fields& f, UserMessages& messages) {
     if (f.code.at(0) <= QLatin1Char(' ')) return refuse("Szóköz az oszlopkód előtt!", 2);
     if (lookup::columnCodeCount(data, f.code) == 0) return refuse("Nincs ilyen oszlopkód!", 2);
     if (lookup::partnerCount(data, f.partner) == 0) return refuse("Nincs ilyen partnerkód!", 3);
-    return 0;
+    return {};
 }
 
 namespace {
@@ -287,9 +284,10 @@ bool remove(TData& data, UserMessages& messages, const ChargeTable& t) {
 namespace {
 // The stored row's date and whether it is one of the last opening's charges; the new date
 // joins in for a save.
-bool refuseStored(TData& data, const ChargeTable& t, const QString& id, const QDate& newDate,
-                  UserMessages& messages) {
-    if (&t != &chargeTable()) return false;
+// The refusal names the box: the date when the date decides, none for the stored row itself.
+Refusal refuseStored(TData& data, const ChargeTable& t, const QString& id, const QDate& newDate,
+                     const QString& box, UserMessages& messages) {
+    if (&t != &chargeTable()) return {};
     QDate stored;
     std::optional<QDate> openedBy;
     if (!id.isEmpty()) {
@@ -305,27 +303,27 @@ bool refuseStored(TData& data, const ChargeTable& t, const QString& id, const QD
                 openedBy = q.date(QStringLiteral("openedBy"));
         }
     }
-    if (openedBy) {
-        messages.message(QStringLiteral("Ez a tétel a(z) %1 nyitás nyitó előírása. Előbb vonja "
-                                        "vissza a nyitást.")
-                             .arg(fmt::formatDate(*openedBy)));
-        return true;
-    }
+    if (openedBy)
+        return Refusal::told(messages, box,
+                             QStringLiteral("Ez a tétel a(z) %1 nyitás nyitó előírása. Előbb "
+                                            "vonja vissza a nyitást.")
+                                 .arg(fmt::formatDate(*openedBy)));
     const QString refusal = closedperiod::refusal(data, {stored, newDate});
-    if (refusal.isEmpty()) return false;
-    messages.message(refusal);
-    return true;
+    if (refusal.isEmpty()) return {};
+    return Refusal::told(messages, box, refusal);
 }
 }  // namespace
 
-bool refuseClosed(TData& data, const ChargeTable& t, const Fields& f, bool newMode,
-                  UserMessages& messages) {
+Refusal refuseClosed(TData& data, const ChargeTable& t, const Fields& f, bool newMode,
+                     UserMessages& messages) {
     return refuseStored(data, t, newMode ? QString() : f.id,
-                        fmt::parseDate(f.date).value_or(QDate()), messages);
+                        fmt::parseDate(f.date).value_or(QDate()), QStringLiteral("Edit1"),
+                        messages);
 }
 
-bool refuseClosedRow(TData& data, const ChargeTable& t, const QString& id, UserMessages& messages) {
-    return refuseStored(data, t, id, QDate(), messages);
+Refusal refuseClosedRow(TData& data, const ChargeTable& t, const QString& id,
+                        UserMessages& messages) {
+    return refuseStored(data, t, id, QDate(), {}, messages);
 }
 
 bool remove(TData& data, UserMessages& messages, const ChargeTable& t, const QString& id) {

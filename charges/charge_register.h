@@ -4,6 +4,7 @@
 #pragma once
 
 #include "charge_table.h"
+#include "refusal.h"
 #include "save_pattern.h"
 
 #include <QString>
@@ -84,19 +85,18 @@ struct Amounts {
 // decides and the other side becomes 0. amount must be a number (check() has seen it).
 Amounts amountsFor(const QString& amount, const QString& code, const std::optional<Loaded>& loaded);
 
-// The save checks in order. After the first failing one's message, the number of the box that
-// gets the focus (1 date, 2 column code, 3 partner, 4 amount); 0 when all pass. An amount that
-// is not a number throws AppError.
-int check(TData& data, const Fields& fields, UserMessages& messages);
+// The save checks in order; the first failing one is told and names its box (Edit1 date, Edit2
+// column code, Edit3 partner, Edit4 amount). An amount that is not a number throws AppError.
+Refusal check(TData& data, const Fields& fields, UserMessages& messages);
 
 // After check(): refuses (after its message) what would touch the closed period, a charge dated
 // before the last opening's date (new, stored or moved there) and the last opening's own
 // charges, which only its undo takes back. Template rows are not the books and always pass.
-bool refuseClosed(TData& data, const ChargeTable& table, const Fields& fields, bool newMode,
-                  UserMessages& messages);
-// The same for the stored row with the key id, before it is changed or deleted.
-bool refuseClosedRow(TData& data, const ChargeTable& table, const QString& id,
+Refusal refuseClosed(TData& data, const ChargeTable& table, const Fields& fields, bool newMode,
                      UserMessages& messages);
+// The same for the stored row with the key id, before it is changed or deleted.
+Refusal refuseClosedRow(TData& data, const ChargeTable& table, const QString& id,
+                        UserMessages& messages);
 
 // What a save stored, filled once it is committed.
 struct SavedRow {

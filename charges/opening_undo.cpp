@@ -22,8 +22,7 @@ QString undoneText(const QDate& date) {
 UndoResult undoLastOpening(TData& data, UserMessages& messages) {
     UndoResult result;
     auto refuse = [&](const QString& text) {
-        messages.message(text);
-        result.status = RunStatus::Refused;
+        result.refusal = Refusal::told(messages, {}, text);
         return result;
     };
     Query q(data, QStringLiteral("openingUndo"));
@@ -47,7 +46,7 @@ UndoResult undoLastOpening(TData& data, UserMessages& messages) {
                                      "lecserélt előírásokat, és törli a nyitó előírásait. "
                                      "Folytatja?")
                           .arg(fmt::formatDate(date)))) {
-        result.status = RunStatus::Refused;
+        result.refusal = Refusal::at({});
         return result;
     }
 
@@ -92,9 +91,8 @@ UndoResult undoLastOpening(TData& data, UserMessages& messages) {
         transaction.commit();
     } catch (const DbError&) {
         openingtables::dropLeftovers(data);
-        messages.message(
-            QStringLiteral("Hiba a nyitás visszavonásakor! Az előírás nem változott."));
-        result.status = RunStatus::Failed;
+        result.refusal = Refusal::toldFailure(
+            messages, QStringLiteral("Hiba a nyitás visszavonásakor! Az előírás nem változott."));
         return result;
     }
     openingtables::swap(data,

@@ -4,7 +4,7 @@
 // openings one by one, the latest first.
 #pragma once
 
-#include "template_operations.h"
+#include "refusal.h"
 
 #include <QDate>
 
@@ -14,7 +14,7 @@ class UserMessages;
 namespace charges {
 
 struct UndoResult {
-    RunStatus status = RunStatus::Done;
+    Refusal refusal;
     QDate date;  // the opening taken back
 };
 

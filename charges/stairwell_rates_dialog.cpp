@@ -18,8 +18,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-TForm13::TForm13(QWidget* parent, UserMessages& messages)
-    : QDialog(parent), data_(*TData::instance()), messages_(messages) {
+TForm13::TForm13(QWidget* parent, TData& data, UserMessages& messages)
+    : QDialog(parent), data_(data), messages_(messages) {
     setObjectName(QStringLiteral("Form13"));
     setWindowTitle(QStringLiteral("Előírás (Ft/m2)"));
     auto* rates = new QGridLayout;

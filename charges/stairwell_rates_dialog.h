@@ -14,7 +14,7 @@ class UserMessages;
 class TForm13 : public QDialog {
     Q_OBJECT
   public:
-    TForm13(QWidget* parent, UserMessages& messages);
+    TForm13(QWidget* parent, TData& data, UserMessages& messages);
 
     // The rates at "0" and the stairwell list read afresh, sorted, nothing checked.
     void FormShow();

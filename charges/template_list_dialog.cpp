@@ -22,8 +22,8 @@ QVector<ColumnSpec> templateColumns() {
 }
 }  // namespace
 
-TForm14::TForm14(QWidget* parent, UserMessages& messages)
-    : ChargeListDialog(parent, messages, charges::templateTable(),
+TForm14::TForm14(QWidget* parent, TData& data, UserMessages& messages)
+    : ChargeListDialog(parent, data, messages, charges::templateTable(),
                        QStringLiteral("Sablon (egy) havi előírás tételek"),
                        QStringLiteral("Havi előírás"), templateColumns()) {
     setObjectName(QStringLiteral("Form14"));
@@ -41,20 +41,20 @@ TForm14::TForm14(QWidget* parent, UserMessages& messages)
 }
 
 std::unique_ptr<ChargeEditor> TForm14::createEditor() {
-    return std::make_unique<TForm18>(this, messages_);
+    return std::make_unique<TForm18>(this, data_, messages_);
 }
 
 void TForm14::Button4Click() {
-    TForm15 dialog(this, messages_);
+    TForm15 dialog(this, data_, messages_);
     runModal(dialog);
 }
 
 void TForm14::Button6Click() {
-    TForm16 dialog(this, messages_);
+    TForm16 dialog(this, data_, messages_);
     runModal(dialog);
 }
 
 void TForm14::Button7Click() {
-    TForm17 dialog(this, messages_);
+    TForm17 dialog(this, data_, messages_);
     runModal(dialog);
 }

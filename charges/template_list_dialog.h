@@ -7,7 +7,7 @@
 class TForm14 : public ChargeListDialog {
     Q_OBJECT
   public:
-    TForm14(QWidget* parent, UserMessages& messages);
+    TForm14(QWidget* parent, TData& data, UserMessages& messages);
 
     QPushButton *Button4, *Button6, *Button7;
 

@@ -51,8 +51,7 @@ GenerateResult generateTemplate(TData& data, UserMessages& messages, const QStri
         counter.isEmpty() ? QString() : counter.text(QStringLiteral("sEsorszam")).trimmed();
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
     if (!digits.match(counterText).hasMatch()) {
-        messages.message(counterMissingText());
-        return {RunStatus::Refused};
+        return {Refusal::told(messages, {}, counterMissingText())};
     }
     const qint64 base = counterText.toLongLong();
 
@@ -62,8 +61,7 @@ GenerateResult generateTemplate(TData& data, UserMessages& messages, const QStri
     partners.setSql(QStringLiteral("SELECT COUNT(*) AS db FROM partner WHERE %1").arg(qualifies));
     partners.open();
     if (base + partners.integer(QStringLiteral("db")) > kLargestNumber) {
-        messages.message(counterOverflowText());
-        return {RunStatus::Refused};
+        return {Refusal::told(messages, {}, counterOverflowText())};
     }
 
     Query& q = data.ZQ111;
@@ -72,8 +70,8 @@ GenerateResult generateTemplate(TData& data, UserMessages& messages, const QStri
         q.setSql(QStringLiteral("DELETE FROM meloiras"));
         q.exec();
     } catch (const std::exception&) {
-        messages.message(QStringLiteral("Hiba: Az DELETE a munka előírás -ban "));
-        return {RunStatus::Failed};
+        return {Refusal::toldFailure(messages,
+                                     QStringLiteral("Hiba: Az DELETE a munka előírás -ban "))};
     }
     qint64 rows = 0;
     try {
@@ -99,8 +97,8 @@ GenerateResult generateTemplate(TData& data, UserMessages& messages, const QStri
         q.bindText(QStringLiteral("p4"), reserveCode);
         rows = q.exec();
     } catch (const std::exception&) {
-        messages.message(QStringLiteral("Hiba: Az INSERT a munka előírás -ban "));
-        return {RunStatus::Failed};
+        return {Refusal::toldFailure(messages,
+                                     QStringLiteral("Hiba: Az INSERT a munka előírás -ban "))};
     }
     const int charged = static_cast<int>(rows / 3);
     if (charged > 0) {
@@ -111,17 +109,17 @@ GenerateResult generateTemplate(TData& data, UserMessages& messages, const QStri
             update.bindText(QStringLiteral("p1"), QString::number(base + charged));
             update.exec();
         } catch (const std::exception&) {
-            messages.message(QStringLiteral("Hiba: Új UPDATE sorszam -ban "));
-            return {RunStatus::Failed};
+            return {
+                Refusal::toldFailure(messages, QStringLiteral("Hiba: Új UPDATE sorszam -ban "))};
         }
     }
     transaction.commit();
     reopenBareTemplate(data);
-    return {RunStatus::Done, charged};
+    return {{}, charged};
 }
 
-RunStatus dateTemplate(TData& data, UserMessages& messages, const QDate& date) {
-    RunStatus status = RunStatus::Done;
+Refusal dateTemplate(TData& data, UserMessages& messages, const QDate& date) {
+    Refusal status;
     try {
         Query& q = data.ZQ111;
         q.close();
@@ -129,8 +127,8 @@ RunStatus dateTemplate(TData& data, UserMessages& messages, const QDate& date) {
         q.bindDate(QStringLiteral("p1"), date);
         q.exec();
     } catch (const std::exception&) {
-        messages.message(QStringLiteral("Hiba: Dátum UPDATE munka előírásban "));
-        status = RunStatus::Failed;
+        status =
+            Refusal::toldFailure(messages, QStringLiteral("Hiba: Dátum UPDATE munka előírásban "));
     }
     reopenBareTemplate(data);
     return status;
@@ -142,8 +140,7 @@ PostResult postTemplate(TData& data, UserMessages& messages) {
     q.setSql(QStringLiteral("SELECT COUNT(*) AS db FROM meloiras WHERE lKkelt IS NULL"));
     q.open();
     if (q.integer(QStringLiteral("db")) > 0) {
-        messages.message(undatedText());
-        return {RunStatus::Refused};
+        return {Refusal::told(messages, {}, undatedText())};
     }
     q.close();
     q.setSql(QStringLiteral("SELECT MIN(lKkelt) AS earliest FROM meloiras"));
@@ -151,8 +148,7 @@ PostResult postTemplate(TData& data, UserMessages& messages) {
     if (!q.isNull(QStringLiteral("earliest"))) {
         const QString closed = closedperiod::refusal(data, {q.date(QStringLiteral("earliest"))});
         if (!closed.isEmpty()) {
-            messages.message(closed);
-            return {RunStatus::Refused};
+            return {Refusal::told(messages, {}, closed)};
         }
     }
     // A month is posted when one of the template's own rows already stands among the charges:
@@ -165,8 +161,7 @@ PostResult postTemplate(TData& data, UserMessages& messages) {
                        " AND e.eoKod <=> l.loKod AND e.ePkod <=> l.lPkod)"));
     q.open();
     if (!q.isNull(QStringLiteral("posted"))) {
-        messages.message(alreadyPostedText(q.text(QStringLiteral("posted"))));
-        return {RunStatus::Refused};
+        return {Refusal::told(messages, {}, alreadyPostedText(q.text(QStringLiteral("posted"))))};
     }
 
     TransactionGuard transaction(data);
@@ -179,11 +174,11 @@ PostResult postTemplate(TData& data, UserMessages& messages) {
         added = q.exec();
         transaction.commit();
     } catch (const std::exception&) {
-        messages.message(QStringLiteral("Hiba: , INSERT-select az előírásban "));
         transaction.rollback();
-        return {RunStatus::Failed};
+        return {
+            Refusal::toldFailure(messages, QStringLiteral("Hiba: , INSERT-select az előírásban "))};
     }
-    return {RunStatus::Done, added};
+    return {{}, added};
 }
 
 }  // namespace charges

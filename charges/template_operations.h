@@ -2,6 +2,8 @@
 // dating, and the posting into the charges.
 #pragma once
 
+#include "refusal.h"
+
 #include <QDate>
 #include <QString>
 
@@ -10,17 +12,12 @@ class UserMessages;
 
 namespace charges {
 
-enum class RunStatus {
-    Done,     // finished; the dialog closes
-    Refused,  // a check refused it after its message; nothing was changed
-    Failed,   // a statement failed after its message; everything was rolled back
-};
-
 // Template and charge numbers have 8 characters.
 inline constexpr qint64 kLargestNumber = 99999999;
 
+// A refusal is told first; failed: a statement failed and everything was rolled back.
 struct GenerateResult {
-    RunStatus status = RunStatus::Done;
+    Refusal refusal;
     int partners = 0;  // partners that got rows
 };
 
@@ -35,10 +32,10 @@ GenerateResult generateTemplate(TData& data, UserMessages& messages, const QStri
 
 // Writes the date into every template row, then reopens ZQ100 on the bare template (also after
 // a failure, which is reported).
-RunStatus dateTemplate(TData& data, UserMessages& messages, const QDate& date);
+Refusal dateTemplate(TData& data, UserMessages& messages, const QDate& date);
 
 struct PostResult {
-    RunStatus status = RunStatus::Done;
+    Refusal refusal;
     qint64 charges = 0;  // charges added
 };
 

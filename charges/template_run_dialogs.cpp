@@ -28,8 +28,8 @@ QHBoxLayout* buttonRow(QPushButton* a, QPushButton* b) {
 }
 }  // namespace
 
-TForm15::TForm15(QWidget* parent, UserMessages& messages)
-    : QDialog(parent), data_(*TData::instance()), messages_(messages) {
+TForm15::TForm15(QWidget* parent, TData& data, UserMessages& messages)
+    : QDialog(parent), data_(data), messages_(messages) {
     setObjectName(QStringLiteral("Form15"));
     setWindowTitle(QStringLiteral("Sablon (nyitó) előírás"));
     auto* grid = new QGridLayout;
@@ -43,7 +43,7 @@ TForm15::TForm15(QWidget* parent, UserMessages& messages)
         QLineEdit* box = makeEdit(this, QStringLiteral("Edit%1").arg(i + 1), 6, kPickerHint);
         box->setFixedWidth(90);
         installColumnCodeFilter(box);
-        new DoubleClickWatcher(box, [this, box] { pickColumnCode(this, messages_, box); });
+        new DoubleClickWatcher(box, [this, box] { pickColumnCode(this, data_, messages_, box); });
         *boxes[i] = box;
         grid->addWidget(label, i + 1, 0);
         grid->addWidget(box, i + 1, 1);
@@ -77,11 +77,12 @@ TForm15::TForm15(QWidget* parent, UserMessages& messages)
 void TForm15::Button5Click() {
     const auto result =
         charges::generateTemplate(data_, messages_, Edit1->text(), Edit2->text(), Edit3->text());
-    if (result.status != charges::RunStatus::Refused) accept();
+    // A failure was told and rolled back: the dialog has nothing left to offer.
+    if (!result.refusal || result.refusal.failed) accept();
 }
 
-TForm16::TForm16(QWidget* parent, UserMessages& messages)
-    : QDialog(parent), data_(*TData::instance()), messages_(messages) {
+TForm16::TForm16(QWidget* parent, TData& data, UserMessages& messages)
+    : QDialog(parent), data_(data), messages_(messages) {
     setObjectName(QStringLiteral("Form16"));
     setWindowTitle(QStringLiteral("Előírás dátuma"));
     DateTimePicker1 = new QDateEdit(this);
@@ -110,8 +111,8 @@ void TForm16::Button5Click() {
     accept();
 }
 
-TForm17::TForm17(QWidget* parent, UserMessages& messages)
-    : QDialog(parent), data_(*TData::instance()), messages_(messages) {
+TForm17::TForm17(QWidget* parent, TData& data, UserMessages& messages)
+    : QDialog(parent), data_(data), messages_(messages) {
     setObjectName(QStringLiteral("Form17"));
     setWindowTitle(QStringLiteral("Havi előírás feladása"));
     Button5 = makeButton(this, QStringLiteral("Button5"), QStringLiteral("Feladás"));
@@ -128,5 +129,6 @@ TForm17::TForm17(QWidget* parent, UserMessages& messages)
 }
 
 void TForm17::Button5Click() {
-    if (charges::postTemplate(data_, messages_).status != charges::RunStatus::Refused) accept();
+    const Refusal refusal = charges::postTemplate(data_, messages_).refusal;
+    if (!refusal || refusal.failed) accept();
 }

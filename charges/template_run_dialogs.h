@@ -15,7 +15,7 @@ class UserMessages;
 class TForm15 : public QDialog {
     Q_OBJECT
   public:
-    TForm15(QWidget* parent, UserMessages& messages);
+    TForm15(QWidget* parent, TData& data, UserMessages& messages);
 
     QLineEdit *Edit1, *Edit2, *Edit3;
     QPushButton *Button5, *Button1;
@@ -31,7 +31,7 @@ class TForm15 : public QDialog {
 class TForm16 : public QDialog {
     Q_OBJECT
   public:
-    TForm16(QWidget* parent, UserMessages& messages);
+    TForm16(QWidget* parent, TData& data, UserMessages& messages);
 
     QDateEdit* DateTimePicker1;
     QPushButton *Button5, *Button1;
@@ -50,7 +50,7 @@ class TForm16 : public QDialog {
 class TForm17 : public QDialog {
     Q_OBJECT
   public:
-    TForm17(QWidget* parent, UserMessages& messages);
+    TForm17(QWidget* parent, TData& data, UserMessages& messages);
 
     QPushButton *Button5, *Button1;
 

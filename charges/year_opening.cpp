@@ -115,58 +115,55 @@ void replaceCharges(TData& data, const QDate& date, const OpeningInputs& in) {
 }
 
 struct InputCheck {
-    OpeningField field = OpeningField::None;
-    QString text;
+    Refusal refusal;      // not yet told
     qint64 partners = 0;  // registered partners in the range
     qint64 outside = 0;   // registered partners outside it
 };
 
 // The boxes in their order on the dialog; the first one wrong is the refusal.
 InputCheck checkInputs(TData& data, const OpeningInputs& in) {
-    const auto refusal = [](OpeningField field, const QString& text) {
-        return InputCheck{field, text, 0, 0};
+    const auto refusal = [](const QString& box, const QString& text) {
+        return InputCheck{Refusal::at(box, text), 0, 0};
     };
     if (in.number.isEmpty())
-        return refusal(OpeningField::Number, QStringLiteral("Adja meg a bizonylatszámot!"));
+        return refusal(kNumberBox, QStringLiteral("Adja meg a bizonylatszámot!"));
     if (in.number.size() > 8)
-        return refusal(OpeningField::Number,
-                       QStringLiteral("A bizonylatszám legfeljebb 8 karakter lehet!"));
+        return refusal(kNumberBox, QStringLiteral("A bizonylatszám legfeljebb 8 karakter lehet!"));
     const auto date = fmt::parseDate(in.date);
-    if (!date) return refusal(OpeningField::Date, QStringLiteral("Hibás dátum!"));
+    if (!date) return refusal(kDateBox, QStringLiteral("Hibás dátum!"));
     // An opening on or before the last one would find its period already carried.
     if (const auto last = closedperiod::closedBefore(data); last && *date <= *last)
-        return refusal(OpeningField::Date,
+        return refusal(kDateBox,
                        QStringLiteral("A nyitás dátumának a legutóbbi nyitás (%1) utáninak kell "
                                       "lennie! Ha azt kell megismételni, előbb vonja vissza.")
                            .arg(fmt::formatDate(*last)));
     const struct {
         const QString& code;
-        OpeningField field;
+        const QString& box;
         QString name;
-    } codes[] = {{in.overCode, OpeningField::OverCode, QStringLiteral("túlfizetés kódj")},
-                 {in.arrearsCode, OpeningField::ArrearsCode, QStringLiteral("hátralék kódj")}};
+    } codes[] = {{in.overCode, kOverCodeBox, QStringLiteral("túlfizetés kódj")},
+                 {in.arrearsCode, kArrearsCodeBox, QStringLiteral("hátralék kódj")}};
     for (const auto& c : codes) {
-        if (c.code.isEmpty())
-            return refusal(c.field, QStringLiteral("Adja meg a %1át!").arg(c.name));
+        if (c.code.isEmpty()) return refusal(c.box, QStringLiteral("Adja meg a %1át!").arg(c.name));
         if (c.code.size() > 6)
-            return refusal(c.field, QStringLiteral("Az oszlopkód legfeljebb 6 karakter lehet!"));
+            return refusal(c.box, QStringLiteral("Az oszlopkód legfeljebb 6 karakter lehet!"));
         if (lookup::columnCodeCount(data, c.code) == 0)
             return refusal(
-                c.field,
+                c.box,
                 QStringLiteral("A %1a (%2) nincs az oszlopkódok között!").arg(c.name, c.code));
     }
     const struct {
         const QString& code;
-        OpeningField field;
+        const QString& box;
         QString name;
-    } ends[] = {{in.fromPartner, OpeningField::FromPartner, QStringLiteral("kezdő")},
-                {in.toPartner, OpeningField::ToPartner, QStringLiteral("záró")}};
+    } ends[] = {{in.fromPartner, kFromPartnerBox, QStringLiteral("kezdő")},
+                {in.toPartner, kToPartnerBox, QStringLiteral("záró")}};
     for (const auto& e : ends) {
         if (e.code.isEmpty())
-            return refusal(e.field, QStringLiteral("Adja meg a %1 partnerkódot!").arg(e.name));
+            return refusal(e.box, QStringLiteral("Adja meg a %1 partnerkódot!").arg(e.name));
         if (lookup::partnerCount(data, e.code) == 0)
-            return refusal(e.field, QStringLiteral("A %1 partnerkód (%2) nincs a partnerek között!")
-                                        .arg(e.name, e.code));
+            return refusal(e.box, QStringLiteral("A %1 partnerkód (%2) nincs a partnerek között!")
+                                      .arg(e.name, e.code));
     }
     const QString reversed =
         QStringLiteral("A kezdő partnerkód (%1) nagyobb a záró partnerkódnál (%2)!")
@@ -176,8 +173,7 @@ InputCheck checkInputs(TData& data, const OpeningInputs& in) {
     bool fromIsNumber = false, toIsNumber = false;
     const qint64 from = in.fromPartner.toLongLong(&fromIsNumber);
     const qint64 to = in.toPartner.toLongLong(&toIsNumber);
-    if (fromIsNumber && toIsNumber && from > to)
-        return refusal(OpeningField::FromPartner, reversed);
+    if (fromIsNumber && toIsNumber && from > to) return refusal(kFromPartnerBox, reversed);
     Query q(data, QStringLiteral("openingPartners"));
     q.setSql(
         QStringLiteral("SELECT COALESCE(SUM((pKod >= :p1) AND (pKod <= :p2)), 0) AS partners, "
@@ -188,8 +184,8 @@ InputCheck checkInputs(TData& data, const OpeningInputs& in) {
     const qint64 partners = q.integer(QStringLiteral("partners"));
     const qint64 registered = q.integer(QStringLiteral("registered"));
     q.close();
-    if (partners == 0) return refusal(OpeningField::FromPartner, reversed);
-    return InputCheck{OpeningField::None, QString(), partners, registered - partners};
+    if (partners == 0) return refusal(kFromPartnerBox, reversed);
+    return InputCheck{{}, partners, registered - partners};
 }
 
 QString openingQuestion(const QDate& date, qint64 partners) {
@@ -218,7 +214,11 @@ QVector<OpeningRecord> listOpenings(TData& data) {
 }
 
 void removeInterruptedOpening(TData& data) {
-    data.execute(QStringLiteral("DROP TABLE IF EXISTS ") + openingtables::leftovers());
+    try {
+        data.execute(QStringLiteral("DROP TABLE IF EXISTS ") + openingtables::leftovers());
+    } catch (const DbError&) {
+        // Harmless where they are: the next opening removes them before it starts.
+    }
 }
 
 QString openingFileName() {
@@ -255,27 +255,24 @@ OpeningInputs readOpeningSettings(const QString& workDir, UserMessages& messages
 
 OpeningResult runYearOpening(TData& data, UserMessages& messages, const OpeningInputs& in) {
     OpeningResult result;
-    auto refuse = [&](OpeningField field, const QString& text) {
-        messages.message(text);
-        result.status = RunStatus::Refused;
-        result.refused = field;
-        return result;
-    };
     const InputCheck check = checkInputs(data, in);
-    if (check.field != OpeningField::None) return refuse(check.field, check.text);
+    if (check.refusal) {
+        result.refusal = Refusal::told(messages, check.refusal.field, check.refusal.message);
+        return result;
+    }
     const auto date = fmt::parseDate(in.date);
     // Their earlier charges go with the others, and no opening charge takes their place.
     if (check.outside > 0)
         messages.message(QStringLiteral("%1 partner a tartományon kívül: egyenlegük nem kerül át")
                              .arg(fmt::whole(double(check.outside))));
     if (!messages.ask(openingQuestion(*date, check.partners))) {
-        result.status = RunStatus::Refused;
+        result.refusal = Refusal::at({});
         return result;
     }
 
     Query q(data, QStringLiteral("yearOpening"));
-    auto failed = [&] {
-        result.status = RunStatus::Failed;
+    auto failed = [&] {  // its message was told
+        result.refusal = Refusal::failure({});
         return result;
     };
     const QString emptyWork = QStringLiteral("Hiba: ürit munka ");

@@ -11,7 +11,7 @@
 #pragma once
 
 #include "money.h"
-#include "template_operations.h"
+#include "refusal.h"
 
 #include <QDate>
 #include <QString>
@@ -42,13 +42,18 @@ QString defaultOpeningDate(const QString& today);
 // announced and fills nothing: half a set of settings would open with the wrong values.
 OpeningInputs readOpeningSettings(const QString& workDir, UserMessages& messages);
 
-// The box a refusal points at.
-enum class OpeningField { None, Number, Date, OverCode, ArrearsCode, FromPartner, ToPartner };
+// The boxes a refusal sends the user back to.
+inline const QString kNumberBox = QStringLiteral("Edit1");
+inline const QString kDateBox = QStringLiteral("Edit2");
+inline const QString kOverCodeBox = QStringLiteral("Edit3");
+inline const QString kArrearsCodeBox = QStringLiteral("Edit4");
+inline const QString kFromPartnerBox = QStringLiteral("Edit7");
+inline const QString kToPartnerBox = QStringLiteral("Edit8");
 
-// Refused with field None: the question before the run was answered "Nem".
+// Refused without a box or message: the question before the run was answered "Nem"; failed: a
+// step failed after its message.
 struct OpeningResult {
-    RunStatus status = RunStatus::Done;
-    OpeningField refused = OpeningField::None;
+    Refusal refusal;
     Money sumF;  // totals of the opening charges written
     Money sumA;
 };
@@ -80,7 +85,8 @@ struct OpeningRecord {
 QVector<OpeningRecord> listOpenings(TData& data);
 
 // Drops the scratch tables of an opening that was killed on its way. Only while no other
-// program works on the books (under the one-user hold), as an opening may be running there.
+// program works on the books (under the one-user hold), as an opening may be running there. A
+// failure does not stop a program's start, so it is let pass.
 void removeInterruptedOpening(TData& data);
 
 }  // namespace charges

@@ -16,8 +16,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-TForm28::TForm28(QWidget* parent, UserMessages& messages)
-    : QDialog(parent), data_(*TData::instance()), messages_(messages) {
+TForm28::TForm28(QWidget* parent, TData& data, UserMessages& messages)
+    : QDialog(parent), data_(data), messages_(messages) {
     setObjectName(QStringLiteral("Form28"));
     setWindowTitle(QStringLiteral("Nyitás"));
     QLineEdit** edits[] = {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6, &Edit7, &Edit8};
@@ -111,29 +111,7 @@ void TForm28::Button7Click() {
     const charges::OpeningInputs in{Edit1->text(), Edit2->text(), Edit3->text(),
                                     Edit4->text(), Edit7->text(), Edit8->text()};
     const charges::OpeningResult r = charges::runYearOpening(data_, messages_, in);
-    switch (r.refused) {
-        case charges::OpeningField::Number:
-            Edit1->setFocus();
-            break;
-        case charges::OpeningField::Date:
-            Edit2->setFocus();
-            break;
-        case charges::OpeningField::OverCode:
-            Edit3->setFocus();
-            break;
-        case charges::OpeningField::ArrearsCode:
-            Edit4->setFocus();
-            break;
-        case charges::OpeningField::FromPartner:
-            Edit7->setFocus();
-            break;
-        case charges::OpeningField::ToPartner:
-            Edit8->setFocus();
-            break;
-        case charges::OpeningField::None:
-            break;
-    }
-    if (r.status == charges::RunStatus::Done) {
+    if (!sendBack(this, r.refusal)) {
         Edit5->setText(fmt::whole(r.sumF));
         Edit6->setText(fmt::whole(r.sumA));
     }

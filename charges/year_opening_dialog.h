@@ -12,7 +12,7 @@ class UserMessages;
 class TForm28 : public QDialog {
     Q_OBJECT
   public:
-    TForm28(QWidget* parent, UserMessages& messages);
+    TForm28(QWidget* parent, TData& data, UserMessages& messages);
 
     // The opening date of this year, the boxes from nyito.txt, the totals empty.
     void FormShow();

@@ -91,10 +91,10 @@ int runOpening(CliContext& ctx, const QStringList& args) {
     in.toPartner = a.value(QStringLiteral("to-partner"), in.toPartner);
     in.date = a.value(QStringLiteral("date"), charges::defaultOpeningDate(fmt::today()));
     const charges::OpeningResult r = charges::runYearOpening(ctx.data, ctx.messages, in);
-    if (r.status == charges::RunStatus::Done)
+    if (!r.refusal)
         ctx.writeTable({QStringLiteral("sumF"), QStringLiteral("sumA")},
                        {{QVariant::fromValue(r.sumF), QVariant::fromValue(r.sumA)}});
-    return exitFor(r.status);
+    return exitFor(r.refusal);
 }
 
 int runOpeningList(CliContext& ctx, const QStringList& args) {
@@ -118,5 +118,5 @@ int runOpeningList(CliContext& ctx, const QStringList& args) {
 int runOpeningUndo(CliContext& ctx, const QStringList& args) {
     const CommandArgs a(args, {});
     noPositional(a);
-    return exitFor(charges::undoLastOpening(ctx.data, ctx.messages).status);
+    return exitFor(charges::undoLastOpening(ctx.data, ctx.messages).refusal);
 }

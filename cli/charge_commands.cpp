@@ -74,7 +74,7 @@ QString missingText(const QString& id) {
 // Checks and stores; the exit status: refused by a check, failed in the save, or done.
 int store(CliContext& ctx, const charges::Fields& f, bool newMode,
           const std::optional<charges::Loaded>& loaded, charges::SavedRow& saved) {
-    if (charges::check(ctx.data, f, ctx.messages) != 0) return ExitRefused;
+    if (const Refusal r = charges::check(ctx.data, f, ctx.messages)) return exitFor(r);
     if (charges::refuseClosed(ctx.data, charges::chargeTable(), f, newMode, ctx.messages))
         return ExitRefused;
     // No list to position without a window.

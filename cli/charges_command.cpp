@@ -34,8 +34,8 @@ int runChargesGenerate(CliContext& ctx, const QStringList& args) {
             throw UsageError(QStringLiteral("Hibás oszlopkód a --codes kapcsolónál: %1").arg(c));
     const auto result =
         charges::generateTemplate(ctx.data, ctx.messages, codes[0], codes[1], codes[2]);
-    if (result.status == charges::RunStatus::Done) ctx.writeLine(QString::number(result.partners));
-    return exitFor(result.status);
+    if (!result.refusal) ctx.writeLine(QString::number(result.partners));
+    return exitFor(result.refusal);
 }
 
 int runChargesDate(CliContext& ctx, const QStringList& args) {
@@ -51,18 +51,6 @@ int runChargesPost(CliContext& ctx, const QStringList& args) {
     const CommandArgs a(args, {});
     noPositional(a);
     const auto result = charges::postTemplate(ctx.data, ctx.messages);
-    if (result.status == charges::RunStatus::Done) ctx.writeLine(QString::number(result.charges));
-    return exitFor(result.status);
-}
-
-int exitFor(charges::RunStatus status) {
-    switch (status) {
-        case charges::RunStatus::Done:
-            return ExitDone;
-        case charges::RunStatus::Refused:
-            return ExitRefused;
-        case charges::RunStatus::Failed:
-            break;
-    }
-    return ExitFailure;
+    if (!result.refusal) ctx.writeLine(QString::number(result.charges));
+    return exitFor(result.refusal);
 }

@@ -10,5 +10,3 @@ int runChargesGenerate(CliContext& ctx, const QStringList& args);
 int runChargesDate(CliContext& ctx, const QStringList& args);
 // charges post: appends the template to the charges; prints the charges added.
 int runChargesPost(CliContext& ctx, const QStringList& args);
-// The exit status of a run of the charges' operations: done, refused by a check, or failed.
-int exitFor(charges::RunStatus status);

@@ -16,9 +16,10 @@ class TData;
 enum ExitCode { ExitDone = 0, ExitRefused = 1, ExitUsage = 2, ExitFailure = 3 };
 
 // A command line that does not fit the contract.
-// The exit code of a command whose operation refused (its message already on stderr): ExitRefused
-// for the input, ExitFailure when the books or a file failed.
+// The exit code of a command after its operation: ExitDone when nothing refused, ExitRefused
+// for the input (its message already on stderr), ExitFailure when the books or a file failed.
 inline int exitFor(const Refusal& refusal) {
+    if (!refusal) return ExitDone;
     return refusal.failed ? ExitFailure : ExitRefused;
 }
 

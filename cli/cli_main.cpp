@@ -4,11 +4,13 @@
 #include "atomic_file.h"
 #include "cli_context.h"
 #include "database_session.h"
+#include "db_commands.h"
 #include "db_error.h"
+#include "formats.h"
 #include "paths.h"
 #include "run_options.h"
-#include "startup.h"
 #include "tdata.h"
+#include "year_opening.h"
 
 #include <QDir>
 #include <QTextStream>
@@ -87,9 +89,20 @@ int runCli(const QStringList& argsIn) {
     QDir::setCurrent(workDir);
     // Temporary files of a run that was killed while writing.
     files::removeLeftoverTemporaries(workDir);
-    startup::applyFormats();
+    fmt::applyFormats();
 
     StderrMessages messages;
+    if (command->words == QStringList{QStringLiteral("db"), QStringLiteral("stop")}) {
+        try {
+            return runDbStop(options.configFile, options.serverDir, args, messages);
+        } catch (const UsageError& e) {
+            err << e.text() << '\n';
+            return ExitUsage;
+        } catch (const AppError& e) {
+            messages.message(e.text());
+            return ExitFailure;
+        }
+    }
     TData data;
     std::optional<DatabaseSession> session;
     int status = ExitFailure;
@@ -102,13 +115,12 @@ int runCli(const QStringList& argsIn) {
         if (command->takesLock) {
             // Another program works on the books: refused, nothing changed.
             if (!data.takeUserLock()) {
-                messages.message(startup::lockRefusalText());
+                messages.message(TData::lockRefusalText());
                 session->close(data);
                 return ExitRefused;
             }
-            startup::removeLeftovers(data);
+            charges::removeInterruptedOpening(data);
         }
-        TData::setInstance(&data);
         CliContext ctx{data, messages, csv, workDir, out};
         status = command->run(ctx, args);
     } catch (const UsageError& e) {
@@ -130,7 +142,6 @@ int runCli(const QStringList& argsIn) {
         if (!lossReported) messages.message(DbError::connectionLostText());
         status = ExitFailure;
     }
-    TData::setInstance(nullptr);
     if (session) session->close(data);
     return status;
 }

@@ -60,8 +60,7 @@ int runCollectionExport(CliContext& ctx, const QStringList& args) {
     r.workDir = ctx.workDir;
     r.bank = readBankSettings(ctx.workDir);
     const ExportResult result = exportCollection(ctx.data, ctx.messages, r);
-    if (result.refusal == ExportRefusal::FillEnded) return ExitFailure;
-    if (!result.done()) return ExitRefused;
+    if (result.refusal) return exitFor(result.refusal);
     ctx.writeLine(result.path);
     return ExitDone;
 }
@@ -122,8 +121,7 @@ int runCollectionBook(CliContext& ctx, const QStringList& args) {
     r.settled = a.has(QStringLiteral("settled")) ? a.date(QStringLiteral("settled")) : today;
     r.recorded = today;
     const BookingResult result = bookReturnedList(ctx.data, ctx.messages, r);
-    if (result.refusal == BookingRefusal::Failed) return ExitFailure;
-    if (!result.done()) return ExitRefused;
+    if (result.refusal) return exitFor(result.refusal);
     ctx.writeLine(r.voucherNo);
     return ExitDone;
 }

@@ -1,11 +1,33 @@
-// db init and db check.
+// db init, db check and db stop.
 #include "db_commands.h"
 
+#include "database_session.h"
+#include "private_server.h"
 #include "tdata.h"
+#include "user_messages.h"
 
 int runDbInit(CliContext&, const QStringList& args) {
     if (!args.isEmpty()) throw UsageError(QStringLiteral("A db init nem vár további paramétert."));
     // The database and its schema were made where missing when the tool connected.
+    return ExitDone;
+}
+
+int runDbStop(const QString& configFile, const QString& serverDir, const QStringList& args,
+              UserMessages& messages) {
+    if (!args.isEmpty()) throw UsageError(QStringLiteral("A db stop nem vár további paramétert."));
+    const DatabaseTarget target = DatabaseTarget::resolve(configFile, serverDir);
+    if (target.external) {
+        messages.message(
+            QStringLiteral("A program külső adatbázis-kiszolgálót használ; azt nem "
+                           "ez a program indítja és állítja le."));
+        return ExitRefused;
+    }
+    if (!PrivateServer(target.serverDir).stopUnused()) {
+        messages.message(
+            QStringLiteral("Az adatbázis-kiszolgálót egy program most is használja. "
+                           "Akkor áll le, amikor az utolsó program is kilépett."));
+        return ExitRefused;
+    }
     return ExitDone;
 }
 

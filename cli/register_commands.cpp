@@ -169,7 +169,7 @@ int runPartnerAdd(CliContext& ctx, const QStringList& args) {
     a.required(QStringLiteral("owner"));
     partners::Fields f;
     applyEdits(partnerEdits(a), f);
-    if (partners::check(ctx.data, f, true, ctx.messages) != 0) return ExitRefused;
+    if (const Refusal r = partners::check(ctx.data, f, true, ctx.messages)) return exitFor(r);
     QString stored;
     if (partners::save(ctx.data, ctx.messages, f, true, &stored) != SaveOutcome::Closed ||
         stored.isEmpty())
@@ -197,7 +197,7 @@ int runPartnerChange(CliContext& ctx, const QStringList& args) {
         return ExitFailure;
     }
     applyEdits(edits, f);
-    if (partners::check(ctx.data, f, false, ctx.messages) != 0) return ExitRefused;
+    if (const Refusal r = partners::check(ctx.data, f, false, ctx.messages)) return exitFor(r);
     QString stored;
     if (partners::save(ctx.data, ctx.messages, f, false, &stored) != SaveOutcome::Closed ||
         stored.isEmpty())
@@ -237,7 +237,7 @@ int runCodeAdd(CliContext& ctx, const QStringList& args) {
     // Row and column left out stay empty, and the editor's checks ask for them.
     columncodes::Fields f;
     applyEdits(textEdits(a, kCodeTexts), f);
-    if (columncodes::check(ctx.data, f, true, ctx.messages) != 0) return ExitRefused;
+    if (const Refusal r = columncodes::check(ctx.data, f, true, ctx.messages)) return exitFor(r);
     bool stored = false;
     if (columncodes::save(ctx.data, ctx.messages, f, true, &stored) != SaveOutcome::Closed ||
         !stored)
@@ -265,7 +265,7 @@ int runCodeChange(CliContext& ctx, const QStringList& args) {
         return ExitFailure;
     }
     applyEdits(edits, f);
-    if (columncodes::check(ctx.data, f, false, ctx.messages) != 0) return ExitRefused;
+    if (const Refusal r = columncodes::check(ctx.data, f, false, ctx.messages)) return exitFor(r);
     bool stored = false;
     if (columncodes::save(ctx.data, ctx.messages, f, false, &stored) != SaveOutcome::Closed ||
         !stored)

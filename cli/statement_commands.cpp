@@ -175,17 +175,9 @@ int runBlock(CliContext& ctx, const QStringList& args) {
     }
     bool group = false;
     const QVector<PartnerRange> list = ranges(ctx, a, &group);
-    if (!group) {
-        // The single page's checks.
-        if (!datesInOrder(d.from, d.to)) {
-            ctx.messages.message(datesOutOfOrderText());
-            return ExitRefused;
-        }
-        if (!partnerExists(ctx.data, list[0].from) || !partnerExists(ctx.data, list[0].to)) {
-            ctx.messages.message(unknownPartnerText());
-            return ExitRefused;
-        }
-    }
+    if (!group)
+        if (const Refusal r = checkBlockPage(ctx.data, ctx.messages, list[0], d.from, d.to))
+            return exitFor(r);
     QVector<QVariantList> rows;
     for (const PartnerRange& r : list) {
         const BlockFigures f = computeBlockFigures(ctx.data, r, d.from, d.to, codes);

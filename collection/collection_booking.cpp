@@ -80,38 +80,39 @@ bool voucherNumberInUse(TData& data, const QString& number) {
 
 BookingResult bookReturnedList(TData& data, UserMessages& messages, const BookingRequest& r) {
     BookingResult result;
-    auto refuse = [&](BookingRefusal why, const QString& text) {
-        messages.message(text);
-        result.refusal = why;
+    auto refuse = [&](const QString& box, const QString& text) {
+        result.refusal = Refusal::told(messages, box, text);
         return result;
     };
-    if (!r.list.read) return refuse(BookingRefusal::NoList, noListText());
+    auto fail = [&](const QString& text) {
+        messages.message(text);
+        result.refusal = Refusal::failure(text);
+        return result;
+    };
+    if (!r.list.read) return refuse(kListFileBox, noListText());
     if (const auto defect = findListDefect(data, r.list))
-        return refuse(BookingRefusal::BadList, listDefectText(*defect));
+        return refuse(kListFileBox, listDefectText(*defect));
     if (r.voucherNo.trimmed().isEmpty())
-        return refuse(BookingRefusal::BadVoucherNo,
-                      QStringLiteral("Nincs megadva a bizonylatszám!"));
+        return refuse(kVoucherNoBox, QStringLiteral("Nincs megadva a bizonylatszám!"));
     if (r.voucherNo.size() > kVoucherNoWidth)
-        return refuse(BookingRefusal::BadVoucherNo,
+        return refuse(kVoucherNoBox,
                       QStringLiteral("A bizonylatszám legfeljebb %1 karakter lehet: \"%2\"!")
                           .arg(kVoucherNoWidth)
                           .arg(r.voucherNo));
-    if (!fmt::isDate(r.performed))
-        return refuse(BookingRefusal::BadPerformed, QStringLiteral("Hibás dátum!"));
-    if (!fmt::isDate(r.settled))
-        return refuse(BookingRefusal::BadSettled, QStringLiteral("Hibás dátum!"));
+    if (!fmt::isDate(r.performed)) return refuse(kPerformedBox, QStringLiteral("Hibás dátum!"));
+    if (!fmt::isDate(r.settled)) return refuse(kSettledBox, QStringLiteral("Hibás dátum!"));
     if (const QString closed = closedperiod::refusal(data, {*fmt::parseDate(r.settled)});
         !closed.isEmpty())
-        return refuse(BookingRefusal::BadSettled, closed);
+        return refuse(kSettledBox, closed);
     if (const QString bad = storable::refusal(QStringLiteral("A hivatkozás"), r.reference, 45);
         !bad.isEmpty())
-        return refuse(BookingRefusal::BadReference, bad);
+        return refuse(kReferenceBox, bad);
     if (const QString bad = storable::refusal(QStringLiteral("A szöveg"), r.text, 45);
         !bad.isEmpty())
-        return refuse(BookingRefusal::BadText, bad);
+        return refuse(kTextBox, bad);
     const QVector<Line> lines = tickedLines(r);
     if (voucherNumberInUse(data, r.voucherNo))
-        return refuse(BookingRefusal::VoucherNoInUse,
+        return refuse(kVoucherNoBox,
                       QStringLiteral(
                           "A(z) \"%1\" bizonylatszám már foglalt! Ez a lista már be van könyvelve, "
                           "vagy más bizonylat viseli a számot. Semmi sem könyvelődött.")
@@ -124,8 +125,7 @@ BookingResult bookReturnedList(TData& data, UserMessages& messages, const Bookin
     try {
         transaction.emplace(data);
     } catch (const DbError&) {
-        return refuse(BookingRefusal::Failed,
-                      QStringLiteral("Hiba az otp insert közben a fejben!"));
+        return fail(QStringLiteral("Hiba az otp insert közben a fejben!"));
     }
     QString failure;
     try {
@@ -171,7 +171,7 @@ BookingResult bookReturnedList(TData& data, UserMessages& messages, const Bookin
         transaction->commit();
     } catch (const DbError&) {
         transaction.reset();  // ROLLBACK
-        return refuse(BookingRefusal::Failed, failure);
+        return fail(failure);
     }
     result.lines = static_cast<int>(lines.size());
     for (const Line& l : lines) result.total += l.amount;

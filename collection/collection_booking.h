@@ -2,6 +2,7 @@
 // line per item on the member payment code and an upper-amount total line on the total code.
 #pragma once
 
+#include "refusal.h"
 #include "returned_list.h"
 
 #include <QString>
@@ -25,24 +26,19 @@ struct BookingRequest {
     QVector<bool> ticked;  // one per item of the list, in list order
 };
 
-enum class BookingRefusal {
-    None,
-    NoList,          // no returned list was read; focus the list file
-    BadList,         // the list is not the returned list's layout; focus the list file
-    BadVoucherNo,    // empty or longer than 8 characters; focus the voucher number
-    VoucherNoInUse,  // focus the voucher number
-    BadPerformed,    // focus the performance date
-    BadSettled,      // focus the settlement date
-    BadReference,    // a reference the header cannot hold; focus the reference
-    BadText,         // a text the header cannot hold; focus the text
-    Failed,          // a database step failed; nothing was stored
-};
+// The boxes a refusal sends the user back to.
+inline const QString kListFileBox = QStringLiteral("Edit1");
+inline const QString kVoucherNoBox = QStringLiteral("Edit8");
+inline const QString kPerformedBox = QStringLiteral("Edit4");
+inline const QString kSettledBox = QStringLiteral("Edit5");
+inline const QString kReferenceBox = QStringLiteral("Edit2");
+inline const QString kTextBox = QStringLiteral("Edit3");
 
 struct BookingResult {
-    BookingRefusal refusal = BookingRefusal::None;
+    Refusal refusal;   // failed: a database step failed and nothing was stored
     int lines = 0;     // item lines booked
     qint64 total = 0;  // their sum, the total line's upper amount
-    bool done() const { return refusal == BookingRefusal::None; }
+    bool done() const { return !refusal; }
 };
 
 // "Könyvel" before a list was read well.

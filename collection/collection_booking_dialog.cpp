@@ -25,8 +25,8 @@
 
 using namespace collection;
 
-TForm25::TForm25(QWidget* parent, UserMessages& messages)
-    : QDialog(parent), data_(*TData::instance()), messages_(messages) {
+TForm25::TForm25(QWidget* parent, TData& data, UserMessages& messages)
+    : QDialog(parent), data_(data), messages_(messages) {
     setObjectName(QStringLiteral("Form25"));
     setWindowTitle(QStringLiteral("OTP -s listát bekönyveli"));
     setSizeGripEnabled(true);
@@ -173,35 +173,6 @@ void TForm25::Button6Click() {
     r.list = list_;
     for (int i = 0; i < CheckListBox1->count(); ++i)
         r.ticked << (CheckListBox1->item(i)->checkState() == Qt::Checked);
-    auto focus = [this](QLineEdit* edit) {
-        PageControl1->setCurrentIndex(edit == Edit1 ? 0 : 1);
-        edit->setFocus();
-    };
-    switch (bookReturnedList(data_, messages_, r).refusal) {
-        case BookingRefusal::None:
-            accept();
-            return;
-        case BookingRefusal::BadVoucherNo:
-        case BookingRefusal::VoucherNoInUse:
-            focus(Edit8);
-            return;
-        case BookingRefusal::BadPerformed:
-            focus(Edit4);
-            return;
-        case BookingRefusal::BadSettled:
-            focus(Edit5);
-            return;
-        case BookingRefusal::BadReference:
-            focus(Edit2);
-            return;
-        case BookingRefusal::BadText:
-            focus(Edit3);
-            return;
-        case BookingRefusal::NoList:
-        case BookingRefusal::BadList:
-            focus(Edit1);
-            return;
-        case BookingRefusal::Failed:
-            return;
-    }
+    if (sendBack(this, bookReturnedList(data_, messages_, r).refusal)) return;
+    accept();
 }

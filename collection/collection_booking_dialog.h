@@ -18,7 +18,7 @@ class UserMessages;
 class TForm25 : public QDialog {
     Q_OBJECT
   public:
-    TForm25(QWidget* parent, UserMessages& messages);
+    TForm25(QWidget* parent, TData& data, UserMessages& messages);
 
     void FormShow();
     void Button3Click();  // "Beolvas": read the returned list

@@ -115,26 +115,22 @@ ExportResult exportCollection(TData& data, UserMessages& messages, const ExportR
     };
     ExportResult result;
     if (request.to < request.from) {
-        messages.message(statements::datesOutOfOrderText());
-        result.refusal = ExportRefusal::DatesOutOfOrder;
+        result.refusal = Refusal::told(messages, kFromDateBox, statements::datesOutOfOrderText());
         return result;
     }
     if (request.to < request.valueDate)
         messages.message(QStringLiteral("Értéknap helyes?"));  // a warning only
     if (!statements::partnerExists(data, request.fromPartner)) {
-        messages.message(statements::unknownPartnerText());
-        result.refusal = ExportRefusal::UnknownFromPartner;
+        result.refusal = Refusal::told(messages, kFromPartnerBox, statements::unknownPartnerText());
         return result;
     }
     if (!statements::partnerExists(data, request.toPartner)) {
-        messages.message(statements::unknownPartnerText());
-        result.refusal = ExportRefusal::UnknownToPartner;
+        result.refusal = Refusal::told(messages, kToPartnerBox, statements::unknownPartnerText());
         return result;
     }
     // The list name becomes a file name in the working folder and nothing else.
     if (const QString fault = listNameFaultText(request.listName); !fault.isEmpty()) {
-        messages.message(fault);
-        result.refusal = ExportRefusal::NoListName;
+        result.refusal = Refusal::told(messages, kListNameBox, fault);
         return result;
     }
     step(0);
@@ -142,11 +138,11 @@ ExportResult exportCollection(TData& data, UserMessages& messages, const ExportR
     // Rows left over from another run would be collected too: a failed clear ends the export.
     if (!statements::clearWorkLedger(data, messages)) {
         messages.message(statements::runFailedText());
-        result.refusal = ExportRefusal::FillEnded;
+        result.refusal = Refusal::failure(statements::runFailedText());
         return result;
     }
     if (!fillMarkedRows(data, messages, request)) {
-        result.refusal = ExportRefusal::FillEnded;
+        result.refusal = Refusal::failure(statements::runFailedText());
         return result;
     }
     step(1);  // both halves of the fill are in
@@ -171,18 +167,17 @@ ExportResult exportCollection(TData& data, UserMessages& messages, const ExportR
         result.total += row.item.amount;
     }
     if (!bad.isEmpty()) {
-        messages.message(badAccountsText(bad));
-        result.refusal = ExportRefusal::BadAccounts;
+        result.refusal = Refusal::told(messages, {}, badAccountsText(bad));
         return result;
     }
     result.items = sequence;
     // The amount fields hold 14 digits: a longer number would be cut, not refused, by the bank.
     if (result.total > kLargestFileAmount) {
-        messages.message(
+        result.refusal = Refusal::told(
+            messages, {},
             QStringLiteral("A lista összege (%1 Ft) nem fér el az állomány 14 jegyű mezőjében, a "
                            "lista nem készült el. Ellenőrizze a nagy tartozásokat!")
                 .arg(result.total));
-        result.refusal = ExportRefusal::TooLarge;
         return result;
     }
     records << trailerRecord(request.bank, request.created, result.items, result.total);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "collection_records.h"
+#include "refusal.h"
 
 #include <QDate>
 #include <QString>
@@ -22,23 +23,19 @@ struct ExportRequest {
     QString workDir;  // where the file is written
 };
 
-enum class ExportRefusal {
-    None,
-    DatesOutOfOrder,     // focus the from date
-    UnknownFromPartner,  // focus the from partner
-    UnknownToPartner,    // focus the to partner
-    NoListName,          // focus the list name
-    FillEnded,           // a step of the work ledger fill failed (its messages were shown)
-    BadAccounts,         // partners to collect from whose account is not 16 or 24 digits
-    TooLarge,            // an amount or the total does not fit the file's 14-digit field
-};
+// The boxes a refusal sends the user back to. Partners whose account is not 16 or 24 digits and
+// a total beyond the file's 14-digit field are refused without a box.
+inline const QString kFromDateBox = QStringLiteral("DateTimePicker1");
+inline const QString kFromPartnerBox = QStringLiteral("Edit1");
+inline const QString kToPartnerBox = QStringLiteral("Edit2");
+inline const QString kListNameBox = QStringLiteral("Edit3");
 
 struct ExportResult {
-    ExportRefusal refusal = ExportRefusal::None;
-    QString path;  // the written file
+    Refusal refusal;  // failed: a step of the work ledger fill failed (its messages were shown)
+    QString path;     // the written file
     int items = 0;
     qint64 total = 0;  // whole forints, the sum of the items
-    bool done() const { return refusal == ExportRefusal::None; }
+    bool done() const { return !refusal; }
 };
 
 // The path of the file an export with this list name and creation date writes.

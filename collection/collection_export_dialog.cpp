@@ -38,8 +38,8 @@ QDateEdit* makeDatePicker(QWidget* parent, const QString& name) {
 
 }  // namespace
 
-TForm12::TForm12(QWidget* parent, UserMessages& messages)
-    : QDialog(parent), data_(*TData::instance()), messages_(messages) {
+TForm12::TForm12(QWidget* parent, TData& data, UserMessages& messages)
+    : QDialog(parent), data_(data), messages_(messages) {
     setObjectName(QStringLiteral("Form12"));
     setWindowTitle(QStringLiteral("OTP -nek feladás"));
 
@@ -116,8 +116,10 @@ TForm12::TForm12(QWidget* parent, UserMessages& messages)
     layout->addWidget(ProgressBar1);
     layout->addLayout(buttons);
 
-    from_ = new statements::PartnerCodeInput(this, messages_, Button1, Edit1, {}, true, Button4);
-    to_ = new statements::PartnerCodeInput(this, messages_, Button3, Edit2, {}, true, Button4);
+    from_ =
+        new statements::PartnerCodeInput(this, data_, messages_, Button1, Edit1, {}, true, Button4);
+    to_ =
+        new statements::PartnerCodeInput(this, data_, messages_, Button3, Edit2, {}, true, Button4);
     // The to partner box takes any key; the check on leaving it refuses what is no partner code.
     for (KeyFilter* f : Edit2->findChildren<KeyFilter*>()) f->deleteLater();
     new EnterAsTab(this);
@@ -174,26 +176,7 @@ void TForm12::Button2Click() {
     const bool valueDateDoubtful = r.to < r.valueDate;
     const ExportResult result =
         exportCollection(data_, messages_, r, [this](int step) { ProgressBar1->setValue(step); });
-    switch (result.refusal) {
-        case ExportRefusal::DatesOutOfOrder:
-            DateTimePicker1->setFocus();
-            return;
-        case ExportRefusal::UnknownFromPartner:
-            Edit1->setFocus();
-            return;
-        case ExportRefusal::UnknownToPartner:
-            Edit2->setFocus();
-            return;
-        case ExportRefusal::NoListName:
-            Edit3->setFocus();
-            return;
-        case ExportRefusal::FillEnded:
-        case ExportRefusal::BadAccounts:
-        case ExportRefusal::TooLarge:
-            return;
-        case ExportRefusal::None:
-            break;
-    }
+    if (sendBack(this, result.refusal)) return;
     written_ = result.path;
     if (valueDateDoubtful) DateTimePicker3->setFocus();
 }

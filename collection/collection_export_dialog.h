@@ -20,7 +20,7 @@ class PartnerCodeInput;
 class TForm12 : public QDialog {
     Q_OBJECT
   public:
-    TForm12(QWidget* parent, UserMessages& messages);
+    TForm12(QWidget* parent, TData& data, UserMessages& messages);
 
     void FormShow();
     void Button2Click();  // "OK": write the file

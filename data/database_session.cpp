@@ -15,6 +15,9 @@ DatabaseTarget DatabaseTarget::resolve(const QString& configFile, const QString&
     t.external =
         readConnectionSettings(configFile.isEmpty() ? paths::defaultConfigFile() : configFile);
     t.serverDir = serverDir.isEmpty() ? paths::defaultServerDir() : serverDir;
+    bool given = false;
+    const int linger = qEnvironmentVariableIntValue("VADUZIVEVUDO_SERVER_LINGER", &given);
+    t.lingerSeconds = given && linger >= 0 ? linger : PrivateServer::kDefaultLingerSeconds;
     return t;
 }
 
@@ -38,10 +41,12 @@ void DatabaseSession::open(TData& data, bool createMissing) {
     if (!server_) {
         server_ = std::make_unique<PrivateServer>(target_.serverDir);
         server_->setExtraOptions(target_.serverOptions);
+        server_->setLinger(target_.lingerSeconds);
     }
     server_->acquire();
     ConnectionSettings s;
     s.socket = server_->socketPath();
+    if (!target_.database.isEmpty()) s.database = target_.database;
     schema::createDatabaseAndUser(*server_, s.database, s.user);
     data.connect(s);
     schema::install(data);

@@ -15,9 +15,12 @@ struct DatabaseTarget {
     std::optional<ConnectionSettings> external;  // empty: the private server
     QString serverDir;                           // the private server's folder
     QStringList serverOptions;                   // extra private-server options (tests)
+    int lingerSeconds = 0;  // how long the private server stays up after its last user
+    QString database;       // the private server's database; empty: the program's own
 
     // The target a run uses: the settings file when it exists (the given one or the default),
-    // else the private server in the given folder (or the default one).
+    // else the private server in the given folder (or the default one), which stays up for
+    // VADUZIVEVUDO_SERVER_LINGER seconds (default 300) after the last program left.
     static DatabaseTarget resolve(const QString& configFile, const QString& serverDir);
 };
 

@@ -1,10 +1,15 @@
 // The system's date and number forms.
 #include "formats.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
 
 namespace fmt {
+
+void applyFormats() {
+    QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+}
 
 std::optional<QDate> parseDate(const QString& text) {
     static const QRegularExpression re(QStringLiteral("^(\\d{4})\\.(\\d{1,2})\\.(\\d{1,2})$"));

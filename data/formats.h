@@ -11,6 +11,9 @@
 
 namespace fmt {
 
+// The decimal comma and the "." date separator for the whole program (Hungarian conventions).
+void applyFormats();
+
 // Reads a short-form date: four-digit year, one- or two-digit month and day, "." between.
 // Texts that name no calendar date (2010.02.30, 2010.13.01, 2010.1, empty) give nothing.
 std::optional<QDate> parseDate(const QString& text);

@@ -11,6 +11,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -22,10 +23,14 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -155,6 +160,53 @@ void PrivateServer::cleanStaleFiles() {
     QFile::remove(path("mariadbd.pid"));
 }
 
+namespace {
+
+qint64 folderBytes(const QString& dir) {
+    qint64 total = 0;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo f(it.next());
+        // The redo log is sized by us, not by the books.
+        if (!f.fileName().startsWith(QLatin1String("ib_logfile"))) total += f.size();
+    }
+    return total;
+}
+
+qint64 memoryBytes() {
+    QFile f(QStringLiteral("/proc/meminfo"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray text = f.readAll();
+    const qsizetype at = text.indexOf("MemTotal:");
+    if (at < 0) return 0;
+    return text.mid(at + 9, text.indexOf('\n', at) - at - 9)
+               .trimmed()
+               .split(' ')
+               .value(0)
+               .toLongLong() *
+           1024;
+}
+
+}  // namespace
+
+QString innodbBufferPoolOption(qint64 bookBytes, qint64 memory) {
+    constexpr qint64 mb = 1024 * 1024;
+    // The whole books in memory with room to spare, but never more than a quarter of the
+    // machine: the desktop and the program need the rest.
+    qint64 pool = qMax<qint64>(128 * mb, bookBytes + bookBytes / 2);
+    if (memory > 0) pool = qMin(pool, qMax<qint64>(128 * mb, memory / 4));
+    pool = (pool + 127 * mb) / (128 * mb) * (128 * mb);
+    return QStringLiteral("--innodb-buffer-pool-size=%1M").arg(pool / mb);
+}
+
+QString innodbLogFileOption(qint64 bookBytes) {
+    constexpr qint64 mb = 1024 * 1024;
+    // Big enough that a year opening or a month's posting does not wait for checkpoints.
+    const qint64 log = qBound<qint64>(96 * mb, bookBytes / 4, 1024 * mb);
+    return QStringLiteral("--innodb-log-file-size=%1M").arg(log / mb);
+}
+
 QStringList PrivateServer::serverOptions() const {
     QStringList o{QStringLiteral("--no-defaults"),
                   QStringLiteral("--datadir=") + path("data"),
@@ -162,12 +214,15 @@ QStringList PrivateServer::serverOptions() const {
                   QStringLiteral("--pid-file=") + path("mariadbd.pid"),
                   QStringLiteral("--log-error=") + logPath(),
                   QStringLiteral("--skip-networking"),
+                  QStringLiteral("--skip-name-resolve"),
                   QStringLiteral("--lower-case-table-names=1"),
                   QStringLiteral("--character-set-server=latin2"),
                   QStringLiteral("--collation-server=latin2_hungarian_ci"),
                   QStringLiteral("--innodb-flush-log-at-trx-commit=1"),
                   QStringLiteral("--innodb-file-per-table=1"),
                   QStringLiteral("--tmpdir=") + path("tmp")};
+    const qint64 books = folderBytes(path("data"));
+    o << innodbBufferPoolOption(books, memoryBytes()) << innodbLogFileOption(books);
     // The server refuses to run as root unless told which user to be.
     if (::geteuid() == 0) o << QStringLiteral("--user=") + userName();
     o << extraOptions_;
@@ -193,10 +248,12 @@ void PrivateServer::initialise(int timeoutMs) {
     // A starting server clears the temporary tables of its tmpdir: a shared /tmp would let one
     // server's start break another's first-start initialisation.
     QDir().mkpath(path("tmp"));
-    QStringList args{QStringLiteral("--no-defaults"),
-                     QStringLiteral("--datadir=") + fresh,
+    QStringList args{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + fresh,
                      QStringLiteral("--auth-root-authentication-method=normal"),
                      QStringLiteral("--skip-test-db"),
+                     // Only the socket is used: a system without a hosts file (a bare container)
+                     // must not stop the set-up.
+                     QStringLiteral("--skip-name-resolve"),
                      QStringLiteral("--tmpdir=") + path("tmp"),
                      QStringLiteral("--lower-case-table-names=1"),
                      QStringLiteral("--character-set-server=latin2"),
@@ -334,13 +391,143 @@ void PrivateServer::stopServer(int timeoutMs) {
     }
 }
 
+namespace {
+
+// The files a linger watcher works with, as bytes before fork(): after it nothing may allocate.
+struct WatchPaths {
+    QByteArray startLock, usersLock, lastLeave, pidFile, dataDir;
+};
+
+// Reads the pid of the folder's server (verified by its command line naming the data folder);
+// 0 when there is none. System calls only.
+pid_t watchedServerPid(const WatchPaths& p) {
+    char buf[4096];
+    int fd = ::open(p.pidFile.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    const ssize_t n = ::read(fd, buf, sizeof buf - 1);
+    ::close(fd);
+    if (n <= 0) return 0;
+    buf[n] = 0;
+    long pid = 0;
+    for (ssize_t i = 0; i < n && buf[i] >= '0' && buf[i] <= '9'; ++i)
+        pid = pid * 10 + (buf[i] - '0');
+    if (pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) != 0) return 0;
+    char proc[64] = "/proc/";
+    char digits[24];
+    int d = 0;
+    for (long v = pid; v > 0; v /= 10) digits[d++] = static_cast<char>('0' + v % 10);
+    size_t at = std::strlen(proc);
+    while (d > 0) proc[at++] = digits[--d];
+    std::memcpy(proc + at, "/cmdline", sizeof "/cmdline");
+    fd = ::open(proc, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    const ssize_t m = ::read(fd, buf, sizeof buf);
+    ::close(fd);
+    if (m <= 0 || !::memmem(buf, static_cast<size_t>(m), p.dataDir.constData(),
+                            static_cast<size_t>(p.dataDir.size())))
+        return 0;
+    return static_cast<pid_t>(pid);
+}
+
+// The watcher: waits until the last program left the linger time ago, then, when nobody uses
+// the server, stops it. It runs in a child of a process that may have had threads, so it uses
+// system calls only and never returns.
+[[noreturn]] void watchLinger(const WatchPaths& p, int seconds) {
+    for (;;) {
+        struct stat st {};
+        if (::stat(p.lastLeave.constData(), &st) != 0) ::_exit(0);
+        const time_t due = st.st_mtime + seconds;
+        const time_t now = ::time(nullptr);
+        if (now < due) {
+            ::sleep(static_cast<unsigned>(due - now < 5 ? due - now : 5));
+            continue;
+        }
+        const int startFd = ::open(p.startLock.constData(), O_RDWR | O_CLOEXEC);
+        if (startFd < 0 || ::flock(startFd, LOCK_EX) != 0) ::_exit(0);
+        // A program that came and went meanwhile moved the time on: wait again.
+        if (::stat(p.lastLeave.constData(), &st) == 0 && ::time(nullptr) < st.st_mtime + seconds) {
+            ::close(startFd);
+            continue;
+        }
+        const int usersFd = ::open(p.usersLock.constData(), O_RDWR | O_CLOEXEC);
+        if (usersFd >= 0 && ::flock(usersFd, LOCK_EX | LOCK_NB) == 0) {
+            if (const pid_t pid = watchedServerPid(p)) {
+                for (int tick = 0; tick < 600 && ::kill(pid, 0) == 0; ++tick) {
+                    if (tick % 10 == 0) ::kill(pid, SIGTERM);
+                    ::usleep(100000);
+                }
+            }
+        }
+        ::_exit(0);
+    }
+}
+
+}  // namespace
+
+void PrivateServer::leaveLingering() {
+    const WatchPaths p{QFile::encodeName(path("start.lock")), QFile::encodeName(path("users.lock")),
+                       QFile::encodeName(path("last-leave")),
+                       QFile::encodeName(path("mariadbd.pid")), QFile::encodeName(path("data"))};
+    // The time the last program left, read by every watcher.
+    const int leave = ::open(p.lastLeave.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (leave < 0 || ::futimens(leave, nullptr) != 0) {
+        if (leave >= 0) ::close(leave);
+        stopServer(60000);
+        return;
+    }
+    ::close(leave);
+    const int seconds = lingerSeconds_;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // A grandchild, so that nothing has to wait for it, in a session of its own; it keeps no
+        // descriptor of ours (a pipe the caller reads to its end, the database connection).
+        if (::fork() != 0) ::_exit(0);
+        ::setsid();
+        const int null = ::open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            ::dup2(null, 0);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+        }
+        ::close_range(3, ~0U, 0);
+        watchLinger(p, seconds);
+    }
+    if (child < 0) {
+        stopServer(60000);
+        return;
+    }
+    ::waitpid(child, nullptr, 0);
+}
+
+bool PrivateServer::stopUnused(int timeoutMs) {
+    if (!QFileInfo::exists(dir_)) return true;
+    const int startFd = openLockFile(path("start.lock"));
+    if (startFd < 0 || !lockWithin(startFd, LOCK_EX, timeoutMs)) {
+        if (startFd >= 0) ::close(startFd);
+        throw AppError(QStringLiteral(
+            "Az adatbázis-kiszolgáló indítása egy másik programban nem fejeződött be."));
+    }
+    LockHolder startLock(startFd);
+    const int usersFd = openLockFile(path("users.lock"));
+    if (usersFd < 0) return false;
+    LockHolder users(usersFd);
+    if (::flock(usersFd, LOCK_EX | LOCK_NB) != 0) return false;
+    stopServer(timeoutMs);
+    return true;
+}
+
 void PrivateServer::release() {
     if (!acquired()) return;
     const int startFd = openLockFile(path("start.lock"));
     if (startFd >= 0 && lockWithin(startFd, LOCK_EX, 60000)) {
         LockHolder startLock(startFd);
         // Turning the shared hold into an exclusive one succeeds only for the last user.
-        if (::flock(usersFd_, LOCK_EX | LOCK_NB) == 0) stopServer(60000);
+        if (::flock(usersFd_, LOCK_EX | LOCK_NB) == 0) {
+            if (lingerSeconds_ > 0 && runningPid())
+                leaveLingering();
+            else
+                stopServer(60000);
+        }
         ::flock(usersFd_, LOCK_UN);
         ::close(usersFd_);
         usersFd_ = -1;

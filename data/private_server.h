@@ -5,6 +5,11 @@
 #include <QString>
 #include <QStringList>
 
+// The buffer pool and log the server starts with, from the size of its data folder and the
+// machine's memory (bytes; 0 when unknown).
+QString innodbBufferPoolOption(qint64 bookBytes, qint64 memory);
+QString innodbLogFileOption(qint64 bookBytes);
+
 class PrivateServer {
   public:
     explicit PrivateServer(const QString& dir);
@@ -14,12 +19,19 @@ class PrivateServer {
 
     // Extra server options (tests keep their servers small); before acquire().
     void setExtraOptions(const QStringList& options) { extraOptions_ = options; }
+    // How long the server stays up after its last user left, so that a script of commands pays
+    // one start; 0 stops it at once.
+    void setLinger(int seconds) { lingerSeconds_ = seconds; }
+    static constexpr int kDefaultLingerSeconds = 300;
 
     // Starts the server (initialising the data folder on first use) or joins the running one.
     // Throws AppError with the reason when it cannot be had within the timeout.
     void acquire(int timeoutMs = 60000);
-    // Leaves the server; stops it cleanly when no other program uses it.
+    // Leaves the server. When no other program uses it, it is stopped cleanly, at once or after
+    // the linger time by a small watcher process (unless a program uses it again by then).
     void release();
+    // Stops the server now unless a program uses it. Returns false (nothing done) when one does.
+    bool stopUnused(int timeoutMs = 60000);
     bool acquired() const { return usersFd_ >= 0; }
     // For a user whose server died under it (a crash, a kill): starts it again, or waits for the
     // start another program has begun. Nothing when it answers. Throws AppError.
@@ -46,7 +58,10 @@ class PrivateServer {
     QStringList serverOptions() const;
     QString logTail() const;
 
+    void leaveLingering();
+
     QString dir_;
     QStringList extraOptions_;
+    int lingerSeconds_ = 0;
     int usersFd_ = -1;
 };

@@ -25,4 +25,9 @@ struct Refusal {
     static Refusal failure(const QString& message, const QString& field = {}) {
         return {message, field, true, true};
     }
+    // Tells the message, then fails with it.
+    static Refusal toldFailure(UserMessages& messages, const QString& message) {
+        messages.message(message);
+        return failure(message);
+    }
 };

@@ -9,7 +9,6 @@
 #include <QSqlQuery>
 
 namespace {
-TData* g_instance = nullptr;
 QAtomicInt g_connectionCounter;
 
 QString errorText(const QSqlError& e) {
@@ -98,7 +97,6 @@ TData::TData(QObject* parent)
 }
 
 TData::~TData() {
-    if (g_instance == this) g_instance = nullptr;
     disconnect();
 }
 
@@ -330,6 +328,13 @@ void TData::openTables() {
     for (const QString& t : tableNames()) run(QStringLiteral("SELECT * FROM `%1` LIMIT 0").arg(t));
 }
 
+QString TData::lockRefusalText() {
+    return QStringLiteral(
+        "A könyveket már egy másik Vaduzivevudo program használja.\n"
+        "Egyszerre csak egy program dolgozhat ugyanazon az adatbázison; "
+        "zárja be a másikat, és próbálja újra.");
+}
+
 bool TData::takeUserLock() {
     // A broken connection is made again first, which takes the hold back when it was held.
     if (lost_) beforeStatement(QString());
@@ -372,11 +377,4 @@ std::optional<QVariant> TData::frReport1Variable(const QString& name) {
 
 bool TData::owesSomething(const Query& q) {
     return q.money(QStringLiteral("felso")) > q.money(QStringLiteral("also"));
-}
-
-TData* TData::instance() {
-    return g_instance;
-}
-void TData::setInstance(TData* data) {
-    g_instance = data;
 }

@@ -94,6 +94,8 @@ class TData : public QObject {
     // The one-user-at-a-time hold on this database; false when another program holds it.
     bool takeUserLock();
     void releaseUserLock();
+    // Shown when the hold is refused: another program already works on the same books.
+    static QString lockRefusalText();
 
     // Runs one statement text without parameters. Throws DbError.
     void execute(const QString& sql);
@@ -111,8 +113,4 @@ class TData : public QObject {
     static std::optional<QVariant> frReport1Variable(const QString& name);
     // The row filter of frDBDataSet4: only rows that owe something (felso - also > 0).
     static bool owesSomething(const Query& q);
-
-    // The program's one data module, set by whoever creates it for the run.
-    static TData* instance();
-    static void setInstance(TData* data);
 };

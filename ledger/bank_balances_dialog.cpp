@@ -33,8 +33,8 @@ void greyOut(QLineEdit* edit, bool readOnly) {
 }
 }  // namespace
 
-TForm23::TForm23(QWidget* parent, UserMessages& messages)
-    : QDialog(parent), data_(*TData::instance()), messages_(messages) {
+TForm23::TForm23(QWidget* parent, TData& data, UserMessages& messages)
+    : QDialog(parent), data_(data), messages_(messages) {
     setObjectName(QStringLiteral("Form23"));
     setWindowTitle(QStringLiteral("Egyenlegek"));
     QLineEdit** edits[] = {&Edit1,  &Edit2,  &Edit3,  &Edit4,  &Edit5,  &Edit6,  &Edit7,  &Edit8,

@@ -14,7 +14,7 @@ class UserMessages;
 class TForm23 : public QDialog {
     Q_OBJECT
   public:
-    TForm23(QWidget* parent, UserMessages& messages);
+    TForm23(QWidget* parent, TData& data, UserMessages& messages);
 
     // Openings "0", results empty, the codes and openings of banknyito.txt, focus on "Lekérdez".
     void FormShow();

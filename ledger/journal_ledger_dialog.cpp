@@ -38,12 +38,12 @@ QVector<ColumnSpec> gridColumns() {
 
 }  // namespace
 
-TForm11::TForm11(TData& data, UserMessages& messages, QWidget* parent)
-    : TForm11(data, &messages, parent) {}
+TForm11::TForm11(QWidget* parent, TData& data, UserMessages& messages)
+    : TForm11(parent, data, &messages) {}
 
-TForm11::TForm11(QWidget* parent) : TForm11(*TData::instance(), nullptr, parent) {}
+TForm11::TForm11(QWidget* parent, TData& data) : TForm11(parent, data, nullptr) {}
 
-TForm11::TForm11(TData& data, UserMessages* messages, QWidget* parent)
+TForm11::TForm11(QWidget* parent, TData& data, UserMessages* messages)
     : QDialog(parent),
       ownMessages_(messages ? nullptr : std::make_unique<GuiMessages>(this)),
       data_(data),

@@ -16,9 +16,9 @@ class TForm11 : public QDialog {
     Q_OBJECT
   public:
     // Tests pass their own message seam.
-    TForm11(TData& data, UserMessages& messages, QWidget* parent = nullptr);
-    // The program's: the data module and message boxes.
-    explicit TForm11(QWidget* parent = nullptr);
+    TForm11(QWidget* parent, TData& data, UserMessages& messages);
+    // The program's: message boxes over the dialog.
+    TForm11(QWidget* parent, TData& data);
     ~TForm11() override;
 
     // The default range: the current year's first and last day.
@@ -41,7 +41,7 @@ class TForm11 : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
-    TForm11(TData& data, UserMessages* messages, QWidget* parent);
+    TForm11(QWidget* parent, TData& data, UserMessages* messages);
 
     std::unique_ptr<UserMessages> ownMessages_;
     TData& data_;

@@ -6,7 +6,7 @@
 #include "edit_checks.h"
 #include "formats.h"
 #include "letter_reports.h"
-#include "range_check_list.h"
+#include "partner_range.h"
 #include "report_preview_dialog.h"
 #include "stairwell_ranges.h"
 #include "statement_inputs.h"
@@ -25,8 +25,8 @@
 
 using namespace statements;
 
-TForm27::TForm27(QWidget* parent, UserMessages& messages)
-    : QDialog(parent), data_(*TData::instance()), messages_(messages) {
+TForm27::TForm27(QWidget* parent, TData& data, UserMessages& messages)
+    : QDialog(parent), data_(data), messages_(messages) {
     setObjectName(QStringLiteral("Form27"));
     setWindowTitle(QStringLiteral("Felszólítás"));
     PageControl1 = new QTabWidget(this);
@@ -36,14 +36,17 @@ TForm27::TForm27(QWidget* parent, UserMessages& messages)
     PageControl1->addTab(range, QStringLiteral("tól-ig"));
     PageControl1->addTab(group, QStringLiteral("Csoportos"));
 
-    Button1 = makeButton(range, QStringLiteral("Button1"), QStringLiteral("Partnertól"));
-    Edit1 = makeEdit(range, QStringLiteral("Edit1"), 6);
-    Label1 = makeLabel(range, {}, QStringLiteral("Label1"));
-    Label2 = makeLabel(range, {}, QStringLiteral("Label2"));
-    Button2 = makeButton(range, QStringLiteral("Button2"), QStringLiteral("Partnerig"));
-    Edit2 = makeEdit(range, QStringLiteral("Edit2"), 6);
-    Label5 = makeLabel(range, {}, QStringLiteral("Label5"));
-    Label9 = makeLabel(range, {}, QStringLiteral("Label9"));
+    range_ = new PartnerRangeGroup(this, data_, messages_);
+    QGridLayout* partners = range_->makeBoxes(range,
+                                              {.button = {&Button1, "Button1"},
+                                               .edit = {&Edit1, "Edit1"},
+                                               .name = {&Label1, "Label1"},
+                                               .address = {&Label2, "Label2"}},
+                                              {.button = {&Button2, "Button2"},
+                                               .edit = {&Edit2, "Edit2"},
+                                               .name = {&Label5, "Label5"},
+                                               .address = {&Label9, "Label9"}},
+                                              300);
     Label6 = makeLabel(range, QStringLiteral("Dátumtól:"), QStringLiteral("Label6"));
     Edit3 = makeEdit(range, QStringLiteral("Edit3"), 10);
     Label7 = makeLabel(range, QStringLiteral("-tól"), QStringLiteral("Label7"));
@@ -56,21 +59,9 @@ TForm27::TForm27(QWidget* parent, UserMessages& messages)
     Edit7 = makeEdit(range, QStringLiteral("Edit7"));
     Label4 = makeLabel(range, QStringLiteral("Levél kelte:"), QStringLiteral("Label4"));
     Edit5 = makeEdit(range, QStringLiteral("Edit5"));
-    for (QLineEdit* e : {Edit1, Edit2}) e->setFixedWidth(80);
     for (QLineEdit* e : {Edit3, Edit4, Edit5}) e->setFixedWidth(90);
     for (QLineEdit* e : {Edit6, Edit7}) e->setFixedWidth(200);
 
-    auto* partners = new QGridLayout;
-    partners->addWidget(Button1, 0, 0);
-    partners->addWidget(Edit1, 0, 1);
-    partners->addWidget(Label1, 0, 2);
-    partners->addWidget(Label2, 1, 2);
-    partners->addWidget(Button2, 2, 0);
-    partners->addWidget(Edit2, 2, 1);
-    partners->addWidget(Label5, 2, 2);
-    partners->addWidget(Label9, 3, 2);
-    partners->setColumnStretch(2, 1);
-    partners->setColumnMinimumWidth(2, 300);
     auto* dates = new QHBoxLayout;
     dates->addWidget(Label6);
     dates->addWidget(Edit3);
@@ -97,10 +88,7 @@ TForm27::TForm27(QWidget* parent, UserMessages& messages)
 
     Label3 =
         makeLabel(group, QStringLiteral("Kipipált tételek nyomtatása"), QStringLiteral("Label3"));
-    CheckListBox1 = new letters::RangeCheckList(group);
-    CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
-    Button4 = makeButton(group, QStringLiteral("Button4"), QStringLiteral("Mind "));
-    Button5 = makeButton(group, QStringLiteral("Button5"), QStringLiteral("Egyiksem"));
+    CheckListBox1 = range_->makeList(group, {}, {&Button4, "Button4"}, {&Button5, "Button5"});
     auto* listButtons = new QVBoxLayout;
     listButtons->addWidget(Button4);
     listButtons->addWidget(Button5);
@@ -124,16 +112,11 @@ TForm27::TForm27(QWidget* parent, UserMessages& messages)
     layout->addWidget(PageControl1);
     layout->addLayout(buttons);
 
-    from_ = new PartnerCodeInput(this, messages_, Button1, Edit1,
-                                 {Label1, Label2, nullptr, nullptr}, true, Button8);
-    to_ = new PartnerCodeInput(this, messages_, Button2, Edit2, {Label5, Label9, nullptr, nullptr},
-                               true, Button8);
+    range_->checkCodes(true, Button8);
     installDateBox(Edit3, messages_);
     installDateBox(Edit4, messages_);
     new EnterAsTab(this);
     CheckListBox1->onMouseUp = [this] { CheckListBox1MouseUp(); };
-    connect(Button4, &QPushButton::clicked, this, [this] { setAllChecked(CheckListBox1, true); });
-    connect(Button5, &QPushButton::clicked, this, [this] { setAllChecked(CheckListBox1, false); });
     connect(Button7, &QPushButton::clicked, this, &TForm27::Button7Click);
     connect(Button8, &QPushButton::clicked, this, &QDialog::reject);
     setTabOrder(Button1, Edit1);
@@ -164,13 +147,12 @@ void TForm27::FormShow() {
     Edit5->setText(today);
     Edit6->clear();
     Edit7->setText(letters::defaultPlace(QDir::currentPath()));
-    for (QLabel* l : {Label1, Label2, Label5, Label9}) l->clear();
-    fillCheckList(CheckListBox1,
-                  loadStairwellList(QDir::currentPath(), ListOrder::FileOrder, messages_));
+    range_->clearDetails();
+    range_->loadStairwells(ListOrder::FileOrder);
 }
 
 void TForm27::CheckListBox1MouseUp() {
-    letters::fillRangeFromCheckList(CheckListBox1, Edit1, from_, Edit2, to_);
+    range_->fillFromCheckedLines();
 }
 
 void TForm27::Button7Click() {

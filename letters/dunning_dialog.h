@@ -3,24 +3,19 @@
 
 #include <QDialog>
 
+class PartnerRangeGroup;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class StairwellCheckList;
 class TData;
 class UserMessages;
-
-namespace statements {
-class PartnerCodeInput;
-}
-namespace letters {
-class RangeCheckList;
-}
 
 class TForm27 : public QDialog {
     Q_OBJECT
   public:
-    TForm27(QWidget* parent, UserMessages& messages);
+    TForm27(QWidget* parent, TData& data, UserMessages& messages);
 
     void FormShow();
     void CheckListBox1MouseUp();  // the range of the checked lines into Edit1 and Edit2
@@ -31,7 +26,7 @@ class TForm27 : public QDialog {
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7;
     QLabel *Label1, *Label2, *Label5, *Label9, *Label6, *Label7, *Label12, *Label8, *Label10,
         *Label11, *Label4, *Label3;
-    letters::RangeCheckList* CheckListBox1;
+    StairwellCheckList* CheckListBox1;
     QPushButton *Button4, *Button5, *Button7, *Button8;
 
   protected:
@@ -40,6 +35,5 @@ class TForm27 : public QDialog {
   private:
     TData& data_;
     UserMessages& messages_;
-    statements::PartnerCodeInput* from_;
-    statements::PartnerCodeInput* to_;
+    PartnerRangeGroup* range_;
 };

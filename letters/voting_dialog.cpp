@@ -5,14 +5,12 @@
 #include "dialog_kit.h"
 #include "edit_checks.h"
 #include "letter_reports.h"
-#include "range_check_list.h"
+#include "partner_range.h"
 #include "report_preview_dialog.h"
 #include "stairwell_ranges.h"
-#include "statement_inputs.h"
 #include "tdata.h"
 #include "user_messages.h"
 
-#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,8 +20,6 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-using namespace statements;
 
 namespace {
 
@@ -61,8 +57,8 @@ QPlainTextEdit* memo(const char* name) {
 
 }  // namespace
 
-TForm26::TForm26(QWidget* parent, UserMessages& messages)
-    : QDialog(parent), data_(*TData::instance()), messages_(messages) {
+TForm26::TForm26(QWidget* parent, TData& data, UserMessages& messages)
+    : QDialog(parent), data_(data), messages_(messages) {
     setObjectName(QStringLiteral("Form26"));
     setWindowTitle(QStringLiteral("Lista készítés"));
     PageControl1 = new QTabWidget(this);
@@ -144,31 +140,20 @@ TForm26::TForm26(QWidget* parent, UserMessages& messages)
     settingsLayout->addLayout(blocks, 1);
     settingsLayout->addLayout(settingsButtons);
 
-    Button2 = makeButton(names, QStringLiteral("Button2"), QStringLiteral("Partnertól"));
-    Edit7 = makeEdit(names, QStringLiteral("Edit7"), 6);
-    Label22 = makeLabel(names, {}, QStringLiteral("Label22"));
-    Label23 = makeLabel(names, {}, QStringLiteral("Label23"));
-    Button4 = makeButton(names, QStringLiteral("Button4"), QStringLiteral("Partnerig"));
-    Edit8 = makeEdit(names, QStringLiteral("Edit8"), 6);
-    Label24 = makeLabel(names, {}, QStringLiteral("Label24"));
-    Label25 = makeLabel(names, {}, QStringLiteral("Label25"));
+    range_ = new PartnerRangeGroup(this, data_, messages_);
+    QGridLayout* partners = range_->makeBoxes(names,
+                                              {.button = {&Button2, "Button2"},
+                                               .edit = {&Edit7, "Edit7"},
+                                               .name = {&Label22, "Label22"},
+                                               .address = {&Label23, "Label23"}},
+                                              {.button = {&Button4, "Button4"},
+                                               .edit = {&Edit8, "Edit8"},
+                                               .name = {&Label24, "Label24"},
+                                               .address = {&Label25, "Label25"}},
+                                              300);
     Label26 =
         makeLabel(names, QStringLiteral("Csak egy sort válasszon ki! "), QStringLiteral("Label26"));
-    CheckListBox1 = new letters::RangeCheckList(names);
-    CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
-    CheckListBox1->setToolTip(QStringLiteral("Kiválasztás klikkre"));
-    for (QLineEdit* e : {Edit7, Edit8}) e->setFixedWidth(80);
-    auto* partners = new QGridLayout;
-    partners->addWidget(Button2, 0, 0);
-    partners->addWidget(Edit7, 0, 1);
-    partners->addWidget(Label22, 0, 2);
-    partners->addWidget(Label23, 1, 2);
-    partners->addWidget(Button4, 2, 0);
-    partners->addWidget(Edit8, 2, 1);
-    partners->addWidget(Label24, 2, 2);
-    partners->addWidget(Label25, 3, 2);
-    partners->setColumnStretch(2, 1);
-    partners->setColumnMinimumWidth(2, 300);
+    CheckListBox1 = range_->makeList(names, QStringLiteral("Kiválasztás klikkre"));
     auto* namesLayout = new QVBoxLayout(names);
     namesLayout->addLayout(partners);
     namesLayout->addWidget(Label26);
@@ -177,10 +162,7 @@ TForm26::TForm26(QWidget* parent, UserMessages& messages)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
 
-    from_ = new PartnerCodeInput(this, messages_, Button2, Edit7,
-                                 {Label22, Label23, nullptr, nullptr}, true, Button1);
-    to_ = new PartnerCodeInput(this, messages_, Button4, Edit8,
-                               {Label24, Label25, nullptr, nullptr}, true, Button1);
+    range_->checkCodes(true, Button1);
     new EnterAsTab(this);
     // A tick by mouse is followed by the release over the list, which fills the range once.
     connect(CheckListBox1, &QListWidget::itemChanged, this, [this] {
@@ -215,15 +197,14 @@ void TForm26::FormShow() {
         scales[i].first->setValue(values[i]);
         scales[i].second->setText(QString::number(values[i]));
     }
-    for (QLabel* l : {Label22, Label23, Label24, Label25}) l->clear();
+    range_->clearDetails();
     filling_ = true;
-    fillCheckList(CheckListBox1,
-                  loadStairwellList(QDir::currentPath(), ListOrder::FileOrder, messages_));
+    range_->loadStairwells(statements::ListOrder::FileOrder);
     filling_ = false;
 }
 
 void TForm26::CheckListBox1Fill() {
-    letters::fillRangeFromCheckList(CheckListBox1, Edit7, from_, Edit8, to_);
+    range_->fillFromCheckedLines();
 }
 
 letters::VotingSheet TForm26::sheet() const {

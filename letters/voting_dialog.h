@@ -6,26 +6,21 @@
 
 #include <QDialog>
 
+class PartnerRangeGroup;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QSlider;
 class QTabWidget;
+class StairwellCheckList;
 class TData;
 class UserMessages;
-
-namespace statements {
-class PartnerCodeInput;
-}
-namespace letters {
-class RangeCheckList;
-}
 
 class TForm26 : public QDialog {
     Q_OBJECT
   public:
-    TForm26(QWidget* parent, UserMessages& messages);
+    TForm26(QWidget* parent, TData& data, UserMessages& messages);
 
     void FormShow();
     void CheckListBox1Fill();  // the range of the ticked lines into Edit7 and Edit8
@@ -42,7 +37,7 @@ class TForm26 : public QDialog {
     QPushButton *Button2, *Button4;
     QLineEdit *Edit7, *Edit8;
     QLabel *Label22, *Label23, *Label24, *Label25, *Label26;
-    letters::RangeCheckList* CheckListBox1;
+    StairwellCheckList* CheckListBox1;
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -50,7 +45,6 @@ class TForm26 : public QDialog {
   private:
     TData& data_;
     UserMessages& messages_;
-    statements::PartnerCodeInput* from_;
-    statements::PartnerCodeInput* to_;
+    PartnerRangeGroup* range_;
     bool filling_ = false;  // the list is being filled: its new items are no ticks
 };

@@ -14,8 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TForm7::TForm7(QWidget* parent, UserMessages& messages)
-    : QDialog(parent), data_(*TData::instance()), messages_(messages) {
+TForm7::TForm7(QWidget* parent, TData& data, UserMessages& messages)
+    : QDialog(parent), data_(data), messages_(messages) {
     setObjectName(QStringLiteral("Form7"));
     setWindowTitle(handOver().DialogMode == columncodes::kNewMode ? QStringLiteral("Oszlopkód")
                                                                   : columncodes::kChangeMode);
@@ -82,10 +82,6 @@ void TForm7::Button2Click() {
     const columncodes::Fields f{Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(),
                                 Edit5->text()};
     const bool newMode = handOver().DialogMode == columncodes::kNewMode;
-    if (const int bad = columncodes::check(data_, f, newMode, messages_)) {
-        QLineEdit* boxes[] = {Edit1, Edit2, Edit3, Edit4};
-        boxes[bad - 1]->setFocus();
-        return;
-    }
+    if (sendBack(this, columncodes::check(data_, f, newMode, messages_))) return;
     if (columncodes::save(data_, messages_, f, newMode) == SaveOutcome::Closed) accept();
 }

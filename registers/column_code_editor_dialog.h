@@ -11,7 +11,7 @@ class UserMessages;
 class TForm7 : public QDialog {
     Q_OBJECT
   public:
-    TForm7(QWidget* parent, UserMessages& messages);
+    TForm7(QWidget* parent, TData& data, UserMessages& messages);
 
     // Change mode: fills the boxes from the current code; false (after its message) when a field
     // cannot be read, and the editor is then not shown.

@@ -18,8 +18,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TForm6::TForm6(QWidget* parent, UserMessages& messages)
-    : QDialog(parent), data_(*TData::instance()), messages_(messages) {
+TForm6::TForm6(QWidget* parent, TData& data, UserMessages& messages)
+    : QDialog(parent), data_(data), messages_(messages) {
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("Oszlopkód"));
     Edit1 = makeEdit(this, QStringLiteral("Edit1"), 6, QStringLiteral("Kezdö betükre rákeres"));
@@ -95,7 +95,7 @@ void TForm6::showEvent(QShowEvent* event) {
 
 void TForm6::Button2Click() {
     handOver().DialogMode = columncodes::kNewMode;
-    TForm7 editor(this, messages_);
+    TForm7 editor(this, data_, messages_);
     runModal(editor);
 }
 
@@ -108,7 +108,7 @@ void TForm6::Button3Click() {
     const QString code = data_.ZQ110.text(QStringLiteral("oKod"));
     if (columncodes::voucherLineCount(data_, code) != 0) messages_.confirm(columncodes::kInUse);
     handOver().DialogMode = columncodes::kChangeMode;
-    TForm7 editor(this, messages_);
+    TForm7 editor(this, data_, messages_);
     if (!editor.loadCurrent()) return;
     editor.setCodeLocked(columncodes::usageCount(data_, code) != 0);
     runModal(editor);

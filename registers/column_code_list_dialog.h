@@ -14,7 +14,7 @@ class UserMessages;
 class TForm6 : public QDialog {
     Q_OBJECT
   public:
-    TForm6(QWidget* parent, UserMessages& messages);
+    TForm6(QWidget* parent, TData& data, UserMessages& messages);
 
     QLineEdit* Edit1;
     QLabel* Label6;

@@ -96,7 +96,10 @@ static QString codeRefusal(TData& data, const Fields& f, bool newMode) {
     return q.integer(QStringLiteral("db")) != 0 ? kAlreadyExists : QString();
 }
 
-int check(TData& data, const Fields& f, bool newMode, UserMessages& messages) {
+Refusal check(TData& data, const Fields& f, bool newMode, UserMessages& messages) {
+    const auto refuse = [&](int box, const QString& text) {
+        return Refusal::told(messages, QStringLiteral("Edit%1").arg(box), text);
+    };
     struct Required {
         const QString& text;
         int box;
@@ -107,10 +110,7 @@ int check(TData& data, const Fields& f, bool newMode, UserMessages& messages) {
                                {f.row, 3, "Nincs megadva a sor!"},
                                {f.column, 4, "Nincs megadva az oszlop!"}};
     for (const Required& r : checks) {
-        if (r.text.trimmed().isEmpty()) {
-            messages.message(QString::fromUtf8(r.message));
-            return r.box;
-        }
+        if (r.text.trimmed().isEmpty()) return refuse(r.box, QString::fromUtf8(r.message));
     }
     struct Text {
         const QString& text;
@@ -124,14 +124,11 @@ int check(TData& data, const Fields& f, bool newMode, UserMessages& messages) {
     for (const Text& t : texts) {
         const QString bad =
             storable::refusal(QString::fromUtf8(t.what), t.text, t.box == 2 ? 45 : 6);
-        if (bad.isEmpty()) continue;
-        messages.message(bad);
-        return t.box;
+        if (!bad.isEmpty()) return refuse(t.box, bad);
     }
     const QString refusal = codeRefusal(data, f, newMode);
-    if (refusal.isEmpty()) return 0;
-    messages.message(refusal);
-    return 1;
+    if (refusal.isEmpty()) return {};
+    return refuse(1, refusal);
 }
 
 static void bindFields(Query& q, const Fields& f) {

@@ -2,6 +2,7 @@
 // checks and save, and delete.
 #pragma once
 
+#include "refusal.h"
 #include "remove_outcome.h"
 #include "save_pattern.h"
 
@@ -47,9 +48,9 @@ qint64 usageCount(TData& data, const QString& code);
 
 Fields load(const Query& codes);
 
-// The checks in order; the number of the offending box (1 to 4) after its message, or 0. Then the
-// code (box 1): no other row may have it, and a code in use keeps its text.
-int check(TData& data, const Fields& fields, bool newMode, UserMessages& messages);
+// The checks in order; the first failing one is told and names its box (Edit1 to Edit4). Then the
+// code (Edit1): no other row may have it, and a code in use keeps its text.
+Refusal check(TData& data, const Fields& fields, bool newMode, UserMessages& messages);
 
 // Stores the editor (INSERT in new mode, an UPDATE by oID otherwise), sets ColumnKey and reloads
 // ZQ110 by code positioned on it. stored becomes true only when the row reached the books.

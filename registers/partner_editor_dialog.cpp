@@ -16,8 +16,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-TForm5::TForm5(QWidget* parent, UserMessages& messages)
-    : QDialog(parent), data_(*TData::instance()), messages_(messages) {
+TForm5::TForm5(QWidget* parent, TData& data, UserMessages& messages)
+    : QDialog(parent), data_(data), messages_(messages) {
     setObjectName(QStringLiteral("Form5"));
     const bool change = handOver().DialogMode != partners::kNewMode;
     setWindowTitle(change ? partners::kChangeMode : QStringLiteral("Partner"));
@@ -170,20 +170,9 @@ partners::Fields TForm5::fields() const {
     return f;
 }
 
-QWidget* TForm5::box(int number) const {
-    if (number == partners::kMemoBox) return Memo1;
-    QLineEdit* const boxes[] = {Edit1, Edit2, Edit3,  Edit4,  Edit5,  Edit6,  Edit7,
-                                Edit8, Edit9, Edit10, Edit11, Edit12, Edit13, Edit14};
-    return number >= 1 && number <= 14 ? boxes[number - 1] : Edit10;
-}
-
 void TForm5::Button2Click() {
     const partners::Fields f = fields();
     const bool newMode = handOver().DialogMode == partners::kNewMode;
-    if (const int bad = partners::check(data_, f, newMode, messages_)) {
-        PageControl1->setCurrentIndex(bad == partners::kMemoBox ? 1 : 0);
-        box(bad)->setFocus();
-        return;
-    }
+    if (sendBack(this, partners::check(data_, f, newMode, messages_))) return;
     if (partners::save(data_, messages_, f, newMode) == SaveOutcome::Closed) accept();
 }

@@ -15,7 +15,7 @@ class UserMessages;
 class TForm5 : public QDialog {
     Q_OBJECT
   public:
-    TForm5(QWidget* parent, UserMessages& messages);
+    TForm5(QWidget* parent, TData& data, UserMessages& messages);
 
     // Change mode: fills the boxes from the current partner; false (after its message) when a
     // field cannot be read, and the editor is then not shown.
@@ -36,7 +36,6 @@ class TForm5 : public QDialog {
 
   private:
     partners::Fields fields() const;
-    QWidget* box(int number) const;
 
     TData& data_;
     UserMessages& messages_;

@@ -47,8 +47,8 @@ const RowText kRowTexts[] = {
 };
 }  // namespace
 
-TForm3::TForm3(QWidget* parent, UserMessages& messages)
-    : QDialog(parent), data_(*TData::instance()), messages_(messages) {
+TForm3::TForm3(QWidget* parent, TData& data, UserMessages& messages)
+    : QDialog(parent), data_(data), messages_(messages) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Partner"));
 
@@ -127,7 +127,7 @@ TForm3::TForm3(QWidget* parent, UserMessages& messages)
                          QStringLiteral("Kilépés"));
     connect(Button8, &QPushButton::clicked, this, [this] {
         handOver().DialogMode = QStringLiteral("Alap előirás");
-        TForm13 rates(this, messages_);
+        TForm13 rates(this, data_, messages_);
         runModal(rates);
     });
 
@@ -205,7 +205,7 @@ void TForm3::showCurrentRow() {
 
 void TForm3::Button2Click() {
     handOver().DialogMode = partners::kNewMode;
-    TForm5 editor(this, messages_);
+    TForm5 editor(this, data_, messages_);
     runModal(editor);
 }
 
@@ -218,7 +218,7 @@ void TForm3::Button3Click() {
     const QString code = data_.ZQ30.text(QStringLiteral("pKod"));
     if (partners::voucherLineCount(data_, code) != 0) messages_.confirm(partners::kInUse);
     handOver().DialogMode = partners::kChangeMode;
-    TForm5 editor(this, messages_);
+    TForm5 editor(this, data_, messages_);
     if (!editor.loadCurrent()) return;
     editor.setCodeLocked(partners::usageCount(data_, code) != 0);
     runModal(editor);

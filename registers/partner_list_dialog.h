@@ -16,7 +16,7 @@ class UserMessages;
 class TForm3 : public QDialog {
     Q_OBJECT
   public:
-    TForm3(QWidget* parent, UserMessages& messages);
+    TForm3(QWidget* parent, TData& data, UserMessages& messages);
 
     QLineEdit* Edit1;
     QLabel* Label6;

@@ -118,8 +118,14 @@ static QString codeRefusal(TData& data, const Fields& f, bool newMode) {
     return {};
 }
 
-// Texts the columns can hold and amounts the books can carry; the box after its message, or 0.
-static int checkStorable(const Fields& f, UserMessages& messages) {
+// The box a refusal names: the editor's boxes are Edit1 ... Edit14, and the memo.
+static constexpr int kMemoBox = 16;
+static QString boxName(int box) {
+    return box == kMemoBox ? QStringLiteral("Memo1") : QStringLiteral("Edit%1").arg(box);
+}
+
+// Texts the columns can hold and amounts the books can carry.
+static Refusal checkStorable(const Fields& f, UserMessages& messages) {
     struct Text {
         const QString& text;
         int box;
@@ -138,9 +144,7 @@ static int checkStorable(const Fields& f, UserMessages& messages) {
                           {f.memo, kMemoBox, "A feljegyzés", 65535}};
     for (const Text& t : texts) {
         const QString refusal = storable::refusal(QString::fromUtf8(t.what), t.text, t.width);
-        if (refusal.isEmpty()) continue;
-        messages.message(refusal);
-        return t.box;
+        if (!refusal.isEmpty()) return Refusal::told(messages, boxName(t.box), refusal);
     }
     struct Amount {
         const QString& text;
@@ -156,14 +160,12 @@ static int checkStorable(const Fields& f, UserMessages& messages) {
     for (const Amount& a : amounts) {
         const QString refusal =
             storable::amountRefusal(QString::fromUtf8(a.what), a.text, a.largest);
-        if (refusal.isEmpty()) continue;
-        messages.message(refusal);
-        return a.box;
+        if (!refusal.isEmpty()) return Refusal::told(messages, boxName(a.box), refusal);
     }
-    return 0;
+    return {};
 }
 
-int check(TData& data, const Fields& f, bool newMode, UserMessages& messages) {
+Refusal check(TData& data, const Fields& f, bool newMode, UserMessages& messages) {
     struct Required {
         const QString& text;
         int box;
@@ -175,16 +177,13 @@ int check(TData& data, const Fields& f, bool newMode, UserMessages& messages) {
                                {f.area, 10, "Nincs megadva az alapterület!"}};
     for (const Required& r : checks) {
         if (newMode && r.box == 1) continue;  // an empty code box takes the next free code
-        if (r.text.trimmed().isEmpty()) {
-            messages.message(QString::fromUtf8(r.message));
-            return r.box;
-        }
+        if (r.text.trimmed().isEmpty())
+            return Refusal::told(messages, boxName(r.box), QString::fromUtf8(r.message));
     }
-    if (const int box = checkStorable(f, messages)) return box;
+    if (Refusal r = checkStorable(f, messages)) return r;
     const QString refusal = codeRefusal(data, f, newMode);
-    if (refusal.isEmpty()) return 0;
-    messages.message(refusal);
-    return 1;
+    if (refusal.isEmpty()) return {};
+    return Refusal::told(messages, boxName(1), refusal);
 }
 
 QString nextCode(TData& data) {

@@ -2,6 +2,7 @@
 // save, and delete.
 #pragma once
 
+#include "refusal.h"
 #include "remove_outcome.h"
 #include "save_pattern.h"
 
@@ -52,13 +53,11 @@ qint64 usageCount(TData& data, const QString& code);
 // The editor's boxes from the current row of ZQ30; throws when a field cannot be read.
 Fields load(const Query& partners);
 
-// The checks of the editor in order; the number of the offending box (1, 2, 3, 10) after its
-// message, or 0 when all pass. The code comes last: a new partner's empty code box takes the next
+// The checks of the editor in order; the first failing one is told and names its box (Edit1 ...
+// Edit14, the memo Memo1). The code comes last: a new partner's empty code box takes the next
 // free code; a typed or changed code must be digits and no other partner's, and a partner in use
 // keeps its code.
-// The box number of the memo in check()'s answer (the boxes are Edit1 ... Edit15).
-inline constexpr int kMemoBox = 16;
-int check(TData& data, const Fields& fields, bool newMode, UserMessages& messages);
+Refusal check(TData& data, const Fields& fields, bool newMode, UserMessages& messages);
 
 // The code a new partner with an empty code box gets: the highest code by value plus 1, "1" for
 // the very first partner.

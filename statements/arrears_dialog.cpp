@@ -4,6 +4,7 @@
 #include "dialog_kit.h"
 #include "edit_checks.h"
 #include "formats.h"
+#include "partner_range.h"
 #include "report_preview_dialog.h"
 #include "statement_inputs.h"
 #include "statement_reports.h"
@@ -24,8 +25,8 @@
 
 using namespace statements;
 
-TForm24::TForm24(QWidget* parent, UserMessages& messages)
-    : QDialog(parent), data_(*TData::instance()), messages_(messages) {
+TForm24::TForm24(QWidget* parent, TData& data, UserMessages& messages)
+    : QDialog(parent), data_(data), messages_(messages) {
     setObjectName(QStringLiteral("Form24"));
     setWindowTitle(QStringLiteral("Túlfizetés / Hátralék"));
     PageControl1 = new QTabWidget(this);
@@ -35,15 +36,21 @@ TForm24::TForm24(QWidget* parent, UserMessages& messages)
     PageControl1->addTab(single, QStringLiteral("Egyedi"));
     PageControl1->addTab(group, QStringLiteral("Csoportos"));
 
-    Button1 = makeButton(single, QStringLiteral("Button1"), QStringLiteral("Partnertól"));
-    Edit1 = makeEdit(single, QStringLiteral("Edit1"), 6);
-    Button2 = makeButton(single, QStringLiteral("Button2"), QStringLiteral("Partnerig"));
-    Edit9 = makeEdit(single, QStringLiteral("Edit9"), 6);
-    const char* labelNames[] = {"Label1", "Label2", "Label3",  "Label4",
-                                "Label5", "Label9", "Label10", "Label11"};
-    QLabel** labels[] = {&Label1, &Label2, &Label3, &Label4, &Label5, &Label9, &Label10, &Label11};
-    for (int i = 0; i < 8; ++i)
-        *labels[i] = makeLabel(single, {}, QString::fromLatin1(labelNames[i]));
+    range_ = new PartnerRangeGroup(this, data_, messages_);
+    QGridLayout* grid = range_->makeBoxes(single,
+                                          {.button = {&Button1, "Button1"},
+                                           .edit = {&Edit1, "Edit1"},
+                                           .name = {&Label1, "Label1"},
+                                           .address = {&Label2, "Label2"},
+                                           .area = {&Label3, "Label3"},
+                                           .persons = {&Label4, "Label4"}},
+                                          {.button = {&Button2, "Button2"},
+                                           .edit = {&Edit9, "Edit9"},
+                                           .name = {&Label5, "Label5"},
+                                           .address = {&Label9, "Label9"},
+                                           .area = {&Label10, "Label10"},
+                                           .persons = {&Label11, "Label11"}},
+                                          0);
     Label6 = makeLabel(single, QStringLiteral("Dátum:"), QStringLiteral("Label6"));
     Label7 = makeLabel(single, QStringLiteral("-tól"), QStringLiteral("Label7"));
     Label8 = makeLabel(single, QStringLiteral("-ig"), QStringLiteral("Label8"));
@@ -62,27 +69,12 @@ TForm24::TForm24(QWidget* parent, UserMessages& messages)
                          QStringLiteral("Folyószámla nyomtatóra"));
     Button6 = makeButton(single, QStringLiteral("Button6"), QStringLiteral("Mégsem"),
                          QStringLiteral("Kilépés"));
-    for (QLineEdit* e : {Edit1, Edit9}) e->setFixedWidth(80);
     for (QLineEdit* e : {Edit3, Edit4}) e->setFixedWidth(90);
 
     auto* radios = new QVBoxLayout(GroupBox1);
     radios->addWidget(RadioButton1);
     radios->addWidget(RadioButton2);
     radios->addWidget(RadioButton3);
-    auto* grid = new QGridLayout;
-    grid->addWidget(Button1, 0, 0);
-    grid->addWidget(Edit1, 0, 1);
-    grid->addWidget(Label1, 0, 2);
-    grid->addWidget(Label3, 0, 3);
-    grid->addWidget(Label2, 1, 2);
-    grid->addWidget(Label4, 1, 3);
-    grid->addWidget(Button2, 2, 0);
-    grid->addWidget(Edit9, 2, 1);
-    grid->addWidget(Label5, 2, 2);
-    grid->addWidget(Label10, 2, 3);
-    grid->addWidget(Label9, 3, 2);
-    grid->addWidget(Label11, 3, 3);
-    grid->setColumnStretch(2, 1);
     auto* dates = new QHBoxLayout;
     dates->addWidget(Label6);
     dates->addWidget(Edit3);
@@ -111,11 +103,8 @@ TForm24::TForm24(QWidget* parent, UserMessages& messages)
     Label24 = makeLabel(group, QStringLiteral("adattal számolja"), QStringLiteral("Label24"));
     Label25 =
         makeLabel(group, QStringLiteral("Kipipált tételek nyomtatása"), QStringLiteral("Label25"));
-    CheckListBox1 = new QListWidget(group);
-    CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
-    CheckListBox1->setToolTip(QStringLiteral("Lépcsőházak tól-ig kódjai"));
-    Button3 = makeButton(group, QStringLiteral("Button3"), QStringLiteral("Mind "));
-    Button5 = makeButton(group, QStringLiteral("Button5"), QStringLiteral("Egyiksem"));
+    CheckListBox1 = range_->makeList(group, QStringLiteral("Lépcsőházak tól-ig kódjai"),
+                                     {&Button3, "Button3"}, {&Button5, "Button5"});
     Button7 = makeButton(group, QStringLiteral("Button7"), QStringLiteral("Nyomtat"),
                          QStringLiteral("Megjelölt tömb folyószámla nyomtatóra"));
     Button8 = makeButton(group, QStringLiteral("Button8"), QStringLiteral("Mégsem"));
@@ -135,17 +124,12 @@ TForm24::TForm24(QWidget* parent, UserMessages& messages)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
 
-    from_ = new PartnerCodeInput(this, messages_, Button1, Edit1, {Label1, Label2, Label3, Label4},
-                                 false, Button6);
-    to_ = new PartnerCodeInput(this, messages_, Button2, Edit9, {Label5, Label9, Label10, Label11},
-                               false, Button6);
+    range_->checkCodes(false, Button6);
     installDateBox(Edit3, messages_);
     installDateBox(Edit4, messages_, Button4);
     new EnterAsTab(this);
     connect(Button4, &QPushButton::clicked, this, &TForm24::Button4Click);
     connect(Button7, &QPushButton::clicked, this, &TForm24::Button7Click);
-    connect(Button3, &QPushButton::clicked, this, [this] { setAllChecked(CheckListBox1, true); });
-    connect(Button5, &QPushButton::clicked, this, [this] { setAllChecked(CheckListBox1, false); });
     connect(Button6, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button8, &QPushButton::clicked, this, &QDialog::reject);
     for (QPushButton* b : findChildren<QPushButton*>()) {
@@ -172,12 +156,10 @@ void TForm24::FormShow() {
     const DateRange range = defaultDateRange(fmt::today());
     Edit1->clear();
     Edit9->clear();
-    from_->clearLabels();
-    to_->clearLabels();
+    range_->clearDetails();
     Edit3->setText(range.from);
     Edit4->setText(range.to);
-    fillCheckList(CheckListBox1,
-                  loadStairwellList(QDir::currentPath(), ListOrder::Sorted, messages_));
+    range_->loadStairwells(ListOrder::Sorted);
 }
 
 ArrearsKind TForm24::kind() const {

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+class PartnerRangeGroup;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -16,14 +17,10 @@ class QTabWidget;
 class TData;
 class UserMessages;
 
-namespace statements {
-class PartnerCodeInput;
-}
-
 class TForm24 : public QDialog {
     Q_OBJECT
   public:
-    TForm24(QWidget* parent, UserMessages& messages);
+    TForm24(QWidget* parent, TData& data, UserMessages& messages);
 
     void FormShow();
     void Button4Click();  // "Nyomtat" of the single page
@@ -50,6 +47,5 @@ class TForm24 : public QDialog {
     void printList(const statements::ArrearsSummary& summary);
     TData& data_;
     UserMessages& messages_;
-    statements::PartnerCodeInput* from_;
-    statements::PartnerCodeInput* to_;
+    PartnerRangeGroup* range_;
 };

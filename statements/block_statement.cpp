@@ -158,4 +158,15 @@ bool writeBlockGroup(TData& data, UserMessages& messages, const QVector<PartnerR
     return true;
 }
 
+Refusal checkBlockPage(TData& data, UserMessages& messages, const PartnerRange& partners,
+                       const QString& from, const QString& to) {
+    if (!datesInOrder(from, to))
+        return Refusal::told(messages, kBlockFromDateBox, datesOutOfOrderText());
+    if (!partnerExists(data, partners.from))
+        return Refusal::told(messages, kBlockFromPartnerBox, unknownPartnerText());
+    if (!partnerExists(data, partners.to))
+        return Refusal::told(messages, kBlockToPartnerBox, unknownPartnerText());
+    return {};
+}
+
 }  // namespace statements

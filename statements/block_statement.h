@@ -6,6 +6,7 @@
 #include "stairwell_ranges.h"
 
 #include "money.h"
+#include "refusal.h"
 
 #include <QString>
 #include <QStringList>
@@ -46,6 +47,16 @@ struct BlockFigures {
     double blockOperating = 0;   // operating rate x area x months
     Money balance() const { return paid - charged; }
 };
+
+// The boxes of the single page a refusal sends the user back to.
+inline const QString kBlockFromPartnerBox = QStringLiteral("Edit1");
+inline const QString kBlockToPartnerBox = QStringLiteral("Edit2");
+inline const QString kBlockFromDateBox = QStringLiteral("Edit3");
+
+// The single page's checks, told when they refuse: the dates in order, then both partner codes
+// registered. The group print checks nothing: its ranges come from the stairwell list.
+Refusal checkBlockPage(TData& data, UserMessages& messages, const PartnerRange& partners,
+                       const QString& from, const QString& to);
 
 BlockFigures computeBlockFigures(TData& data, const PartnerRange& partners, const QString& from,
                                  const QString& to, const BlockCodes& codes);

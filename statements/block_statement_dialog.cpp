@@ -5,6 +5,7 @@
 #include "dialog_kit.h"
 #include "edit_checks.h"
 #include "formats.h"
+#include "partner_range.h"
 #include "report_preview_dialog.h"
 #include "statement_inputs.h"
 #include "statement_reports.h"
@@ -44,8 +45,8 @@ void row(QGridLayout* g, int r, QLabel* label, QWidget* box, QLabel* after = nul
 
 }  // namespace
 
-TForm22::TForm22(QWidget* parent, UserMessages& messages)
-    : QDialog(parent), data_(*TData::instance()), messages_(messages) {
+TForm22::TForm22(QWidget* parent, TData& data, UserMessages& messages)
+    : QDialog(parent), data_(data), messages_(messages) {
     setObjectName(QStringLiteral("Form22"));
     setWindowTitle(QStringLiteral("Tömb folyószámla"));
     PageControl1 = new QTabWidget(this);
@@ -55,20 +56,22 @@ TForm22::TForm22(QWidget* parent, UserMessages& messages)
     PageControl1->addTab(single, QStringLiteral("Egyedi"));
     PageControl1->addTab(group, QStringLiteral("Csoportos"));
 
-    Button1 = makeButton(single, QStringLiteral("Button1"), QStringLiteral("Partnertól"));
-    Edit1 = makeEdit(single, QStringLiteral("Edit1"), 6);
-    Label1 = makeLabel(single, {}, QStringLiteral("Label1"));
-    Label2 = makeLabel(single, {}, QStringLiteral("Label2"));
-    Button2 = makeButton(single, QStringLiteral("Button2"), QStringLiteral("Partnerig"));
-    Edit2 = makeEdit(single, QStringLiteral("Edit2"), 6);
-    Label9 = makeLabel(single, {}, QStringLiteral("Label9"));
+    range_ = new PartnerRangeGroup(this, data_, messages_);
+    QGridLayout* partners = range_->makeBoxes(single,
+                                              {.button = {&Button1, "Button1"},
+                                               .edit = {&Edit1, "Edit1"},
+                                               .name = {&Label1, "Label1"},
+                                               .address = {&Label2, "Label2"}},
+                                              {.button = {&Button2, "Button2"},
+                                               .edit = {&Edit2, "Edit2"},
+                                               .address = {&Label9, "Label9"}},
+                                              300);
     Label6 = makeLabel(single, QStringLiteral("Dátumtól:"), QStringLiteral("Label6"));
     Label7 = makeLabel(single, QStringLiteral("-tól"), QStringLiteral("Label7"));
     Edit3 = makeEdit(single, QStringLiteral("Edit3"), 10);
     Label12 = makeLabel(single, QStringLiteral("Dátumig"), QStringLiteral("Label12"));
     Label8 = makeLabel(single, QStringLiteral("-ig"), QStringLiteral("Label8"));
     Edit4 = makeEdit(single, QStringLiteral("Edit4"), 10);
-    for (QLineEdit* e : {Edit1, Edit2}) e->setFixedWidth(80);
     for (QLineEdit* e : {Edit3, Edit4}) e->setFixedWidth(90);
 
     GroupBox1 = new QGroupBox(QStringLiteral("Előírás és teljesítés"), single);
@@ -126,16 +129,6 @@ TForm22::TForm22(QWidget* parent, UserMessages& messages)
     Button6 = makeButton(single, QStringLiteral("Button6"), QStringLiteral("Mégsem"),
                          QStringLiteral("Kilépés"));
 
-    auto* partners = new QGridLayout;
-    partners->addWidget(Button1, 0, 0);
-    partners->addWidget(Edit1, 0, 1);
-    partners->addWidget(Label1, 0, 2);
-    partners->addWidget(Label2, 1, 2);
-    partners->addWidget(Button2, 2, 0);
-    partners->addWidget(Edit2, 2, 1);
-    partners->addWidget(Label9, 2, 2);
-    partners->setColumnStretch(2, 1);
-    partners->setColumnMinimumWidth(2, 300);
     auto* dates = new QHBoxLayout;
     dates->addWidget(Label6);
     dates->addWidget(Edit3);
@@ -168,11 +161,8 @@ TForm22::TForm22(QWidget* parent, UserMessages& messages)
         makeLabel(group, QStringLiteral("adattal számolja"), QStringLiteral("Label24")));
     groupLayout->addWidget(
         makeLabel(group, QStringLiteral("Kipipált tételek nyomtatása"), QStringLiteral("Label25")));
-    CheckListBox1 = new QListWidget(group);
-    CheckListBox1->setObjectName(QStringLiteral("CheckListBox1"));
-    CheckListBox1->setToolTip(QStringLiteral("Lépcsőházak tól-ig kódjai"));
-    Button4 = makeButton(group, QStringLiteral("Button4"), QStringLiteral("Mind "));
-    Button5 = makeButton(group, QStringLiteral("Button5"), QStringLiteral("Egyiksem"));
+    CheckListBox1 = range_->makeList(group, QStringLiteral("Lépcsőházak tól-ig kódjai"),
+                                     {&Button4, "Button4"}, {&Button5, "Button5"});
     Button7 = makeButton(group, QStringLiteral("Button7"), QStringLiteral("Nyomtat"),
                          QStringLiteral("Megjelölt tömb folyószámla nyomtatóra"));
     Button8 = makeButton(group, QStringLiteral("Button8"), QStringLiteral("Mégsem"));
@@ -190,19 +180,14 @@ TForm22::TForm22(QWidget* parent, UserMessages& messages)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
 
-    from_ = new PartnerCodeInput(this, messages_, Button1, Edit1,
-                                 {Label1, Label2, nullptr, nullptr}, true, Button6);
-    to_ = new PartnerCodeInput(this, messages_, Button2, Edit2, {nullptr, Label9, nullptr, nullptr},
-                               true, Button6);
+    range_->checkCodes(true, Button6);
     installDateBox(Edit3, messages_);
     installDateBox(Edit4, messages_, Button3);
     for (QLineEdit* e : {Edit14, Edit15, Edit16, Edit17})
-        new DoubleClickWatcher(e, [this, e] { pickColumnCode(this, messages_, e); });
+        new DoubleClickWatcher(e, [this, e] { pickColumnCode(this, data_, messages_, e); });
     new EnterAsTab(this);
     connect(Button3, &QPushButton::clicked, this, &TForm22::Button3Click);
     connect(Button7, &QPushButton::clicked, this, &TForm22::Button7Click);
-    connect(Button4, &QPushButton::clicked, this, [this] { setAllChecked(CheckListBox1, true); });
-    connect(Button5, &QPushButton::clicked, this, [this] { setAllChecked(CheckListBox1, false); });
     connect(Button6, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button8, &QPushButton::clicked, this, &QDialog::reject);
     for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4})
@@ -258,19 +243,10 @@ void TForm22::showFigures(const BlockFigures& f) {
 }
 
 void TForm22::Button3Click() {
-    if (!datesInOrder(Edit3->text(), Edit4->text())) {
-        messages_.message(datesOutOfOrderText());
-        Edit3->setFocus();
+    const PartnerRange partners{Edit1->text(), Edit2->text()};
+    if (sendBack(this, checkBlockPage(data_, messages_, partners, Edit3->text(), Edit4->text())))
         return;
-    }
-    for (QLineEdit* e : {Edit1, Edit2})
-        if (!partnerExists(data_, e->text())) {
-            messages_.message(unknownPartnerText());
-            e->setFocus();
-            return;
-        }
-    showFigures(computeBlockFigures(data_, {Edit1->text(), Edit2->text()}, Edit3->text(),
-                                    Edit4->text(), codes()));
+    showFigures(computeBlockFigures(data_, partners, Edit3->text(), Edit4->text(), codes()));
 }
 
 void TForm22::Button7Click() {

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+class PartnerRangeGroup;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -15,14 +16,10 @@ class QTabWidget;
 class TData;
 class UserMessages;
 
-namespace statements {
-class PartnerCodeInput;
-}
-
 class TForm22 : public QDialog {
     Q_OBJECT
   public:
-    TForm22(QWidget* parent, UserMessages& messages);
+    TForm22(QWidget* parent, TData& data, UserMessages& messages);
 
     void FormShow();
     void Button3Click();  // "Lekérdez": the figures of the single page
@@ -48,6 +45,5 @@ class TForm22 : public QDialog {
     void showFigures(const statements::BlockFigures& f);
     TData& data_;
     UserMessages& messages_;
-    statements::PartnerCodeInput* from_;
-    statements::PartnerCodeInput* to_;
+    PartnerRangeGroup* range_;
 };

@@ -45,8 +45,8 @@ QVector<ColumnSpec> statementColumns() {
 
 }  // namespace
 
-TForm21::TForm21(QWidget* parent, UserMessages& messages)
-    : QDialog(parent), data_(*TData::instance()), messages_(messages) {
+TForm21::TForm21(QWidget* parent, TData& data, UserMessages& messages)
+    : QDialog(parent), data_(data), messages_(messages) {
     setObjectName(QStringLiteral("Form21"));
     setWindowTitle(QStringLiteral("Partner folyószámla"));
 
@@ -121,7 +121,7 @@ TForm21::TForm21(QWidget* parent, UserMessages& messages)
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(totals);
 
-    partner_ = new PartnerCodeInput(this, messages_, Button1, Edit1,
+    partner_ = new PartnerCodeInput(this, data_, messages_, Button1, Edit1,
                                     {Label1, Label2, Label3, Label4}, true, Button6);
     installDateBox(Edit3, messages_);
     installDateBox(Edit4, messages_, Button3);

@@ -21,7 +21,7 @@ class PartnerCodeInput;
 class TForm21 : public QDialog {
     Q_OBJECT
   public:
-    TForm21(QWidget* parent, UserMessages& messages);
+    TForm21(QWidget* parent, TData& data, UserMessages& messages);
 
     void FormShow();
     void Button3Click();  // "Lekérdez": run the statement

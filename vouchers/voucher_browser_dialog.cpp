@@ -6,6 +6,7 @@
 #include "dialog_kit.h"
 #include "edit_checks.h"
 #include "handover.h"
+#include "partner_details.h"
 #include "report_preview_dialog.h"
 #include "tdata.h"
 #include "user_messages.h"
@@ -14,7 +15,6 @@
 #include "voucher_list.h"
 #include "voucher_reports.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,16 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-// The partner page: captions and the fields of ZQ30's current row they show.
-struct PartnerText {
-    const char* caption;
-    const char* field;
-};
-const PartnerText kPartnerTexts[] = {
-    {"Kód", "pKod"},        {"Cím", "pCim"},          {"Tulaj.név", "pTulajnev"},
-    {"Cím", "pTulajcim"},   {"Telefon", "pTulajTel"}, {"E-mail", "pTulajEmail"},
-    {"Bank szla", "pBank"}, {"Bank név", "pBanknev"}, {"Csoportos", "pCsoportos"}};
-
 QWidget* gridPage(DBGrid* grid, DBNavigator* navigator) {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
@@ -44,8 +34,8 @@ QWidget* gridPage(DBGrid* grid, DBNavigator* navigator) {
 }
 }  // namespace
 
-TForm8::TForm8(QWidget* parent, UserMessages& messages)
-    : QDialog(parent), data_(*TData::instance()), messages_(messages) {
+TForm8::TForm8(QWidget* parent, TData& data, UserMessages& messages)
+    : QDialog(parent), data_(data), messages_(messages) {
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("Könyvelés"));
 
@@ -97,29 +87,12 @@ TForm8::TForm8(QWidget* parent, UserMessages& messages)
     DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
     DBNavigator2->setQuery(&data_.ZQ20);
 
-    auto* partnerPage = new QWidget;
-    partnerPage->setObjectName(QStringLiteral("TabSheet3"));
-    auto* partnerGrid = new QGridLayout(partnerPage);
-    int row = 0, column = 0;
-    for (const PartnerText& t : kPartnerTexts) {
-        auto* value = new QLabel;
-        value->setObjectName(QStringLiteral("Partner_") + QString::fromLatin1(t.field));
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        partnerLabels_.append({QString::fromLatin1(t.field), value});
-        partnerGrid->addWidget(new QLabel(QString::fromUtf8(t.caption)), row, column * 2);
-        partnerGrid->addWidget(value, row, column * 2 + 1);
-        if (++row == 5) {
-            row = 0;
-            ++column;
-        }
-    }
-    partnerGrid->setColumnStretch(1, 1);
-    partnerGrid->setColumnStretch(3, 1);
-    partnerGrid->setRowStretch(5, 1);
+    partnerPage_ = new PartnerDetails(data_.ZQ30, 5);
+    partnerPage_->setObjectName(QStringLiteral("TabSheet3"));
     PageControl2 = new QTabWidget(this);
     PageControl2->setObjectName(QStringLiteral("PageControl2"));
     PageControl2->addTab(gridPage(DBGrid2, DBNavigator2), QStringLiteral("Kontirsor"));
-    PageControl2->addTab(partnerPage, QStringLiteral("Partner"));
+    PageControl2->addTab(partnerPage_, QStringLiteral("Partner"));
 
     Button2 = makeButton(this, QStringLiteral("Button2"), QStringLiteral("Új"),
                          QStringLiteral("Új számla készítése"));
@@ -173,8 +146,6 @@ TForm8::TForm8(QWidget* parent, UserMessages& messages)
     });
     connect(DBGrid1, &DBGrid::titleClicked, this,
             [this](int, const QString& field) { DBGrid1TitleClick(field); });
-    connect(&data_.ZQ30, &Query::reset, this, &TForm8::showPartner);
-    connect(&data_.ZQ30, &Query::rowChanged, this, &TForm8::showPartner);
     new EnterAsTab(this);
 
     follow();
@@ -199,15 +170,7 @@ void TForm8::follow() {
 }
 
 QString TForm8::partnerText(const QString& field) const {
-    for (const auto& [name, label] : partnerLabels_)
-        if (name == field) return label->text();
-    return {};
-}
-
-void TForm8::showPartner() {
-    const Query& q = data_.ZQ30;
-    for (const auto& [field, label] : partnerLabels_)
-        label->setText(q.row() >= 0 && q.fieldIndex(field) >= 0 ? q.text(field) : QString());
+    return partnerPage_->text(field);
 }
 
 void TForm8::DBGrid1TitleClick(const QString& field) {
@@ -224,7 +187,7 @@ void TForm8::Button4Click() {
 void TForm8::Button2Click() {
     handOver().DialogMode = vouchers::kNewVoucher;
     const QScopedValueRollback<bool> editing(editing_, true);
-    TForm9 editor(this, messages_);
+    TForm9 editor(this, data_, messages_);
     editor.prepareNew();
     afterEditor(runModal(editor));
 }
@@ -241,7 +204,7 @@ void TForm8::Button3Click() {
     if (data_.ZQ10.row() >= 0 && refuseClosed()) return;
     handOver().DialogMode = vouchers::kChangeVoucher;
     const QScopedValueRollback<bool> editing(editing_, true);
-    TForm9 editor(this, messages_);
+    TForm9 editor(this, data_, messages_);
     if (!editor.loadCurrent()) return;
     afterEditor(runModal(editor));
 }

@@ -6,6 +6,7 @@
 
 class DBGrid;
 class DBNavigator;
+class PartnerDetails;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -16,7 +17,7 @@ class UserMessages;
 class TForm8 : public QDialog {
     Q_OBJECT
   public:
-    TForm8(QWidget* parent, UserMessages& messages);
+    TForm8(QWidget* parent, TData& data, UserMessages& messages);
 
     QLabel* Label19;
     QLineEdit* Edit1;
@@ -46,13 +47,12 @@ class TForm8 : public QDialog {
     void FormShow();
     void DBGrid1TitleClick(const QString& field);
     void follow();
-    void showPartner();
     void afterEditor(int result);
     bool refuseClosed();
 
     TData& data_;
     UserMessages& messages_;
-    QList<QPair<QString, QLabel*>> partnerLabels_;
+    PartnerDetails* partnerPage_;
     QString followed_;      // the voucher whose lines and partner are shown
     bool editing_ = false;  // the editor reloads the list itself; the browser follows afterwards
 };

@@ -22,8 +22,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-TForm9::TForm9(QWidget* parent, UserMessages& messages)
-    : QDialog(parent), data_(*TData::instance()), messages_(messages) {
+TForm9::TForm9(QWidget* parent, TData& data, UserMessages& messages)
+    : QDialog(parent), data_(data), messages_(messages) {
     setObjectName(QStringLiteral("Form9"));
     setWindowTitle(handOver().DialogMode);
 
@@ -226,7 +226,7 @@ vouchers::Header TForm9::header() const {
 void TForm9::Button4Click() {
     handOver().LineDialogMode = vouchers::kNewLine;
     {
-        TForm10 line(this, messages_, *draft_);
+        TForm10 line(this, data_, messages_, *draft_);
         runModal(line);
     }
     showTotals();
@@ -235,7 +235,7 @@ void TForm9::Button4Click() {
 void TForm9::Button5Click() {
     handOver().LineDialogMode = vouchers::kChangeLine;
     {
-        TForm10 line(this, messages_, *draft_);
+        TForm10 line(this, data_, messages_, *draft_);
         if (!line.loadCurrent()) return;
         runModal(line);
     }

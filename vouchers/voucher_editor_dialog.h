@@ -19,7 +19,7 @@ class UserMessages;
 class TForm9 : public QDialog {
     Q_OBJECT
   public:
-    TForm9(QWidget* parent, UserMessages& messages);
+    TForm9(QWidget* parent, TData& data, UserMessages& messages);
     ~TForm9() override;
 
     // New mode, before showing: the offered number, the clean-up of abandoned lines under it and

@@ -17,8 +17,8 @@
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
 
-TForm10::TForm10(QWidget* parent, UserMessages& messages, vouchers::Draft& draft)
-    : QDialog(parent), data_(*TData::instance()), messages_(messages), draft_(draft) {
+TForm10::TForm10(QWidget* parent, TData& data, UserMessages& messages, vouchers::Draft& draft)
+    : QDialog(parent), data_(data), messages_(messages), draft_(draft) {
     setObjectName(QStringLiteral("Form10"));
     setWindowTitle(QStringLiteral("Tételsor"));
 
@@ -159,19 +159,19 @@ void TForm10::FormShow() {
 }
 
 void TForm10::Button1Click() {
-    Label5->setText(pickColumnCode(this, messages_, Edit1));
+    Label5->setText(pickColumnCode(this, data_, messages_, Edit1));
     Edit6->setText(Edit1->text());
 }
 
 void TForm10::Button4Click() {
-    const lookup::PartnerDescription d = pickPartner(this, messages_, Edit7);
+    const lookup::PartnerDescription d = pickPartner(this, data_, messages_, Edit7);
     Edit8->setText(d.code);
     Label6->setText(d.address);
     Label7->setText(d.name);
 }
 
 void TForm10::checkColumnCode() {
-    const auto name = checkColumnCodeBox(Edit1, CodeCheck::Silent, messages_);
+    const auto name = checkColumnCodeBox(data_, Edit1, CodeCheck::Silent, messages_);
     if (!name) {
         Label5->clear();
         return;
@@ -181,7 +181,7 @@ void TForm10::checkColumnCode() {
 }
 
 void TForm10::checkPartner() {
-    const auto d = checkPartnerBox(Edit7, CodeCheck::Silent, messages_);
+    const auto d = checkPartnerBox(data_, Edit7, CodeCheck::Silent, messages_);
     if (!d) {
         Label6->clear();
         Label7->clear();

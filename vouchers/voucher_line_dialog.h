@@ -16,7 +16,7 @@ class TForm10 : public QDialog {
     Q_OBJECT
   public:
     // The line goes into the draft of the voucher editor (TForm9) that opens the line editor.
-    TForm10(QWidget* parent, UserMessages& messages, vouchers::Draft& draft);
+    TForm10(QWidget* parent, TData& data, UserMessages& messages, vouchers::Draft& draft);
 
     // Change mode, before showing: the boxes and descriptions from the current line of ZQ20;
     // false (after its message) when the line cannot be read, and the editor is not shown.

@@ -20,10 +20,10 @@
 
 namespace {
 
-DatabaseTarget externalTarget(const QString& database = QStringLiteral("lirabo")) {
+DatabaseTarget externalTarget(const QString& database = {}) {
     DatabaseTarget t;
     ConnectionSettings s = TestDatabase::get().settings();
-    s.database = database;
+    if (!database.isEmpty()) s.database = database;
     t.external = s;
     return t;
 }
@@ -125,7 +125,7 @@ TEST_F(Startup, SecondProgramOnTheSameBooksIsRefused) {
     {
         StartUp start(externalTarget());
         EXPECT_FALSE(start.run());
-        EXPECT_EQ(start.messages.texts, QStringList{startup::lockRefusalText()});
+        EXPECT_EQ(start.messages.texts, QStringList{TData::lockRefusalText()});
     }
     data().releaseUserLock();
 }
@@ -147,7 +147,6 @@ TEST_F(Startup, TheStartRemovesWhatAnInterruptedOpeningLeft) {
         EXPECT_TRUE(start.messages.texts.isEmpty());
         EXPECT_TRUE(rows(find).isEmpty());
     }
-    TData::setInstance(nullptr);
 }
 
 TEST_F(Startup, CaptionAndMenu) {
@@ -155,7 +154,6 @@ TEST_F(Startup, CaptionAndMenu) {
     ASSERT_TRUE(start.run()) << start.messages.texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(start.messages.texts.isEmpty());
     EXPECT_EQ(start.window.windowTitle(), QStringLiteral("Vaduzivevudo      Ver.: 1.05   2010"));
-    EXPECT_EQ(TData::instance(), &start.data);
 
     QMenuBar* bar = start.window.findChild<QMenuBar*>(QStringLiteral("MainMenu1"));
     ASSERT_NE(bar, nullptr);
@@ -191,7 +189,7 @@ TEST_F(Startup, CaptionAndMenu) {
             items << a->objectName() + QLatin1Char('=') + a->text();
         EXPECT_EQ(items, s.items) << s.parent;
     }
-    // An entry is enabled exactly when its dialog exists.
+    // Every entry has its dialog, and an entry is enabled exactly when its dialog exists.
     const char* handlers[][2] = {{"Partnerenknti1", "Partnerenknti1Click"},
                                  {"Tmb1", "Tmb1Click"},
                                  {"Bank1", "Bank1Click"},
@@ -207,15 +205,16 @@ TEST_F(Startup, CaptionAndMenu) {
                                  {"Sablon1", "Sablon1Click"},
                                  {"Elrs2", "Elrs2Click"},
                                  {"Nyits1", "Nyits1Click"}};
-    for (const auto& h : handlers)
+    for (const auto& h : handlers) {
+        EXPECT_TRUE(menuCommand(QString::fromUtf8(h[1]))) << h[0];
         EXPECT_EQ(start.window.menuItem(QString::fromUtf8(h[0]))->isEnabled(),
                   static_cast<bool>(menuCommand(QString::fromUtf8(h[1]))))
             << h[0];
+    }
     QAction* quit = start.window.menuItem(QStringLiteral("Kilps1"));
     ASSERT_TRUE(quit->isEnabled());
     start.window.show();
     ASSERT_TRUE(start.window.isVisible());
     quit->trigger();
     EXPECT_FALSE(start.window.isVisible()) << "Kilépés closes the main window";
-    TData::setInstance(nullptr);
 }

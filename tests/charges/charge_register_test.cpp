@@ -33,13 +33,6 @@ class ChargeRegister : public DbTest {
         q.open();
         return {q.text(QStringLiteral("f")), q.text(QStringLiteral("a"))};
     }
-    qint64 count(const QString& sql) {
-        Query& q = data().ZQ11;
-        q.close();
-        q.setSql(sql);
-        q.open();
-        return q.integer(QStringLiteral("n"));
-    }
 
     static charges::Fields valid() {
         charges::Fields f;
@@ -165,31 +158,32 @@ TEST_F(ChargeRegister, ChecksRefuseInOrderWithTheirBox) {
     struct Case {
         std::function<void(charges::Fields&)> change;
         const char* message;
-        int box;
+        const char* box;
     };
     const Case cases[] = {
-        {[](auto& f) { f.date = QStringLiteral("  "); }, "Nincs megadva a dátum!", 1},
-        {[](auto& f) { f.code.clear(); }, "Nincs megadva az oszlopkód!", 2},
-        {[](auto& f) { f.confirmedCode.clear(); }, "Nincs kiválasztva az oszlopkód!", 2},
-        {[](auto& f) { f.amount.clear(); }, "Nincs összeg megadva!", 4},
-        {[](auto& f) { f.partner = QStringLiteral(" "); }, "Nincs partner megadva!", 3},
-        {[](auto& f) { f.confirmedPartner.clear(); }, "Nincs partner kiválasztva!", 3},
+        {[](auto& f) { f.date = QStringLiteral("  "); }, "Nincs megadva a dátum!", "Edit1"},
+        {[](auto& f) { f.code.clear(); }, "Nincs megadva az oszlopkód!", "Edit2"},
+        {[](auto& f) { f.confirmedCode.clear(); }, "Nincs kiválasztva az oszlopkód!", "Edit2"},
+        {[](auto& f) { f.amount.clear(); }, "Nincs összeg megadva!", "Edit4"},
+        {[](auto& f) { f.partner = QStringLiteral(" "); }, "Nincs partner megadva!", "Edit3"},
+        {[](auto& f) { f.confirmedPartner.clear(); }, "Nincs partner kiválasztva!", "Edit3"},
         {[](auto& f) {
              f.amount = QStringLiteral("0");
              f.date = QStringLiteral("2010.02.30");
          },
-         "Az összeg nulla!", 4},
-        {[](auto& f) { f.date = QStringLiteral("2010.02.30"); }, "Hibás dátum!", 1},
-        {[](auto& f) { f.code = QStringLiteral(" f011"); }, "Szóköz az oszlopkód előtt!", 2},
-        {[](auto& f) { f.code = QStringLiteral("f099"); }, "Nincs ilyen oszlopkód!", 2},
-        {[](auto& f) { f.partner = QStringLiteral("10"); }, "Nincs ilyen partnerkód!", 3},
-        {[](auto&) {}, nullptr, 0},
+         "Az összeg nulla!", "Edit4"},
+        {[](auto& f) { f.date = QStringLiteral("2010.02.30"); }, "Hibás dátum!", "Edit1"},
+        {[](auto& f) { f.code = QStringLiteral(" f011"); }, "Szóköz az oszlopkód előtt!", "Edit2"},
+        {[](auto& f) { f.code = QStringLiteral("f099"); }, "Nincs ilyen oszlopkód!", "Edit2"},
+        {[](auto& f) { f.partner = QStringLiteral("10"); }, "Nincs ilyen partnerkód!", "Edit3"},
+        {[](auto&) {}, nullptr, ""},
     };
     for (const Case& c : cases) {
         charges::Fields f = valid();
         c.change(f);
         RecordingMessages m;
-        EXPECT_EQ(charges::check(data(), f, m), c.box) << (c.message ? c.message : "valid");
+        EXPECT_EQ(charges::check(data(), f, m).field, QString::fromUtf8(c.box))
+            << (c.message ? c.message : "valid");
         EXPECT_EQ(m.texts, c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList());
     }
     charges::Fields f = valid();

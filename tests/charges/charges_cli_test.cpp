@@ -19,13 +19,6 @@ class ChargesCli : public DbTest {
                                   dir.filePath(QStringLiteral("work"))} +
                       command);
     }
-    qint64 count(const QString& sql) {
-        Query& q = data().ZQ11;
-        q.close();
-        q.setSql(sql);
-        q.open();
-        return q.integer(QStringLiteral("n"));
-    }
     // Runs a command and returns what it wrote to stderr (the tool runs in this process).
     QString runForMessages(const QStringList& command, int& status) {
         const QString path = dir.filePath(QStringLiteral("stderr.txt"));

@@ -25,7 +25,6 @@ class ChargeDialogs : public DbTest {
   protected:
     void SetUp() override {
         DbTest::SetUp();
-        TData::setInstance(&data());
         load(QStringLiteral(
             "INSERT INTO partner (pKod, pCim, pTulajnev, pm2, pFeluj, pUzem, pTart) VALUES"
             " ('100', 'Akác u. 1.', 'Bíró Béla', 80, 25, 10.5, 0), ('101', 'Béke tér 2.', 'Kovács "
@@ -39,13 +38,6 @@ class ChargeDialogs : public DbTest {
             " ('10', '2010.02.01', 'f011', 2000, 0, '100'), ('11', '2010.02.01', 'f011', 5, 0, "
             "'999');"));
     }
-    qint64 count(const QString& sql) {
-        Query& q = data().ZQ11;
-        q.close();
-        q.setSql(sql);
-        q.open();
-        return q.integer(QStringLiteral("n"));
-    }
     static QString header(DBGrid* grid, int column) {
         return grid->model()->headerData(column, Qt::Horizontal).toString();
     }
@@ -55,7 +47,7 @@ class ChargeDialogs : public DbTest {
 }  // namespace
 
 TEST_F(ChargeDialogs, ChargesListShowsEveryColumnAndSortsByItsTitles) {
-    TForm19 list(nullptr, messages);
+    TForm19 list(nullptr, data(), messages);
     list.show();
     EXPECT_EQ(list.windowTitle(), QStringLiteral("Előírás"));
     EXPECT_EQ(list.Label1->text(), QStringLiteral("Feladott tételek listája"));
@@ -93,7 +85,7 @@ TEST_F(ChargeDialogs, ChargesListShowsEveryColumnAndSortsByItsTitles) {
 }
 
 TEST_F(ChargeDialogs, NewChargeThroughTheEditorAndThePartnerPicker) {
-    TForm19 list(nullptr, messages);
+    TForm19 list(nullptr, data(), messages);
     list.show();
     ScriptedDialogs script(
         {[&](QDialog& d) {
@@ -136,7 +128,7 @@ TEST_F(ChargeDialogs, NewChargeThroughTheEditorAndThePartnerPicker) {
              return d.result();
          },
          [&](QDialog& d) {
-             TData::instance()->ZQ30.locate(QStringLiteral("pKod"), QStringLiteral("101"));
+             data().ZQ30.locate(QStringLiteral("pKod"), QStringLiteral("101"));
              QTest::mouseClick(child<QPushButton>(d, "Button1"), Qt::LeftButton);
              return d.result();
          }});
@@ -156,7 +148,7 @@ TEST_F(ChargeDialogs, NewChargeThroughTheEditorAndThePartnerPicker) {
 }
 
 TEST_F(ChargeDialogs, AChangeKeepsItsSideUnlessTheCodeLetterChanges) {
-    TForm19 list(nullptr, messages);
+    TForm19 list(nullptr, data(), messages);
     list.show();
     Query& q = data().ZQ70;
     q.setRow(1);  // number 10, f011, the upper amount 2000: a posted template charge
@@ -205,7 +197,7 @@ TEST_F(ChargeDialogs, AChangeKeepsItsSideUnlessTheCodeLetterChanges) {
 
 TEST_F(ChargeDialogs, EditorTabOrderAndTheTemplateEditorsCaptions) {
     handOver().DialogMode = charges::chargeTable().newMode;
-    TForm20 charge(nullptr, messages);
+    TForm20 charge(nullptr, data(), messages);
     QWidget* order[] = {charge.Edit1,   charge.Edit2,   charge.Edit3, charge.Edit4, charge.Button1,
                         charge.Button2, charge.Button3, charge.Edit6, charge.Edit7, charge.Button4};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
@@ -215,14 +207,14 @@ TEST_F(ChargeDialogs, EditorTabOrderAndTheTemplateEditorsCaptions) {
     EXPECT_EQ(charge.findChild<QLabel*>(QStringLiteral("Label9")), nullptr);
 
     handOver().DialogMode = charges::templateTable().newMode;
-    TForm18 row(nullptr, messages);
+    TForm18 row(nullptr, data(), messages);
     EXPECT_EQ(row.windowTitle(), QStringLiteral("Új havi (sablon) előírás bevitel"));
     EXPECT_EQ(child<QLabel>(row, "Label8")->text(), QStringLiteral("Oszlopkód"));
     EXPECT_EQ(child<QLabel>(row, "Label9")->text(), QStringLiteral("Partnerkód"));
 }
 
 TEST_F(ChargeDialogs, TemplateListGeneratesDatesAndPostsAMonth) {
-    TForm14 list(nullptr, messages);
+    TForm14 list(nullptr, data(), messages);
     list.show();
     EXPECT_EQ(list.windowTitle(), QStringLiteral("Havi előírás sablon"));
     EXPECT_EQ(list.Label1->text(), QStringLiteral("Sablon (egy) havi előírás tételek"));
@@ -255,7 +247,7 @@ TEST_F(ChargeDialogs, TemplateListGeneratesDatesAndPostsAMonth) {
             return d.result();
         },
         [&](QDialog& d) {  // the column-code picker
-            TData::instance()->ZQ110.locate(QStringLiteral("oKod"), QStringLiteral("f011"));
+            data().ZQ110.locate(QStringLiteral("oKod"), QStringLiteral("f011"));
             QTest::mouseClick(child<QPushButton>(d, "Button1"), Qt::LeftButton);
             return d.result();
         },
@@ -307,7 +299,7 @@ TEST_F(ChargeDialogs, TemplateListGeneratesDatesAndPostsAMonth) {
 }
 
 TEST_F(ChargeDialogs, AGeneratedRowIsChangedAndANewRowAdded) {
-    TForm14 list(nullptr, messages);
+    TForm14 list(nullptr, data(), messages);
     list.show();
     ASSERT_EQ(charges::generateTemplate(data(), messages, QStringLiteral("f011"),
                                         QStringLiteral("a021"), QStringLiteral("a022"))

@@ -15,8 +15,6 @@
 #include <map>
 #include <random>
 
-using charges::RunStatus;
-
 namespace {
 
 const QString kClosed2024 =
@@ -60,9 +58,9 @@ class ClosedPeriod : public DbTest {
             {QStringLiteral("NY"), date, QStringLiteral("a07001"), QStringLiteral("a07002"),
              QStringLiteral("100001"), QStringLiteral("100004")});
     }
-    RunStatus undo() {
+    Refusal undo() {
         messages.texts.clear();
-        return charges::undoLastOpening(data(), messages).status;
+        return charges::undoLastOpening(data(), messages).refusal;
     }
     QStringList books() {
         return rows(QStringLiteral("SELECT * FROM eloiras ORDER BY eID")) +
@@ -80,7 +78,7 @@ TEST_F(ClosedPeriod, EditsDatedBeforeTheLastOpeningAreRefusedAndChangeNothing) {
     ASSERT_EQ(addVoucher("2", "2024.01.02", 50), 0);
     const QString charge = addCharge("2023.11.01", 1000);
     ASSERT_FALSE(charge.isEmpty());
-    ASSERT_EQ(open("2024.01.01").status, RunStatus::Done);
+    ASSERT_EQ(outcome(open("2024.01.01").refusal), "done");
     const QString openingCharge =
         rows(QStringLiteral("SELECT eID FROM eloiras WHERE eBszam = 'NY' AND ePkod = '100001'"))
             .value(0);
@@ -162,8 +160,8 @@ TEST_F(ClosedPeriod, UndoBringsTheReplacedChargesBackExactlyAndKeepsTheNewYears)
     ASSERT_EQ(addVoucher("1", "2023.06.01", 300), 0);
     const QStringList original = rows(QStringLiteral("SELECT * FROM eloiras ORDER BY eID"));
 
-    ASSERT_EQ(open("2023.01.01").status, RunStatus::Done);
-    ASSERT_EQ(open("2024.01.01").status, RunStatus::Done);
+    ASSERT_EQ(outcome(open("2023.01.01").refusal), "done");
+    ASSERT_EQ(outcome(open("2024.01.01").refusal), "done");
     EXPECT_EQ(messages.texts.first(),
               QStringLiteral("1 partner a tartományon kívül: egyenlegük nem kerül át"));
     // The open period moves on: a new charge, one kept charge of 2024 changed, one deleted.
@@ -180,9 +178,9 @@ TEST_F(ClosedPeriod, UndoBringsTheReplacedChargesBackExactlyAndKeepsTheNewYears)
 
     // Back one opening: the charges of 2023 as the first opening left them, then back to the
     // charges as booked. The open period's charges stay as they are now.
-    ASSERT_EQ(undo(), RunStatus::Done);
+    ASSERT_EQ(outcome(undo()), "done");
     EXPECT_EQ(rows(QStringLiteral("SELECT yKkelt FROM nyitas")), QStringList{"2023.01.01"});
-    ASSERT_EQ(undo(), RunStatus::Done);
+    ASSERT_EQ(outcome(undo()), "done");
     EXPECT_TRUE(rows(QStringLiteral("SELECT * FROM nyitas")).isEmpty());
     QStringList expected = original;
     expected.removeLast();  // the 2024 charges: one deleted, one now as changed
@@ -195,14 +193,14 @@ TEST_F(ClosedPeriod, UndoBringsTheReplacedChargesBackExactlyAndKeepsTheNewYears)
 
     // The period is open again: a late voucher goes in, and the opening runs again.
     EXPECT_EQ(addVoucher("2", "2023.12.30", 8), 0);
-    ASSERT_EQ(open("2024.01.01").status, RunStatus::Done);
+    ASSERT_EQ(outcome(open("2024.01.01").refusal), "done");
     EXPECT_EQ(rows(QStringLiteral("SELECT ePkod, CAST(eFosszeg - eAosszeg AS CHAR) FROM eloiras "
                                   "WHERE eBszam = 'NY' ORDER BY ePkod")),
               (QStringList{"100001|408.5000", "100002|-315.2500", "100003|3.0000"}));
 
     // Nothing left to take back, and an opening an earlier version recorded keeps its charges.
-    ASSERT_EQ(undo(), RunStatus::Done);
-    EXPECT_EQ(undo(), RunStatus::Refused);
+    ASSERT_EQ(outcome(undo()), "done");
+    EXPECT_EQ(outcome(undo()), "refused");
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Nincs visszavonható nyitás.")});
     load(QStringLiteral("INSERT INTO nyitas (yKkelt, yBszam) VALUES ('2020.01.01', 'RÉGI');"));
     const QStringList before = books();
@@ -217,7 +215,7 @@ TEST_F(ClosedPeriod, UndoBringsTheReplacedChargesBackExactlyAndKeepsTheNewYears)
 TEST_F(ClosedPeriod, AnUndoCutShortAfterItsCopyIsDoneByTheNextTry) {
     addCharge("2023.03.01", 100);
     addCharge("2024.02.01", 5);
-    ASSERT_EQ(open("2024.01.01").status, RunStatus::Done);
+    ASSERT_EQ(outcome(open("2024.01.01").refusal), "done");
     addCharge("2024.03.01", 6);
     const QStringList expected = rows(QStringLiteral(
         "SELECT * FROM eloiras WHERE eBszam <> 'NY' UNION ALL SELECT * FROM eloiras_nyitas_1 "
@@ -227,7 +225,7 @@ TEST_F(ClosedPeriod, AnUndoCutShortAfterItsCopyIsDoneByTheNextTry) {
     EXPECT_THROW(undo(), DbError);
     data().execute(QStringLiteral("DROP VIEW nyitas_regi"));
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM nyitas")), QStringList{"1"});
-    ASSERT_EQ(undo(), RunStatus::Done);
+    ASSERT_EQ(outcome(undo()), "done");
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM eloiras ORDER BY eID")), expected);
 }
 
@@ -286,11 +284,11 @@ TEST_F(ClosedPeriod, BalancesFromTheLastOpeningAreEverythingEverBookedOverRandom
                 const int last = openings.isEmpty() ? 2019 : openings.last().left(4).toInt();
                 if (last < 2026) {
                     const QString on = QStringLiteral("%1.01.01").arg(last + 1 + pick(2));
-                    ASSERT_EQ(open(on).status, RunStatus::Done) << seed << " " << step;
+                    ASSERT_EQ(outcome(open(on).refusal), "done") << seed << " " << step;
                     openings << on;
                 }
             } else if (!openings.isEmpty()) {
-                ASSERT_EQ(undo(), RunStatus::Done) << seed << " " << step;
+                ASSERT_EQ(outcome(undo()), "done") << seed << " " << step;
                 openings.removeLast();
             }
 

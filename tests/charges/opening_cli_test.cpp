@@ -130,9 +130,9 @@ TEST_F(OpeningCli, TheOpeningAndItsUndoNeedNoMoreThanTheDocumentedRights) {
     TestDatabase& db = TestDatabase::get();
     db.admin(QStringLiteral("DROP USER IF EXISTS 'vzclerk'@'localhost'"));
     db.admin(QStringLiteral("CREATE USER 'vzclerk'@'localhost' IDENTIFIED BY 'titok'"));
-    db.admin(
-        QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, ALTER, INDEX, "
-                       "CREATE TEMPORARY TABLES ON lirabo.* TO 'vzclerk'@'localhost'"));
+    db.admin(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, ALTER, INDEX, "
+                            "CREATE TEMPORARY TABLES ON %1.* TO 'vzclerk'@'localhost'")
+                 .arg(db.database()));
     load(QStringLiteral(
         "INSERT INTO oszlopkod (oKod) VALUES ('a07001'), ('a07002');"
         "INSERT INTO partner (pKod) VALUES ('000100'), ('000200');"
@@ -145,8 +145,8 @@ TEST_F(OpeningCli, TheOpeningAndItsUndoNeedNoMoreThanTheDocumentedRights) {
         QFile f(config);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QStringLiteral("[database]\nsocket=%1\nuser=vzclerk\npassword=titok\n"
-                               "database=lirabo\n")
-                    .arg(db.settings().socket)
+                               "database=%2\n")
+                    .arg(db.settings().socket, db.database())
                     .toUtf8());
     }
     const auto asClerk = [&](const QStringList& command) {

@@ -26,7 +26,6 @@ class OpeningDialogs : public DbTest {
   protected:
     void SetUp() override {
         DbTest::SetUp();
-        TData::setInstance(&data());
         previous_ = QDir::currentPath();
         QDir::setCurrent(work_.path());
         write(QStringLiteral("lepcsohazak.txt"),
@@ -59,7 +58,7 @@ class OpeningDialogs : public DbTest {
 };
 
 TEST_F(OpeningDialogs, RatesDialogShowsSortedUncheckedStairwellsAndWritesTheCheckedOnesThenCloses) {
-    TForm13 dialog(nullptr, messages);
+    TForm13 dialog(nullptr, data(), messages);
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Előírás (Ft/m2)"));
     auto* list = child<QListWidget>(dialog, "CheckListBox1");
@@ -88,7 +87,7 @@ TEST_F(OpeningDialogs, RatesDialogShowsSortedUncheckedStairwellsAndWritesTheChec
 }
 
 TEST_F(OpeningDialogs, AnEmptiedRateBoxFailsAndTheDialogStaysOpen) {
-    TForm13 dialog(nullptr, messages);
+    TForm13 dialog(nullptr, data(), messages);
     dialog.show();
     dialog.Edit3->clear();
     auto* list = child<QListWidget>(dialog, "CheckListBox1");
@@ -102,7 +101,7 @@ TEST_F(OpeningDialogs, AnEmptiedRateBoxFailsAndTheDialogStaysOpen) {
 
 TEST_F(OpeningDialogs, AMissingStairwellFileIsAnnouncedAndLeavesTheListEmpty) {
     QFile::remove(QDir(work_.path()).filePath(QStringLiteral("lepcsohazak.txt")));
-    TForm13 dialog(nullptr, messages);
+    TForm13 dialog(nullptr, data(), messages);
     dialog.show();
     EXPECT_EQ(child<QListWidget>(dialog, "CheckListBox1")->count(), 0);
     EXPECT_EQ(messages.texts.size(), 1);
@@ -111,7 +110,7 @@ TEST_F(OpeningDialogs, AMissingStairwellFileIsAnnouncedAndLeavesTheListEmpty) {
 }
 
 TEST_F(OpeningDialogs, PartnerListsRatesButtonOpensTheRatesDialogInItsMode) {
-    TForm3 partners(nullptr, messages);
+    TForm3 partners(nullptr, data(), messages);
     partners.show();
     QString title;
     ScriptedDialogs script({[&](QDialog& d) {
@@ -133,7 +132,7 @@ TEST_F(OpeningDialogs, OpeningDialogFillsItsBoxesRunsAndShowsTheTotals) {
         "INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod) VALUES "
         "('1', '2010.02.01', 'a021', 1234567, 0, '100001'), ('1', '2010.02.01', 'a021', 0, 2500, "
         "'100002');"));
-    TForm28 dialog(nullptr, messages);
+    TForm28 dialog(nullptr, data(), messages);
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Nyitás"));
     EXPECT_EQ(QStringList({dialog.Edit1->text(), dialog.Edit3->text(), dialog.Edit4->text(),
@@ -168,7 +167,7 @@ TEST_F(OpeningDialogs, OpeningDialogFillsItsBoxesRunsAndShowsTheTotals) {
 TEST_F(OpeningDialogs, OpeningRefusesABadDateWithFocusOnItAndChangesNothing) {
     load(QStringLiteral(
         "INSERT INTO eloiras (eBszam, eKkelt, ePkod) VALUES ('1', '2010.02.01', '100001');"));
-    TForm28 dialog(nullptr, messages);
+    TForm28 dialog(nullptr, data(), messages);
     dialog.show();
     dialog.Edit2->setText(QStringLiteral("2011.02.30"));
     QTest::mouseClick(dialog.Button7, Qt::LeftButton);
@@ -183,7 +182,7 @@ TEST_F(OpeningDialogs, AShortSettingsFileFillsNothingAndTheRunWaitsForTheBoxes) 
         "INSERT INTO eloiras (eBszam, eKkelt, ePkod) VALUES ('1', '2010.02.01', '100001');"));
     const QStringList before = books();
     write(QStringLiteral("nyito.txt"), "NY2011\r\na07001\r\n");
-    TForm28 dialog(nullptr, messages);
+    TForm28 dialog(nullptr, data(), messages);
     dialog.show();
     EXPECT_EQ(messages.texts.size(), 1);
     for (QLineEdit* box : {dialog.Edit1, dialog.Edit3, dialog.Edit4, dialog.Edit7, dialog.Edit8})
@@ -196,7 +195,7 @@ TEST_F(OpeningDialogs, AShortSettingsFileFillsNothingAndTheRunWaitsForTheBoxes) 
 }
 
 TEST_F(OpeningDialogs, AReversedRangeIsRefusedWithFocusOnItsFirstBox) {
-    TForm28 dialog(nullptr, messages);
+    TForm28 dialog(nullptr, data(), messages);
     dialog.show();
     dialog.Edit7->setText(QStringLiteral("199999"));
     dialog.Edit8->setText(QStringLiteral("100000"));
@@ -213,7 +212,7 @@ TEST_F(OpeningDialogs, TheQuestionBeforeTheRunNamesDateAndPartnersAndNemChangesN
         QStringLiteral("INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, ePkod) VALUES "
                        "('1', '2010.02.01', 'a021', 500, '100000');"));
     const QStringList before = books();
-    TForm28 dialog(nullptr, messages);
+    TForm28 dialog(nullptr, data(), messages);
     dialog.show();
     dialog.Edit2->setText(QStringLiteral("2011.01.01"));
     const QString question =
@@ -242,7 +241,7 @@ TEST_F(OpeningDialogs, VisszavonasTakesBackTheLastOpeningAfterItsQuestion) {
                        "('1', '2010.02.01', 'a021', 500, '100000'), "
                        "('2', '2010.03.01', 'a021', 70, '300000');"));
     const QStringList before = books();
-    TForm28 dialog(nullptr, messages);
+    TForm28 dialog(nullptr, data(), messages);
     dialog.show();
     // Nothing to take back yet.
     EXPECT_FALSE(dialog.Button9->isEnabled());

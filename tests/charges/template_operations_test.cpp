@@ -62,7 +62,7 @@ const QStringList kGenerated = {
 TEST_F(TemplateRun, GenerationWritesThreeRowsPerChargedPartner) {
     const auto result = charges::generateTemplate(data(), messages, QStringLiteral("f011"),
                                                   QStringLiteral("a021"), QStringLiteral("a022"));
-    EXPECT_EQ(result.status, charges::RunStatus::Done);
+    EXPECT_EQ(outcome(result.refusal), "done");
     EXPECT_EQ(result.partners, 2);
     EXPECT_TRUE(messages.texts.isEmpty());
     // The hand row is gone; only the renovation product qualifies a partner; every amount is
@@ -102,10 +102,10 @@ TEST_F(TemplateRun, GenerationRefusesABadCounterBeforeChangingAnything) {
         load(QString::fromUtf8(c.setup));
         const QString counterBefore = counter();
         RecordingMessages m;
-        EXPECT_EQ(charges::generateTemplate(data(), m, QStringLiteral("f011"),
-                                            QStringLiteral("a021"), QStringLiteral("a022"))
-                      .status,
-                  charges::RunStatus::Refused)
+        EXPECT_EQ(outcome(charges::generateTemplate(data(), m, QStringLiteral("f011"),
+                                                    QStringLiteral("a021"), QStringLiteral("a022"))
+                              .refusal),
+                  "refused")
             << c.setup;
         EXPECT_EQ(m.texts, QStringList{c.message}) << c.setup;
         EXPECT_EQ(templateRows(), before) << c.setup;
@@ -125,10 +125,10 @@ TEST_F(TemplateRun, AFailedGenerationLeavesTemplateAndCounterAsTheyWere) {
     const QStringList before = templateRows();
     {
         FailingInsert fail(data(), QStringLiteral("meloiras"), QStringLiteral("lPkod"));
-        EXPECT_EQ(charges::generateTemplate(data(), messages, QStringLiteral("f011"),
-                                            QStringLiteral("a021"), QStringLiteral("a022"))
-                      .status,
-                  charges::RunStatus::Failed);
+        EXPECT_EQ(outcome(charges::generateTemplate(data(), messages, QStringLiteral("f011"),
+                                                    QStringLiteral("a021"), QStringLiteral("a022"))
+                              .refusal),
+                  "failed");
     }
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Hiba: Az INSERT a munka előírás -ban ")});
     EXPECT_EQ(templateRows(), before);
@@ -143,20 +143,20 @@ TEST_F(TemplateRun, DatingAndPostingAMonth) {
                        "'a021', 5, '000101');"));
 
     // Undated rows would be charges no statement selects.
-    EXPECT_EQ(charges::postTemplate(data(), messages).status, charges::RunStatus::Refused);
+    EXPECT_EQ(outcome(charges::postTemplate(data(), messages).refusal), "refused");
     EXPECT_EQ(messages.texts, QStringList{charges::undatedText()});
     EXPECT_TRUE(rows(QStringLiteral("SELECT eID FROM eloiras")).isEmpty());
 
     messages.texts.clear();
     data().ZQ100.close();
-    EXPECT_EQ(charges::dateTemplate(data(), messages, QDate(2010, 5, 1)), charges::RunStatus::Done);
+    EXPECT_EQ(outcome(charges::dateTemplate(data(), messages, QDate(2010, 5, 1))), "done");
     EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT lKkelt FROM meloiras")),
               QStringList{QStringLiteral("2010.05.01")})
         << "every row, the hand row included";
     EXPECT_EQ(data().ZQ100.rowCount(), 7);
 
     const auto posted = charges::postTemplate(data(), messages);
-    EXPECT_EQ(posted.status, charges::RunStatus::Done);
+    EXPECT_EQ(outcome(posted.refusal), "done");
     EXPECT_EQ(posted.charges, 7);
     EXPECT_TRUE(messages.texts.isEmpty());
     const QString charges = QStringLiteral(
@@ -169,7 +169,7 @@ TEST_F(TemplateRun, DatingAndPostingAMonth) {
     EXPECT_EQ(templateRows().size(), 7) << "the template stays";
 
     // A second click in the same month is refused; the next month posts again.
-    EXPECT_EQ(charges::postTemplate(data(), messages).status, charges::RunStatus::Refused);
+    EXPECT_EQ(outcome(charges::postTemplate(data(), messages).refusal), "refused");
     EXPECT_EQ(messages.texts,
               QStringList{charges::alreadyPostedText(QStringLiteral("2010.05.01"))});
     EXPECT_EQ(rows(charges).size(), 7);
@@ -184,7 +184,7 @@ TEST_F(TemplateRun, PostingIsAllOrNothing) {
     charges::dateTemplate(data(), messages, QDate(2010, 5, 1));
     {
         FailingInsert fail(data(), QStringLiteral("eloiras"), QStringLiteral("ePkod"));
-        EXPECT_EQ(charges::postTemplate(data(), messages).status, charges::RunStatus::Failed);
+        EXPECT_EQ(outcome(charges::postTemplate(data(), messages).refusal), "failed");
     }
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Hiba: , INSERT-select az előírásban ")});
     EXPECT_TRUE(rows(QStringLiteral("SELECT eID FROM eloiras")).isEmpty())
@@ -198,9 +198,9 @@ TEST_F(TemplateRun, ADatingFailureIsReportedAndTheListStillReopened) {
     data().execute(
         QStringLiteral("CREATE TRIGGER test_fail BEFORE UPDATE ON meloiras FOR EACH ROW"
                        " SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'teszt'"));
-    const auto status = charges::dateTemplate(data(), messages, QDate(2010, 5, 1));
+    const Refusal status = charges::dateTemplate(data(), messages, QDate(2010, 5, 1));
     data().execute(QStringLiteral("DROP TRIGGER test_fail"));
-    EXPECT_EQ(status, charges::RunStatus::Failed);
+    EXPECT_EQ(outcome(status), "failed");
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Hiba: Dátum UPDATE munka előírásban ")});
     EXPECT_EQ(data().ZQ100.rowCount(), 1);
     EXPECT_EQ(templateRows(),
@@ -232,12 +232,12 @@ TEST_F(TemplateRun, AHandChargeOnThePostingDateDoesNotStopThePosting) {
         << "the generation never issues the hand number again";
     charges::dateTemplate(data(), messages, QDate(2010, 6, 1));
     const auto june = charges::postTemplate(data(), messages);
-    EXPECT_EQ(june.status, charges::RunStatus::Done);
+    EXPECT_EQ(outcome(june.refusal), "done");
     EXPECT_EQ(june.charges, 6);
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
 
     // Posted once, June is refused from then on; the hand charge is still alone on its number.
-    EXPECT_EQ(charges::postTemplate(data(), messages).status, charges::RunStatus::Refused);
+    EXPECT_EQ(outcome(charges::postTemplate(data(), messages).refusal), "refused");
     EXPECT_EQ(messages.texts,
               QStringList{charges::alreadyPostedText(QStringLiteral("2010.06.01"))});
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM eloiras WHERE eBszam = '44'")),

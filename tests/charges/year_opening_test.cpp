@@ -12,9 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-using charges::OpeningField;
 using charges::OpeningInputs;
-using charges::RunStatus;
 
 namespace {
 
@@ -99,7 +97,7 @@ TEST_F(YearOpening, CarriesEachPartnersBalanceOnItsCodeWithTheNumberAndDate) {
     const auto r = open(
         inputs(QStringLiteral("2011.01.01"), QStringLiteral("100000"), QStringLiteral("293711")));
 
-    EXPECT_EQ(r.status, RunStatus::Done);
+    EXPECT_EQ(outcome(r.refusal), "done");
     // The registered partners of the range: 100000, 100004 and 293711.
     EXPECT_EQ(messages.texts,
               (QStringList{QStringLiteral("2 partner a tartományon kívül: egyenlegük nem kerül át"),
@@ -128,7 +126,7 @@ TEST_F(YearOpening, CarriesEachPartnersBalanceOnItsCodeWithTheNumberAndDate) {
 
 TEST_F(YearOpening, ARunOverNoBooksWritesNothingAndTotalsZero) {
     const auto r = open(inputs(QStringLiteral("2011.01.01")));
-    EXPECT_EQ(r.status, RunStatus::Done);
+    EXPECT_EQ(outcome(r.refusal), "done");
     EXPECT_TRUE(charges().isEmpty());
     EXPECT_EQ(r.sumF, 0);
     EXPECT_EQ(r.sumA, 0);
@@ -145,7 +143,7 @@ TEST_F(YearOpening, InputsAreCheckedBeforeAnythingChanges) {
     struct Case {
         const char* name;
         OpeningInputs in;
-        OpeningField field;
+        QString box;
         QString text;
     };
     const auto with = [](void (*change)(OpeningInputs&)) {
@@ -155,56 +153,56 @@ TEST_F(YearOpening, InputsAreCheckedBeforeAnythingChanges) {
     };
     const QString badCode = QStringLiteral("Az oszlopkód legfeljebb 6 karakter lehet!");
     const Case cases[] = {
-        {"no number", with([](OpeningInputs& in) { in.number.clear(); }), OpeningField::Number,
+        {"no number", with([](OpeningInputs& in) { in.number.clear(); }), charges::kNumberBox,
          QStringLiteral("Adja meg a bizonylatszámot!")},
         {"long number", with([](OpeningInputs& in) { in.number = QStringLiteral("123456789"); }),
-         OpeningField::Number, QStringLiteral("A bizonylatszám legfeljebb 8 karakter lehet!")},
-        {"no date", inputs(QString()), OpeningField::Date, QStringLiteral("Hibás dátum!")},
-        {"no such day", inputs(QStringLiteral("2011.13.01")), OpeningField::Date,
+         charges::kNumberBox, QStringLiteral("A bizonylatszám legfeljebb 8 karakter lehet!")},
+        {"no date", inputs(QString()), charges::kDateBox, QStringLiteral("Hibás dátum!")},
+        {"no such day", inputs(QStringLiteral("2011.13.01")), charges::kDateBox,
          QStringLiteral("Hibás dátum!")},
-        {"date of the last opening", inputs(QStringLiteral("2010.01.01")), OpeningField::Date,
+        {"date of the last opening", inputs(QStringLiteral("2010.01.01")), charges::kDateBox,
          QStringLiteral("A nyitás dátumának a legutóbbi nyitás (2010.01.01) utáninak kell lennie! "
                         "Ha azt kell megismételni, előbb vonja vissza.")},
-        {"before the last opening", inputs(QStringLiteral("2009.06.30")), OpeningField::Date,
+        {"before the last opening", inputs(QStringLiteral("2009.06.30")), charges::kDateBox,
          QStringLiteral("A nyitás dátumának a legutóbbi nyitás (2010.01.01) utáninak kell lennie! "
                         "Ha azt kell megismételni, előbb vonja vissza.")},
         {"no over code", with([](OpeningInputs& in) { in.overCode.clear(); }),
-         OpeningField::OverCode, QStringLiteral("Adja meg a túlfizetés kódját!")},
+         charges::kOverCodeBox, QStringLiteral("Adja meg a túlfizetés kódját!")},
         {"long over code", with([](OpeningInputs& in) { in.overCode = QStringLiteral("a071000"); }),
-         OpeningField::OverCode, badCode},
+         charges::kOverCodeBox, badCode},
         {"unregistered over code",
          with([](OpeningInputs& in) { in.overCode = QStringLiteral("a079"); }),
-         OpeningField::OverCode,
+         charges::kOverCodeBox,
          QStringLiteral("A túlfizetés kódja (a079) nincs az oszlopkódok között!")},
         {"long arrears code",
          with([](OpeningInputs& in) { in.arrearsCode = QStringLiteral("a072000"); }),
-         OpeningField::ArrearsCode, badCode},
+         charges::kArrearsCodeBox, badCode},
         {"unregistered arrears code",
          with([](OpeningInputs& in) { in.arrearsCode = QStringLiteral("a07"); }),
-         OpeningField::ArrearsCode,
+         charges::kArrearsCodeBox,
          QStringLiteral("A hátralék kódja (a07) nincs az oszlopkódok között!")},
         {"no first partner", with([](OpeningInputs& in) { in.fromPartner.clear(); }),
-         OpeningField::FromPartner, QStringLiteral("Adja meg a kezdő partnerkódot!")},
+         charges::kFromPartnerBox, QStringLiteral("Adja meg a kezdő partnerkódot!")},
         {"mistyped first partner",
          with([](OpeningInputs& in) { in.fromPartner = QStringLiteral("10l428"); }),
-         OpeningField::FromPartner,
+         charges::kFromPartnerBox,
          QStringLiteral("A kezdő partnerkód (10l428) nincs a partnerek között!")},
         {"no last partner", with([](OpeningInputs& in) { in.toPartner.clear(); }),
-         OpeningField::ToPartner, QStringLiteral("Adja meg a záró partnerkódot!")},
+         charges::kToPartnerBox, QStringLiteral("Adja meg a záró partnerkódot!")},
         {"unregistered last partner",
          with([](OpeningInputs& in) { in.toPartner = QStringLiteral("100001"); }),
-         OpeningField::ToPartner,
+         charges::kToPartnerBox,
          QStringLiteral("A záró partnerkód (100001) nincs a partnerek között!")},
         {"reversed range",
          inputs(QStringLiteral("2011.01.01"), QStringLiteral("101428"), QStringLiteral("100101")),
-         OpeningField::FromPartner,
+         charges::kFromPartnerBox,
          QStringLiteral("A kezdő partnerkód (101428) nagyobb a záró partnerkódnál (100101)!")},
     };
     for (const Case& c : cases) {
         messages.texts.clear();
         const auto r = open(c.in);
-        EXPECT_EQ(r.status, RunStatus::Refused) << c.name;
-        EXPECT_EQ(r.refused, c.field) << c.name;
+        EXPECT_EQ(outcome(r.refusal), "refused") << c.name;
+        EXPECT_EQ(r.refusal.field, c.box) << c.name;
         EXPECT_EQ(messages.texts, QStringList{c.text}) << c.name;
     }
     // "Nem" to the question: asked once, nothing else said or changed.
@@ -212,8 +210,8 @@ TEST_F(YearOpening, InputsAreCheckedBeforeAnythingChanges) {
     messages.answers = {false};
     const auto r = open(
         inputs(QStringLiteral("2011.01.01"), QStringLiteral("100101"), QStringLiteral("101428")));
-    EXPECT_EQ(r.status, RunStatus::Refused);
-    EXPECT_EQ(r.refused, OpeningField::None);
+    EXPECT_EQ(outcome(r.refusal), "refused");
+    EXPECT_TRUE(r.refusal.field.isEmpty());
     EXPECT_EQ(
         messages.texts,
         (QStringList{
@@ -253,7 +251,7 @@ TEST_F(YearOpening, AFailedWriteOfTheOpeningChargesLeavesTheChargesAsTheyWere) {
             .isEmpty());
     // Nothing was recorded, so a second try carries everything.
     messages.texts.clear();
-    EXPECT_EQ(open(inputs(QStringLiteral("2011.01.01"))).status, RunStatus::Done);
+    EXPECT_EQ(outcome(open(inputs(QStringLiteral("2011.01.01"))).refusal), "done");
     EXPECT_EQ(charges(), (QStringList{"NY|2011.01.01|a071|400.0000|0.0000|100001",
                                       "NY|2011.01.01|a071|200.0000|0.0000|100002"}));
 }
@@ -266,7 +264,7 @@ TEST_F(YearOpening, AnOpeningInPlaceIsDoneThoughItsOldTablesCannotBeDropped) {
         "CREATE TABLE test_ref (yID BIGINT, FOREIGN KEY (yID) REFERENCES nyitas (yID))"));
     const auto r = open(inputs(QStringLiteral("2011.01.01")));
     data().execute(QStringLiteral("DROP TABLE test_ref"));
-    EXPECT_EQ(r.status, RunStatus::Done);
+    EXPECT_EQ(outcome(r.refusal), "done");
     EXPECT_EQ(r.sumF, 400);
     EXPECT_EQ(messages.texts.last(), charges::openingDoneText());
     EXPECT_EQ(charges(), QStringList{"NY|2011.01.01|a071|400.0000|0.0000|100001"});
@@ -283,7 +281,7 @@ TEST_F(YearOpening, AFailedStepBeforeTheChargesEndsTheRunWithItsMessage) {
     const QStringList before = charges();
     FailingTrigger failing(data(), QStringLiteral("UPDATE"), QStringLiteral("nf"));
     const auto r = open(inputs(QStringLiteral("2011.01.01")));
-    EXPECT_EQ(r.status, RunStatus::Failed);
+    EXPECT_EQ(outcome(r.refusal), "failed");
     EXPECT_EQ(messages.texts.last(), QStringLiteral("Hiba: nBszam, nKkelt UPDATE nf -ben "));
     EXPECT_EQ(charges(), before);
 }
@@ -295,7 +293,7 @@ TEST_F(YearOpening, TheNewYearsVouchersAndChargesAreNotCarried) {
     charge(QStringLiteral("100001"), QStringLiteral("2010.12.01"), 0, 100);
     charge(QStringLiteral("100001"), QStringLiteral("2011.01.01"), 0, 50);
 
-    ASSERT_EQ(open(inputs(QStringLiteral("2011.01.01"))).status, RunStatus::Done);
+    ASSERT_EQ(outcome(open(inputs(QStringLiteral("2011.01.01"))).refusal), "done");
 
     EXPECT_EQ(charges(), (QStringList{"77|2011.01.01|a021|0.0000|50.0000|100001",
                                       "NY|2011.01.01|a071|900.0000|0.0000|100001"}));
@@ -315,7 +313,7 @@ TEST_F(YearOpening, SuccessiveOpeningsCarryEveryLineAndChargeOnce) {
     charge(QStringLiteral("100001"), QStringLiteral("2009.01.01"), 0, 400);
     voucher(QStringLiteral("2"), QStringLiteral("2010.02.01"),
             {{"100001", 0, 30}});  // booked early
-    ASSERT_EQ(open(inputs(QStringLiteral("2010.01.01"))).status, RunStatus::Done);
+    ASSERT_EQ(outcome(open(inputs(QStringLiteral("2010.01.01"))).refusal), "done");
     EXPECT_EQ(balancesFrom(QStringLiteral("2010.01.01")),
               (QStringList{"100001|570.0000", "100002|-70.0000"}));
 
@@ -323,13 +321,13 @@ TEST_F(YearOpening, SuccessiveOpeningsCarryEveryLineAndChargeOnce) {
     voucher(QStringLiteral("3"), QStringLiteral("2010.07.01"), {{"100002", 5, 0}});
     voucher(QStringLiteral("4"), QStringLiteral("2010.12.31"), {{"100001", 8, 0}});
     charge(QStringLiteral("100002"), QStringLiteral("2010.03.01"), 100);
-    ASSERT_EQ(open(inputs(QStringLiteral("2011.01.01"))).status, RunStatus::Done);
+    ASSERT_EQ(outcome(open(inputs(QStringLiteral("2011.01.01"))).refusal), "done");
     // Every line and charge ever booked, once: 1000 - 400 - 30 + 8 and -70 + 5 + 100.
     EXPECT_EQ(charges(), (QStringList{"NY|2011.01.01|a071|578.0000|0.0000|100001",
                                       "NY|2011.01.01|a071|35.0000|0.0000|100002"}));
 
     // Running it again on the same date is refused and changes no balance.
-    EXPECT_EQ(open(inputs(QStringLiteral("2011.01.01"))).status, RunStatus::Refused);
+    EXPECT_EQ(outcome(open(inputs(QStringLiteral("2011.01.01"))).refusal), "refused");
     EXPECT_EQ(balancesFrom(QStringLiteral("2011.01.01")),
               (QStringList{"100001|578.0000", "100002|35.0000"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT yKkelt, yBszam FROM nyitas ORDER BY yID")),

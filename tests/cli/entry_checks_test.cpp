@@ -62,26 +62,26 @@ TEST_F(EntryChecks, EditorsRefuseWhatTheBooksCannotHoldNamingTheBox) {
     partners::Fields p;
     p.address = QStringLiteral("Fő utca 1.");
     p.owner = QStringLiteral("Petrov Иван");
-    EXPECT_EQ(partners::check(data(), p, true, messages), 3);
+    EXPECT_EQ(partners::check(data(), p, true, messages).field, QStringLiteral("Edit3"));
     p.owner = QStringLiteral("Petrov Iván");
     p.email = QString(101, QLatin1Char('e'));
-    EXPECT_EQ(partners::check(data(), p, true, messages), 6);
+    EXPECT_EQ(partners::check(data(), p, true, messages).field, QStringLiteral("Edit6"));
     p.email.clear();
     p.memo = QStringLiteral("Kulcs a portán €");
-    EXPECT_EQ(partners::check(data(), p, true, messages), partners::kMemoBox);
+    EXPECT_EQ(partners::check(data(), p, true, messages).field, QStringLiteral("Memo1"));
     p.memo.clear();
     p.area = QStringLiteral("100001");
-    EXPECT_EQ(partners::check(data(), p, true, messages), 10);
+    EXPECT_EQ(partners::check(data(), p, true, messages).field, QStringLiteral("Edit10"));
     p.area = QStringLiteral("53,37");
     p.renovation = QStringLiteral("2000000");
-    EXPECT_EQ(partners::check(data(), p, true, messages), 12);
+    EXPECT_EQ(partners::check(data(), p, true, messages).field, QStringLiteral("Edit12"));
 
     columncodes::Fields c{QStringLiteral("f099"),
                           QStringLiteral("Díj €"),
                           QStringLiteral("1"),
                           QStringLiteral("1"),
                           {}};
-    EXPECT_EQ(columncodes::check(data(), c, true, messages), 2);
+    EXPECT_EQ(columncodes::check(data(), c, true, messages).field, QStringLiteral("Edit2"));
 
     vouchers::Header h{{},
                        QStringLiteral("1"),

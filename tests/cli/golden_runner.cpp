@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -76,6 +77,12 @@ int main(int argc, char** argv) {
         if (!current.isEmpty()) sections[current] += line + QLatin1Char('\n');
     }
 
+    // A database of the case's own on the shared server, dropped at the end.
+    const QFileInfo caseInfo(caseFile.fileName());
+    qputenv("VZ_TEST_DATABASE",
+            ("c_" + caseInfo.dir().absolutePath().section(QLatin1Char('/'), -2, -2) +
+             QLatin1Char('_') + caseInfo.completeBaseName())
+                .toUtf8());
     TestDatabase& db = TestDatabase::get();
     db.cleanTables();
     if (sections.contains(QStringLiteral("fixture")))
@@ -101,8 +108,12 @@ int main(int argc, char** argv) {
         p.kill();
         return 1;
     }
-    const QString out = normalise(QString::fromUtf8(p.readAllStandardOutput()));
-    const QString errText = normalise(QString::fromUtf8(p.readAllStandardError()));
+    // The case's database is named in the server's messages as the program's own one would be.
+    const auto ownName = [&](QString text) {
+        return text.replace(db.database() + QLatin1Char('.'), QStringLiteral("lirabo."));
+    };
+    const QString out = ownName(normalise(QString::fromUtf8(p.readAllStandardOutput())));
+    const QString errText = ownName(normalise(QString::fromUtf8(p.readAllStandardError())));
     const int expectedExit =
         sections.value(QStringLiteral("exit"), QStringLiteral("0")).trimmed().toInt();
     auto expect = [&](const QString& name) {
@@ -127,6 +138,8 @@ int main(int argc, char** argv) {
         ok = false;
     }
     if (!ok) err << "stderr of the run:\n" << errText << '\n';
+    if (!qEnvironmentVariableIsEmpty("VZ_TEST_SERVER_DIR"))
+        db.admin(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(db.database()));
     TestDatabase::shutdown();
     err << (ok ? "1 passed, 0 failed\n" : "0 passed, 1 failed\n");
     return ok ? 0 : 1;

@@ -78,13 +78,6 @@ class CollectionBooking : public DbTest {
         for (int r = 0; r < q.rowCount(); ++r) out << q.textAt(r, QStringLiteral("l")).trimmed();
         return out;
     }
-    qint64 count(const QString& sql) {
-        Query& q = data().ZQ31;
-        q.close();
-        q.setSql(sql);
-        q.open();
-        return q.integer(QStringLiteral("n"));
-    }
     RecordingMessages messages;
 };
 
@@ -142,49 +135,50 @@ TEST_F(CollectionBooking, RefusalsStoreNothing) {
         "vagy más bizonylat viseli a számot. Semmi sem könyvelődött.");
     const struct {
         std::function<void(BookingRequest&)> change;
-        BookingRefusal refusal;
+        QString box;  // empty: a database step failed
         QString message;
     } cases[] = {
-        {[](BookingRequest& r) { r.voucherNo = QStringLiteral("CS1004"); },
-         BookingRefusal::VoucherNoInUse, inUse.arg(QStringLiteral("CS1004"))},
+        {[](BookingRequest& r) { r.voucherNo = QStringLiteral("CS1004"); }, kVoucherNoBox,
+         inUse.arg(QStringLiteral("CS1004"))},
         // Lines left under a number without a header would join the booked voucher.
-        {[](BookingRequest& r) { r.voucherNo = QStringLiteral("CS1003"); },
-         BookingRefusal::VoucherNoInUse, inUse.arg(QStringLiteral("CS1003"))},
-        {[](BookingRequest& r) { r.voucherNo = QStringLiteral(" "); }, BookingRefusal::BadVoucherNo,
+        {[](BookingRequest& r) { r.voucherNo = QStringLiteral("CS1003"); }, kVoucherNoBox,
+         inUse.arg(QStringLiteral("CS1003"))},
+        {[](BookingRequest& r) { r.voucherNo = QStringLiteral(" "); }, kVoucherNoBox,
          QStringLiteral("Nincs megadva a bizonylatszám!")},
         {[](BookingRequest& r) {
              r.voucherNo = QStringLiteral("CS100505");
              r.voucherNo += QLatin1Char('5');
          },
-         BookingRefusal::BadVoucherNo,
+         kVoucherNoBox,
          QStringLiteral("A bizonylatszám legfeljebb 8 karakter lehet: \"CS1005055\"!")},
-        {[](BookingRequest& r) { r.performed = QStringLiteral("2010.02.30"); },
-         BookingRefusal::BadPerformed, QStringLiteral("Hibás dátum!")},
-        {[](BookingRequest& r) { r.settled = QStringLiteral("tegnap"); },
-         BookingRefusal::BadSettled, QStringLiteral("Hibás dátum!")},
-        {[](BookingRequest& r) { r.list = {}; }, BookingRefusal::NoList, noListText()},
-        {[](BookingRequest& r) { r.reference = QStringLiteral("OTP 5 €"); },
-         BookingRefusal::BadReference,
+        {[](BookingRequest& r) { r.performed = QStringLiteral("2010.02.30"); }, kPerformedBox,
+         QStringLiteral("Hibás dátum!")},
+        {[](BookingRequest& r) { r.settled = QStringLiteral("tegnap"); }, kSettledBox,
+         QStringLiteral("Hibás dátum!")},
+        {[](BookingRequest& r) { r.list = {}; }, kListFileBox, noListText()},
+        {[](BookingRequest& r) { r.reference = QStringLiteral("OTP 5 €"); }, kReferenceBox,
          QStringLiteral("A hivatkozás: a(z) € karakter nem tárolható.")},
-        {[](BookingRequest& r) { r.text = QString(46, QLatin1Char('x')); }, BookingRefusal::BadText,
+        {[](BookingRequest& r) { r.text = QString(46, QLatin1Char('x')); }, kTextBox,
          QStringLiteral("A szöveg legfeljebb 45 karakter lehet.")},
         // The list is checked again: an edited one is not booked.
-        {[](BookingRequest& r) { r.list.items[2].replace(20, 1, QLatin1Char(' ')); },
-         BookingRefusal::BadList,
+        {[](BookingRequest& r) { r.list.items[2].replace(20, 1, QLatin1Char(' ')); }, kListFileBox,
          QStringLiteral("A visszaküldött lista 4. sora hibás: a tétel összege (13-26. pozíció) "
                         "nem egész szám: \"00000000 00800\". Ellenőrizze a fájlt!")},
         // A database step that fails half-way (a code too long for its column) rolls back the
         // header too.
-        {[](BookingRequest& r) { r.memberCode = QStringLiteral("a0710099"); },
-         BookingRefusal::Failed, QStringLiteral("Hiba: Az INSERT otp a07100 -böl -> munka -ba ")},
-        {[](BookingRequest& r) { r.totalCode = QStringLiteral("f0120000"); },
-         BookingRefusal::Failed, QStringLiteral("Hiba: Az INSERT otp f012 -böl -> munka -ba ")},
+        {[](BookingRequest& r) { r.memberCode = QStringLiteral("a0710099"); }, QString(),
+         QStringLiteral("Hiba: Az INSERT otp a07100 -böl -> munka -ba ")},
+        {[](BookingRequest& r) { r.totalCode = QStringLiteral("f0120000"); }, QString(),
+         QStringLiteral("Hiba: Az INSERT otp f012 -böl -> munka -ba ")},
     };
     for (const auto& c : cases) {
         RecordingMessages m;
         BookingRequest r = request();
         c.change(r);
-        EXPECT_EQ(bookReturnedList(data(), m, r).refusal, c.refusal) << c.message.toStdString();
+        const Refusal refusal = bookReturnedList(data(), m, r).refusal;
+        EXPECT_TRUE(refusal) << c.message.toStdString();
+        EXPECT_EQ(refusal.field, c.box) << c.message.toStdString();
+        EXPECT_EQ(refusal.failed, c.box.isEmpty()) << c.message.toStdString();
         EXPECT_EQ(m.texts, QStringList{c.message});
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) AS n FROM fej")), 1);
@@ -192,14 +186,14 @@ TEST_F(CollectionBooking, RefusalsStoreNothing) {
     // An unticked item is part of the list all the same: a bad one refuses the whole list.
     BookingRequest r = request();
     r.list.items[1].replace(20, 1, QLatin1Char('x'));
-    EXPECT_EQ(bookReturnedList(data(), messages, r).refusal, BookingRefusal::BadList);
+    EXPECT_EQ(bookReturnedList(data(), messages, r).refusal.field, kListFileBox);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) AS n FROM fej")), 1);
 }
 
 TEST_F(CollectionBooking, TheSameListCannotBeBookedTwice) {
     ASSERT_TRUE(bookReturnedList(data(), messages, request()).done());
     RecordingMessages m;
-    EXPECT_EQ(bookReturnedList(data(), m, request()).refusal, BookingRefusal::VoucherNoInUse);
+    EXPECT_EQ(bookReturnedList(data(), m, request()).refusal.field, kVoucherNoBox);
     EXPECT_EQ(lines().size(), 3);
 }
 
@@ -338,7 +332,7 @@ TEST_F(CollectionBooking, AMalformedListIsRefusedNamingItsLineAndStoresNothing) 
         EXPECT_FALSE(checkReturnedList(data(), read, r.list));
         EXPECT_EQ(read.texts, QStringList{expected});
         RecordingMessages booked;
-        EXPECT_EQ(bookReturnedList(data(), booked, r).refusal, BookingRefusal::BadList);
+        EXPECT_EQ(bookReturnedList(data(), booked, r).refusal.field, kListFileBox);
         EXPECT_EQ(booked.texts, QStringList{expected});
     }
     EXPECT_EQ(books(), before);

@@ -63,7 +63,6 @@ class CollectionDialogs : public DbTest {
   protected:
     void SetUp() override {
         DbTest::SetUp();
-        TData::setInstance(&data());
         previous_ = QDir::currentPath();
         QDir::setCurrent(work_.path());
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
@@ -91,7 +90,7 @@ class CollectionDialogs : public DbTest {
 
 TEST_F(CollectionDialogs, ExportDialogDefaultsFromOtpTxtOrItsOwn) {
     {
-        TForm12 dialog(nullptr, messages);
+        TForm12 dialog(nullptr, data(), messages);
         EXPECT_EQ(messages.texts.size(), 1);  // no otp.txt
         EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("100701"));
         EXPECT_EQ(dialog.Edit2->text(), QStringLiteral("293712"));
@@ -106,7 +105,7 @@ TEST_F(CollectionDialogs, ExportDialogDefaultsFromOtpTxtOrItsOwn) {
     }
     writeFile(work_.filePath(QStringLiteral("otp.txt")), "200001\r\n200099\r\n");
     messages.texts.clear();
-    TForm12 dialog(nullptr, messages);
+    TForm12 dialog(nullptr, data(), messages);
     EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("200001"));
     EXPECT_EQ(dialog.Edit2->text(), QStringLiteral("200099"));
     EXPECT_EQ(dialog.Edit3->text(), QStringLiteral("U1010885"));
@@ -115,7 +114,7 @@ TEST_F(CollectionDialogs, ExportDialogDefaultsFromOtpTxtOrItsOwn) {
 
 TEST_F(CollectionDialogs, OkWritesTheFileAndNyomtatOpensItWithoutTouchingTheListName) {
     writeOtp();
-    TForm12 dialog(nullptr, messages);
+    TForm12 dialog(nullptr, data(), messages);
     dialog.DateTimePicker2->setDate(QDate(QDate::currentDate().year(), 12, 31));
     dialog.DateTimePicker4->setDate(QDate(2010, 1, 27));
     dialog.Button2->click();
@@ -136,7 +135,7 @@ TEST_F(CollectionDialogs, OkWritesTheFileAndNyomtatOpensItWithoutTouchingTheList
 
 TEST_F(CollectionDialogs, ExportRefusalPutsTheFocusOnTheBox) {
     writeOtp();
-    TForm12 dialog(nullptr, messages);
+    TForm12 dialog(nullptr, data(), messages);
     dialog.show();
     dialog.Edit2->setText(QStringLiteral("999999"));
     dialog.Button2->click();
@@ -154,7 +153,7 @@ TEST_F(CollectionDialogs, AListNameThatIsNoFileNameIsRefusedAtItsBox) {
     // A NUL in otp.txt's list name would cut the file's name short.
     writeFile(work_.filePath(QStringLiteral("otp.txt")),
               QByteArray("100701\r\n100702\r\nU1\0x\r\n", 22));
-    TForm12 dialog(nullptr, messages);
+    TForm12 dialog(nullptr, data(), messages);
     dialog.show();
     dialog.DateTimePicker2->setDate(QDate(QDate::currentDate().year(), 12, 31));
     ASSERT_EQ(dialog.Edit3->text(), QString::fromUtf8("U1\0x", 4));
@@ -169,7 +168,7 @@ TEST_F(CollectionDialogs, ReadingTicksTheAcceptedItemsAndASecondReadReplacesTheF
     writeOtp();
     const QString header = headerRecord(BankSettings{}, QDate(2010, 4, 27), QDate(2010, 5, 3));
     writeFile(work_.filePath(QStringLiteral("vissza.txt")), returnedList());
-    TForm25 dialog(nullptr, messages);
+    TForm25 dialog(nullptr, data(), messages);
     EXPECT_TRUE(messages.texts.isEmpty());
     EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("vissza.txt"));
     EXPECT_EQ(dialog.Edit2->text(), QStringLiteral("OTP beszedés"));
@@ -210,7 +209,7 @@ TEST_F(CollectionDialogs, BookingRefusalKeepsTheDialogOpen) {
     writeOtp();
     writeFile(work_.filePath(QStringLiteral("vissza.txt")), returnedList());
     load(QStringLiteral("INSERT INTO fej (fBszam, fKkelt) VALUES ('CS1005', '2010.05.11')"));
-    TForm25 dialog(nullptr, messages);
+    TForm25 dialog(nullptr, data(), messages);
     dialog.show();
     dialog.Button3->click();
     ASSERT_EQ(dialog.CheckListBox1->count(), 2);
@@ -234,7 +233,7 @@ TEST_F(CollectionDialogs, KonyvelWithoutAWellReadListIsRefused) {
     const QString noList = QStringLiteral(
         "Nincs beolvasott lista! Olvassa be a bank visszaküldött listáját a \"Beolvas\" gombbal, "
         "majd könyveljen.");
-    TForm25 dialog(nullptr, messages);
+    TForm25 dialog(nullptr, data(), messages);
     dialog.show();
     auto bookRefused = [&](const char* when) {
         SCOPED_TRACE(when);

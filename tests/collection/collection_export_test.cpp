@@ -110,31 +110,33 @@ TEST_F(CollectionExport, RefusalsWriteNothing) {
         "ezért nem lehet fájlnév. Javítsa a nevet (az otp.txt 3. sorát is)!");
     const struct {
         std::function<void(ExportRequest&)> change;
-        ExportRefusal refusal;
+        QString box;
         QString message;
     } cases[] = {
-        {[](ExportRequest& r) { r.to = QDate(2009, 12, 31); }, ExportRefusal::DatesOutOfOrder,
+        {[](ExportRequest& r) { r.to = QDate(2009, 12, 31); }, kFromDateBox,
          QStringLiteral("Kezdő dátum nagyobb a vég dátumnál!")},
-        {[](ExportRequest& r) { r.fromPartner = QStringLiteral("1007"); },
-         ExportRefusal::UnknownFromPartner, QStringLiteral("Nincs ilyen partnerkód!")},
-        {[](ExportRequest& r) { r.toPartner = QStringLiteral("999999"); },
-         ExportRefusal::UnknownToPartner, QStringLiteral("Nincs ilyen partnerkód!")},
-        {[](ExportRequest& r) { r.listName = QStringLiteral(" "); }, ExportRefusal::NoListName,
+        {[](ExportRequest& r) { r.fromPartner = QStringLiteral("1007"); }, kFromPartnerBox,
+         QStringLiteral("Nincs ilyen partnerkód!")},
+        {[](ExportRequest& r) { r.toPartner = QStringLiteral("999999"); }, kToPartnerBox,
+         QStringLiteral("Nincs ilyen partnerkód!")},
+        {[](ExportRequest& r) { r.listName = QStringLiteral(" "); }, kListNameBox,
          QStringLiteral("Nincs megadva a lista neve!")},
-        {[](ExportRequest& r) { r.listName = QStringLiteral("../U1"); }, ExportRefusal::NoListName,
+        {[](ExportRequest& r) { r.listName = QStringLiteral("../U1"); }, kListNameBox,
          QStringLiteral("A lista neve nem tartalmazhat mappát (\"/\" vagy \"\\\")!")},
-        {[](ExportRequest& r) { r.listName = QString::fromUtf8("U1\0x", 4); },
-         ExportRefusal::NoListName, kControlCharacter},
-        {[](ExportRequest& r) { r.listName = QStringLiteral("U1\r\n"); }, ExportRefusal::NoListName,
+        {[](ExportRequest& r) { r.listName = QString::fromUtf8("U1\0x", 4); }, kListNameBox,
          kControlCharacter},
-        {[](ExportRequest& r) { r.listName = QStringLiteral(".."); }, ExportRefusal::NoListName,
+        {[](ExportRequest& r) { r.listName = QStringLiteral("U1\r\n"); }, kListNameBox,
+         kControlCharacter},
+        {[](ExportRequest& r) { r.listName = QStringLiteral(".."); }, kListNameBox,
          QStringLiteral("A lista neve nem lehet \".\" vagy \"..\"!")},
     };
     for (const auto& c : cases) {
         RecordingMessages m;
         ExportRequest r = request();
         c.change(r);
-        EXPECT_EQ(exportCollection(data(), m, r).refusal, c.refusal) << c.message.toStdString();
+        const Refusal refusal = exportCollection(data(), m, r).refusal;
+        EXPECT_TRUE(refusal && !refusal.failed) << c.message.toStdString();
+        EXPECT_EQ(refusal.field, c.box) << c.message.toStdString();
         EXPECT_EQ(m.texts, QStringList{c.message});
     }
     EXPECT_TRUE(QDir(work.path()).entryList(QDir::Files).isEmpty());
@@ -147,7 +149,7 @@ TEST_F(CollectionExport, ATotalBeyondTheFilesFieldIsRefusedNotCut) {
     load(QStringLiteral(
         "UPDATE eloiras SET eFosszeg = 60000000000000 WHERE ePkod IN ('100701', '100702');"));
     const ExportResult r = exportCollection(data(), messages, request());
-    EXPECT_EQ(r.refusal, ExportRefusal::TooLarge);
+    EXPECT_TRUE(r.refusal && !r.refusal.failed && r.refusal.field.isEmpty());
     const QString told = messages.texts.value(messages.texts.size() - 1);
     EXPECT_TRUE(
         told.startsWith(QStringLiteral("A lista összege (1199999999")) &&
@@ -166,7 +168,8 @@ TEST_F(CollectionExport, AWrongAccountStopsTheExportAndKeepsTheEarlierFile) {
         QStringLiteral("UPDATE eloiras SET eFosszeg = 1 WHERE ePkod = '100705';\n"
                        "UPDATE partner SET pBank = '11773016' WHERE pKod = '100701'"));
     RecordingMessages m;
-    EXPECT_EQ(exportCollection(data(), m, request()).refusal, ExportRefusal::BadAccounts);
+    const Refusal refusal = exportCollection(data(), m, request()).refusal;
+    EXPECT_TRUE(refusal && !refusal.failed && refusal.field.isEmpty());
     ASSERT_EQ(m.texts.size(), 1);
     EXPECT_TRUE(m.texts[0].contains(QStringLiteral("100701 Kiss Anna: \"11773016\"")));
     EXPECT_TRUE(m.texts[0].contains(QStringLiteral("100705 Fehér Dóra: \"hibás\"")));

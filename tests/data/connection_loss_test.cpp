@@ -78,7 +78,7 @@ class ConnectionLoss : public DbTest {
     // Whether the data module's present connection holds the books.
     bool holdsTheBooks() {
         return rows(QStringLiteral(
-                   "SELECT IS_USED_LOCK('vaduzivevudo:lirabo') = CONNECTION_ID()")) ==
+                   "SELECT IS_USED_LOCK(CONCAT('vaduzivevudo:', DATABASE())) = CONNECTION_ID()")) ==
                QStringList{QStringLiteral("1")};
     }
     // The text of the DbError the statement raises; empty when it succeeds.

@@ -3,7 +3,6 @@
 #include "private_server.h"
 #include "database_session.h"
 #include "db_error.h"
-#include "startup.h"
 #include "tdata.h"
 
 #include <QDir>
@@ -110,7 +109,7 @@ TEST(PrivateServer, OneProgramAtATimeWorksOnTheBooks) {
     s1.close(d1);
     EXPECT_TRUE(d2.takeUserLock());
     s2.close(d2);
-    EXPECT_FALSE(startup::lockRefusalText().isEmpty());
+    EXPECT_FALSE(TData::lockRefusalText().isEmpty());
 }
 
 TEST(PrivateServer, ExternalSettingsThatReachNothingFail) {
@@ -128,4 +127,56 @@ TEST(PrivateServer, ExternalSettingsThatReachNothingFail) {
         EXPECT_FALSE(e.text().contains(QStringLiteral("titok"))) << "the password is never shown";
     }
     EXPECT_FALSE(data.connected());
+}
+
+TEST(PrivateServer, StaysUpForItsLingerAfterTheLastUserThenStops) {
+    QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/vzs-XXXXXX"));
+    const QString dir = tmp.path() + QStringLiteral("/srv");
+    PrivateServer user(dir), other(dir);
+    user.setExtraOptions(kSmall);
+    user.setLinger(2);
+    user.acquire();
+    const qint64 pid = serverPid(dir);
+    user.release();
+    EXPECT_TRUE(alive(pid)) << "a script's next command finds it running";
+
+    // A program back within the linger keeps it; the stop waits for the linger after it left.
+    other.acquire();
+    EXPECT_EQ(serverPid(dir), pid);
+    EXPECT_FALSE(PrivateServer(dir).stopUnused()) << "db stop leaves a server in use";
+    other.setLinger(2);
+    other.release();
+    QThread::msleep(1000);
+    EXPECT_TRUE(alive(pid));
+    for (int i = 0; i < 150 && alive(pid); ++i) QThread::msleep(100);
+    EXPECT_FALSE(alive(pid)) << "stopped once nobody came back";
+
+    // db stop ends a lingering server at once.
+    user.setLinger(300);
+    user.acquire();
+    const qint64 again = serverPid(dir);
+    user.release();
+    ASSERT_TRUE(alive(again));
+    EXPECT_TRUE(PrivateServer(dir).stopUnused());
+    EXPECT_FALSE(alive(again));
+}
+
+TEST(PrivateServer, BufferPoolAndLogFollowTheBooksAndTheMachine) {
+    constexpr qint64 mb = 1024 * 1024;
+    const struct {
+        qint64 books, memory;
+        const char* pool;
+        const char* log;
+    } cases[] = {
+        {20 * mb, 24 * 1024 * mb, "--innodb-buffer-pool-size=128M", "--innodb-log-file-size=96M"},
+        {1000 * mb, 24 * 1024 * mb, "--innodb-buffer-pool-size=1536M",
+         "--innodb-log-file-size=250M"},
+        // A quarter of a small machine, even for large books.
+        {3000 * mb, 2048 * mb, "--innodb-buffer-pool-size=512M", "--innodb-log-file-size=750M"},
+        {20000 * mb, 0, "--innodb-buffer-pool-size=30080M", "--innodb-log-file-size=1024M"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(innodbBufferPoolOption(c.books, c.memory).toStdString(), c.pool) << c.books;
+        EXPECT_EQ(innodbLogFileOption(c.books).toStdString(), c.log) << c.books;
+    }
 }

@@ -21,7 +21,6 @@ class BalancesDialog : public DbTest {
   protected:
     void SetUp() override {
         DbTest::SetUp();
-        TData::setInstance(&data());
         previous_ = QDir::currentPath();
         QDir::setCurrent(work_.path());
         load(QStringLiteral(
@@ -43,7 +42,7 @@ class BalancesDialog : public DbTest {
 TEST_F(BalancesDialog, ShowsTheFileThenComputesTheThreeGroups) {
     writeFile({"f012", "a022", "f193", "a203", "100000", "f011", "a021", "f192", "a202", "0",
                "f013", "a023", "f191", "a201", "0"});
-    TForm23 dialog(nullptr, messages);
+    TForm23 dialog(nullptr, data(), messages);
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Egyenlegek"));
     EXPECT_EQ(child<QGroupBox>(dialog, "GroupBox2")->title(), QStringLiteral("Felújítási"));
@@ -70,7 +69,7 @@ TEST_F(BalancesDialog, ShowsTheFileThenComputesTheThreeGroups) {
 }
 
 TEST_F(BalancesDialog, ABadOpeningStopsAtItsGroupAndAMissingFileGivesTheDefaults) {
-    TForm23 dialog(nullptr, messages);
+    TForm23 dialog(nullptr, data(), messages);
     dialog.show();
     EXPECT_EQ(messages.texts.size(), 1);
     EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("f012"));

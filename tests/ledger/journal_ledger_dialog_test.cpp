@@ -4,7 +4,6 @@
 #include "db_grid.h"
 #include "db_navigator.h"
 #include "formats.h"
-#include "menu_commands.h"
 #include "query.h"
 #include "test_database.h"
 #include "user_messages.h"
@@ -31,7 +30,7 @@ class LedgerDialog : public DbTest {
             "'2010.04.05', 'OTP', 'Második');\n"
             "INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg) VALUES"
             " ('100', 'f011', 1000, 0), ('100', 'a021', 0, 1000), ('101', 'f011', 250, 0);"));
-        form = std::make_unique<TForm11>(data(), messages);
+        form = std::make_unique<TForm11>(nullptr, data(), messages);
     }
 
     // Shows the dialog as the active window, so that focus moves as it does for the user.
@@ -82,7 +81,6 @@ TEST_F(LedgerDialog, ComponentsTextsAndDefaults) {
     const QString year = fmt::today().left(4);
     EXPECT_EQ(form->Edit1->text(), year + QStringLiteral(".01.01"));
     EXPECT_EQ(form->Edit2->text(), year + QStringLiteral(".12.31"));
-    EXPECT_TRUE(menuCommand(QStringLiteral("Felads1Click"))) << "the menu entry is enabled";
 }
 
 TEST_F(LedgerDialog, LeavingABoxWithoutADateKeepsTheFocus) {

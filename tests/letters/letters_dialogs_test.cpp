@@ -6,8 +6,8 @@
 #include "db_error.h"
 #include "formats.h"
 #include "letter_reports.h"
+#include "partner_range.h"
 #include "query.h"
-#include "range_check_list.h"
 #include "report_call.h"
 #include "scripted_dialogs.h"
 #include "stairwell_ranges.h"
@@ -38,7 +38,6 @@ class LetterDialogs : public DbTest {
   protected:
     void SetUp() override {
         DbTest::SetUp();
-        TData::setInstance(&data());
         previous_ = QDir::currentPath();
         ASSERT_TRUE(QFile::copy(QStringLiteral(VZ_SOURCE_DIR "/site/felszolitas.frf"),
                                 work_.filePath(QStringLiteral("felszolitas.frf"))));
@@ -95,7 +94,7 @@ class LetterDialogs : public DbTest {
 };
 
 TEST_F(LetterDialogs, DunningDialogStartsWithTheDefaults) {
-    TForm27 form(nullptr, messages);
+    TForm27 form(nullptr, data(), messages);
     form.show();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Felszólítás"));
     const QString year = fmt::today().left(4);
@@ -116,15 +115,15 @@ TEST_F(LetterDialogs, DunningDialogStartsWithTheDefaults) {
 
 TEST_F(LetterDialogs, MissingStairwellFileGivesAMessageAndAnEmptyList) {
     QFile::remove(work_.filePath(QStringLiteral("lepcsohazak.txt")));
-    TForm27 letters(nullptr, messages);
+    TForm27 letters(nullptr, data(), messages);
     EXPECT_EQ(letters.CheckListBox1->count(), 0);
-    TForm26 voting(nullptr, messages);
+    TForm26 voting(nullptr, data(), messages);
     EXPECT_EQ(voting.CheckListBox1->count(), 0);
     EXPECT_EQ(messages.texts, QStringList(2, statements::stairwellFileMissingText()));
 }
 
 TEST_F(LetterDialogs, ReleasingTheMouseOverTheListFillsAndChecksTheRange) {
-    TForm27 form(nullptr, messages);
+    TForm27 form(nullptr, data(), messages);
     form.show();
     form.activateWindow();
     form.PageControl1->setCurrentIndex(1);
@@ -153,7 +152,7 @@ TEST_F(LetterDialogs, ReleasingTheMouseOverTheListFillsAndChecksTheRange) {
 }
 
 TEST_F(LetterDialogs, PrintRunsTheLettersOfTheCheckedStairwells) {
-    TForm27 form(nullptr, messages);
+    TForm27 form(nullptr, data(), messages);
     form.show();
     form.Edit3->setText(QStringLiteral("2010.01.01"));
     form.Edit4->setText(QStringLiteral("2010.12.31"));
@@ -192,7 +191,7 @@ TEST_F(LetterDialogs, PrintRunsTheLettersOfTheCheckedStairwells) {
 }
 
 TEST_F(LetterDialogs, VotingDialogDefaultsAndBars) {
-    TForm26 form(nullptr, messages);
+    TForm26 form(nullptr, data(), messages);
     form.show();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Lista készítés"));
     EXPECT_EQ(form.Memo1->toPlainText(), QStringLiteral("Cim sor helye"));
@@ -214,7 +213,7 @@ TEST_F(LetterDialogs, VotingDialogDefaultsAndBars) {
 }
 
 TEST_F(LetterDialogs, VotingPrintPlacesTheBlocksFromTheBoxes) {
-    TForm26 form(nullptr, messages);
+    TForm26 form(nullptr, data(), messages);
     form.show();
     form.Edit7->setText(QStringLiteral("010001"));
     form.Edit8->setText(QStringLiteral("010002"));
@@ -242,7 +241,7 @@ TEST_F(LetterDialogs, VotingPrintPlacesTheBlocksFromTheBoxes) {
 TEST_F(LetterDialogs, VotingCheckListTickFillsTheRangeLowerLineWins) {
     writeFile(QStringLiteral("lepcsohazak.txt"),
               "010001-010002 F\xf5 utca 1.\r\n020001-020001 Kert utca 2.\r\n");
-    TForm26 form(nullptr, messages);
+    TForm26 form(nullptr, data(), messages);
     form.show();
     form.activateWindow();
     form.PageControl1->setCurrentIndex(1);

@@ -15,6 +15,7 @@ namespace {
 
 class LetterReports : public ReportTest {
   protected:
+    QString templateDir() const override { return siteDir(); }
     void SetUp() override {
         ReportTest::SetUp();
         load(

@@ -11,6 +11,7 @@
 #include "partner_list_dialog.h"
 #include "partner_register.h"
 #include "report_call.h"
+#include "report_test_support.h"
 #include "scripted_dialogs.h"
 #include "test_database.h"
 #include "user_messages.h"
@@ -29,7 +30,6 @@ class RegisterDialogs : public DbTest {
   protected:
     void SetUp() override {
         DbTest::SetUp();
-        TData::setInstance(&data());
         load(
             QStringLiteral("INSERT INTO partner (pKod, pCim, pTulajnev, pm2, pFo, pMemo) VALUES "
                            "('100', 'Akác u. 1.', 'Bíró Béla', 40, 1, NULL), ('101', 'Béke tér "
@@ -47,7 +47,7 @@ class RegisterDialogs : public DbTest {
 
 TEST_F(RegisterDialogs, KeyFiltersAndEnterAsTabInThePartnerEditor) {
     handOver().DialogMode = partners::kNewMode;
-    TForm5 editor(nullptr, messages);
+    TForm5 editor(nullptr, data(), messages);
     editor.show();
     QApplication::setActiveWindow(&editor);
     struct Case {
@@ -89,12 +89,12 @@ TEST_F(RegisterDialogs, PartnerPickerPositionsAndHandsBackTheCurrentRow) {
         box.setText(QString::fromUtf8(c.key));
         QString shownWhenOpen;
         ScriptedDialogs script({[&](QDialog& d) {
-            shownWhenOpen = TData::instance()->ZQ30.text(QStringLiteral("pKod"));
+            shownWhenOpen = data().ZQ30.text(QStringLiteral("pKod"));
             // "Mégsem" only closes the list; the caller still takes the current row.
             QTest::mouseClick(child<QPushButton>(d, "Button5"), Qt::LeftButton);
             return d.result();
         }});
-        const auto picked = pickPartner(nullptr, messages, &box);
+        const auto picked = pickPartner(nullptr, data(), messages, &box);
         EXPECT_EQ(shownWhenOpen, QString::fromUtf8(c.shown)) << c.key;
         EXPECT_EQ(box.text(), QString::fromUtf8(c.shown)) << c.key;
         EXPECT_EQ(picked.code, box.text());
@@ -110,7 +110,7 @@ TEST_F(RegisterDialogs, PartnerPickerPositionsAndHandsBackTheCurrentRow) {
         QTest::mouseClick(child<QPushButton>(d, "Button1"), Qt::LeftButton);
         return d.result();
     }});
-    const auto picked = pickPartner(nullptr, messages, &box);
+    const auto picked = pickPartner(nullptr, data(), messages, &box);
     EXPECT_EQ(box.text(), QStringLiteral("102"));
     EXPECT_EQ(picked.name, QStringLiteral("Ács Éva"));
     EXPECT_EQ(picked.area, QStringLiteral("70 m2"));
@@ -120,21 +120,21 @@ TEST_F(RegisterDialogs, PartnerPickerPositionsAndHandsBackTheCurrentRow) {
 TEST_F(RegisterDialogs, CodeChecksSilentAndAnnounced) {
     QLineEdit box;
     box.setText(QStringLiteral("999"));
-    EXPECT_FALSE(checkPartnerBox(&box, CodeCheck::Silent, messages).has_value());
+    EXPECT_FALSE(checkPartnerBox(data(), &box, CodeCheck::Silent, messages).has_value());
     EXPECT_TRUE(messages.texts.isEmpty()) << "the silent check says nothing";
-    EXPECT_FALSE(checkPartnerBox(&box, CodeCheck::Announced, messages).has_value());
+    EXPECT_FALSE(checkPartnerBox(data(), &box, CodeCheck::Announced, messages).has_value());
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Nincs ilyen partnerkód!")});
     box.setText(QStringLiteral("101"));
-    const auto found = checkPartnerBox(&box, CodeCheck::Announced, messages);
+    const auto found = checkPartnerBox(data(), &box, CodeCheck::Announced, messages);
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->name, QStringLiteral("Kovács Anna"));
     box.setText(QStringLiteral("a02"));
-    EXPECT_EQ(checkColumnCodeBox(&box, CodeCheck::Silent, messages).value_or(QString()),
+    EXPECT_EQ(checkColumnCodeBox(data(), &box, CodeCheck::Silent, messages).value_or(QString()),
               QStringLiteral("Rövid"));
 }
 
 TEST_F(RegisterDialogs, NewPartnerThroughTheListAndEditor) {
-    TForm3 list(nullptr, messages);
+    TForm3 list(nullptr, data(), messages);
     list.show();
     ScriptedDialogs script({[&](QDialog& d) {
         auto& editor = static_cast<TForm5&>(d);
@@ -161,7 +161,7 @@ TEST_F(RegisterDialogs, NewPartnerThroughTheListAndEditor) {
 }
 
 TEST_F(RegisterDialogs, ChangingAUsedPartnerWarnsAndKeepsItsCode) {
-    TForm3 list(nullptr, messages);
+    TForm3 list(nullptr, data(), messages);
     list.show();
     data().ZQ30.locate(QStringLiteral("pKod"), QStringLiteral("101"));
     bool locked = false;
@@ -209,7 +209,7 @@ TEST_F(RegisterDialogs, ATakenCodeIsRefusedWithTheFocusOnTheCodeBox) {
         EXPECT_TRUE(code->window()->isVisible());
         EXPECT_EQ(books(), expected) << typed.toStdString();
     };
-    TForm3 partnersList(nullptr, messages);
+    TForm3 partnersList(nullptr, data(), messages);
     partnersList.show();
     data().ZQ30.locate(QStringLiteral("pKod"), QStringLiteral("102"));
     ScriptedDialogs changeScript({[&](QDialog& d) {
@@ -241,7 +241,7 @@ TEST_F(RegisterDialogs, ATakenCodeIsRefusedWithTheFocusOnTheCodeBox) {
     EXPECT_EQ(data().ZQ30.text(QStringLiteral("pTulajnev")), QStringLiteral("Őri Ünige"));
 
     expected = books();
-    TForm6 codes(nullptr, messages);
+    TForm6 codes(nullptr, data(), messages);
     codes.show();
     data().ZQ110.locate(QStringLiteral("oKod"), QStringLiteral("f011"));
     ScriptedDialogs codeScript({[&](QDialog& d) {
@@ -266,7 +266,7 @@ TEST_F(RegisterDialogs, ATakenCodeIsRefusedWithTheFocusOnTheCodeBox) {
 
 TEST_F(RegisterDialogs, AnUnstorableTextIsRefusedWithTheFocusOnItsBox) {
     const QStringList before = rows(QStringLiteral("SELECT * FROM partner ORDER BY pID"));
-    TForm3 partnersList(nullptr, messages);
+    TForm3 partnersList(nullptr, data(), messages);
     partnersList.show();
     ScriptedDialogs script({[&](QDialog& d) {
         auto& editor = static_cast<TForm5&>(d);
@@ -294,7 +294,7 @@ TEST_F(RegisterDialogs, AnUnstorableTextIsRefusedWithTheFocusOnItsBox) {
 
 TEST_F(RegisterDialogs, ColumnCodeListSortsSearchesAndEdits) {
     handOver().ColumnKey = QStringLiteral("a02");
-    TForm6 list(nullptr, messages);
+    TForm6 list(nullptr, data(), messages);
     list.show();
     EXPECT_EQ(data().ZQ110.text(QStringLiteral("oKod")), QStringLiteral("a02"));
     EXPECT_EQ(
@@ -336,15 +336,6 @@ TEST_F(RegisterDialogs, ColumnCodeListSortsSearchesAndEdits) {
     EXPECT_EQ(script.ran(), 2u);
 }
 
-namespace {
-QString pdfText(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-}  // namespace
-
 TEST_F(RegisterDialogs, PrintsTheListsInTheirCurrentOrder) {
     const QString previous = QDir::currentPath();
     QDir::setCurrent(QStringLiteral(VZ_SOURCE_DIR "/site"));
@@ -356,7 +347,7 @@ TEST_F(RegisterDialogs, PrintsTheListsInTheirCurrentOrder) {
             pages = static_cast<int>(r.pages.size());
         });
     {
-        TForm3 list(nullptr, messages);
+        TForm3 list(nullptr, data(), messages);
         list.show();
         Q_EMIT list.DBGrid1->titleClicked(2, QStringLiteral("pTulajnev"));
         QTest::mouseClick(list.Button7, Qt::LeftButton);
@@ -378,7 +369,7 @@ TEST_F(RegisterDialogs, PrintsTheListsInTheirCurrentOrder) {
         EXPECT_TRUE(text.contains(QStringLiteral("53,37")));
     }
     {
-        TForm6 list(nullptr, messages);
+        TForm6 list(nullptr, data(), messages);
         list.show();
         QTest::mouseClick(list.Button7, Qt::LeftButton);
         EXPECT_EQ(printed, QStringLiteral("oszlopkod.frf"));

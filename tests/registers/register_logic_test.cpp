@@ -85,9 +85,8 @@ TEST_F(Registers, CodeChecksAndDescriptions) {
 TEST_F(Registers, AnEmptyCodeBoxTakesTheHighestCodeByValuePlusOne) {
     // The very first partner starts the codes at 1.
     QString stored;
-    EXPECT_EQ(
-        partners::check(data(), partnerFields(QString(), QStringLiteral("Első")), true, messages),
-        0);
+    EXPECT_FALSE(
+        partners::check(data(), partnerFields(QString(), QStringLiteral("Első")), true, messages));
     EXPECT_EQ(partners::save(data(), messages, partnerFields(QString(), QStringLiteral("Első")),
                              true, &stored),
               SaveOutcome::Closed);
@@ -120,7 +119,7 @@ TEST_F(Registers, TheFirstPartnerKeepsTheTypedCode) {
 TEST_F(Registers, PartnerChecksAndFailuresFollowTheSavePattern) {
     struct Case {
         partners::Fields f;
-        int box;
+        const char* box;
         const char* message;
     };
     partners::Fields noCode = partnerFields(QString(), QStringLiteral("X")),
@@ -129,16 +128,16 @@ TEST_F(Registers, PartnerChecksAndFailuresFollowTheSavePattern) {
                      noArea = partnerFields("1", "X");
     noAddress.address.clear();
     noArea.area = QStringLiteral(" ");
-    const Case cases[] = {{noCode, 1, "Nincs megadva a kódja!"},
-                          {noAddress, 2, "Nincs megadva a cim!"},
-                          {noOwner, 3, "Nincs megadva a tulajdonos neve!"},
-                          {noArea, 10, "Nincs megadva az alapterület!"}};
+    const Case cases[] = {{noCode, "Edit1", "Nincs megadva a kódja!"},
+                          {noAddress, "Edit2", "Nincs megadva a cim!"},
+                          {noOwner, "Edit3", "Nincs megadva a tulajdonos neve!"},
+                          {noArea, "Edit10", "Nincs megadva az alapterület!"}};
     for (const Case& c : cases) {
         RecordingMessages m;
-        EXPECT_EQ(partners::check(data(), c.f, false, m), c.box);
+        EXPECT_EQ(partners::check(data(), c.f, false, m).field, QString::fromUtf8(c.box));
         EXPECT_EQ(m.texts, QStringList{QString::fromUtf8(c.message)});
     }
-    EXPECT_EQ(partners::check(data(), partnerFields("1", "X"), true, messages), 0);
+    EXPECT_FALSE(partners::check(data(), partnerFields("1", "X"), true, messages));
 
     // An amount that does not convert fails inside the guard: message, rollback, reload, close.
     somePartners();
@@ -221,11 +220,11 @@ TEST_F(Registers, ColumnCodeChecksSaveAndDuplicates) {
         "INSERT INTO oszlopkod (oKod, oMegn, oSor, oOszlop) VALUES ('f011', 'Lakbér', '1', '1');"));
     columncodes::Fields f{
         QStringLiteral("a021"), QStringLiteral("Befizetés"), QStringLiteral("2"), QString(), {}};
-    EXPECT_EQ(columncodes::check(data(), f, true, messages), 4);
+    EXPECT_EQ(columncodes::check(data(), f, true, messages).field, QStringLiteral("Edit4"));
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Nincs megadva az oszlop!")});
     f.column = QStringLiteral("3");
     messages.texts.clear();
-    EXPECT_EQ(columncodes::check(data(), f, true, messages), 0);
+    EXPECT_FALSE(columncodes::check(data(), f, true, messages));
     EXPECT_EQ(columncodes::save(data(), messages, f, true), SaveOutcome::Closed);
     EXPECT_TRUE(messages.texts.isEmpty());
     EXPECT_EQ(handOver().ColumnKey, QStringLiteral("a021"));
@@ -239,7 +238,7 @@ TEST_F(Registers, ColumnCodeChecksSaveAndDuplicates) {
                               QStringLiteral("1"),
                               {}};
     messages.texts.clear();
-    EXPECT_EQ(columncodes::check(data(), again, true, messages), 1);
+    EXPECT_EQ(columncodes::check(data(), again, true, messages).field, QStringLiteral("Edit1"));
     EXPECT_EQ(messages.texts, QStringList{columncodes::kAlreadyExists});
     // If it slips through anyway, the unique index refuses it with the insert message.
     messages.texts.clear();

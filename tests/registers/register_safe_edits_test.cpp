@@ -72,7 +72,7 @@ TEST_F(SafeEdits, AChangedFreeCodeIsWrittenBackByKey) {
     const partners::Fields before = partner(QStringLiteral("100401"));
     partners::Fields p = before;
     p.code = QStringLiteral("100403");
-    ASSERT_EQ(partners::check(data(), p, false, messages), 0);
+    ASSERT_FALSE(partners::check(data(), p, false, messages));
     QString stored;
     EXPECT_EQ(partners::save(data(), messages, p, false, &stored), SaveOutcome::Closed);
     EXPECT_EQ(stored, QStringLiteral("100403"));
@@ -81,7 +81,7 @@ TEST_F(SafeEdits, AChangedFreeCodeIsWrittenBackByKey) {
 
     columncodes::Fields c = columnCode(QStringLiteral("f011"));
     c.code = QStringLiteral("f012");
-    ASSERT_EQ(columncodes::check(data(), c, false, messages), 0);
+    ASSERT_FALSE(columncodes::check(data(), c, false, messages));
     bool saved = false;
     EXPECT_EQ(columncodes::save(data(), messages, c, false, &saved), SaveOutcome::Closed);
     EXPECT_TRUE(saved);
@@ -97,7 +97,7 @@ TEST_F(SafeEdits, ANewPartnerKeepsItsTypedFreeCode) {
     f.address = QStringLiteral("B lh. 26.");
     f.owner = QStringLiteral("Új Ödön");
     f.area = QStringLiteral("48,5");
-    ASSERT_EQ(partners::check(data(), f, true, messages), 0);
+    ASSERT_FALSE(partners::check(data(), f, true, messages));
     QString stored;
     partners::save(data(), messages, f, true, &stored);
     EXPECT_EQ(stored, QStringLiteral("100126"));
@@ -122,15 +122,14 @@ TEST_F(SafeEdits, RefusedEditsLeaveTheBooksAsTheyWere) {
         const char* name;
         const char* from;  // the partner changed; nullptr for a new one
         const char* code;
-        int box;
         QString message;
     };
     const PartnerCase partnerCases[] = {
-        {"a changed code another partner has", "100401", "100127", 1, partners::kAlreadyExists},
-        {"a new partner's code another has", nullptr, "100402", 1, partners::kAlreadyExists},
-        {"a pasted code that is not digits", nullptr, "12a", 1, partners::kDigitsOnly},
-        {"a changed code of a partner in use", "100127", "100128", 1, partners::kCodeLocked},
-        {"an empty code on change", "100401", "", 1, QStringLiteral("Nincs megadva a kódja!")},
+        {"a changed code another partner has", "100401", "100127", partners::kAlreadyExists},
+        {"a new partner's code another has", nullptr, "100402", partners::kAlreadyExists},
+        {"a pasted code that is not digits", nullptr, "12a", partners::kDigitsOnly},
+        {"a changed code of a partner in use", "100127", "100128", partners::kCodeLocked},
+        {"an empty code on change", "100401", "", QStringLiteral("Nincs megadva a kódja!")},
     };
     const QStringList before = books();
     for (const PartnerCase& c : partnerCases) {
@@ -141,7 +140,7 @@ TEST_F(SafeEdits, RefusedEditsLeaveTheBooksAsTheyWere) {
         }
         f.code = QString::fromUtf8(c.code);
         RecordingMessages m;
-        EXPECT_EQ(partners::check(data(), f, !c.from, m), c.box) << c.name;
+        EXPECT_EQ(partners::check(data(), f, !c.from, m).field, QStringLiteral("Edit1")) << c.name;
         EXPECT_EQ(m.texts, QStringList{c.message}) << c.name;
         EXPECT_EQ(books(), before) << c.name;
     }
@@ -164,7 +163,8 @@ TEST_F(SafeEdits, RefusedEditsLeaveTheBooksAsTheyWere) {
                          {}, QStringLiteral("Új"), QStringLiteral("1"), QStringLiteral("1"), {}};
         f.code = QString::fromUtf8(c.code);
         RecordingMessages m;
-        EXPECT_EQ(columncodes::check(data(), f, !c.from, m), 1) << c.name;
+        EXPECT_EQ(columncodes::check(data(), f, !c.from, m).field, QStringLiteral("Edit1"))
+            << c.name;
         EXPECT_EQ(m.texts, QStringList{c.message}) << c.name;
         EXPECT_EQ(books(), before) << c.name;
     }

@@ -9,11 +9,20 @@ QString fixtureDir() {
     return QStringLiteral(VZ_REPORT_FIXTURES);
 }
 
+QString siteDir() {
+    return QStringLiteral(VZ_SITE_DIR);
+}
+
+QString ReportTest::templateDir() const {
+    return fixtureDir();
+}
+
 void ReportTest::SetUp() {
     DbTest::SetUp();
     ASSERT_TRUE(work_.isValid());
-    for (const QString& f : QDir(fixtureDir()).entryList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(fixtureDir() + QLatin1Char('/') + f, work_.filePath(f)));
+    const QString from = templateDir();
+    for (const QString& f : QDir(from).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(from + QLatin1Char('/') + f, work_.filePath(f)));
     previousDir_ = QDir::currentPath();
     QDir::setCurrent(work_.path());
 }
@@ -58,6 +67,10 @@ QStringList pdfPages(const QString& pdf, bool layout) {
     QStringList pages = run(QStringLiteral("pdftotext"), args).split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
     return pages;
+}
+
+QString pdfText(const QString& pdf) {
+    return pdfPages(pdf).join(QLatin1Char('\f'));
 }
 
 QString pdfPageSize(const QString& pdf) {

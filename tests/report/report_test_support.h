@@ -7,11 +7,15 @@
 
 #include <QTemporaryDir>
 
-// A test with clean tables whose current folder is a fresh working folder with the fixtures.
+// A test with clean tables whose current folder is a fresh working folder with the templates of
+// templateDir().
 class ReportTest : public DbTest {
   protected:
     void SetUp() override;
     void TearDown() override;
+    // The folder whose templates the working folder gets: the engine's fixtures unless a test
+    // prints the program's own templates.
+    virtual QString templateDir() const;
 
     // count partners 1001, 1002, ... named "Partner 1" ... with floor areas 50,25 + i.
     void loadPartners(int count);
@@ -29,6 +33,10 @@ QString fixtureDir();
 
 // pdftotext's reading of a PDF, one entry per page (-layout keeps each printed line together).
 QStringList pdfPages(const QString& pdf, bool layout = true);
+// The same, every page in one text.
+QString pdfText(const QString& pdf);
+// The program's own templates, as shipped in the working folder.
+QString siteDir();
 // pdfinfo's "Page size" line, "595.276 x 841.89 pts (A4)".
 QString pdfPageSize(const QString& pdf);
 // The top (in points from the page's top) of the first word equal to word on page (from 0);

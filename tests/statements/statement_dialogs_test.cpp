@@ -32,7 +32,6 @@ class StatementDialogs : public DbTest {
   protected:
     void SetUp() override {
         DbTest::SetUp();
-        TData::setInstance(&data());
         previous_ = QDir::currentPath();
         const QDir site(QStringLiteral(VZ_SOURCE_DIR "/site"));
         for (const QString& f : site.entryList({QStringLiteral("*.frf")}, QDir::Files))
@@ -87,7 +86,7 @@ class StatementDialogs : public DbTest {
 };
 
 TEST_F(StatementDialogs, PartnerStatementRunColourAndPrint) {
-    TForm21 form(nullptr, messages);
+    TForm21 form(nullptr, data(), messages);
     form.show();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Partner folyószámla"));
     EXPECT_FALSE(form.Button4->isEnabled());
@@ -125,7 +124,7 @@ TEST_F(StatementDialogs, PartnerStatementRunColourAndPrint) {
 }
 
 TEST_F(StatementDialogs, AFailedCopyShowsNoFiguresAndPrintsNothing) {
-    TForm21 statement(nullptr, messages);
+    TForm21 statement(nullptr, data(), messages);
     statement.show();
     statement.Edit1->insert(QStringLiteral("010001"));
     setDates(statement.Edit3, statement.Edit4);
@@ -145,7 +144,7 @@ TEST_F(StatementDialogs, AFailedCopyShowsNoFiguresAndPrintsNothing) {
     EXPECT_FALSE(statement.Button4->isEnabled()) << "the last run's print is taken back";
 
     messages.texts.clear();
-    TForm24 arrears(nullptr, messages);
+    TForm24 arrears(nullptr, data(), messages);
     arrears.show();
     arrears.Edit1->insert(QStringLiteral("010001"));
     arrears.Edit9->insert(QStringLiteral("020001"));
@@ -159,7 +158,7 @@ TEST_F(StatementDialogs, AFailedCopyShowsNoFiguresAndPrintsNothing) {
 }
 
 TEST_F(StatementDialogs, PartnerStatementRefusalsPutTheFocusBack) {
-    TForm21 form(nullptr, messages);
+    TForm21 form(nullptr, data(), messages);
     form.show();
     form.activateWindow();
     form.Edit1->insert(QStringLiteral("010001"));
@@ -177,7 +176,7 @@ TEST_F(StatementDialogs, PartnerStatementRefusalsPutTheFocusBack) {
 }
 
 TEST_F(StatementDialogs, ArrearsSingleAndGroupRuns) {
-    TForm24 form(nullptr, messages);
+    TForm24 form(nullptr, data(), messages);
     form.show();
     EXPECT_TRUE(form.RadioButton2->isChecked());
     ASSERT_EQ(form.CheckListBox1->count(), 2);
@@ -222,13 +221,13 @@ TEST_F(StatementDialogs, ArrearsSingleAndGroupRuns) {
 
 TEST_F(StatementDialogs, ArrearsWithoutTheStairwellFileShowsAnEmptyList) {
     QFile::remove(work_.filePath(QStringLiteral("lepcsohazak.txt")));
-    TForm24 form(nullptr, messages);
+    TForm24 form(nullptr, data(), messages);
     EXPECT_EQ(form.CheckListBox1->count(), 0);
     EXPECT_EQ(messages.texts.size(), 1);
 }
 
 TEST_F(StatementDialogs, BlockFiguresAndGroupPrint) {
-    TForm22 form(nullptr, messages);
+    TForm22 form(nullptr, data(), messages);
     form.show();
     // No "tombfoly.txt" in the working folder: said once, the default codes stand in.
     EXPECT_EQ(messages.texts, QStringList{statements::blockCodesMissingText()});

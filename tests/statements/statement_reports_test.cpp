@@ -11,6 +11,7 @@ namespace {
 
 class StatementReports : public ReportTest {
   protected:
+    QString templateDir() const override { return siteDir(); }
     void SetUp() override {
         ReportTest::SetUp();
         load(

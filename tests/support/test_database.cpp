@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -27,14 +28,41 @@ struct TestDatabase::Impl {
     std::unique_ptr<DatabaseSession> session;
 };
 
+namespace {
+
+// The database of this test program on the shared server: VZ_TEST_DATABASE, else named after
+// the program, so that programs running side by side never share tables.
+QString databaseName() {
+    QString name = qEnvironmentVariable("VZ_TEST_DATABASE");
+    if (name.isEmpty())
+        name = QStringLiteral("t_") +
+               QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).fileName();
+    name = name.toLower();
+    for (QChar& c : name)
+        if (!(c.isDigit() || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))))
+            c = QLatin1Char('_');
+    return name.left(64);
+}
+
+}  // namespace
+
 TestDatabase::TestDatabase() : impl_(new Impl) {
     try {
         if (!impl_->dir.isValid()) throw AppError(QStringLiteral("no temporary folder"));
         DatabaseTarget target;
-        target.serverDir = impl_->dir.path() + QStringLiteral("/server");
-        // Small buffers: every test binary has a server of its own.
-        target.serverOptions = {QStringLiteral("--innodb-buffer-pool-size=32M"),
-                                QStringLiteral("--innodb-log-file-size=16M")};
+        const QString shared = qEnvironmentVariable("VZ_TEST_SERVER_DIR");
+        if (!shared.isEmpty()) {
+            // One server for the whole run (ctest stops it at the end): a database per program.
+            target.serverDir = shared;
+            target.lingerSeconds = 120;
+            target.database = databaseName();
+        } else {
+            target.serverDir = impl_->dir.path() + QStringLiteral("/server");
+            // Small buffers: a server of this program's own.
+            target.serverOptions = {QStringLiteral("--innodb-buffer-pool-size=32M"),
+                                    QStringLiteral("--innodb-log-file-size=16M")};
+        }
+        database_ = target.database.isEmpty() ? QStringLiteral("lirabo") : target.database;
         impl_->session = std::make_unique<DatabaseSession>(target);
         impl_->session->open(data_);
         data_.openTables();
@@ -67,10 +95,12 @@ PrivateServer& TestDatabase::server() {
 ConnectionSettings TestDatabase::settings() const {
     ConnectionSettings s;
     s.socket = impl_->session->server()->socketPath();
+    s.database = database_;
     return s;
 }
 
-QString TestDatabase::writeConfig(const QString& dir, const QString& database) const {
+QString TestDatabase::writeConfig(const QString& dir, const QString& given) const {
+    const QString database = given.isEmpty() ? database_ : given;
     const QString path = QDir(dir).filePath(QStringLiteral("vaduzivevudo.conf"));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
@@ -102,8 +132,8 @@ void TestDatabase::cleanTables() {
 }
 
 QStringList TestDatabase::rows(const QString& sql) {
-    Query& q = data_.ZQ11;
-    q.close();
+    // A query of its own: a test may be looking at what a named query holds.
+    Query q(data_, QStringLiteral("testRows"));
     q.setSql(sql);
     q.open();
     QStringList out;

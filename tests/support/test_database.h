@@ -3,6 +3,8 @@
 #pragma once
 
 #include "connection_settings.h"
+#include "query.h"
+#include "refusal.h"
 #include "tdata.h"
 
 #include <gtest/gtest.h>
@@ -29,9 +31,11 @@ class TestDatabase {
     PrivateServer& server();
     // Settings that reach the test server's database over its socket.
     ConnectionSettings settings() const;
-    // Writes a settings file for --config into dir and returns its path.
-    QString writeConfig(const QString& dir,
-                        const QString& database = QStringLiteral("lirabo")) const;
+    // Writes a settings file for --config into dir and returns its path; the database defaults
+    // to this program's.
+    QString writeConfig(const QString& dir, const QString& database = {}) const;
+    // This program's database (its own on a shared server).
+    const QString& database() const { return database_; }
 
     // Empties every table, puts back the counter row, gives the queries back their stored
     // statements and clears the hand-over strings.
@@ -47,6 +51,7 @@ class TestDatabase {
     ~TestDatabase();
     struct Impl;
     Impl* impl_;
+    QString database_;
     TData data_;
 };
 
@@ -58,4 +63,18 @@ class DbTest : public ::testing::Test {
     void load(const QString& sql) { TestDatabase::get().load(sql); }
     // The rows of a SELECT, each its fields as text joined by "|", for comparing whole tables.
     QStringList rows(const QString& sql) { return TestDatabase::get().rows(sql); }
+    // The first field of the first row as text; empty without a row.
+    QString scalar(const QString& sql) {
+        Query q(data(), QStringLiteral("testScalar"));
+        q.setSql(sql);
+        q.open();
+        return q.isEmpty() ? QString() : q.text(q.fieldNames().value(0));
+    }
+    qint64 count(const QString& sql) { return scalar(sql).toLongLong(); }
 };
+
+// How an operation ended, readable in assertions: "done", "refused" or "failed".
+inline std::string outcome(const Refusal& refusal) {
+    if (!refusal) return "done";
+    return refusal.failed ? "failed" : "refused";
+}

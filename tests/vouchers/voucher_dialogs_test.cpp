@@ -9,6 +9,7 @@
 #include "handover.h"
 #include "partner_list_dialog.h"
 #include "report_call.h"
+#include "report_test_support.h"
 #include "scripted_dialogs.h"
 #include "test_database.h"
 #include "user_messages.h"
@@ -35,7 +36,6 @@ class VoucherDialogs : public DbTest {
   protected:
     void SetUp() override {
         DbTest::SetUp();
-        TData::setInstance(&data());
         load(QStringLiteral(
             "INSERT INTO partner (pKod, pCim, pTulajnev, pTulajTel, pBank) VALUES"
             " ('100', 'Akác u. 1.', 'Bíró Béla', '+36 1 111 1111', '11773016-00000000'),"
@@ -53,14 +53,6 @@ class VoucherDialogs : public DbTest {
 
     // Moves the focus as the user does, so that the box's leave check runs.
     static void leaveTo(QWidget* next) { next->setFocus(Qt::TabFocusReason); }
-
-    QString scalar(const QString& sql) {
-        Query& q = data().ZQ12;
-        q.close();
-        q.setSql(sql);
-        q.open();
-        return q.row() < 0 ? QString() : q.text(q.fieldNames().value(0));
-    }
 
     static void clickRow(DBGrid* grid, int row) {
         const QRect cell = grid->visualRect(grid->model()->index(row, 0));
@@ -97,7 +89,7 @@ TEST_F(VoucherDialogs, BrowserPanesFollowTheCurrentVoucherHoweverItMoves) {
         "INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg, tPkod) VALUES ('5', 'f011', 10, "
         "0, '101'),"
         " ('5', 'a021', 0, 10, '100'), ('6', 'f012', 20, 0, '102'), ('6', 'a022', 0, 20, '100');"));
-    TForm8 browser(nullptr, messages);
+    TForm8 browser(nullptr, data(), messages);
     browser.show();
     activate(browser);
     EXPECT_EQ(browser.windowTitle(), QStringLiteral("Könyvelés"));
@@ -148,7 +140,7 @@ TEST_F(VoucherDialogs, BrowserSortsByTitleAndSearchesByNumber) {
         "'2009.12.31', '2010.01.01');"
         "INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg, tPkod) VALUES ('2', 'f011', 3, 0, "
         "'102');"));
-    TForm8 browser(nullptr, messages);
+    TForm8 browser(nullptr, data(), messages);
     browser.show();
     activate(browser);
     Q_EMIT browser.DBGrid1->titleClicked(1, QStringLiteral("fTkelt"));
@@ -179,7 +171,7 @@ TEST_F(VoucherDialogs, BrowserSortsByTitleAndSearchesByNumber) {
 
 TEST_F(VoucherDialogs, NewVoucherLeftWithMegsemStoresNothingAndItsNumberComesBack) {
     load(QStringLiteral("UPDATE sorszam SET sJel = '41'"));
-    TForm8 browser(nullptr, messages);
+    TForm8 browser(nullptr, data(), messages);
     browser.show();
     {
         ScriptedDialogs script({[&](QDialog& d) {
@@ -242,7 +234,7 @@ TEST_F(VoucherDialogs, NewVoucherLeftWithMegsemStoresNothingAndItsNumberComesBac
 }
 
 TEST_F(VoucherDialogs, EditorChecksTellAndPutTheFocus) {
-    TForm8 browser(nullptr, messages);
+    TForm8 browser(nullptr, data(), messages);
     browser.show();
     ScriptedDialogs script({[&](QDialog& d) {
         auto& editor = static_cast<TForm9&>(d);
@@ -309,7 +301,7 @@ TEST_F(VoucherDialogs, EditorChecksTellAndPutTheFocus) {
 }
 
 TEST_F(VoucherDialogs, LineEditorChecksPickersAndTheAmountSide) {
-    TForm8 browser(nullptr, messages);
+    TForm8 browser(nullptr, data(), messages);
     browser.show();
     ScriptedDialogs script(
         {[&](QDialog& d) {
@@ -410,7 +402,7 @@ TEST_F(VoucherDialogs, ChangeModeStoresLineEditsOnlyWithTheBalancedVoucher) {
                        "('5', 'f011', 1000, 0, '100'),"
                        " ('5', 'a021', 0, 250, '101'), ('5', 'a021', 0, 750, '100');"));
     const QString secondId = scalar(QStringLiteral("SELECT tID FROM tetelek WHERE tAosszeg = 250"));
-    TForm8 browser(nullptr, messages);
+    TForm8 browser(nullptr, data(), messages);
     browser.show();
     ScriptedDialogs script(
         {[&](QDialog& d) {
@@ -506,7 +498,7 @@ TEST_F(VoucherDialogs, ChangeModeStoresLineEditsOnlyWithTheBalancedVoucher) {
 }
 
 TEST_F(VoucherDialogs, ChangeWithoutAVoucherTellsAndOpensNothing) {
-    TForm8 browser(nullptr, messages);
+    TForm8 browser(nullptr, data(), messages);
     browser.show();
     ScriptedDialogs none({});
     QTest::mouseClick(browser.Button3, Qt::LeftButton);
@@ -525,7 +517,7 @@ TEST_F(VoucherDialogs, DeleteAsksNamingTheVoucherShownAndTakesItWithItsLines) {
                        "INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg, tPkod) VALUES "
                        "('5', 'f011', 10, 0, '101'),"
                        " ('5', 'a021', 0, 10, '101'), ('6', 'f011', 5, 0, '102');"));
-    TForm8 browser(nullptr, messages);
+    TForm8 browser(nullptr, data(), messages);
     browser.show();
     activate(browser);
     // Moved with the keys: the lines shown and the voucher asked about are the same one.
@@ -562,13 +554,6 @@ TEST_F(VoucherDialogs, DeleteAsksNamingTheVoucherShownAndTakesItWithItsLines) {
                   : QString());
 }
 
-QString pdfText(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 TEST_F(VoucherDialogs, PrintsTheCurrentVoucherWithItsSums) {
     load(QStringLiteral(
         "INSERT INTO fej (fBszam, fEredeti, fSzoveg, fTkelt, fKkelt, fRkelt) VALUES "
@@ -587,7 +572,7 @@ TEST_F(VoucherDialogs, PrintsTheCurrentVoucherWithItsSums) {
             printed = r;
             asked = req;
         });
-    TForm8 browser(nullptr, messages);
+    TForm8 browser(nullptr, data(), messages);
     browser.show();
     activate(browser);
     // Moved to 42 with the keys: the lines of 41 are in view, yet 42 prints with its own lines.

@@ -35,27 +35,19 @@ class Vouchers : public DbTest {
         draft_.reset();
         // Triggers that make one statement fail outlive the clean tables.
         for (const char* t : {"fail_counter", "fail_header_delete", "fail_header_insert"})
-            TestDatabase::get().admin(
-                QStringLiteral("DROP TRIGGER IF EXISTS lirabo.%1").arg(QLatin1String(t)));
+            TestDatabase::get().admin(QStringLiteral("DROP TRIGGER IF EXISTS %1.%2")
+                                          .arg(TestDatabase::get().database(), QLatin1String(t)));
     }
 
     void failOn(const QString& trigger, const QString& event) {
         TestDatabase::get().admin(
-            QStringLiteral("CREATE TRIGGER lirabo.%1 %2 FOR EACH ROW "
+            QStringLiteral("CREATE TRIGGER %1.%2 %3 FOR EACH ROW "
                            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'elutasítva'")
-                .arg(trigger, event));
+                .arg(TestDatabase::get().database(), trigger, event));
     }
 
     void setCounter(const QString& value) {
         load(QStringLiteral("UPDATE sorszam SET sJel = '%1'").arg(value));
-    }
-
-    QString scalar(const QString& sql) {
-        Query& q = data().ZQ12;
-        q.close();
-        q.setSql(sql);
-        q.open();
-        return q.row() < 0 ? QString() : q.text(q.fieldNames().value(0));
     }
 
     // The voucher open in the editor: a new draft whenever another number is edited.
@@ -451,7 +443,8 @@ TEST_F(Vouchers, DeletingAVoucherTakesLinesAndHeaderTogether) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tetelek WHERE tBszam = '5'")),
               QStringLiteral("2"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM fej")), QStringLiteral("2"));
-    TestDatabase::get().admin(QStringLiteral("DROP TRIGGER lirabo.fail_header_delete"));
+    TestDatabase::get().admin(
+        QStringLiteral("DROP TRIGGER %1.fail_header_delete").arg(TestDatabase::get().database()));
 
     messages.texts.clear();
     EXPECT_TRUE(vouchers::removeCurrent(data(), messages));

@@ -10,6 +10,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QWidget;
+class TData;
 class UserMessages;
 
 namespace statements {
@@ -26,8 +27,8 @@ class PartnerCodeInput : public QObject {
         QLabel* area = nullptr;     // floor area and " m2"
         QLabel* persons = nullptr;  // persons and " fő"
     };
-    PartnerCodeInput(QWidget* form, UserMessages& messages, QPushButton* button, QLineEdit* edit,
-                     Labels labels, bool checkWhenButtonLeft, QPushButton* cancel);
+    PartnerCodeInput(QWidget* form, TData& data, UserMessages& messages, QPushButton* button,
+                     QLineEdit* edit, Labels labels, bool checkWhenButtonLeft, QPushButton* cancel);
     // The picker: the box gets the chosen code and the focus, the labels its details.
     void pick();
     // The check on leaving: false (message, focus back, labels kept) for an unknown code.
@@ -37,6 +38,7 @@ class PartnerCodeInput : public QObject {
   private:
     void leave();
     QWidget* form_;
+    TData& data_;
     UserMessages& messages_;
     QLineEdit* edit_;
     Labels labels_;

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 
 namespace {
 ModalRunner& runner() {
@@ -66,6 +67,14 @@ void finishFixedDialog(QDialog* dialog) {
 bool sendBack(QWidget* dialog, const Refusal& refusal) {
     if (!refusal) return false;
     if (refusal.field.isEmpty()) return true;
-    if (auto* w = dialog->findChild<QWidget*>(refusal.field)) w->setFocus();
+    auto* w = dialog->findChild<QWidget*>(refusal.field);
+    if (!w) return true;
+    // A box on a page behind another takes the focus only once its page is in front.
+    for (QWidget* page = w; page && page != dialog; page = page->parentWidget()) {
+        QWidget* stack = page->parentWidget();  // a tab widget keeps its pages in a stack
+        auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+        if (tabs && tabs->indexOf(page) >= 0) tabs->setCurrentWidget(page);
+    }
+    w->setFocus();
     return true;
 }

@@ -10,14 +10,16 @@
 
 class QLineEdit;
 class QWidget;
+class TData;
 class UserMessages;
 
 // Opens the partner list positioned on the box's text (PartnerKey); afterwards, however the list
 // was closed, the current partner's code goes into the box, the focus returns to it, and the
 // partner's description is returned.
-lookup::PartnerDescription pickPartner(QWidget* parent, UserMessages& messages, QLineEdit* box);
+lookup::PartnerDescription pickPartner(QWidget* parent, TData& data, UserMessages& messages,
+                                       QLineEdit* box);
 // The same with the column-code list (ColumnKey); returns the code's name.
-QString pickColumnCode(QWidget* parent, UserMessages& messages, QLineEdit* box);
+QString pickColumnCode(QWidget* parent, TData& data, UserMessages& messages, QLineEdit* box);
 
 enum class CodeCheck {
     Silent,     // an unknown code only empties the descriptions; the save refuses it later
@@ -26,10 +28,11 @@ enum class CodeCheck {
 
 // Checks a partner box: the description of the found partner, or nothing (after the message in
 // the announced variant, with the focus back in the box).
-std::optional<lookup::PartnerDescription> checkPartnerBox(QLineEdit* box, CodeCheck mode,
-                                                          UserMessages& messages);
+std::optional<lookup::PartnerDescription> checkPartnerBox(TData& data, QLineEdit* box,
+                                                          CodeCheck mode, UserMessages& messages);
 // Checks a column-code box: the code's name, or nothing.
-std::optional<QString> checkColumnCodeBox(QLineEdit* box, CodeCheck mode, UserMessages& messages);
+std::optional<QString> checkColumnCodeBox(TData& data, QLineEdit* box, CodeCheck mode,
+                                          UserMessages& messages);
 
 // Runs a function when the focus leaves a widget for another control of the same window.
 class LeaveWatcher : public QObject {

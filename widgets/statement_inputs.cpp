@@ -12,11 +12,12 @@
 
 namespace statements {
 
-PartnerCodeInput::PartnerCodeInput(QWidget* form, UserMessages& messages, QPushButton* button,
-                                   QLineEdit* edit, Labels labels, bool checkWhenButtonLeft,
-                                   QPushButton* cancel)
+PartnerCodeInput::PartnerCodeInput(QWidget* form, TData& data, UserMessages& messages,
+                                   QPushButton* button, QLineEdit* edit, Labels labels,
+                                   bool checkWhenButtonLeft, QPushButton* cancel)
     : QObject(form),
       form_(form),
+      data_(data),
       messages_(messages),
       edit_(edit),
       labels_(labels),
@@ -44,11 +45,11 @@ static void describe(const PartnerCodeInput::Labels& l, const lookup::PartnerDes
 }
 
 void PartnerCodeInput::pick() {
-    describe(labels_, pickPartner(form_, messages_, edit_));
+    describe(labels_, pickPartner(form_, data_, messages_, edit_));
 }
 
 bool PartnerCodeInput::check() {
-    const auto d = checkPartnerBox(edit_, CodeCheck::Announced, messages_);
+    const auto d = checkPartnerBox(data_, edit_, CodeCheck::Announced, messages_);
     if (d) describe(labels_, *d);
     return d.has_value();
 }

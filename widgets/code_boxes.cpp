@@ -12,33 +12,33 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 
-lookup::PartnerDescription pickPartner(QWidget* parent, UserMessages& messages, QLineEdit* box) {
+lookup::PartnerDescription pickPartner(QWidget* parent, TData& data, UserMessages& messages,
+                                       QLineEdit* box) {
     handOver().PartnerKey = box->text();
     {
-        TForm3 list(parent, messages);
+        TForm3 list(parent, data, messages);
         runModal(list);
     }
-    const auto d = lookup::describePartner(TData::instance()->ZQ30);
+    const auto d = lookup::describePartner(data.ZQ30);
     box->setText(d.code);
     box->setFocus();
     return d;
 }
 
-QString pickColumnCode(QWidget* parent, UserMessages& messages, QLineEdit* box) {
+QString pickColumnCode(QWidget* parent, TData& data, UserMessages& messages, QLineEdit* box) {
     handOver().ColumnKey = box->text();
     {
-        TForm6 list(parent, messages);
+        TForm6 list(parent, data, messages);
         runModal(list);
     }
-    const Query& codes = TData::instance()->ZQ110;
+    const Query& codes = data.ZQ110;
     box->setText(codes.row() >= 0 ? codes.text(QStringLiteral("oKod")) : QString());
     box->setFocus();
     return lookup::describeColumnCode(codes);
 }
 
-std::optional<lookup::PartnerDescription> checkPartnerBox(QLineEdit* box, CodeCheck mode,
-                                                          UserMessages& messages) {
-    TData& data = *TData::instance();
+std::optional<lookup::PartnerDescription> checkPartnerBox(TData& data, QLineEdit* box,
+                                                          CodeCheck mode, UserMessages& messages) {
     if (!lookup::checkPartner(data, box->text())) {
         if (mode == CodeCheck::Announced) {
             messages.message(QStringLiteral("Nincs ilyen partnerkód!"));
@@ -49,8 +49,8 @@ std::optional<lookup::PartnerDescription> checkPartnerBox(QLineEdit* box, CodeCh
     return lookup::describePartner(data.ZQ30);
 }
 
-std::optional<QString> checkColumnCodeBox(QLineEdit* box, CodeCheck mode, UserMessages& messages) {
-    TData& data = *TData::instance();
+std::optional<QString> checkColumnCodeBox(TData& data, QLineEdit* box, CodeCheck mode,
+                                          UserMessages& messages) {
     if (!lookup::checkColumnCode(data, box->text())) {
         if (mode == CodeCheck::Announced) {
             messages.message(QStringLiteral("Nincs ilyen oszlopkód!"));

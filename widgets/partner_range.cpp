@@ -1,0 +1,114 @@
+// The partner range group and its stairwell check list.
+#include "partner_range.h"
+
+#include "dialog_kit.h"
+#include "statement_inputs.h"
+
+#include <QDir>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+StairwellCheckList::StairwellCheckList(QWidget* parent) : QListWidget(parent) {}
+
+void StairwellCheckList::mouseReleaseEvent(QMouseEvent* event) {
+    releasing_ = true;
+    QListWidget::mouseReleaseEvent(event);
+    releasing_ = false;
+    if (onMouseUp) onMouseUp();
+}
+
+namespace {
+
+template <class Widget>
+Widget* keep(const Named<Widget>& named, Widget* widget) {
+    if (named.member) *named.member = widget;
+    return widget;
+}
+
+}  // namespace
+
+PartnerRangeGroup::PartnerRangeGroup(QWidget* form, TData& data, UserMessages& messages)
+    : QObject(form), form_(form), data_(data), messages_(messages) {}
+
+PartnerRangeGroup::Made PartnerRangeGroup::makeBox(QWidget* page, QGridLayout* grid, int row,
+                                                   const QString& text, const Box& box) {
+    Made m;
+    m.button = keep(box.button, makeButton(page, QString::fromLatin1(box.button.name), text));
+    m.edit = keep(box.edit, makeEdit(page, QString::fromLatin1(box.edit.name), 6));
+    m.edit->setFixedWidth(80);
+    grid->addWidget(m.button, row, 0);
+    grid->addWidget(m.edit, row, 1);
+    int placed = 0;
+    for (auto [label, made] : {std::pair{box.name, &m.name}, std::pair{box.address, &m.address},
+                               std::pair{box.area, &m.area}, std::pair{box.persons, &m.persons}}) {
+        if (!label.name) continue;
+        *made = keep(label, makeLabel(page, {}, QString::fromLatin1(label.name)));
+        grid->addWidget(*made, row + placed % 2, 2 + placed / 2);
+        ++placed;
+    }
+    return m;
+}
+
+QGridLayout* PartnerRangeGroup::makeBoxes(QWidget* page, const Box& from, const Box& to,
+                                          int detailWidth) {
+    auto* grid = new QGridLayout;
+    from_ = makeBox(page, grid, 0, QStringLiteral("Partnertól"), from);
+    to_ = makeBox(page, grid, 2, QStringLiteral("Partnerig"), to);
+    grid->setColumnStretch(2, 1);
+    if (detailWidth > 0) grid->setColumnMinimumWidth(2, detailWidth);
+    return grid;
+}
+
+StairwellCheckList* PartnerRangeGroup::makeList(QWidget* page, const QString& toolTip,
+                                                Named<QPushButton> all, Named<QPushButton> none) {
+    list_ = new StairwellCheckList(page);
+    list_->setObjectName(QStringLiteral("CheckListBox1"));
+    if (!toolTip.isEmpty()) list_->setToolTip(toolTip);
+    if (all.name) {
+        QPushButton* b =
+            keep(all, makeButton(page, QString::fromLatin1(all.name), QStringLiteral("Mind ")));
+        connect(b, &QPushButton::clicked, this, [this] { statements::setAllChecked(list_, true); });
+    }
+    if (none.name) {
+        QPushButton* b = keep(
+            none, makeButton(page, QString::fromLatin1(none.name), QStringLiteral("Egyiksem")));
+        connect(b, &QPushButton::clicked, this,
+                [this] { statements::setAllChecked(list_, false); });
+    }
+    return list_;
+}
+
+statements::PartnerCodeInput* PartnerRangeGroup::makeCheck(const Made& made,
+                                                           bool checkWhenButtonLeft,
+                                                           QPushButton* cancel) {
+    return new statements::PartnerCodeInput(form_, data_, messages_, made.button, made.edit,
+                                            {made.name, made.address, made.area, made.persons},
+                                            checkWhenButtonLeft, cancel);
+}
+
+void PartnerRangeGroup::checkCodes(bool checkWhenButtonLeft, QPushButton* cancel) {
+    fromCheck_ = makeCheck(from_, checkWhenButtonLeft, cancel);
+    toCheck_ = makeCheck(to_, checkWhenButtonLeft, cancel);
+}
+
+void PartnerRangeGroup::loadStairwells(statements::ListOrder order) {
+    statements::fillCheckList(list_,
+                              statements::loadStairwellList(QDir::currentPath(), order, messages_));
+}
+
+void PartnerRangeGroup::fillFromCheckedLines() {
+    for (const QString& line : statements::checkedLines(list_)) {
+        const statements::PartnerRange r = statements::rangeOfLine(line);
+        from_.edit->setText(r.from);
+        to_.edit->setText(r.to);
+    }
+    if (fromCheck_->check()) toCheck_->check();
+}
+
+void PartnerRangeGroup::clearDetails() {
+    for (QLabel* l : {from_.name, from_.address, from_.area, from_.persons, to_.name, to_.address,
+                      to_.area, to_.persons})
+        if (l) l->clear();
+}
