@@ -26,6 +26,8 @@ BenchBooks::BenchBooks(int& argc, char** argv) {
         };
         if (const char* v = value("--server-dir")) {
             serverDir_ = QDir(QString::fromLocal8Bit(v)).absolutePath();
+        } else if (const char* w = value("--workdir")) {
+            workDir_ = QDir(QString::fromLocal8Bit(w)).absolutePath();
         } else if (const char* y = value("--year")) {
             year_ = std::atoi(y);
         } else {
@@ -36,12 +38,13 @@ BenchBooks::BenchBooks(int& argc, char** argv) {
     if (serverDir_.isEmpty()) {
         std::fprintf(
             stderr,
-            "usage: %s --server-dir DIR [--year YYYY] [benchmark options]\n"
-            "DIR: a tier made with: vaduzivevudo-cli --server-dir DIR --workdir DIR/work demo "
-            "--flats N --years Y --until 2024.12.31\n",
+            "usage: %s --server-dir DIR [--workdir WORK] [--year YYYY] [benchmark options]\n"
+            "a tier made with: vaduzivevudo-cli --server-dir DIR --workdir WORK demo "
+            "--flats N --years Y --until 2024.12.31 (WORK defaults to DIR/../work)\n",
             argv[0]);
         std::exit(2);
     }
+    if (workDir_.isEmpty()) workDir_ = QDir(serverDir_ + QStringLiteral("/../work")).absolutePath();
 }
 
 BenchBooks::~BenchBooks() {

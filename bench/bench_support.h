@@ -11,8 +11,10 @@ class TData;
 
 class BenchBooks {
   public:
-    // Takes "--server-dir DIR" (required) and "--year YYYY" out of argv, leaving the rest for
-    // Google Benchmark. Exits with a usage text when the folder is missing.
+    // Takes "--server-dir DIR" (required), "--workdir DIR" (the demo's settings files; default
+    // "work" beside the server folder, as the tier commands make it) and "--year YYYY" out of
+    // argv, leaving the rest for Google Benchmark. Exits with a usage text when the server folder
+    // is missing.
     BenchBooks(int& argc, char** argv);
     ~BenchBooks();
 
@@ -20,6 +22,7 @@ class BenchBooks {
     TData& open();
     TData& data() { return *data_; }
     QString serverDir() const { return serverDir_; }
+    QString workDir() const { return workDir_; }
     // The year asked for, else the last year that has vouchers.
     int year();
 
@@ -28,6 +31,7 @@ class BenchBooks {
 
   private:
     QString serverDir_;
+    QString workDir_;
     int year_ = 0;
     std::unique_ptr<DatabaseSession> session_;
     std::unique_ptr<TData> data_;

@@ -48,7 +48,7 @@ void printSteps() {
     const qint64 clear = t.restart();
     statements::PartnerFilter filter = statements::PartnerFilter::range(g_stairwells.first());
     filter.more = g_stairwells.mid(1);
-    filter.sums = true;
+    filter.rows = statements::WorkRows::PartnerSums;
     statements::fillWorkLedger(data, messages, filter, from, to);
     const qint64 fill = t.restart();
     letters::prepareDunningLetters(data, messages, {}, from, to);
@@ -66,11 +66,11 @@ int main(int argc, char** argv) {
     BenchBooks books(argc, argv);
     g_books = &books;
     books.open();
-    // The tier's stairwells, in DIR/work where the demo writes them.
-    const auto lines = statements::readStairwellRanges(books.serverDir() +
-                                                       QStringLiteral("/work/lepcsohazak.txt"));
+    // The tier's stairwells, in the working folder the demo wrote them to.
+    const auto lines =
+        statements::readStairwellRanges(books.workDir() + QStringLiteral("/lepcsohazak.txt"));
     if (!lines || lines->isEmpty()) {
-        std::fprintf(stderr, "no lepcsohazak.txt in %s/work\n", qPrintable(books.serverDir()));
+        std::fprintf(stderr, "no lepcsohazak.txt in %s\n", qPrintable(books.workDir()));
         return 2;
     }
     for (const QString& line : *lines) g_stairwells << statements::rangeOfLine(line);

@@ -73,14 +73,14 @@ int main(int argc, char** argv) {
     g_first = scalarText(QStringLiteral("SELECT MIN(pKod) FROM partner"));
     g_last = scalarText(QStringLiteral("SELECT MAX(pKod) FROM partner"));
     // A partner from the middle of the register, and the first stairwell of the tier's
-    // lepcsohazak.txt (in DIR/work, where the demo writes it).
+    // lepcsohazak.txt (in the working folder the demo wrote it to).
     g_partner =
         scalarText(QStringLiteral("SELECT pKod FROM partner ORDER BY pKod LIMIT 1 OFFSET %1")
                        .arg(scalarText(QStringLiteral("SELECT COUNT(*) DIV 2 FROM partner"))));
-    const auto stairs = statements::readStairwellRanges(books.serverDir() +
-                                                        QStringLiteral("/work/lepcsohazak.txt"));
+    const auto stairs =
+        statements::readStairwellRanges(books.workDir() + QStringLiteral("/lepcsohazak.txt"));
     if (!stairs || stairs->isEmpty()) {
-        std::fprintf(stderr, "no lepcsohazak.txt in %s/work\n", qPrintable(books.serverDir()));
+        std::fprintf(stderr, "no lepcsohazak.txt in %s\n", qPrintable(books.workDir()));
         return 2;
     }
     g_stairwell = statements::rangeOfLine(stairs->first());

@@ -41,26 +41,27 @@ QString listNameFaultText(const QString& listName) {
 
 namespace {
 
-// The work ledger gets the voucher lines and charges of the marked partners ("x" or "X") in the
-// ranges, each row with its partner's mark. Rows of unmarked or missing partners are never
-// copied, which is what copying everything, marking and deleting the rest would leave, at a
-// fraction of the writes on a large cooperative's books. The joins walk the headers of the dates
-// (or the charges) first and look each partner up by its key: taking the partners first reads
-// every line of every year.
+// The work ledger gets, for each marked partner ("x" or "X") in the ranges, one row per half:
+// the sum of its rows' upper minus lower amounts (a row missing either amount counts nothing, as
+// in the balance below), with the partner's mark. Rows of unmarked or missing partners are never
+// read, which is what copying everything, marking and deleting the rest would leave, and the
+// sums are all the file needs: a few thousand rows instead of every line and charge. The joins
+// walk the headers of the dates (or the charges) first and look each partner up by its key:
+// taking the partners first reads every line of every year.
 bool fillMarkedRows(TData& data, UserMessages& messages, const ExportRequest& r) {
     const QString lines = QStringLiteral(
-        "INSERT INTO munka (mBszam, mKkelt, moKod, mFosszeg, mAosszeg, mPkod, mTomb) "
-        "SELECT tBszam, fKkelt, toKod, tFosszeg, tAosszeg, tPkod, pCsoportos FROM fej "
+        "INSERT INTO munka (mFosszeg, mAosszeg, mPkod, mTomb) "
+        "SELECT SUM(tFosszeg - tAosszeg), 0, tPkod, MIN(pCsoportos) FROM fej "
         "STRAIGHT_JOIN tetelek ON tetelek.tBszam = fej.fBszam STRAIGHT_JOIN partner "
         "ON partner.pKod = tetelek.tPkod "
         "WHERE (tPkod >= :p1 AND tPkod <= :p2) AND ((fKkelt >= :p3) AND (fKkelt <= :p4)) "
-        "AND UPPER(pCsoportos) = 'X'");
+        "AND UPPER(pCsoportos) = 'X' GROUP BY tPkod");
     const QString charges = QStringLiteral(
-        "INSERT INTO munka (mBszam, mKkelt, moKod, mFosszeg, mAosszeg, mPkod, mTomb) "
-        "SELECT eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod, pCsoportos FROM eloiras "
+        "INSERT INTO munka (mFosszeg, mAosszeg, mPkod, mTomb) "
+        "SELECT SUM(eFosszeg - eAosszeg), 0, ePkod, MIN(pCsoportos) FROM eloiras "
         "STRAIGHT_JOIN partner ON partner.pKod = eloiras.ePkod "
         "WHERE (ePkod >= :p1 AND ePkod <= :p2) AND ((eKkelt >= :p3) AND (eKkelt <= :p4)) "
-        "AND UPPER(pCsoportos) = 'X'");
+        "AND UPPER(pCsoportos) = 'X' GROUP BY ePkod");
     const auto bind = [&](Query& q) {
         q.bindText(QStringLiteral("p1"), r.fromPartner);
         q.bindText(QStringLiteral("p2"), r.toPartner);

@@ -25,7 +25,7 @@ bool prepareDunningLetters(TData& data, UserMessages& messages,
     if (!ranges.isEmpty()) {
         statements::PartnerFilter filter = statements::PartnerFilter::range(ranges.first());
         filter.more = ranges.mid(1);
-        filter.sums = true;
+        filter.rows = statements::WorkRows::PartnerSums;
         if (!statements::fillWorkLedger(data, messages, filter, from, to)) return false;
     }
 

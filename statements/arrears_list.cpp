@@ -60,7 +60,10 @@ std::optional<ArrearsSummary> listAfterClear(TData& data, UserMessages& messages
         messages.message(runFailedText());
         return std::nullopt;
     }
-    if (!fillWorkLedger(data, messages, PartnerFilter::range(partners), from, to))
+    // The list reads totals by partner and by whether the column code is registered: sums per
+    // partner and code give the same totals without copying every line and charge.
+    if (!fillWorkLedger(data, messages, PartnerFilter::range(partners, WorkRows::CodeSums), from,
+                        to))
         return std::nullopt;
     if (!markPartners(data, messages)) {
         messages.message(runFailedText());

@@ -107,32 +107,43 @@ bool fillWorkLedger(TData& data, UserMessages& messages, const PartnerFilter& pa
     // Several ranges (a whole cooperative's stairwells) are read through the period's headers,
     // once; a single range through its partners' lines. The server picks the charges' index.
     const bool several = !partners.more.isEmpty();
+    // The columns written and read, and the grouping, for each kind of row.
+    struct Shape {
+        const char* into;
+        const char* lines;
+        const char* charges;
+        const char* linesGroup;
+        const char* chargesGroup;
+    };
+    static const Shape every{"mBszam, mKkelt, moKod, mFosszeg, mAosszeg, mPkod",
+                             "tBszam, fKkelt, toKod, tFosszeg, tAosszeg, tPkod",
+                             "eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod", "", ""};
+    static const Shape partnerSums{
+        "mFosszeg, mAosszeg, mPkod", "SUM(tFosszeg), SUM(tAosszeg), tPkod",
+        "SUM(eFosszeg), SUM(eAosszeg), ePkod", " GROUP BY tPkod", " GROUP BY ePkod"};
+    static const Shape codeSums{"moKod, mFosszeg, mAosszeg, mPkod",
+                                "toKod, SUM(tFosszeg), SUM(tAosszeg), tPkod",
+                                "eoKod, SUM(eFosszeg), SUM(eAosszeg), ePkod",
+                                " GROUP BY tPkod, toKod", " GROUP BY ePkod, eoKod"};
+    const Shape& shape = partners.rows == WorkRows::Every         ? every
+                         : partners.rows == WorkRows::PartnerSums ? partnerSums
+                                                                  : codeSums;
     const QString into =
-        partners.sums
-            ? QStringLiteral("INSERT INTO munka (mFosszeg, mAosszeg, mPkod) ")
-            : QStringLiteral(
-                  "INSERT INTO munka (mBszam, mKkelt, moKod, mFosszeg, mAosszeg, mPkod) ");
+        QStringLiteral("INSERT INTO munka (%1) SELECT ").arg(QLatin1String(shape.into));
     const QString lines =
-        into +
-        (partners.sums
-             ? QStringLiteral("SELECT SUM(tFosszeg), SUM(tAosszeg), tPkod ")
-             : QStringLiteral("SELECT tBszam, fKkelt, toKod, tFosszeg, tAosszeg, tPkod ")) +
+        into + QLatin1String(shape.lines) +
         (several ? QStringLiteral(
-                       "FROM fej STRAIGHT_JOIN tetelek ON tetelek.tBszam = fej.fBszam WHERE ")
+                       " FROM fej STRAIGHT_JOIN tetelek ON tetelek.tBszam = fej.fBszam WHERE ")
                  : QStringLiteral(
-                       "FROM tetelek INNER JOIN fej ON fej.fBszam = tetelek.tBszam WHERE ")) +
+                       " FROM tetelek INNER JOIN fej ON fej.fBszam = tetelek.tBszam WHERE ")) +
         partnerCondition(QStringLiteral("tPkod"), partners) +
         QStringLiteral(" AND ((fKkelt >= :p3) AND (fKkelt <= :p4))") +
-        (partners.sums ? QStringLiteral(" GROUP BY tPkod") : QString());
-    const QString charges =
-        into +
-        (partners.sums
-             ? QStringLiteral("SELECT SUM(eFosszeg), SUM(eAosszeg), ePkod ")
-             : QStringLiteral("SELECT eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod ")) +
-        QStringLiteral("FROM eloiras WHERE ") +
-        partnerCondition(QStringLiteral("ePkod"), partners) +
-        QStringLiteral(" AND ((eKkelt >= :p3) AND (eKkelt <= :p4))") +
-        (partners.sums ? QStringLiteral(" GROUP BY ePkod") : QString());
+        QLatin1String(shape.linesGroup);
+    const QString charges = into + QLatin1String(shape.charges) +
+                            QStringLiteral(" FROM eloiras WHERE ") +
+                            partnerCondition(QStringLiteral("ePkod"), partners) +
+                            QStringLiteral(" AND ((eKkelt >= :p3) AND (eKkelt <= :p4))") +
+                            QLatin1String(shape.chargesGroup);
     const auto bind = [&](Query& q) {
         q.bindText(QStringLiteral("p1"), partners.from);
         q.bindText(QStringLiteral("p2"), partners.to);

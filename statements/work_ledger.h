@@ -39,6 +39,13 @@ bool datesInOrder(const QString& from, const QString& to);
 // At least one partner has exactly this code.
 bool partnerExists(TData& data, const QString& code);
 
+// What a fill writes for the rows it reads.
+enum class WorkRows {
+    Every,        // every voucher line and charge, with its number, date and column code
+    PartnerSums,  // one row per partner and half with its sums (a run that reads totals only)
+    CodeSums,     // one row per partner, column code and half (totals that depend on the code)
+};
+
 // Which partners' rows a fill copies.
 struct PartnerFilter {
     QString from;
@@ -47,12 +54,15 @@ struct PartnerFilter {
     // Further ranges taken in the same fill: a code in any of the ranges counts, and counts
     // once even where ranges overlap.
     QVector<PartnerRange> more;
-    // One row per partner and half holding the partner's sums, all a run that reads only the
-    // totals needs (the dunning letters): a few thousand rows to write instead of every line
-    // and charge. The rows' voucher number, date and column code stay empty.
-    bool sums = false;
-    static PartnerFilter partner(const QString& code) { return {code, code, true, {}, false}; }
-    static PartnerFilter range(const PartnerRange& r) { return {r.from, r.to, false, {}, false}; }
+    // Sums instead of every row: a few thousand rows to write instead of every line and charge
+    // of the period. Summed rows keep no voucher number or date.
+    WorkRows rows = WorkRows::Every;
+    static PartnerFilter partner(const QString& code) {
+        return {code, code, true, {}, WorkRows::Every};
+    }
+    static PartnerFilter range(const PartnerRange& r, WorkRows rows = WorkRows::Every) {
+        return {r.from, r.to, false, {}, rows};
+    }
 };
 
 // Said after a failed step's own message: the run stopped and shows or writes nothing.
