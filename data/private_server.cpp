@@ -329,15 +329,19 @@ void PrivateServer::startUnlessAnswering(int timeoutMs) {
     waitUntilAnswering(startServer(), timeoutMs);
 }
 
-void PrivateServer::revive(int timeoutMs) {
-    if (!acquired()) return;
-    const int startFd = openLockFile(path("start.lock"));
-    if (startFd < 0 || !lockWithin(startFd, LOCK_EX, timeoutMs)) {
-        if (startFd >= 0) ::close(startFd);
+int PrivateServer::takeStartLock(int timeoutMs) const {
+    const int fd = openLockFile(path("start.lock"));
+    if (fd < 0 || !lockWithin(fd, LOCK_EX, timeoutMs)) {
+        if (fd >= 0) ::close(fd);
         throw AppError(QStringLiteral(
             "Az adatbázis-kiszolgáló indítása egy másik programban nem fejeződött be."));
     }
-    LockHolder startLock(startFd);
+    return fd;
+}
+
+void PrivateServer::revive(int timeoutMs) {
+    if (!acquired()) return;
+    LockHolder startLock(takeStartLock(timeoutMs));
     startUnlessAnswering(timeoutMs);
 }
 
@@ -352,13 +356,7 @@ void PrivateServer::acquire(int timeoutMs) {
         if (static_cast<size_t>(QFile::encodeName(socketPath()).size()) >= sizeof(addr.sun_path))
             throw AppError(QStringLiteral("Az adatbázis-könyvtár útvonala túl hosszú: ") + dir_);
     }
-    const int startFd = openLockFile(path("start.lock"));
-    if (startFd < 0 || !lockWithin(startFd, LOCK_EX, timeoutMs)) {
-        if (startFd >= 0) ::close(startFd);
-        throw AppError(QStringLiteral(
-            "Az adatbázis-kiszolgáló indítása egy másik programban nem fejeződött be."));
-    }
-    LockHolder startLock(startFd);
+    LockHolder startLock(takeStartLock(timeoutMs));
 
     const int usersFd = openLockFile(path("users.lock"));
     if (usersFd < 0 || !lockWithin(usersFd, LOCK_SH, timeoutMs)) {
@@ -501,13 +499,7 @@ void PrivateServer::leaveLingering() {
 
 bool PrivateServer::stopUnused(int timeoutMs) {
     if (!QFileInfo::exists(dir_)) return true;
-    const int startFd = openLockFile(path("start.lock"));
-    if (startFd < 0 || !lockWithin(startFd, LOCK_EX, timeoutMs)) {
-        if (startFd >= 0) ::close(startFd);
-        throw AppError(QStringLiteral(
-            "Az adatbázis-kiszolgáló indítása egy másik programban nem fejeződött be."));
-    }
-    LockHolder startLock(startFd);
+    LockHolder startLock(takeStartLock(timeoutMs));
     const int usersFd = openLockFile(path("users.lock"));
     if (usersFd < 0) return false;
     LockHolder users(usersFd);

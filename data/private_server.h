@@ -59,6 +59,9 @@ class PrivateServer {
     QString logTail() const;
 
     void leaveLingering();
+    // Takes start.lock (held while a program starts or stops the server); throws AppError when
+    // another program keeps it past the timeout.
+    int takeStartLock(int timeoutMs) const;
 
     QString dir_;
     QStringList extraOptions_;
