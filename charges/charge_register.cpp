@@ -16,13 +16,14 @@
 namespace charges {
 
 void openList(TData& data, const ChargeTable& t, const QString& orderField) {
-    Query& q = t.listQuery(data);
-    q.close();
-    // Table, fields and order come from the fixed descriptions, never from user text.
-    q.setSql(QStringLiteral("SELECT * FROM %1 INNER JOIN oszlopkod ON oszlopkod.oKod = %1.%2"
-                            " INNER JOIN partner ON partner.pKod = %1.%3 ORDER BY %4, %5")
-                 .arg(t.table, t.code, t.partner, orderField, t.id));
-    q.open();
+    // Table, fields and order come from the fixed descriptions, never from user text. Ten years
+    // of charges are over a million rows: the list reads them as they are shown.
+    t.listQuery(data).openKeyed(
+        {QStringLiteral("%1.%2").arg(t.table, t.id), QStringLiteral("*"),
+         QStringLiteral("FROM %1 INNER JOIN oszlopkod ON oszlopkod.oKod = %1.%2"
+                        " INNER JOIN partner ON partner.pKod = %1.%3")
+             .arg(t.table, t.code, t.partner),
+         QStringLiteral("%1, %2.%3").arg(orderField, t.table, t.id)});
 }
 
 QString sortByField(TData& data, const ChargeTable& t, const QString& field) {

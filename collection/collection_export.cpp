@@ -42,23 +42,25 @@ QString listNameFaultText(const QString& listName) {
 namespace {
 
 // The work ledger gets, for each marked partner ("x" or "X") in the ranges, one row per half:
-// the sum of its rows' upper minus lower amounts (a row missing either amount counts nothing, as
-// in the balance below), with the partner's mark. Rows of unmarked or missing partners are never
-// read, which is what copying everything, marking and deleting the rest would leave, and the
-// sums are all the file needs: a few thousand rows instead of every line and charge. The joins
-// walk the headers of the dates (or the charges) first and look each partner up by its key:
-// taking the partners first reads every line of every year.
+// the sums of its rows' upper and lower amounts (a row missing either amount counts in neither,
+// as it counts nothing in the balance below), with the partner's mark. Rows of unmarked or missing
+// partners are never read, which is what copying everything, marking and deleting the rest would
+// leave, and the sums are all the file needs: a few thousand rows instead of every line and charge.
+// The joins walk the headers of the dates (or the charges) first and look each partner up by its
+// key: taking the partners first reads every line of every year.
 bool fillMarkedRows(TData& data, UserMessages& messages, const ExportRequest& r) {
     const QString lines = QStringLiteral(
         "INSERT INTO munka (mFosszeg, mAosszeg, mPkod, mTomb) "
-        "SELECT SUM(tFosszeg - tAosszeg), 0, tPkod, MIN(pCsoportos) FROM fej "
+        "SELECT SUM(IF(tAosszeg IS NULL, NULL, tFosszeg)), "
+        "SUM(IF(tFosszeg IS NULL, NULL, tAosszeg)), tPkod, MIN(pCsoportos) FROM fej "
         "STRAIGHT_JOIN tetelek ON tetelek.tBszam = fej.fBszam STRAIGHT_JOIN partner "
         "ON partner.pKod = tetelek.tPkod "
         "WHERE (tPkod >= :p1 AND tPkod <= :p2) AND ((fKkelt >= :p3) AND (fKkelt <= :p4)) "
         "AND UPPER(pCsoportos) = 'X' GROUP BY tPkod");
     const QString charges = QStringLiteral(
         "INSERT INTO munka (mFosszeg, mAosszeg, mPkod, mTomb) "
-        "SELECT SUM(eFosszeg - eAosszeg), 0, ePkod, MIN(pCsoportos) FROM eloiras "
+        "SELECT SUM(IF(eAosszeg IS NULL, NULL, eFosszeg)), "
+        "SUM(IF(eFosszeg IS NULL, NULL, eAosszeg)), ePkod, MIN(pCsoportos) FROM eloiras "
         "STRAIGHT_JOIN partner ON partner.pKod = eloiras.ePkod "
         "WHERE (ePkod >= :p1 AND ePkod <= :p2) AND ((eKkelt >= :p3) AND (eKkelt <= :p4)) "
         "AND UPPER(pCsoportos) = 'X' GROUP BY ePkod");

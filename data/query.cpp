@@ -5,10 +5,23 @@
 #include "formats.h"
 #include "tdata.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <algorithm>
+
+// The keys of a keyed list in order, and the pages of rows read so far (the most recent kept).
+struct Query::Keyed {
+    static constexpr int kPageRows = 200;
+    static constexpr int kPagesKept = 20;
+    KeyedSource source;
+    QVector<qint64> keys;
+    QHash<int, QVector<QVector<QVariant>>> pages;
+    QVector<int> recent;  // page numbers, the most recently used last
+};
 
 Query::Query(TData& data, const QString& name, const QString& stored,
              const QStringList& declaredFields)
@@ -21,14 +34,20 @@ Query::Query(TData& data, const QString& name, const QString& stored,
 
 void Query::restoreStored() {
     close();
+    keyed_.reset();
     sql_ = stored_;
     params_.clear();
 }
 
 void Query::close() {
-    if (!open_ && rows_.isEmpty()) return;
+    if (!open_ && rows_.isEmpty() && !(keyed_ && !keyed_->keys.isEmpty())) return;
     open_ = false;
     rows_.clear();
+    if (keyed_) {
+        keyed_->keys.clear();
+        keyed_->pages.clear();
+        keyed_->recent.clear();
+    }
     fields_.clear();
     decimal_.clear();
     row_ = -1;
@@ -37,17 +56,20 @@ void Query::close() {
 }
 
 void Query::clearSql() {
+    keyed_.reset();
     sql_.clear();
     params_.clear();
 }
 
 void Query::addSql(const QString& line) {
+    keyed_.reset();
     if (!sql_.isEmpty()) sql_ += QLatin1Char('\n');
     sql_ += line;
     params_.clear();
 }
 
 void Query::setSql(const QString& text) {
+    keyed_.reset();
     sql_ = text;
     params_.clear();
 }
@@ -148,21 +170,122 @@ QSqlQuery Query::run(bool forwardOnly) const {
     return data_.run(p.text, values, forwardOnly);
 }
 
-void Query::open() {
-    close();
-    QSqlQuery q = run(true);
-    const QSqlRecord rec = q.record();
+void Query::takeFields(const QSqlRecord& rec, int count) {
     QStringList names;
-    for (int i = 0; i < rec.count(); ++i) names.append(rec.fieldName(i));
+    for (int i = 0; i < count; ++i) names.append(rec.fieldName(i));
     for (const QString& d : declared_) {
         bool found = false;
         for (const QString& f : names) found = found || f.compare(d, Qt::CaseInsensitive) == 0;
         if (!found) throw DbError(QStringLiteral("%1: Field '%2' not found").arg(name_, d));
     }
     fields_ = names;
-    const int cols = static_cast<int>(names.size());
-    decimal_.fill(false, cols);
-    for (int i = 0; i < cols; ++i) decimal_[i] = rec.field(i).metaType().id() == QMetaType::Double;
+    decimal_.fill(false, count);
+    for (int i = 0; i < count; ++i) decimal_[i] = rec.field(i).metaType().id() == QMetaType::Double;
+}
+
+void Query::startAtFirstRow() {
+    open_ = true;
+    row_ = rowCount() == 0 ? -1 : 0;
+    bof_ = true;
+    eof_ = rowCount() == 0;
+    Q_EMIT reset();
+    Q_EMIT rowChanged(row_);
+}
+
+int Query::rowCount() const {
+    return static_cast<int>(keyed_ ? keyed_->keys.size() : rows_.size());
+}
+
+void Query::openKeyed(const KeyedSource& source) {
+    close();
+    sql_ = QStringLiteral("SELECT %1 %2 ORDER BY %3").arg(source.select, source.from, source.order);
+    params_.clear();
+    auto keyed = std::make_shared<Keyed>();
+    keyed->source = source;
+    // The field names from an empty read of the same statement.
+    QSqlQuery shape = data_.run(
+        QStringLiteral("SELECT %1 %2 LIMIT 0").arg(source.select, source.from), std::nullopt, true);
+    takeFields(shape.record(), shape.record().count());
+    QSqlQuery q = data_.run(
+        QStringLiteral("SELECT %1 %2 ORDER BY %3").arg(source.key, source.from, source.order),
+        std::nullopt, true);
+    while (q.next()) keyed->keys.append(q.value(0).toLongLong());
+    if (q.lastError().isValid()) {
+        fields_.clear();
+        decimal_.clear();
+        throw data_.statementFailed(q.lastError(), sql_);
+    }
+    keyed_ = std::move(keyed);
+    startAtFirstRow();
+}
+
+// The row of a keyed list: its page is read when it is not kept, by the keys of the page.
+const QVector<QVariant>& Query::rowValues(int row) const {
+    if (!keyed_) return rows_[row];
+    Keyed& k = *keyed_;
+    const int page = row / Keyed::kPageRows;
+    auto found = k.pages.find(page);
+    if (found == k.pages.end()) {
+        const int first = page * Keyed::kPageRows;
+        const int last = std::min(static_cast<int>(k.keys.size()), first + Keyed::kPageRows);
+        QStringList list;
+        for (int r = first; r < last; ++r) list << QString::number(k.keys[r]);
+        // The keys are the server's own integers, written as numbers.
+        QSqlQuery q = data_.run(
+            QStringLiteral("SELECT %1, %2 AS vz_row_key %3 WHERE %2 IN (%4)")
+                .arg(k.source.select, k.source.key, k.source.from, list.join(QLatin1Char(','))),
+            std::nullopt, true);
+        const int cols = static_cast<int>(fields_.size());
+        QHash<qint64, QVector<QVariant>> byKey;
+        while (q.next()) {
+            QVector<QVariant> values(cols);
+            for (int i = 0; i < cols; ++i) values[i] = q.value(i);
+            byKey.insert(q.value(cols).toLongLong(), std::move(values));
+        }
+        if (q.lastError().isValid()) throw data_.statementFailed(q.lastError(), sql_);
+        QVector<QVector<QVariant>> rows;
+        rows.reserve(last - first);
+        // A row deleted since the list opened reads as empty fields.
+        for (int r = first; r < last; ++r)
+            rows.append(byKey.value(k.keys[r], QVector<QVariant>(cols)));
+        if (k.recent.size() >= Keyed::kPagesKept) k.pages.remove(k.recent.takeFirst());
+        found = k.pages.insert(page, std::move(rows));
+    }
+    k.recent.removeOne(page);
+    k.recent.append(page);
+    return found.value()[row - page * Keyed::kPageRows];
+}
+
+bool Query::locateKeyed(int column, const QString& prefix) {
+    const KeyedSource& s = keyed_->source;
+    QString pattern = prefix;
+    pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('%'), QLatin1String("\\%"))
+        .replace(QLatin1Char('_'), QLatin1String("\\_"));
+    QString field = fields_[column];
+    field.replace(QLatin1Char('`'), QLatin1String("``"));
+    // The server's collation compares without regard to case, as the buffered search does.
+    QSqlQuery q = data_.run(QStringLiteral("SELECT %1 %2 WHERE `%3` LIKE ? ORDER BY %4 LIMIT 1")
+                                .arg(s.key, s.from, field, s.order),
+                            QVariantList{pattern + QLatin1Char('%')}, true);
+    if (!q.next()) return false;
+    const auto at = std::find(keyed_->keys.cbegin(), keyed_->keys.cend(), q.value(0).toLongLong());
+    if (at == keyed_->keys.cend()) return false;
+    setRow(static_cast<int>(at - keyed_->keys.cbegin()));
+    return true;
+}
+
+void Query::open() {
+    if (keyed_) {
+        const KeyedSource source = keyed_->source;
+        openKeyed(source);
+        return;
+    }
+    close();
+    QSqlQuery q = run(true);
+    const QSqlRecord rec = q.record();
+    takeFields(rec, rec.count());
+    const int cols = static_cast<int>(fields_.size());
     while (q.next()) {
         QVector<QVariant> r(cols);
         for (int i = 0; i < cols; ++i) r[i] = q.value(i);
@@ -176,12 +299,7 @@ void Query::open() {
         decimal_.clear();
         throw data_.statementFailed(q.lastError(), sql_);
     }
-    open_ = true;
-    row_ = rows_.isEmpty() ? -1 : 0;
-    bof_ = true;
-    eof_ = rows_.isEmpty();
-    Q_EMIT reset();
-    Q_EMIT rowChanged(row_);
+    startAtFirstRow();
 }
 
 qint64 Query::exec() {
@@ -208,13 +326,13 @@ void Query::setRow(int row) {
 
 void Query::first() {
     bof_ = true;
-    eof_ = rows_.isEmpty();
-    moveTo(rows_.isEmpty() ? -1 : 0);
+    eof_ = rowCount() == 0;
+    moveTo(rowCount() == 0 ? -1 : 0);
 }
 
 void Query::last() {
     eof_ = true;
-    bof_ = rows_.isEmpty();
+    bof_ = rowCount() == 0;
     moveTo(rowCount() - 1);
 }
 
@@ -260,14 +378,14 @@ QVariant Query::valueAt(int row, int column) const {
 }
 
 QVariant Query::cell(int row, int column) const {
-    const QVariant& v = rows_[row][column];
+    const QVariant& v = rowValues(row)[column];
     if (!decimal_[column] || v.isNull() || v.typeId() != QMetaType::QString) return v;
     return QVariant(v.toString().toDouble());
 }
 
 Money Query::moneyAt(int row, int column) const {
     if (row < 0 || row >= rowCount() || column < 0 || column >= fields_.size()) return {};
-    const QVariant& v = rows_[row][column];
+    const QVariant& v = rowValues(row)[column];
     if (v.isNull()) return {};
     switch (v.typeId()) {
         case QMetaType::Int:
@@ -338,6 +456,7 @@ QDate Query::date(const QString& field) const {
 
 bool Query::locate(const QString& field, const QString& prefix) {
     const int col = requireField(field);
+    if (keyed_) return locateKeyed(col, prefix);
     for (int r = 0; r < rowCount(); ++r) {
         if (fmt::displayText(cell(r, col)).startsWith(prefix, Qt::CaseInsensitive)) {
             setRow(r);

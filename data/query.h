@@ -7,12 +7,23 @@
 #include <QDate>
 #include <QObject>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
+
 class TData;
+
+// A list read by its key (openKeyed): the parts of its statement.
+struct KeyedSource {
+    QString key;     // the key column, qualified ("eloiras.eID"); its values are integers
+    QString select;  // the select list ("*")
+    QString from;    // FROM ... JOIN ..., without a WHERE and without parameters
+    QString order;   // the ORDER BY list, ending with the key so that the order is total
+};
 
 class Query : public QObject {
     Q_OBJECT
@@ -43,14 +54,18 @@ class Query : public QObject {
 
     // Runs the statement and keeps its rows; the first row becomes current. Throws DbError.
     void open();
+    // Opens a list of any size: only its keys, in order, are read now, and rows are read in
+    // pages as they are asked for, a few pages kept. The statement text becomes the whole
+    // statement (for sql() and refresh()); setSql() ends the keyed reading.
+    void openKeyed(const KeyedSource& source);
     // Runs a statement without a result set; returns the rows it affected. Throws DbError.
     qint64 exec();
     // Runs the open statement again with its current parameters.
     void refresh();
 
     bool isOpen() const { return open_; }
-    int rowCount() const { return static_cast<int>(rows_.size()); }
-    bool isEmpty() const { return rows_.isEmpty(); }
+    int rowCount() const;
+    bool isEmpty() const { return rowCount() == 0; }
     int row() const { return row_; }  // -1 when there is no current row
     void setRow(int row);
     void first();
@@ -99,6 +114,10 @@ class Query : public QObject {
     void bind(const QString& param, const QVariant& value);
     int requireField(const QString& field) const;
     QVariant cell(int row, int column) const;
+    const QVector<QVariant>& rowValues(int row) const;
+    void takeFields(const QSqlRecord& record, int count);
+    void startAtFirstRow();
+    bool locateKeyed(int column, const QString& prefix);
     void moveTo(int row);
 
     TData& data_;
@@ -112,6 +131,8 @@ class Query : public QObject {
     // Columns the server sends as decimals: kept as its exact text, read as a double by value().
     QVector<bool> decimal_;
     QVector<QVector<QVariant>> rows_;
+    struct Keyed;
+    std::shared_ptr<Keyed> keyed_;  // set while the list is read by its key
     int row_ = -1;
     bool eof_ = true;
     bool bof_ = true;

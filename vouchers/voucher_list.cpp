@@ -46,10 +46,10 @@ QString numberOrderCaption() {
 }
 
 void openHeaders(TData& data, const QString& column) {
-    Query& q = data.ZQ10;
-    q.close();
-    q.setSql(QStringLiteral("SELECT * FROM fej ORDER BY %1").arg(column));
-    q.open();
+    // Ten years of books are hundreds of thousands of vouchers: the list reads them as they are
+    // shown. The key after the column makes the order of equal values fixed.
+    data.ZQ10.openKeyed({QStringLiteral("fej.fID"), QStringLiteral("*"), QStringLiteral("FROM fej"),
+                         column + QStringLiteral(", fej.fID")});
 }
 
 QString sortByTitle(TData& data, const QString& field) {

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <utility>
 
 StairwellCheckList::StairwellCheckList(QWidget* parent) : QListWidget(parent) {}
 

@@ -191,3 +191,66 @@ TEST_F(Queries, StoredStatementsAndUnusedQueriesExist) {
     data().ZQ60.open();
     EXPECT_TRUE(data().ZQ60.isEmpty());
 }
+
+// A list read by its key gives what the buffered statement gives, row for row, across pages,
+// with the same locate, refresh and navigation; a row deleted meanwhile reads as empty.
+TEST_F(Queries, AKeyedListReadsTheRowsTheStatementWould) {
+    QString sql = QStringLiteral(
+        "INSERT INTO oszlopkod (oKod, oMegn) VALUES ('a021', 'Felújítás'), ('f011', 'Bank');\n"
+        "INSERT INTO partner (pKod, pTulajnev) VALUES ('100', 'Kovács Anna'), ('200', 'Őri "
+        "Béla');\nINSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod) VALUES ");
+    for (int i = 0; i < 450; ++i)
+        sql += QStringLiteral("%1('%2', '2010.%3.01', '%4', %5.25, 0, '%6')")
+                   .arg(i ? QStringLiteral(",") : QString())
+                   .arg(1000 + (i * 37) % 450)
+                   .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                   .arg(i % 3 ? QStringLiteral("a021") : QStringLiteral("f011"))
+                   .arg(i)
+                   .arg(i % 2 ? QStringLiteral("100") : QStringLiteral("200"));
+    load(sql + QLatin1Char(';'));
+    const QString from = QStringLiteral(
+        "FROM eloiras INNER JOIN oszlopkod ON oszlopkod.oKod = eloiras.eoKod "
+        "INNER JOIN partner ON partner.pKod = eloiras.ePkod");
+    for (const QString& order :
+         {QStringLiteral("eBszam"), QStringLiteral("eKkelt"), QStringLiteral("pTulajnev")}) {
+        Query& buffered = data().ZQ31;
+        buffered.setSql(QStringLiteral("SELECT * %1 ORDER BY %2, eloiras.eID").arg(from, order));
+        buffered.open();
+        Query& keyed = data().ZQ70;
+        keyed.openKeyed({QStringLiteral("eloiras.eID"), QStringLiteral("*"), from,
+                         order + QStringLiteral(", eloiras.eID")});
+        ASSERT_EQ(keyed.rowCount(), 450);
+        ASSERT_EQ(keyed.fieldNames(), buffered.fieldNames());
+        // Back to front, so that pages are read out of order and dropped.
+        for (int r = keyed.rowCount() - 1; r >= 0; --r)
+            for (int c = 0; c < buffered.fieldNames().size(); ++c)
+                ASSERT_EQ(keyed.valueAt(r, c), buffered.valueAt(r, c)) << order.toStdString() << r;
+        EXPECT_EQ(keyed.moneyAt(7, keyed.fieldIndex(QStringLiteral("eFosszeg"))),
+                  buffered.moneyAt(7, buffered.fieldIndex(QStringLiteral("eFosszeg"))));
+        for (const QString& prefix : {QStringLiteral("1449"), QStringLiteral("12"), QString()}) {
+            ASSERT_EQ(keyed.locate(QStringLiteral("eBszam"), prefix),
+                      buffered.locate(QStringLiteral("eBszam"), prefix));
+            EXPECT_EQ(keyed.row(), buffered.row()) << prefix.toStdString();
+        }
+        EXPECT_EQ(keyed.locate(QStringLiteral("pTulajnev"), QStringLiteral("őri")),
+                  buffered.locate(QStringLiteral("pTulajnev"), QStringLiteral("őri")));
+        EXPECT_EQ(keyed.row(), buffered.row());
+        // Wildcards in the text are letters to look for.
+        EXPECT_FALSE(keyed.locate(QStringLiteral("eBszam"), QStringLiteral("1_")));
+        keyed.last();
+        EXPECT_EQ(keyed.text(QStringLiteral("eID")),
+                  buffered.textAt(buffered.rowCount() - 1, QStringLiteral("eID")));
+    }
+    Query& keyed = data().ZQ70;
+    const QString gone = keyed.textAt(3, QStringLiteral("eID"));
+    keyed.setRow(3);
+    load(QStringLiteral("DELETE FROM eloiras WHERE eID = ") + gone);
+    keyed.refresh();
+    EXPECT_EQ(keyed.rowCount(), 449);
+    EXPECT_EQ(keyed.row(), 3);
+    EXPECT_NE(keyed.text(QStringLiteral("eID")), gone);
+    // Replacing the statement ends the keyed reading.
+    keyed.setSql(QStringLiteral("SELECT COUNT(*) AS n FROM eloiras"));
+    keyed.open();
+    EXPECT_EQ(keyed.integer(QStringLiteral("n")), 449);
+}
