@@ -251,9 +251,9 @@ void PrivateServer::initialise(int timeoutMs) {
     QStringList args{QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + fresh,
                      QStringLiteral("--auth-root-authentication-method=normal"),
                      QStringLiteral("--skip-test-db"),
-                     // Only the socket is used: a system without a hosts file (a bare container)
-                     // must not stop the set-up.
-                     QStringLiteral("--skip-name-resolve"),
+                     // Only the socket is used: a system whose own name does not resolve (a
+                     // bare container without a hosts file) must not stop the set-up.
+                     QStringLiteral("--skip-name-resolve"), QStringLiteral("--force"),
                      QStringLiteral("--tmpdir=") + path("tmp"),
                      QStringLiteral("--lower-case-table-names=1"),
                      QStringLiteral("--character-set-server=latin2"),
