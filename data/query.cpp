@@ -256,6 +256,11 @@ const QVector<QVariant>& Query::rowValues(int row) const {
     return found.value()[row - page * Keyed::kPageRows];
 }
 
+qint64 Query::keyAt(int row) const {
+    if (!keyed_ || row < 0 || row >= rowCount()) return -1;
+    return keyed_->keys[row];
+}
+
 bool Query::locateKeyed(int column, const QString& prefix) {
     const KeyedSource& s = keyed_->source;
     QString pattern = prefix;

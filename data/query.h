@@ -95,6 +95,8 @@ class Query : public QObject {
     QString textAt(int row, const QString& field) const;
     Money moneyAt(int row, int column) const;
     int fieldIndex(const QString& field) const;  // -1 when absent or not declared
+    // The key of a row of a keyed list, without reading the row; -1 for other statements.
+    qint64 keyAt(int row) const;
     QStringList fieldNames() const { return fields_; }
     const QStringList& declaredFields() const { return declared_; }
 

@@ -130,13 +130,13 @@ QString grandRowSql() {
 }
 
 // Every total row went in after the last voucher row.
+// From the keys alone, but for the few total rows.
 QVector<RowKind> rowKinds(const Query& q, qint64 lastVoucherId) {
-    const int idCol = q.fieldIndex(QStringLiteral("nID"));
     const int hoCol = q.fieldIndex(QStringLiteral("nHo"));
     QVector<RowKind> kinds;
     kinds.reserve(q.rowCount());
     for (int r = 0; r < q.rowCount(); ++r) {
-        if (q.valueAt(r, idCol).toLongLong() <= lastVoucherId)
+        if (q.keyAt(r) <= lastVoucherId)
             kinds.append(RowKind::Voucher);
         else if (q.valueAt(r, hoCol).toString() == QLatin1String("13"))
             kinds.append(RowKind::GrandTotal);
@@ -197,10 +197,9 @@ LedgerResult buildJournalLedger(TData& data, UserMessages& messages, const QStri
 
     // By settlement date; on one date the vouchers by number as text, then the total rows in the
     // order they went in (the month's total before the grand total).
-    q.setSql(
-        QStringLiteral("SELECT * FROM nf ORDER BY nKkelt, IF(nID > :p1, nID, 0), nBszam, nID"));
-    q.bindInt(QStringLiteral("p1"), lastVoucherId);
-    q.open();
+    // The grid reads the rows it shows; a print or the command line reads them all in pages.
+    q.openKeyed({QStringLiteral("nf.nID"), QStringLiteral("*"), QStringLiteral("FROM nf"),
+                 QStringLiteral("nKkelt, IF(nID > %1, nID, 0), nBszam, nID").arg(lastVoucherId)});
     result.kinds = rowKinds(q, lastVoucherId);
     return result;
 }
