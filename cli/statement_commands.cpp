@@ -134,9 +134,10 @@ int runArrears(CliContext& ctx, const QStringList& args) {
                 return ExitFailure;
             }
         } else {
-            Refusal refusal;
-            s = runArrearsList(ctx.data, ctx.messages, list[i], d.from, d.to, kind, &refusal);
-            if (refusal) return exitFor(refusal);
+            const ArrearsRun run =
+                runArrearsList(ctx.data, ctx.messages, list[i], d.from, d.to, kind);
+            if (run.refusal) return exitFor(run.refusal);
+            s = run.summary;
         }
         if (a.has(QStringLiteral("pdf")))
             report::renderReportToPdf(ctx.data,

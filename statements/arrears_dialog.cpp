@@ -175,10 +175,9 @@ void TForm24::printList(const ArrearsSummary& summary) {
 }
 
 void TForm24::Button4Click() {
-    Refusal refusal;
     const auto s = runArrearsList(data_, messages_, {Edit1->text(), Edit9->text()}, Edit3->text(),
-                                  Edit4->text(), kind(), &refusal);
-    if (sendBack(this, refusal)) return;
+                                  Edit4->text(), kind());
+    if (sendBack(this, s.refusal)) return;
     printList(*s);
 }
 

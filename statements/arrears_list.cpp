@@ -115,24 +115,23 @@ std::optional<ArrearsSummary> prepareArrearsList(TData& data, UserMessages& mess
     return listAfterClear(data, messages, cleared, partners, from, to, kind);
 }
 
-std::optional<ArrearsSummary> runArrearsList(TData& data, UserMessages& messages,
-                                             const PartnerRange& partners, const QString& from,
-                                             const QString& to, ArrearsKind kind,
-                                             Refusal* refusal) {
-    Refusal none;
-    Refusal& r = refusal ? *refusal : none;
+ArrearsRun runArrearsList(TData& data, UserMessages& messages, const PartnerRange& partners,
+                          const QString& from, const QString& to, ArrearsKind kind) {
+    ArrearsRun run;
     const bool cleared = clearWorkLedger(data, messages);
     if (!datesInOrder(from, to)) {
-        r = Refusal::told(messages, QStringLiteral("Edit3"), datesOutOfOrderText());
-        return std::nullopt;
+        run.refusal = Refusal::told(messages, QStringLiteral("Edit3"), datesOutOfOrderText());
+        return run;
     }
     if (!partnerExists(data, partners.from)) {
-        r = Refusal::told(messages, QStringLiteral("Edit1"), unknownPartnerText());
-        return std::nullopt;
+        run.refusal = Refusal::told(messages, QStringLiteral("Edit1"), unknownPartnerText());
+        return run;
     }
-    auto summary = listAfterClear(data, messages, cleared, partners, from, to, kind);
-    r = summary ? Refusal{} : Refusal::failure(runFailedText());
-    return summary;
+    if (auto summary = listAfterClear(data, messages, cleared, partners, from, to, kind))
+        run.summary = *summary;
+    else
+        run.refusal = Refusal::failure(runFailedText());
+    return run;
 }
 
 }  // namespace statements

@@ -33,12 +33,19 @@ std::optional<ArrearsSummary> prepareArrearsList(TData& data, UserMessages& mess
                                                  const PartnerRange& partners, const QString& from,
                                                  const QString& to, ArrearsKind kind);
 
-// The single-range run: clears the work ledger, checks the date order and the from partner
-// (message given; nothing when refused or failed, and refusal, when given, tells which: Edit3
-// for the dates, Edit1 for the partner, a failure naming no box), then prepares the list as above.
-std::optional<ArrearsSummary> runArrearsList(TData& data, UserMessages& messages,
-                                             const PartnerRange& partners, const QString& from,
-                                             const QString& to, ArrearsKind kind,
-                                             Refusal* refusal = nullptr);
+// A single-range run: the list's totals, or the refusal that ended it (told; Edit3 for the
+// dates, Edit1 for the partner, a failed step naming no box). Reads like an optional summary.
+struct ArrearsRun {
+    Refusal refusal;
+    ArrearsSummary summary;  // when not refused
+    explicit operator bool() const { return !refusal; }
+    const ArrearsSummary& operator*() const { return summary; }
+    const ArrearsSummary* operator->() const { return &summary; }
+};
+
+// The single-range run: clears the work ledger, checks the date order and the from partner, then
+// prepares the list as above.
+ArrearsRun runArrearsList(TData& data, UserMessages& messages, const PartnerRange& partners,
+                          const QString& from, const QString& to, ArrearsKind kind);
 
 }  // namespace statements

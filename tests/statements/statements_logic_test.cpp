@@ -174,9 +174,8 @@ class Arrears : public Statements {
         payment(QStringLiteral("2"), QStringLiteral("010003"), QStringLiteral("2010.03.06"), 1500);
         payment(QStringLiteral("3"), QStringLiteral("010004"), QStringLiteral("2010.03.07"), 200);
     }
-    std::optional<ArrearsSummary> list(ArrearsKind kind,
-                                       const QString& from = QStringLiteral("2010.01.01"),
-                                       const QString& to = QStringLiteral("2010.12.31")) {
+    ArrearsRun list(ArrearsKind kind, const QString& from = QStringLiteral("2010.01.01"),
+                    const QString& to = QStringLiteral("2010.12.31")) {
         return runArrearsList(data(), messages,
                               {QStringLiteral("010001"), QStringLiteral("010004")}, from, to, kind);
     }
@@ -283,16 +282,15 @@ TEST_F(Arrears, EmptyRangeAndRefusals) {
     EXPECT_EQ(s->balanceText, QStringLiteral("Hátralék: 0"));
 
     ASSERT_TRUE(list(ArrearsKind::Both));
-    Refusal refusal;
     s = list(ArrearsKind::Both, QStringLiteral("2010.05.01"), QStringLiteral("2010.04.30"));
     EXPECT_FALSE(s);
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Kezdő dátum nagyobb a vég dátumnál!")});
     EXPECT_EQ(ledgerRows(), 0) << "the clear comes before the checks";
     s = runArrearsList(data(), messages, {QStringLiteral("1234"), QStringLiteral("010004")},
                        QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31"),
-                       ArrearsKind::Both, &refusal);
+                       ArrearsKind::Both);
     EXPECT_FALSE(s);
-    EXPECT_EQ(refusal.field, QStringLiteral("Edit1"));
+    EXPECT_EQ(s.refusal.field, QStringLiteral("Edit1"));
     EXPECT_EQ(messages.texts.last(), QStringLiteral("Nincs ilyen partnerkód!"));
 }
 
