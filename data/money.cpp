@@ -50,6 +50,16 @@ Money Money::rounded(int decimals) const {
     return fromUnits(units_ < 0 ? -r : r);
 }
 
+Money Money::truncated(int decimals) const {
+    qint64 step = 1;
+    for (int i = decimals; i < 4; ++i) step *= 10;
+    return fromUnits(units_ / step * step);  // integer division cuts toward zero
+}
+
+Money Money::part(qint64 numerator, qint64 denominator) const {
+    return fromUnits(units_ * numerator / denominator);
+}
+
 QString Money::pointText() const {
     const qint64 magnitude = units_ < 0 ? -units_ : units_;
     QString out = QString::number(magnitude / kUnitsPerForint);

@@ -42,6 +42,11 @@ class Money {
 
     // Rounded to 0..4 decimal places, half away from zero.
     Money rounded(int decimals) const;
+    // Cut toward zero to 4..-6 decimal places (-3: whole thousands of forints).
+    Money truncated(int decimals) const;
+    // The share numerator / denominator (denominator above 0), cut toward zero to the fourth
+    // place: a rate's part of a payment, a tax of a wage.
+    Money part(qint64 numerator, qint64 denominator) const;
 
     constexpr bool isZero() const { return units_ == 0; }
     constexpr Money abs() const { return fromUnits(units_ < 0 ? -units_ : units_); }

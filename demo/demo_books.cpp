@@ -18,10 +18,10 @@
 
 namespace demo {
 
-QString decimalText(Cents cents) {
-    const Cents a = cents < 0 ? -cents : cents;
+QString areaText(qint64 hundredths) {
+    const qint64 a = hundredths < 0 ? -hundredths : hundredths;
     return QStringLiteral("%1%2.%3")
-        .arg(cents < 0 ? QStringLiteral("-") : QString())
+        .arg(hundredths < 0 ? QStringLiteral("-") : QString())
         .arg(a / 100)
         .arg(a % 100, 2, 10, QLatin1Char('0'));
 }
@@ -268,10 +268,10 @@ void layOut(Cooperative& coop, Rng& rng, int flatCount) {
 QVariantList partnerRow(const QString& code, const QString& address, const QString& owner,
                         const QString& ownerAddress, const QString& phone, const QString& email,
                         const QString& flag, const QString& account, const QString& bank,
-                        Cents area, int residents, int renovation, int operating, int reserve,
+                        qint64 area, int residents, int renovation, int operating, int reserve,
                         const QString& memo) {
-    return {code, address,           owner,     ownerAddress, phone,     email,   flag, account,
-            bank, decimalText(area), residents, renovation,   operating, reserve, memo};
+    return {code, address,        owner,     ownerAddress, phone,     email,   flag, account,
+            bank, areaText(area), residents, renovation,   operating, reserve, memo};
 }
 
 // The owners of the flats, how they pay and how reliably.
@@ -417,7 +417,7 @@ void writeSettingsFiles(const QString& workDir, const Cooperative& coop, QDate u
     writeTextFile(dir.filePath(QStringLiteral("lepcsohazak.txt")), stairs);
     writeTextFile(dir.filePath(QStringLiteral("tombfoly.txt")),
                   {QStringLiteral("a021"), QStringLiteral("f31"), operatingCode, renovationCode});
-    auto ft = [](Cents c) { return QString::number(c / 100); };
+    auto ft = [](Money m) { return m.truncated(0).pointText(); };
     writeTextFile(dir.filePath(QStringLiteral("banknyito.txt")),
                   {QStringLiteral("f012"), QStringLiteral("a022"), QStringLiteral("f193"),
                    QStringLiteral("a203"), ft(coop.openingOperating), QStringLiteral("f011"),
@@ -457,9 +457,9 @@ DemoSummary generateDemoBooks(TData& data, const DemoOptions& options, const QSt
     layOut(coop, rng, std::max(1, options.flats));
     coop.office = coop.buildings.first().postalAddress + QStringLiteral(" fsz. 1. (iroda)");
     const qint64 flats = coop.flats.size();
-    coop.openingOperating = flats * rng.between(12, 20) * 100000;
-    coop.openingRenovation = flats * rng.between(80, 160) * 100000;
-    coop.openingCash = rng.between(80, 200) * 100000;
+    coop.openingOperating = Money::forints(flats * rng.between(12, 20) * 1000);
+    coop.openingRenovation = Money::forints(flats * rng.between(80, 160) * 1000);
+    coop.openingCash = Money::forints(rng.between(80, 200) * 1000);
 
     meetOwners(coop, rng);
 

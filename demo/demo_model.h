@@ -3,6 +3,7 @@
 #pragma once
 
 #include "demo_people.h"
+#include "money.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -14,9 +15,12 @@ class TData;
 
 namespace demo {
 
-// Amounts are whole hundredths of a forint until they are written.
-using Cents = qint64;
-QString decimalText(Cents cents);
+// A floor area in hundredths of a square metre, as written ("53.37").
+QString areaText(qint64 hundredths);
+// What a floor area pays at a rate in forints per square metre.
+inline Money forArea(qint64 hundredths, int rate) {
+    return Money::forints(hundredths * rate).part(1, 100);
+}
 
 enum class Payer { Group, Transfer, Cash };
 
@@ -24,15 +28,15 @@ struct Flat {
     QString code;
     int building = 0;
     QString address;  // the flat's own: "Kossuth Lajos utca 12. A lph. 3. em. 2."
-    Cents area = 0;   // square metres x 100
+    qint64 area = 0;  // square metres x 100
     int residents = 1;
     Payer payer = Payer::Transfer;
     double reliability = 1.0;  // chance of paying in a given month
     QString owner;
     QString ownerAddress, phone, email, flag, account, bank, memo;
     int templateNo = 0;
-    Cents due = 0;   // charged so far
-    Cents paid = 0;  // paid so far
+    Money due;   // charged so far
+    Money paid;  // paid so far
 };
 
 struct Building {
@@ -75,8 +79,8 @@ inline const QString tenant = QStringLiteral("000120");
 
 struct Line {
     QString code;
-    Cents upper = 0;
-    Cents lower = 0;
+    Money upper;
+    Money lower;
     QString partner;
 };
 

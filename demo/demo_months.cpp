@@ -19,12 +19,12 @@ QString monthName(QDate d) {
     return QStringLiteral("%1. %2").arg(d.year()).arg(QString::fromUtf8(names[d.month() - 1]));
 }
 
-Cents forints(qint64 ft) {
-    return ft * 100;
+Money forints(qint64 ft) {
+    return Money::forints(ft);
 }
-// Whole forints, half up.
-Cents roundForint(Cents c) {
-    return (c + 50) / 100 * 100;
+// Whole forints, half up (the amounts rounded here are not negative).
+Money roundForint(Money m) {
+    return m.rounded(0);
 }
 QString fit(const QString& s) {
     return s.left(45);
@@ -84,9 +84,9 @@ void MonthlyBooks::renumberTemplate() {
     for (Flat& f : coop_.flats) f.templateNo = ++templateCounter_;
 }
 
-Cents MonthlyBooks::monthlyCharge(const Flat& flat) const {
+Money MonthlyBooks::monthlyCharge(const Flat& flat) const {
     const Building& b = coop_.buildings[flat.building];
-    return flat.area * (b.renovation + b.operating + b.reserve);
+    return forArea(flat.area, b.renovation + b.operating + b.reserve);
 }
 
 // Banks credit on working days: not at weekends, not on the fixed public holidays.
@@ -126,8 +126,8 @@ void MonthlyBooks::charge(QDate month) {
         } parts[] = {
             {renovationCode, b.renovation}, {operatingCode, b.operating}, {reserveCode, b.reserve}};
         for (const auto& p : parts)
-            eloiras_.add(
-                {number, month, p.code, decimalText(f.area * p.rate), QStringLiteral("0"), f.code});
+            eloiras_.add({number, month, p.code, forArea(f.area, p.rate).pointText(),
+                          QStringLiteral("0"), f.code});
         f.due += monthlyCharge(f);
     }
     lastChargeDate_ = month;
@@ -146,7 +146,7 @@ Voucher* MonthlyBooks::voucher(QDate settled, const QString& reference, const QS
     return &month_.last();
 }
 
-void MonthlyBooks::pay(QDate month, int flatIndex, Cents amount) {
+void MonthlyBooks::pay(QDate month, int flatIndex, Money amount) {
     Flat& f = coop_.flats[flatIndex];
     const bool cash = f.payer == Payer::Cash;
     const QDate day = workday(
@@ -164,12 +164,12 @@ void MonthlyBooks::pay(QDate month, int flatIndex, Cents amount) {
     if (!cash) v->performed = day.addDays(-rng_.between(0, 1));
     const Building& b = coop_.buildings[f.building];
     const int total = b.renovation + b.operating + b.reserve;
-    const Cents ren = roundForint(amount * b.renovation / total);
-    const Cents res = roundForint(amount * b.reserve / total);
-    v->lines.append({cash ? QStringLiteral("f013") : QStringLiteral("f012"), amount, 0, kSelf});
-    v->lines.append({renovationCode, 0, ren, f.code});
-    v->lines.append({operatingCode, 0, amount - ren - res, f.code});
-    if (res > 0) v->lines.append({reserveCode, 0, res, f.code});
+    const Money ren = roundForint(amount.part(b.renovation, total));
+    const Money res = roundForint(amount.part(b.reserve, total));
+    v->lines.append({cash ? QStringLiteral("f013") : QStringLiteral("f012"), amount, {}, kSelf});
+    v->lines.append({renovationCode, {}, ren, f.code});
+    v->lines.append({operatingCode, {}, amount - ren - res, f.code});
+    if (res > Money()) v->lines.append({reserveCode, {}, res, f.code});
     f.paid += amount;
     (cash ? cash_ : operating_) += amount;
     renovationReceived_ += ren;
@@ -179,14 +179,14 @@ void MonthlyBooks::ownerPayments(QDate month) {
     for (int i = 0; i < coop_.flats.size(); ++i) {
         const Flat& f = coop_.flats[i];
         if (f.payer == Payer::Group || !rng_.chance(f.reliability)) continue;
-        const Cents owed = f.due - f.paid;
-        if (owed <= 0) continue;  // paid ahead
-        const Cents monthly = roundForint(monthlyCharge(f));
-        Cents amount = monthly;
-        if (owed > monthly + monthly / 2 && rng_.chance(0.6))
+        const Money owed = f.due - f.paid;
+        if (owed <= Money()) continue;  // paid ahead
+        const Money monthly = roundForint(monthlyCharge(f));
+        Money amount = monthly;
+        if (owed > monthly + monthly.part(1, 2) && rng_.chance(0.6))
             amount = roundForint(owed);  // catching up
         else if (rng_.chance(0.02))
-            amount = 3 * monthly;  // a quarter ahead
+            amount = monthly * 3;  // a quarter ahead
         pay(month, i, amount);
     }
 }
@@ -198,20 +198,21 @@ void MonthlyBooks::groupCollection(QDate month) {
     v.number = QStringLiteral("CS%1%2")
                    .arg(month.year() % 100, 2, 10, QLatin1Char('0'))
                    .arg(month.month(), 2, 10, QLatin1Char('0'));
-    Cents total = 0;
+    Money total;
     for (Flat& f : coop_.flats) {
         if (f.payer != Payer::Group) continue;
-        const Cents amount = (f.due - f.paid) / 100 * 100;  // whole forints of the balance
-        if (amount <= 0 || rng_.chance(0.03)) continue;  // nothing owed, or the debit was refused
-        v.lines.append({coop_.collectionMemberCode, 0, amount, f.code});
+        const Money amount = (f.due - f.paid).truncated(0);  // whole forints of the balance
+        if (amount <= Money() || rng_.chance(0.03))
+            continue;  // nothing owed, or the debit was refused
+        v.lines.append({coop_.collectionMemberCode, {}, amount, f.code});
         f.paid += amount;
         total += amount;
         const Building& b = coop_.buildings[f.building];
         renovationReceived_ +=
-            roundForint(amount * b.renovation / (b.renovation + b.operating + b.reserve));
+            roundForint(amount.part(b.renovation, b.renovation + b.operating + b.reserve));
     }
-    if (total == 0) return;
-    v.lines.append({coop_.collectionTotalCode, total, 0, QString()});
+    if (total.isZero()) return;
+    v.lines.append({coop_.collectionTotalCode, total, {}, QString()});
     Voucher* booked = voucher(valueDay, coop_.collectionReference, coop_.collectionText);
     booked->number = v.number;
     booked->lines = std::move(v.lines);
@@ -219,13 +220,13 @@ void MonthlyBooks::groupCollection(QDate month) {
 }
 
 void MonthlyBooks::bill(QDate settled, QDate performed, const QString& supplier,
-                        const QString& expenseCode, const QString& accountCode, Cents amount,
+                        const QString& expenseCode, const QString& accountCode, Money amount,
                         const QString& reference, const QString& text) {
     Voucher* v = voucher(settled, reference, text);
     if (!v) return;
     v->performed = performed;
-    v->lines.append({expenseCode, amount, 0, supplier});
-    v->lines.append({accountCode, 0, amount, supplier});
+    v->lines.append({expenseCode, amount, {}, supplier});
+    v->lines.append({accountCode, {}, amount, supplier});
     if (accountCode == QLatin1String("a022")) operating_ -= amount;
     if (accountCode == QLatin1String("a021")) renovation_ -= amount;
     if (accountCode == QLatin1String("a023")) cash_ -= amount;
@@ -268,7 +269,7 @@ void MonthlyBooks::bills(QDate month) {
                  QStringLiteral("Számla ") + invoiceNo(QStringLiteral("LSZ"), month),
                  QStringLiteral("Felvonó karbantartás") + where);
         if (rng_.chance(0.35)) {
-            const Cents repair = forints(rng_.between(150, 2500) * 100);
+            const Money repair = forints(rng_.between(150, 2500) * 100);
             if (operating_ > repair + forints(200000))
                 bill(day(1, 28), month.addDays(rng_.between(0, 20)), code::repairs,
                      QStringLiteral("f111"), QStringLiteral("a022"), repair,
@@ -279,22 +280,22 @@ void MonthlyBooks::bills(QDate month) {
     // The caretakers' wages of the last month, the tax withheld from them, the employer's
     // contribution, and last month's withheld tax paid over.
     const qint64 staff = std::max<qint64>(1, (coop_.flats.size() + 75) / 150);
-    const Cents gross = forints(staff * 380000);
-    const Cents tax = gross * 15 / 100;
+    const Money gross = forints(staff * 380000);
+    const Money tax = gross.part(15, 100);
     if (Voucher* v = voucher(workday(QDate(month.year(), month.month(), 5)),
                              QStringLiteral("Bérjegyzék ") + monthName(previous),
                              QStringLiteral("Gondnoki bér ") + monthName(previous))) {
         v->performed = servedUntil;
-        v->lines.append({QStringLiteral("f131"), gross, 0, code::caretaker});
-        v->lines.append({QStringLiteral("a022"), 0, gross - tax, code::caretaker});
-        v->lines.append({QStringLiteral("a241"), 0, tax, code::taxOffice});
+        v->lines.append({QStringLiteral("f131"), gross, {}, code::caretaker});
+        v->lines.append({QStringLiteral("a022"), {}, gross - tax, code::caretaker});
+        v->lines.append({QStringLiteral("a241"), {}, tax, code::taxOffice});
         operating_ -= gross - tax;
     }
     const QDate taxDay = workday(QDate(month.year(), month.month(), 12));
     bill(taxDay, servedUntil, code::taxOffice, QStringLiteral("f132"), QStringLiteral("a022"),
-         roundForint(gross * 13 / 100), QStringLiteral("NAV bevallás ") + monthName(previous),
+         roundForint(gross.part(13, 100)), QStringLiteral("NAV bevallás ") + monthName(previous),
          QStringLiteral("Szociális hozzájárulási adó"));
-    if (withheldTax_ > 0)
+    if (withheldTax_ > Money())
         bill(taxDay, servedUntil, code::taxOffice, QStringLiteral("f231"), QStringLiteral("a022"),
              withheldTax_, QStringLiteral("NAV bevallás ") + monthName(previous),
              QStringLiteral("Levont SZJA befizetése"));
@@ -304,7 +305,7 @@ void MonthlyBooks::bills(QDate month) {
          QStringLiteral("Számla ") + invoiceNo(QStringLiteral("SZP"), month),
          QStringLiteral("Könyvelési díj ") + monthName(previous));
     for (int i = rng_.between(1, 3); i > 0; --i) {
-        const Cents small = forints(rng_.between(2, 25) * 1000);
+        const Money small = forints(rng_.between(2, 25) * 1000);
         if (cash_ > small)
             bill(day(2, 26), month, code::stationer, QStringLiteral("f142"), QStringLiteral("a023"),
                  small,
@@ -317,9 +318,9 @@ void MonthlyBooks::bills(QDate month) {
                                  .arg(month.month(), 2, 10, QLatin1Char('0'))
                                  .arg(month.year()),
                              QStringLiteral("Üzlethelyiség bérleti díja ") + monthName(month))) {
-        const Cents rent = forints(85000 + 5000 * (month.year() % 10));
-        v->lines.append({QStringLiteral("f012"), rent, 0, kSelf});
-        v->lines.append({QStringLiteral("a081"), 0, rent, code::tenant});
+        const Money rent = forints(85000 + 5000 * (month.year() % 10));
+        v->lines.append({QStringLiteral("f012"), rent, {}, kSelf});
+        v->lines.append({QStringLiteral("a081"), {}, rent, code::tenant});
         operating_ += rent;
     }
 }
@@ -339,31 +340,31 @@ void MonthlyBooks::yearlyItems(QDate month) {
              QStringLiteral("Épületbiztosítás negyedéves díja"));
     // A renovation project in summer: an advance to the contractor, the final invoice a month
     // later.
-    if (advance_ > 0) {
+    if (advance_ > Money()) {
         const Building& b = coop_.buildings[rng_.below(static_cast<int>(coop_.buildings.size()))];
-        const Cents cost = advance_ * 10 / 3;
+        const Money cost = advance_.part(10, 3).truncated(2);
         if (Voucher* v = voucher(day(10, 25),
                                  QStringLiteral("Számla ") + invoiceNo(QStringLiteral("TM"), month),
                                  QStringLiteral("Tetőszigetelés végszámla, ") + b.street)) {
             v->performed = month.addDays(rng_.between(0, 9));
-            v->lines.append({QStringLiteral("f171"), cost, 0, code::roofer});
-            v->lines.append({QStringLiteral("a051"), 0, advance_, code::roofer});
-            v->lines.append({QStringLiteral("a021"), 0, cost - advance_, code::roofer});
+            v->lines.append({QStringLiteral("f171"), cost, {}, code::roofer});
+            v->lines.append({QStringLiteral("a051"), {}, advance_, code::roofer});
+            v->lines.append({QStringLiteral("a021"), {}, cost - advance_, code::roofer});
             renovation_ -= cost - advance_;
-            advance_ = 0;
+            advance_ = Money();
         }
     } else if (month.month() >= 5 && month.month() <= 8 && rng_.chance(0.35)) {
         const Building& b = coop_.buildings[rng_.below(static_cast<int>(coop_.buildings.size()))];
-        const Cents cost =
+        const Money cost =
             forints(static_cast<qint64>(b.flats.size()) * rng_.between(40, 90) * 1000);
-        if (renovation_ > cost + cost / 5) {
-            const Cents advance = roundForint(cost * 3 / 10);
+        if (renovation_ > cost + cost.part(1, 5)) {
+            const Money advance = roundForint(cost.part(3, 10));
             if (Voucher* v = voucher(
                     day(3, 20),
                     QStringLiteral("Előlegszámla ") + invoiceNo(QStringLiteral("TM"), month),
                     QStringLiteral("Tetőszigetelés előleg, ") + b.street)) {
-                v->lines.append({QStringLiteral("f041"), advance, 0, code::roofer});
-                v->lines.append({QStringLiteral("a021"), 0, advance, code::roofer});
+                v->lines.append({QStringLiteral("f041"), advance, {}, code::roofer});
+                v->lines.append({QStringLiteral("a021"), {}, advance, code::roofer});
                 renovation_ -= advance;
                 advance_ = advance;
             }
@@ -371,9 +372,9 @@ void MonthlyBooks::yearlyItems(QDate month) {
     }
     if (month.month() == 9 && rng_.chance(0.5)) {
         const Building& b = coop_.buildings[rng_.below(static_cast<int>(coop_.buildings.size()))];
-        const Cents cost =
+        const Money cost =
             forints(static_cast<qint64>(b.flats.size()) * rng_.between(20, 50) * 1000);
-        if (renovation_ > cost + cost / 5)
+        if (renovation_ > cost + cost.part(1, 5))
             bill(day(5, 28), month, code::facade, QStringLiteral("f172"), QStringLiteral("a021"),
                  cost, QStringLiteral("Számla ") + invoiceNo(QStringLiteral("HA"), month),
                  QStringLiteral("Lépcsőház festés, ") + b.street);
@@ -382,49 +383,49 @@ void MonthlyBooks::yearlyItems(QDate month) {
     if (month.month() == 10 && rng_.chance(0.5)) {
         if (Voucher* v = voucher(day(5, 25), statement,
                                  QStringLiteral("Önkormányzati felújítási támogatás"))) {
-            const Cents grant = forints(flats * 15000);
-            v->lines.append({QStringLiteral("f011"), grant, 0, kSelf});
-            v->lines.append({QStringLiteral("a091"), 0, grant, code::council});
+            const Money grant = forints(flats * 15000);
+            v->lines.append({QStringLiteral("f011"), grant, {}, kSelf});
+            v->lines.append({QStringLiteral("a091"), {}, grant, code::council});
             renovation_ += grant;
         }
     }
     // Part of the renovation fund on a fixed deposit from March to September.
-    if (month.month() == 3 && deposit_ == 0 && renovation_ > forints(flats * 60000)) {
-        const Cents amount = roundForint(renovation_ / 2 / 100000 * 100000);
+    if (month.month() == 3 && deposit_.isZero() && renovation_ > forints(flats * 60000)) {
+        const Money amount = roundForint(renovation_.part(1, 2).truncated(-3));
         if (Voucher* v =
                 voucher(day(5, 15), statement, QStringLiteral("Lekötött betét elhelyezése"))) {
-            v->lines.append({QStringLiteral("f211"), amount, 0, code::bank});
-            v->lines.append({QStringLiteral("a021"), 0, amount, code::bank});
+            v->lines.append({QStringLiteral("f211"), amount, {}, code::bank});
+            v->lines.append({QStringLiteral("a021"), {}, amount, code::bank});
             renovation_ -= amount;
             deposit_ = amount;
         }
     }
-    if (month.month() == 9 && deposit_ > 0) {
+    if (month.month() == 9 && deposit_ > Money()) {
         if (Voucher* v = voucher(day(5, 15), statement,
                                  QStringLiteral("Lekötött betét visszavezetése kamattal"))) {
-            const Cents interest = roundForint(deposit_ * 3 / 100 / 2);
-            v->lines.append({QStringLiteral("f011"), deposit_ + interest, 0, kSelf});
-            v->lines.append({QStringLiteral("a221"), 0, deposit_, code::bank});
-            v->lines.append({QStringLiteral("a082"), 0, interest, code::bank});
+            const Money interest = roundForint(deposit_.part(3, 200));
+            v->lines.append({QStringLiteral("f011"), deposit_ + interest, {}, kSelf});
+            v->lines.append({QStringLiteral("a221"), {}, deposit_, code::bank});
+            v->lines.append({QStringLiteral("a082"), {}, interest, code::bank});
             renovation_ += deposit_ + interest;
-            deposit_ = 0;
+            deposit_ = Money();
         }
     }
     // A renovation loan taken once, repaid monthly.
-    if (loan_ == 0 && month.month() == 6 && month.year() % 5 == 0) {
+    if (loan_.isZero() && month.month() == 6 && month.year() % 5 == 0) {
         if (Voucher* v =
                 voucher(day(10, 20), statement, QStringLiteral("Felújítási hitel folyósítása"))) {
             loan_ = forints(flats * 40000);
-            v->lines.append({QStringLiteral("f011"), loan_, 0, kSelf});
-            v->lines.append({QStringLiteral("a261"), 0, loan_, code::bank});
+            v->lines.append({QStringLiteral("f011"), loan_, {}, kSelf});
+            v->lines.append({QStringLiteral("a261"), {}, loan_, code::bank});
             renovation_ += loan_;
         }
-    } else if (loan_ > 0) {
-        const Cents instalment = std::min(loan_, roundForint(forints(flats * 40000) / 48));
+    } else if (loan_ > Money()) {
+        const Money instalment = std::min(loan_, roundForint(forints(flats * 40000).part(1, 48)));
         if (Voucher* v =
                 voucher(day(15, 20), statement, QStringLiteral("Felújítási hitel törlesztése"))) {
-            v->lines.append({QStringLiteral("f251"), instalment, 0, code::bank});
-            v->lines.append({QStringLiteral("a021"), 0, instalment, code::bank});
+            v->lines.append({QStringLiteral("f251"), instalment, {}, code::bank});
+            v->lines.append({QStringLiteral("a021"), {}, instalment, code::bank});
             renovation_ -= instalment;
             loan_ -= instalment;
         }
@@ -434,18 +435,18 @@ void MonthlyBooks::yearlyItems(QDate month) {
     if (rng_.chance(0.05)) {
         if (Voucher* v = voucher(day(3, 25), statement,
                                  QStringLiteral("Biztosítói kártérítés csőtörésre"))) {
-            const Cents amount = forints(rng_.between(80, 400) * 1000);
-            v->lines.append({QStringLiteral("f012"), amount, 0, kSelf});
-            v->lines.append({QStringLiteral("a181"), 0, amount, code::insurer});
+            const Money amount = forints(rng_.between(80, 400) * 1000);
+            v->lines.append({QStringLiteral("f012"), amount, {}, kSelf});
+            v->lines.append({QStringLiteral("a181"), {}, amount, code::insurer});
             operating_ += amount;
         }
     }
     if (month.month() == 12) {
         if (Voucher* v =
                 voucher(day(10, 20), statement, QStringLiteral("Késedelmi kamat bevétel"))) {
-            const Cents amount = forints(rng_.between(5, 40) * 1000);
-            v->lines.append({QStringLiteral("f012"), amount, 0, kSelf});
-            v->lines.append({QStringLiteral("a321"), 0, amount, kSelf});
+            const Money amount = forints(rng_.between(5, 40) * 1000);
+            v->lines.append({QStringLiteral("f012"), amount, {}, kSelf});
+            v->lines.append({QStringLiteral("a321"), {}, amount, kSelf});
             operating_ += amount;
         }
     }
@@ -464,9 +465,9 @@ void MonthlyBooks::yearlyItems(QDate month) {
                 day(3, 25),
                 QStringLiteral("Pénztárbizonylat B-%1/%2").arg(++cashSlipNo_).arg(month.year()),
                 QStringLiteral("Leszerelt radiátorok értékesítése"))) {
-            const Cents amount = forints(rng_.between(20, 80) * 1000);
-            v->lines.append({QStringLiteral("f013"), amount, 0, kSelf});
-            v->lines.append({QStringLiteral("a301"), 0, amount, kSelf});
+            const Money amount = forints(rng_.between(20, 80) * 1000);
+            v->lines.append({QStringLiteral("f013"), amount, {}, kSelf});
+            v->lines.append({QStringLiteral("a301"), {}, amount, kSelf});
             cash_ += amount;
         }
     }
@@ -478,26 +479,26 @@ void MonthlyBooks::monthEnd(QDate month) {
                                   .arg(month.month(), 2, 10, QLatin1Char('0'))
                                   .arg(month.year());
     if (cash_ > forints(150000)) {
-        const Cents amount = (cash_ - forints(80000)) / 100000 * 100000;
+        const Money amount = (cash_ - forints(80000)).truncated(-3);
         if (Voucher* v = voucher(
                 last,
                 QStringLiteral("Pénztárbizonylat K-%1/%2").arg(++cashSlipNo_).arg(month.year()),
                 QStringLiteral("Pénztárból bankszámlára befizetés"))) {
-            v->lines.append({QStringLiteral("f193"), amount, 0, kSelf});
-            v->lines.append({QStringLiteral("a201"), 0, amount, kSelf});
+            v->lines.append({QStringLiteral("f193"), amount, {}, kSelf});
+            v->lines.append({QStringLiteral("a201"), {}, amount, kSelf});
             cash_ -= amount;
             operating_ += amount;
         }
     }
-    if (renovationReceived_ > 0) {
+    if (renovationReceived_ > Money()) {
         if (Voucher* v =
                 voucher(last, statement,
                         QStringLiteral("Felújítási alap átvezetése ") + monthName(month))) {
-            v->lines.append({QStringLiteral("f192"), renovationReceived_, 0, kSelf});
-            v->lines.append({QStringLiteral("a203"), 0, renovationReceived_, kSelf});
+            v->lines.append({QStringLiteral("f192"), renovationReceived_, {}, kSelf});
+            v->lines.append({QStringLiteral("a203"), {}, renovationReceived_, kSelf});
             operating_ -= renovationReceived_;
             renovation_ += renovationReceived_;
-            renovationReceived_ = 0;
+            renovationReceived_ = Money();
         }
     }
     bill(last, last, code::bank, QStringLiteral("f161"), QStringLiteral("a022"),
@@ -505,13 +506,13 @@ void MonthlyBooks::monthEnd(QDate month) {
          QStringLiteral("Számlavezetési díj, üzemeltetési számla"));
     bill(last, last, code::bank, QStringLiteral("f161"), QStringLiteral("a021"), forints(2400),
          statement, QStringLiteral("Számlavezetési díj, felújítási számla"));
-    if (renovation_ > 0) {
-        const Cents interest = roundForint(renovation_ / 2400);  // half a per cent a year
-        if (interest > 0) {
+    if (renovation_ > Money()) {
+        const Money interest = roundForint(renovation_.part(1, 2400));  // half a per cent a year
+        if (interest > Money()) {
             if (Voucher* v =
                     voucher(last, statement, QStringLiteral("Kamatjóváírás, felújítási számla"))) {
-                v->lines.append({QStringLiteral("f011"), interest, 0, kSelf});
-                v->lines.append({QStringLiteral("a082"), 0, interest, code::bank});
+                v->lines.append({QStringLiteral("f011"), interest, {}, kSelf});
+                v->lines.append({QStringLiteral("a082"), {}, interest, code::bank});
                 renovation_ += interest;
             }
         }
@@ -523,18 +524,18 @@ void MonthlyBooks::writeVouchers() {
         return a.settled != b.settled ? a.settled < b.settled : a.order < b.order;
     });
     for (Voucher& v : month_) {
-        Cents upper = 0, lower = 0;
+        Money upper, lower;
         for (const Line& l : v.lines) {
             upper += l.upper;
             lower += l.lower;
         }
-        if (upper != lower || upper == 0)
+        if (upper != lower || upper.isZero())
             throw AppError(QStringLiteral("A demó egy bizonylata nem egyezik: %1").arg(v.text));
         if (v.number.isEmpty()) v.number = QString::number(nextNumber_++);
         fej_.add({v.number, v.recorded, std::min(v.performed, v.settled), v.settled, v.reference,
                   v.text});
         for (const Line& l : v.lines)
-            tetelek_.add({v.number, l.code, decimalText(l.upper), decimalText(l.lower), l.partner});
+            tetelek_.add({v.number, l.code, l.upper.pointText(), l.lower.pointText(), l.partner});
     }
     month_.clear();
 }
@@ -547,11 +548,11 @@ void MonthlyBooks::writeTemplate() {
     for (const Flat& f : coop_.flats) {
         const Building& b = coop_.buildings[f.building];
         const QString number = QString::number(f.templateNo);
-        meloiras.add({number, lastChargeDate_, renovationCode, decimalText(f.area * b.renovation),
-                      QStringLiteral("0"), f.code});
-        meloiras.add({number, lastChargeDate_, operatingCode, decimalText(f.area * b.operating),
-                      QStringLiteral("0"), f.code});
-        meloiras.add({number, lastChargeDate_, reserveCode, decimalText(f.area * b.reserve),
+        meloiras.add({number, lastChargeDate_, renovationCode,
+                      forArea(f.area, b.renovation).pointText(), QStringLiteral("0"), f.code});
+        meloiras.add({number, lastChargeDate_, operatingCode,
+                      forArea(f.area, b.operating).pointText(), QStringLiteral("0"), f.code});
+        meloiras.add({number, lastChargeDate_, reserveCode, forArea(f.area, b.reserve).pointText(),
                       QStringLiteral("0"), f.code});
     }
     meloiras.flush();

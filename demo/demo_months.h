@@ -14,9 +14,9 @@ struct Cooperative {
     QVector<Stairwell> stairwells;
     QVector<Flat> flats;
     // Balances when the books begin (banknyito.txt).
-    Cents openingOperating = 0;
-    Cents openingRenovation = 0;
-    Cents openingCash = 0;
+    Money openingOperating;
+    Money openingRenovation;
+    Money openingCash;
     // The bank collection settings (otp.txt).
     QString collectionReference = QStringLiteral("OTP csoportos beszedés");
     QString collectionText = QStringLiteral("Csoportos beszedés jóváírása");
@@ -57,12 +57,12 @@ class MonthlyBooks {
 
     // A voucher dated within the books (nothing after `until`); nullptr when it falls later.
     Voucher* voucher(QDate settled, const QString& reference, const QString& text);
-    void pay(QDate month, int flatIndex, Cents amount);
+    void pay(QDate month, int flatIndex, Money amount);
     // A bill of a supplier paid from an account: the expense line and the account line.
     void bill(QDate settled, QDate performed, const QString& supplier, const QString& expenseCode,
-              const QString& accountCode, Cents amount, const QString& reference,
+              const QString& accountCode, Money amount, const QString& reference,
               const QString& text);
-    Cents monthlyCharge(const Flat& flat) const;
+    Money monthlyCharge(const Flat& flat) const;
     QDate workday(QDate d) const;
     QString invoiceNo(const QString& prefix, QDate d);
 
@@ -79,10 +79,10 @@ class MonthlyBooks {
     int cashSlipNo_ = 0;
     int invoiceSerial_ = 0;
     QDate lastChargeDate_;
-    Cents operating_ = 0, renovation_ = 0, cash_ = 0, deposit_ = 0, loan_ = 0;
-    Cents withheldTax_ = 0;
-    Cents renovationReceived_ = 0;  // renovation share of this month's payments, still on operating
-    Cents advance_ = 0;             // paid to the renovation contractor, not yet settled
+    Money operating_, renovation_, cash_, deposit_, loan_;
+    Money withheldTax_;
+    Money renovationReceived_;  // renovation share of this month's payments, still on operating
+    Money advance_;             // paid to the renovation contractor, not yet settled
 };
 
 }  // namespace demo

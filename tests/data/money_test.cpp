@@ -114,6 +114,24 @@ TEST(MoneyRounding, HalfAwayFromZeroAtEveryPlace) {
             << c.value << " to " << c.decimals;
 }
 
+TEST(MoneyRounding, CutsAndPartsGoTowardZero) {
+    struct Case {
+        const char* value;
+        int decimals;
+        const char* cut;
+    };
+    const Case cases[] = {
+        {"1,0099", 2, "1"},      {"-1,0099", 2, "-1"},      {"123456,78", -3, "123000"},
+        {"-1999,5", 0, "-1999"}, {"12,3456", 4, "12.3456"}, {"999,99", -3, "0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(m(c.value).truncated(c.decimals).pointText(), QString::fromUtf8(c.cut))
+            << c.value << " to " << c.decimals;
+    EXPECT_EQ(m("100001").part(10, 3).pointText(), QStringLiteral("333336.6666"));
+    EXPECT_EQ(m("-10").part(1, 3).pointText(), QStringLiteral("-3.3333"));
+    EXPECT_EQ(m("380000").part(15, 100).pointText(), QStringLiteral("57000"));
+}
+
 TEST(MoneySums, ExactWhereDoublesDrift) {
     EXPECT_EQ(m("0,1") + m("0,2"), m("0,3"));
     EXPECT_EQ((m("0,1") + m("0,2")).plainText(), QStringLiteral("0,3"));
