@@ -113,3 +113,9 @@ QList<int> CommandArgs::integers(const QString& name) const {
     }
     return out;
 }
+
+void CommandArgs::noPositional() const {
+    if (!positional_.isEmpty())
+        throw UsageError(
+            QStringLiteral("Fölösleges paraméter: %1").arg(positional_.join(QLatin1Char(' '))));
+}

@@ -30,6 +30,8 @@ class CommandArgs {
     std::optional<double> number(const QString& name) const;
     // Whole numbers; throws UsageError otherwise.
     QList<int> integers(const QString& name) const;
+    // Throws UsageError ("Fölösleges paraméter: ...") when words stand beside the options.
+    void noPositional() const;
 
   private:
     QMap<QString, QStringList> values_;

@@ -17,12 +17,6 @@
 
 namespace {
 
-void noPositional(const CommandArgs& a) {
-    if (!a.positional().isEmpty())
-        throw UsageError(
-            QStringLiteral("Fölösleges paraméter: %1").arg(a.positional().join(QLatin1Char(' '))));
-}
-
 // A rate option as the dialog's box would hold it (decimal comma).
 QString rateText(const CommandArgs& a, const QString& name) {
     a.required(name);
@@ -33,7 +27,7 @@ QString rateText(const CommandArgs& a, const QString& name) {
 
 int runBalances(CliContext& ctx, const QStringList& args) {
     const CommandArgs a(args, {});
-    noPositional(a);
+    a.noPositional();
     const ledger::AccountGroups groups = ledger::readBankOpenings(ctx.workDir, ctx.messages);
     const auto balances = ledger::computeBalances(ctx.data, groups, ctx.messages);
     QVector<QVariantList> rows;
@@ -52,7 +46,7 @@ int runBalances(CliContext& ctx, const QStringList& args) {
 int runRates(CliContext& ctx, const QStringList& args) {
     const CommandArgs a(args, {QStringLiteral("stairwell"), QStringLiteral("renovation"),
                                QStringLiteral("operating"), QStringLiteral("reserve")});
-    noPositional(a);
+    a.noPositional();
     a.required(QStringLiteral("stairwell"));
     const charges::Rates rates{rateText(a, QStringLiteral("renovation")),
                                rateText(a, QStringLiteral("operating")),
@@ -79,7 +73,7 @@ int runOpening(CliContext& ctx, const QStringList& args) {
                                   QStringLiteral("arrears-code"), QStringLiteral("from-partner"),
                                   QStringLiteral("to-partner")};
     const CommandArgs a(args, fromFile + QStringList{QStringLiteral("date")});
-    noPositional(a);
+    a.noPositional();
     // The file is read only for what the command line leaves out.
     charges::OpeningInputs in;
     if (!std::all_of(fromFile.begin(), fromFile.end(), [&](const QString& o) { return a.has(o); }))
@@ -99,7 +93,7 @@ int runOpening(CliContext& ctx, const QStringList& args) {
 
 int runOpeningList(CliContext& ctx, const QStringList& args) {
     const CommandArgs a(args, {});
-    noPositional(a);
+    a.noPositional();
     QVector<QVariantList> rows;
     for (const charges::OpeningRecord& o : charges::listOpenings(ctx.data))
         rows << QVariantList{o.date,
@@ -117,6 +111,6 @@ int runOpeningList(CliContext& ctx, const QStringList& args) {
 
 int runOpeningUndo(CliContext& ctx, const QStringList& args) {
     const CommandArgs a(args, {});
-    noPositional(a);
+    a.noPositional();
     return exitFor(charges::undoLastOpening(ctx.data, ctx.messages).refusal);
 }

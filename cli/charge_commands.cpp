@@ -89,9 +89,7 @@ const QStringList kEditOptions = {kNumber, kDate, kCode, kAmount, kPartner};
 
 int runChargeAdd(CliContext& ctx, const QStringList& args) {
     const CommandArgs a(args, kEditOptions);
-    if (!a.positional().isEmpty())
-        throw UsageError(
-            QStringLiteral("Fölösleges paraméter: %1").arg(a.positional().join(QLatin1Char(' '))));
+    a.noPositional();
     noEmptyValues(a, kEditOptions);
     for (const QString& o : {kDate, kCode, kAmount, kPartner}) a.required(o);
     charges::Fields f;
@@ -139,9 +137,7 @@ int runChargeDelete(CliContext& ctx, const QStringList& args) {
 int runChargeList(CliContext& ctx, const QStringList& args) {
     const QStringList options = {kPartner, QStringLiteral("from"), QStringLiteral("to")};
     const CommandArgs a(args, options);
-    if (!a.positional().isEmpty())
-        throw UsageError(
-            QStringLiteral("Fölösleges paraméter: %1").arg(a.positional().join(QLatin1Char(' '))));
+    a.noPositional();
     noEmptyValues(a, options);
     charges::ChargeFilter filter;
     filter.partner = a.value(kPartner);

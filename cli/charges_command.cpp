@@ -7,19 +7,11 @@
 
 #include <QRegularExpression>
 
-namespace {
-
-void noPositional(const CommandArgs& a) {
-    if (!a.positional().isEmpty())
-        throw UsageError(
-            QStringLiteral("Fölösleges paraméter: %1").arg(a.positional().join(QLatin1Char(' '))));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 int runChargesGenerate(CliContext& ctx, const QStringList& args) {
     const CommandArgs a(args, {QStringLiteral("codes")});
-    noPositional(a);
+    a.noPositional();
     const QString given = a.required(QStringLiteral("codes"));
     const QStringList codes = given.split(QLatin1Char(','));
     // The same codes the dialog's boxes take: up to 6 of the characters 0-9, a and f; empty is
@@ -40,7 +32,7 @@ int runChargesGenerate(CliContext& ctx, const QStringList& args) {
 
 int runChargesDate(CliContext& ctx, const QStringList& args) {
     const CommandArgs a(args, {QStringLiteral("date")});
-    noPositional(a);
+    a.noPositional();
     a.required(QStringLiteral("date"));
     const QString date = a.date(QStringLiteral("date"));
     if (date.isEmpty()) throw UsageError(QStringLiteral("Hibás dátum a(z) --date kapcsolónál: "));
@@ -49,7 +41,7 @@ int runChargesDate(CliContext& ctx, const QStringList& args) {
 
 int runChargesPost(CliContext& ctx, const QStringList& args) {
     const CommandArgs a(args, {});
-    noPositional(a);
+    a.noPositional();
     const auto result = charges::postTemplate(ctx.data, ctx.messages);
     if (!result.refusal) ctx.writeLine(QString::number(result.charges));
     return exitFor(result.refusal);

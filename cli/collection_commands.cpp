@@ -39,9 +39,7 @@ int runCollectionExport(CliContext& ctx, const QStringList& args) {
         args, {QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("from-partner"),
                QStringLiteral("to-partner"), QStringLiteral("created"),
                QStringLiteral("value-date"), QStringLiteral("list-name")});
-    if (!a.positional().isEmpty())
-        throw UsageError(
-            QStringLiteral("Fölösleges paraméter: %1").arg(a.positional().join(QLatin1Char(' '))));
+    a.noPositional();
     for (const char* required : {"from", "to", "created", "value-date"})
         a.required(QString::fromLatin1(required));
     ExportRequest r;

@@ -10,9 +10,7 @@
 int runDemo(CliContext& ctx, const QStringList& args) {
     const CommandArgs a(args, {QStringLiteral("flats"), QStringLiteral("years"),
                                QStringLiteral("seed"), QStringLiteral("until")});
-    if (!a.positional().isEmpty())
-        throw UsageError(
-            QStringLiteral("Fölösleges paraméter: %1").arg(a.positional().join(QLatin1Char(' '))));
+    a.noPositional();
     demo::DemoOptions options;
     if (a.has(QStringLiteral("flats"))) {
         const QList<int> flats = a.integers(QStringLiteral("flats"));

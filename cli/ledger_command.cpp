@@ -8,9 +8,7 @@
 
 int runLedger(CliContext& ctx, const QStringList& args) {
     const CommandArgs a(args, {QStringLiteral("from"), QStringLiteral("to")});
-    if (!a.positional().isEmpty())
-        throw UsageError(
-            QStringLiteral("Fölösleges paraméter: %1").arg(a.positional().join(QLatin1Char(' '))));
+    a.noPositional();
     const QString from = a.date(QStringLiteral("from"));
     const QString to = a.date(QStringLiteral("to"));
     if (from.isEmpty()) a.required(QStringLiteral("from"));

@@ -7,47 +7,14 @@
 #include "dunning_letters.h"
 #include "formats.h"
 #include "letter_reports.h"
+#include "range_options.h"
 #include "tdata.h"
 
 #include <QDir>
 
 using statements::PartnerRange;
 
-namespace {
-
-void noPositional(const CommandArgs& a) {
-    if (!a.positional().isEmpty())
-        throw UsageError(
-            QStringLiteral("Fölösleges paraméter: %1").arg(a.positional().join(QLatin1Char(' '))));
-}
-
-// The stairwells by line number (from 1, in the file's order), or the one partner range.
-QVector<PartnerRange> letterRanges(const CliContext& ctx, const CommandArgs& a) {
-    const bool range = a.has(QStringLiteral("from-partner")) || a.has(QStringLiteral("to-partner"));
-    const bool stairs = a.has(QStringLiteral("stairwell"));
-    if (range == stairs)
-        throw UsageError(QStringLiteral(
-            "Adja meg vagy a --stairwell, vagy a --from-partner és --to-partner kapcsolót!"));
-    if (range)
-        return {
-            {a.required(QStringLiteral("from-partner")), a.required(QStringLiteral("to-partner"))}};
-    const QList<int> numbers = a.integers(QStringLiteral("stairwell"));
-    const auto lines = statements::readStairwellRanges(
-        QDir(ctx.workDir).filePath(statements::stairwellFileName()));
-    if (!lines) throw AppError(statements::stairwellFileMissingText());
-    QVector<PartnerRange> out;
-    for (int n : numbers) {
-        if (n < 1 || n > lines->size())
-            throw UsageError(
-                QStringLiteral("Nincs %1. sor a \"lepcsohazak.txt\" -ben (%2 sor van).")
-                    .arg(n)
-                    .arg(lines->size()));
-        out << statements::rangeOfLine(lines->at(n - 1));
-    }
-    return out;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 int runDunning(CliContext& ctx, const QStringList& args) {
     const CommandArgs a(
@@ -55,14 +22,18 @@ int runDunning(CliContext& ctx, const QStringList& args) {
         {QStringLiteral("stairwell"), QStringLiteral("from-partner"), QStringLiteral("to-partner"),
          QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("place"),
          QStringLiteral("letter-date"), QStringLiteral("file-no"), QStringLiteral("pdf")});
-    noPositional(a);
+    a.noPositional();
     a.required(QStringLiteral("from"));
     a.required(QStringLiteral("to"));
     const QString from = a.date(QStringLiteral("from")), to = a.date(QStringLiteral("to"));
     const letters::LetterInputs in{
         to, a.date(QStringLiteral("letter-date"), fmt::today()), a.value(QStringLiteral("file-no")),
         a.value(QStringLiteral("place"), letters::defaultPlace(ctx.workDir))};
-    const QVector<PartnerRange> ranges = letterRanges(ctx, a);
+    const QVector<PartnerRange> ranges =
+        commandRanges(ctx, a,
+                      QStringLiteral("Adja meg vagy a --stairwell, vagy a --from-partner és "
+                                     "--to-partner kapcsolót!"))
+            .ranges;
     if (!letters::prepareDunningLetters(ctx.data, ctx.messages, ranges, from, to))
         return ExitFailure;
     if (a.has(QStringLiteral("pdf")))
@@ -82,7 +53,7 @@ int runVoting(CliContext& ctx, const QStringList& args) {
     const CommandArgs a(
         args, {QStringLiteral("from-partner"), QStringLiteral("to-partner"), QStringLiteral("pdf"),
                QStringLiteral("title"), QStringLiteral("body")});
-    noPositional(a);
+    a.noPositional();
     letters::VotingSheet s = letters::VotingSheet::defaults();
     s.from = a.required(QStringLiteral("from-partner"));
     s.to = a.required(QStringLiteral("to-partner"));

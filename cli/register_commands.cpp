@@ -131,12 +131,6 @@ void applyEdits(const Edits<Fields>& edits, Fields& f) {
     for (const auto& edit : edits) edit(f);
 }
 
-void noPositional(const CommandArgs& a) {
-    if (!a.positional().isEmpty())
-        throw UsageError(
-            QStringLiteral("Fölösleges paraméter: %1").arg(a.positional().join(QLatin1Char(' '))));
-}
-
 QString oneCode(const CommandArgs& a, const QString& missing) {
     if (a.positional().isEmpty()) throw UsageError(missing);
     if (a.positional().size() > 1)
@@ -164,7 +158,7 @@ const QString kCodeMissing = QStringLiteral("Adja meg az oszlopkódot!");
 
 int runPartnerAdd(CliContext& ctx, const QStringList& args) {
     const CommandArgs a(args, partnerOptionNames());
-    noPositional(a);
+    a.noPositional();
     a.required(QStringLiteral("address"));
     a.required(QStringLiteral("owner"));
     partners::Fields f;
@@ -217,7 +211,7 @@ int runPartnerDelete(CliContext& ctx, const QStringList& args) {
 
 int runPartnerList(CliContext& ctx, const QStringList& args) {
     const CommandArgs a(args, {});
-    noPositional(a);
+    a.noPositional();
     partners::openOrdered(ctx.data, QStringLiteral("pKod"));
     const QStringList fields = {
         QStringLiteral("pKod"),       QStringLiteral("pCim"),      QStringLiteral("pTulajnev"),
@@ -231,7 +225,7 @@ int runPartnerList(CliContext& ctx, const QStringList& args) {
 
 int runCodeAdd(CliContext& ctx, const QStringList& args) {
     const CommandArgs a(args, optionNames(kCodeTexts));
-    noPositional(a);
+    a.noPositional();
     a.required(QStringLiteral("code"));
     a.required(QStringLiteral("name"));
     // Row and column left out stay empty, and the editor's checks ask for them.
@@ -285,7 +279,7 @@ int runCodeDelete(CliContext& ctx, const QStringList& args) {
 
 int runCodeList(CliContext& ctx, const QStringList& args) {
     const CommandArgs a(args, {});
-    noPositional(a);
+    a.noPositional();
     columncodes::searchByCode(ctx.data, QString());
     const QStringList fields = {QStringLiteral("oKod"), QStringLiteral("oMegn"),
                                 QStringLiteral("oSor"), QStringLiteral("oOszlop")};

@@ -4,6 +4,7 @@
 #include "args.h"
 #include "db_error.h"
 #include "query.h"
+#include "range_options.h"
 #include "statement_reports.h"
 #include "tdata.h"
 #include "work_ledger.h"
@@ -16,43 +17,13 @@ using namespace statements;
 
 namespace {
 
-void noPositional(const CommandArgs& a) {
-    if (!a.positional().isEmpty())
-        throw UsageError(
-            QStringLiteral("Fölösleges paraméter: %1").arg(a.positional().join(QLatin1Char(' '))));
-}
+const QString kRangeOrStairwells =
+    QStringLiteral("Adja meg vagy a --from-partner és --to-partner, vagy a --stairwell kapcsolót!");
 
 DateRange dates(const CommandArgs& a) {
     a.required(QStringLiteral("from"));
     a.required(QStringLiteral("to"));
     return {a.date(QStringLiteral("from")), a.date(QStringLiteral("to"))};
-}
-
-// The ranges a command works on: the partner range, or the stairwells by line number (from 1,
-// in the file's order). Sets group when stairwells were given.
-QVector<PartnerRange> ranges(const CliContext& ctx, const CommandArgs& a, bool* group) {
-    const bool range = a.has(QStringLiteral("from-partner")) || a.has(QStringLiteral("to-partner"));
-    const bool stairs = a.has(QStringLiteral("stairwell"));
-    if (range == stairs)
-        throw UsageError(QStringLiteral(
-            "Adja meg vagy a --from-partner és --to-partner, vagy a --stairwell kapcsolót!"));
-    *group = stairs;
-    if (range)
-        return {
-            {a.required(QStringLiteral("from-partner")), a.required(QStringLiteral("to-partner"))}};
-    const QList<int> numbers = a.integers(QStringLiteral("stairwell"));
-    const auto lines = readStairwellRanges(QDir(ctx.workDir).filePath(stairwellFileName()));
-    if (!lines) throw AppError(stairwellFileMissingText());
-    QVector<PartnerRange> out;
-    for (int n : numbers) {
-        if (n < 1 || n > lines->size())
-            throw UsageError(
-                QStringLiteral("Nincs %1. sor a \"lepcsohazak.txt\" -ben (%2 sor van).")
-                    .arg(n)
-                    .arg(lines->size()));
-        out << rangeOfLine(lines->at(n - 1));
-    }
-    return out;
 }
 
 // The n-th PDF of a run of several: report.pdf, report-2.pdf, report-3.pdf ...
@@ -71,7 +42,7 @@ int runStatement(CliContext& ctx, const QStringList& args) {
                         {QStringLiteral("partner"), QStringLiteral("from"), QStringLiteral("to"),
                          QStringLiteral("pdf")},
                         {QStringLiteral("summary")});
-    noPositional(a);
+    a.noPositional();
     const QString partner = a.required(QStringLiteral("partner"));
     const DateRange d = dates(a);
     const PartnerStatement s = runPartnerStatement(ctx.data, ctx.messages, partner, d.from, d.to);
@@ -101,7 +72,7 @@ int runArrears(CliContext& ctx, const QStringList& args) {
                          QStringLiteral("stairwell"), QStringLiteral("from"), QStringLiteral("to"),
                          QStringLiteral("list"), QStringLiteral("pdf")},
                         {QStringLiteral("summary")});
-    noPositional(a);
+    a.noPositional();
     const QString listName = a.required(QStringLiteral("list"));
     ArrearsKind kind;
     if (listName == QLatin1String("overpayment"))
@@ -114,8 +85,9 @@ int runArrears(CliContext& ctx, const QStringList& args) {
         throw UsageError(QStringLiteral("A --list értéke overpayment, arrears vagy both lehet: %1")
                              .arg(listName));
     const DateRange d = dates(a);
-    bool group = false;
-    const QVector<PartnerRange> list = ranges(ctx, a, &group);
+    const CommandRanges given = commandRanges(ctx, a, kRangeOrStairwells);
+    const bool group = given.stairwells;
+    const QVector<PartnerRange>& list = given.ranges;
 
     const QStringList fields{QStringLiteral("pKod"), QStringLiteral("pTulajnev"),
                              QStringLiteral("pCim"), QStringLiteral("sumF"),
@@ -161,7 +133,7 @@ int runBlock(CliContext& ctx, const QStringList& args) {
                         {QStringLiteral("from-partner"), QStringLiteral("to-partner"),
                          QStringLiteral("stairwell"), QStringLiteral("from"), QStringLiteral("to"),
                          QStringLiteral("codes"), QStringLiteral("pdf")});
-    noPositional(a);
+    a.noPositional();
     const DateRange d = dates(a);
     BlockCodes codes;
     if (!a.has(QStringLiteral("codes")))
@@ -174,8 +146,9 @@ int runBlock(CliContext& ctx, const QStringList& args) {
                     .arg(a.value(QStringLiteral("codes"))));
         codes = {c[0], c[1], c[2], c[3]};
     }
-    bool group = false;
-    const QVector<PartnerRange> list = ranges(ctx, a, &group);
+    const CommandRanges given = commandRanges(ctx, a, kRangeOrStairwells);
+    const bool group = given.stairwells;
+    const QVector<PartnerRange>& list = given.ranges;
     if (!group)
         if (const Refusal r = checkBlockPage(ctx.data, ctx.messages, list[0], d.from, d.to))
             return exitFor(r);

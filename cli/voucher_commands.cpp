@@ -77,9 +77,7 @@ void applyHeaderOptions(const CommandArgs& a, Header& h) {
 int runVoucherAdd(CliContext& ctx, const QStringList& args) {
     const CommandArgs a(
         args, kHeaderOptions + QStringList{QStringLiteral("number"), QStringLiteral("recorded")});
-    if (!a.positional().isEmpty())
-        throw UsageError(
-            QStringLiteral("Fölösleges paraméter: %1").arg(a.positional().join(QLatin1Char(' '))));
+    a.noPositional();
     for (const char* required : {"performed", "settled", "text"})
         a.required(QString::fromLatin1(required));
 
