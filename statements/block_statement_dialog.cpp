@@ -214,8 +214,7 @@ void TForm22::FormShow() {
     Edit3->setText(range.from);
     Edit4->setText(range.to);
     for (QLabel* l : {Label1, Label2, Label9}) l->clear();
-    fillCheckList(CheckListBox1,
-                  loadStairwellList(QDir::currentPath(), ListOrder::Sorted, messages_));
+    range_->loadStairwells(ListOrder::Sorted);
     const BlockCodes c = readBlockCodes(QDir::currentPath(), &messages_);
     Edit14->setText(c.first);
     Edit15->setText(c.last);
