@@ -66,6 +66,29 @@ QString partnerCondition(const QString& column, const PartnerFilter& partners) {
     return QLatin1Char('(') + ranges.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
+// The registered partners that fall in any of the ranges, into the connection's own scratch
+// table vz_range_codes. False after the failure's messages.
+bool collectRangeCodes(TData& data, UserMessages& messages, const PartnerFilter& partners,
+                       const std::function<void(Query&)>& bind) {
+    try {
+        sql::run(data, QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS vz_range_codes ("
+                                      "code VARCHAR(6) CHARACTER SET latin2 COLLATE "
+                                      "latin2_hungarian_ci NOT NULL PRIMARY KEY) ENGINE=MEMORY"));
+        sql::run(data, QStringLiteral("DELETE FROM vz_range_codes"));
+        Query q(data, QStringLiteral("rangeCodes"));
+        q.setSql(
+            QStringLiteral("INSERT IGNORE INTO vz_range_codes SELECT pKod FROM partner WHERE ") +
+            partnerCondition(QStringLiteral("pKod"), partners));
+        bind(q);
+        q.exec();
+        return true;
+    } catch (const DbError&) {
+        messages.message(QStringLiteral("Hiba: Az INSERT tetelek -böl -> munka -ba "));
+        messages.message(runFailedText());
+        return false;
+    }
+}
+
 }  // namespace
 
 FrameOutcome copyIntoWorkLedger(TData& data, UserMessages& messages, const QString& insert,
@@ -130,20 +153,30 @@ bool fillWorkLedger(TData& data, UserMessages& messages, const PartnerFilter& pa
                                                                   : codeSums;
     const QString into =
         QStringLiteral("INSERT INTO munka (%1) SELECT ").arg(QLatin1String(shape.into));
+    const QString dates = QStringLiteral(" ((fKkelt >= :p3) AND (fKkelt <= :p4))");
+    const QString chargeDates = QStringLiteral(" ((eKkelt >= :p3) AND (eKkelt <= :p4))");
+    // Several ranges go through the registered partners, each tested once against every range:
+    // hundreds of ranges tested on every line of a year took most of a minute on large books.
     const QString lines =
         into + QLatin1String(shape.lines) +
-        (several ? QStringLiteral(
-                       " FROM fej STRAIGHT_JOIN tetelek ON tetelek.tBszam = fej.fBszam WHERE ")
-                 : QStringLiteral(
-                       " FROM tetelek INNER JOIN fej ON fej.fBszam = tetelek.tBszam WHERE ")) +
-        partnerCondition(QStringLiteral("tPkod"), partners) +
-        QStringLiteral(" AND ((fKkelt >= :p3) AND (fKkelt <= :p4))") +
+        (several
+             ? QStringLiteral(" FROM fej STRAIGHT_JOIN tetelek ON tetelek.tBszam = fej.fBszam"
+                              " STRAIGHT_JOIN vz_range_codes r ON r.code = tetelek.tPkod WHERE") +
+                   dates
+             : QStringLiteral(
+                   " FROM tetelek INNER JOIN fej ON fej.fBszam = tetelek.tBszam WHERE ") +
+                   partnerCondition(QStringLiteral("tPkod"), partners) + QStringLiteral(" AND") +
+                   dates) +
         QLatin1String(shape.linesGroup);
-    const QString charges = into + QLatin1String(shape.charges) +
-                            QStringLiteral(" FROM eloiras WHERE ") +
-                            partnerCondition(QStringLiteral("ePkod"), partners) +
-                            QStringLiteral(" AND ((eKkelt >= :p3) AND (eKkelt <= :p4))") +
-                            QLatin1String(shape.chargesGroup);
+    const QString charges =
+        into + QLatin1String(shape.charges) +
+        (several ? QStringLiteral(" FROM eloiras STRAIGHT_JOIN vz_range_codes r ON r.code = "
+                                  "eloiras.ePkod WHERE") +
+                       chargeDates
+                 : QStringLiteral(" FROM eloiras WHERE ") +
+                       partnerCondition(QStringLiteral("ePkod"), partners) +
+                       QStringLiteral(" AND") + chargeDates) +
+        QLatin1String(shape.chargesGroup);
     const auto bind = [&](Query& q) {
         q.bindText(QStringLiteral("p1"), partners.from);
         q.bindText(QStringLiteral("p2"), partners.to);
@@ -154,6 +187,7 @@ bool fillWorkLedger(TData& data, UserMessages& messages, const PartnerFilter& pa
         bindDateText(q, QStringLiteral("p3"), from);
         bindDateText(q, QStringLiteral("p4"), to);
     };
+    if (several && !collectRangeCodes(data, messages, partners, bind)) return false;
     return copyLinesAndCharges(data, messages, lines, charges, bind);
 }
 

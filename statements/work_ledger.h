@@ -52,7 +52,8 @@ struct PartnerFilter {
     QString to;
     bool single = false;
     // Further ranges taken in the same fill: a code in any of the ranges counts, and counts
-    // once even where ranges overlap.
+    // once even where ranges overlap. A fill of several ranges takes the rows of registered
+    // partners only (what the letters read).
     QVector<PartnerRange> more;
     // Sums instead of every row: a few thousand rows to write instead of every line and charge
     // of the period. Summed rows keep no voucher number or date.
