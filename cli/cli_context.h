@@ -1,6 +1,7 @@
 // What a command of the command-line tool works with, and how it reports.
 #pragma once
 
+#include "database_session.h"
 #include "refusal.h"
 #include "user_messages.h"
 
@@ -47,6 +48,7 @@ struct CliContext {
     bool csv = false;
     QString workDir;
     QTextStream& out;
+    DatabaseTarget target;  // where the books are (the connection is made before the command)
 
     // A result table: RFC 4180 CSV with --csv, an aligned table otherwise. Doubles print in their
     // shortest form with "." as the point, dates as yyyy.mm.dd, nulls as empty fields.
@@ -58,7 +60,8 @@ struct CliCommand {
     QStringList words;  // "db", "init"
     QString synopsis;   // the options, for the usage text
     std::function<int(CliContext&, const QStringList& args)> run;
-    bool takesLock = true;  // works on the books: one program at a time
+    bool takesLock = true;   // works on the books: one program at a time
+    bool opensBooks = true;  // false: runs without a connection (commands about the server)
 };
 
 class Query;

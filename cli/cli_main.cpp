@@ -4,7 +4,6 @@
 #include "atomic_file.h"
 #include "cli_context.h"
 #include "database_session.h"
-#include "db_commands.h"
 #include "db_error.h"
 #include "formats.h"
 #include "paths.h"
@@ -92,23 +91,17 @@ int runCli(const QStringList& argsIn) {
     fmt::applyFormats();
 
     StderrMessages messages;
-    if (command->words == QStringList{QStringLiteral("db"), QStringLiteral("stop")}) {
-        try {
-            return runDbStop(options.configFile, options.serverDir, args, messages);
-        } catch (const UsageError& e) {
-            err << e.text() << '\n';
-            return ExitUsage;
-        } catch (const AppError& e) {
-            messages.message(e.text());
-            return ExitFailure;
-        }
-    }
     TData data;
     std::optional<DatabaseSession> session;
     int status = ExitFailure;
     bool lossReported = false;
     try {
-        session.emplace(DatabaseTarget::resolve(options.configFile, options.serverDir));
+        const DatabaseTarget target =
+            DatabaseTarget::resolve(options.configFile, options.serverDir);
+        CliContext ctx{data, messages, csv, workDir, out, target};
+        // A command about the server itself must not start the server it is about.
+        if (!command->opensBooks) return command->run(ctx, args);
+        session.emplace(target);
         // On an external server only "db init" makes what is missing.
         session->open(data,
                       command->words == QStringList{QStringLiteral("db"), QStringLiteral("init")});
@@ -121,7 +114,6 @@ int runCli(const QStringList& argsIn) {
             }
             charges::removeInterruptedOpening(data);
         }
-        CliContext ctx{data, messages, csv, workDir, out};
         status = command->run(ctx, args);
     } catch (const UsageError& e) {
         err << e.text() << '\n';

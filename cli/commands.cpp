@@ -16,8 +16,7 @@ const std::vector<CliCommand>& cliCommands() {
     static const std::vector<CliCommand> commands = {
         {{QStringLiteral("db"), QStringLiteral("init")}, QString(), &runDbInit, true},
         {{QStringLiteral("db"), QStringLiteral("check")}, QString(), &runDbCheck, false},
-        // Runs before any connection (see the tool's main); never through this entry.
-        {{QStringLiteral("db"), QStringLiteral("stop")}, QString(), {}, false},
+        {{QStringLiteral("db"), QStringLiteral("stop")}, QString(), &runDbStop, false, false},
         {{QStringLiteral("ledger")}, QStringLiteral("--from D --to D"), &runLedger, true},
         {{QStringLiteral("demo")},
          QStringLiteral("[--flats N] [--years Y] [--seed S] [--until D]"),

@@ -12,18 +12,16 @@ int runDbInit(CliContext&, const QStringList& args) {
     return ExitDone;
 }
 
-int runDbStop(const QString& configFile, const QString& serverDir, const QStringList& args,
-              UserMessages& messages) {
+int runDbStop(CliContext& ctx, const QStringList& args) {
     if (!args.isEmpty()) throw UsageError(QStringLiteral("A db stop nem vár további paramétert."));
-    const DatabaseTarget target = DatabaseTarget::resolve(configFile, serverDir);
-    if (target.external) {
-        messages.message(
+    if (ctx.target.external) {
+        ctx.messages.message(
             QStringLiteral("A program külső adatbázis-kiszolgálót használ; azt nem "
                            "ez a program indítja és állítja le."));
         return ExitRefused;
     }
-    if (!PrivateServer(target.serverDir).stopUnused()) {
-        messages.message(
+    if (!PrivateServer(ctx.target.serverDir).stopUnused()) {
+        ctx.messages.message(
             QStringLiteral("Az adatbázis-kiszolgálót egy program most is használja. "
                            "Akkor áll le, amikor az utolsó program is kilépett."));
         return ExitRefused;

@@ -5,7 +5,6 @@
 
 int runDbInit(CliContext& ctx, const QStringList& args);
 int runDbCheck(CliContext& ctx, const QStringList& args);
-// db stop: stops the private server now unless a program uses it; runs before any connection,
+// db stop: stops the private server now unless a program uses it; runs without a connection,
 // so that it never starts the server it is to stop.
-int runDbStop(const QString& configFile, const QString& serverDir, const QStringList& args,
-              UserMessages& messages);
+int runDbStop(CliContext& ctx, const QStringList& args);

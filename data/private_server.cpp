@@ -373,9 +373,9 @@ void PrivateServer::acquire(int timeoutMs) {
     usersFd_ = usersFd;
 }
 
-void PrivateServer::stopServer(int timeoutMs) {
+bool PrivateServer::stopServer(int timeoutMs) {
     const qint64 pid = runningPid();
-    if (!pid) return;
+    if (!pid) return true;
     // SIGTERM is the server's clean shutdown. A server that has only just started may not
     // listen for it yet, so it is repeated until the server has ended.
     QDeadlineTimer deadline(timeoutMs);
@@ -387,6 +387,7 @@ void PrivateServer::stopServer(int timeoutMs) {
         }
         QThread::msleep(25);
     }
+    return !processAlive(pid);
 }
 
 namespace {
@@ -504,7 +505,8 @@ bool PrivateServer::stopUnused(int timeoutMs) {
     if (usersFd < 0) return false;
     LockHolder users(usersFd);
     if (::flock(usersFd, LOCK_EX | LOCK_NB) != 0) return false;
-    stopServer(timeoutMs);
+    if (!stopServer(timeoutMs))
+        throw AppError(QStringLiteral("Az adatbázis-kiszolgáló nem állt le időben:\n") + logTail());
     return true;
 }
 

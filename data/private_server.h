@@ -30,7 +30,8 @@ class PrivateServer {
     // Leaves the server. When no other program uses it, it is stopped cleanly, at once or after
     // the linger time by a small watcher process (unless a program uses it again by then).
     void release();
-    // Stops the server now unless a program uses it. Returns false (nothing done) when one does.
+    // Stops the server now unless a program uses it. Returns false (nothing done) when one does;
+    // throws AppError when it does not end within the timeout.
     bool stopUnused(int timeoutMs = 60000);
     bool acquired() const { return usersFd_ >= 0; }
     // For a user whose server died under it (a crash, a kill): starts it again, or waits for the
@@ -54,7 +55,8 @@ class PrivateServer {
     void initialise(int timeoutMs);
     qint64 startServer();
     void waitUntilAnswering(qint64 pid, int timeoutMs);
-    void stopServer(int timeoutMs);
+    // Whether the server has ended (or none was running) within the timeout.
+    bool stopServer(int timeoutMs);
     QStringList serverOptions() const;
     QString logTail() const;
 

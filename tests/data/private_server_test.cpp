@@ -180,3 +180,20 @@ TEST(PrivateServer, BufferPoolAndLogFollowTheBooksAndTheMachine) {
         EXPECT_EQ(innodbLogFileOption(c.books).toStdString(), c.log) << c.books;
     }
 }
+
+// A server that does not end (stopped, hung) is not reported as stopped.
+TEST(PrivateServer, AStopThatDoesNotEndIsAFailure) {
+    QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/vzs-XXXXXX"));
+    const QString dir = tmp.path() + QStringLiteral("/srv");
+    PrivateServer user(dir);
+    user.setExtraOptions(kSmall);
+    user.setLinger(300);
+    user.acquire();
+    const qint64 pid = serverPid(dir);
+    user.release();
+    ::kill(static_cast<pid_t>(pid), SIGSTOP);
+    EXPECT_THROW(PrivateServer(dir).stopUnused(1500), AppError);
+    ::kill(static_cast<pid_t>(pid), SIGCONT);
+    for (int i = 0; i < 200 && alive(pid); ++i) QThread::msleep(50);
+    EXPECT_FALSE(alive(pid)) << "the stop asked for ends it once it runs again";
+}

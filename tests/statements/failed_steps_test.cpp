@@ -84,7 +84,7 @@ class FailedSteps : public DbTest {
 
     int runCommand(const Command& c, QString& out) {
         QTextStream stream(&out);
-        CliContext ctx{data(), messages, false, work.path(), stream};
+        CliContext ctx{data(), messages, false, work.path(), stream, {}};
         const int status = c.run(ctx, c.args);
         stream.flush();
         return status;

@@ -11,7 +11,7 @@ using CliRun = int (*)(CliContext&, const QStringList&);
 inline int runInProcess(TData& data, UserMessages& messages, QString& out, CliRun run,
                         const QStringList& args) {
     QTextStream stream(&out);
-    CliContext ctx{data, messages, false, QString(), stream};
+    CliContext ctx{data, messages, false, QString(), stream, {}};
     const int status = run(ctx, args);
     stream.flush();
     return status;
