@@ -87,7 +87,10 @@ bool saveRows(DBGrid& grid, Format format) {
 
 void writeRows(const DBGrid& grid, const QString& path, Format format) {
     const WaitCursor wait;
-    const tables::Table table = tables::fromQuery(*grid.query(), grid.queryModel()->columns());
+    // The columns as wide as the user has made them.
+    QVector<ColumnSpec> columns = grid.queryModel()->columns();
+    for (int c = 0; c < columns.size(); ++c) columns[c].width = grid.columnWidth(c);
+    const tables::Table table = tables::fromQuery(*grid.query(), columns);
     if (format == Format::Xlsx)
         tables::writeXlsx(path, table, grid.window() ? grid.window()->windowTitle() : QString());
     else
