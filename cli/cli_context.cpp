@@ -1,10 +1,9 @@
 // Result printing and stderr messages of the command-line tool.
 #include "cli_context.h"
 
-#include "formats.h"
+#include "atomic_file.h"
 #include "query.h"
-
-#include <QDate>
+#include "table_file.h"
 
 void StderrMessages::message(const QString& text) {
     QTextStream err(stderr);
@@ -24,45 +23,22 @@ bool StderrMessages::ask(const QString&) {
     return true;
 }
 
-static QString cell(const QVariant& v) {
-    if (v.isNull()) return {};
-    if (v.metaType() == QMetaType::fromType<Money>()) return v.value<Money>().pointText();
-    switch (v.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return fmt::csvNumber(v.toDouble());
-        case QMetaType::QDate:
-            return fmt::formatDate(v.toDate());
-        default:
-            return v.toString();
-    }
-}
-
-static QString csvField(const QString& s) {
-    if (!s.contains(QLatin1Char(',')) && !s.contains(QLatin1Char('"')) &&
-        !s.contains(QLatin1Char('\n')) && !s.contains(QLatin1Char('\r')))
-        return s;
-    return QLatin1Char('"') + QString(s).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
-           QLatin1Char('"');
-}
-
 void CliContext::writeTable(const QStringList& header, const QVector<QVariantList>& rows) {
+    if (workbook) {
+        files::AtomicFile* file = workbook;
+        workbook = nullptr;
+        tables::writeXlsx(*file, tables::fromRows(header, rows), sheetName);
+    }
     QVector<QStringList> texts;
     texts.reserve(rows.size());
     for (const auto& r : rows) {
         QStringList t;
-        for (const QVariant& v : r) t << cell(v);
+        for (const QVariant& v : r) t << tables::cellText(v);
         texts << t;
     }
     if (csv) {
-        QStringList h;
-        for (const QString& s : header) h << csvField(s);
-        out << h.join(QLatin1Char(',')) << "\r\n";
-        for (const auto& t : texts) {
-            QStringList f;
-            for (const QString& s : t) f << csvField(s);
-            out << f.join(QLatin1Char(',')) << "\r\n";
-        }
+        out << tables::csvRecord(header) << "\r\n";
+        for (const auto& t : texts) out << tables::csvRecord(t) << "\r\n";
         out.flush();
         return;
     }

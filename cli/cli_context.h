@@ -13,6 +13,9 @@
 #include <stdexcept>
 
 class TData;
+namespace files {
+class AtomicFile;
+}
 
 enum ExitCode { ExitDone = 0, ExitRefused = 1, ExitUsage = 2, ExitFailure = 3 };
 
@@ -49,9 +52,14 @@ struct CliContext {
     QString workDir;
     QTextStream& out;
     DatabaseTarget target;  // where the books are (the connection is made before the command)
+    // --xlsx: the workbook the printed rows also go to (opened before the command runs, so that
+    // an unwritable file is found before the books change), and its sheet's name.
+    files::AtomicFile* workbook = nullptr;
+    QString sheetName = QString();
 
     // A result table: RFC 4180 CSV with --csv, an aligned table otherwise. Doubles print in their
-    // shortest form with "." as the point, dates as yyyy.mm.dd, nulls as empty fields.
+    // shortest form with "." as the point, dates as yyyy.mm.dd, nulls as empty fields. With
+    // --xlsx the same rows are written into the workbook first (throws AppError when it fails).
     void writeTable(const QStringList& header, const QVector<QVariantList>& rows);
     void writeLine(const QString& text);
 };
@@ -60,8 +68,9 @@ struct CliCommand {
     QStringList words;  // "db", "init"
     QString synopsis;   // the options, for the usage text
     std::function<int(CliContext&, const QStringList& args)> run;
-    bool takesLock = true;   // works on the books: one program at a time
-    bool opensBooks = true;  // false: runs without a connection (commands about the server)
+    bool takesLock = true;    // works on the books: one program at a time
+    bool opensBooks = true;   // false: runs without a connection (commands about the server)
+    bool printsRows = false;  // prints a result table (the only commands --xlsx is given to)
 };
 
 class Query;

@@ -9,6 +9,7 @@
 #include "paths.h"
 #include "run_options.h"
 #include "tdata.h"
+#include "xlsx_option.h"
 #include "year_opening.h"
 
 #include <QDir>
@@ -19,7 +20,7 @@ namespace {
 QString usageText() {
     QString u = QStringLiteral(
         "Használat: vaduzivevudo-cli [--config FÁJL] [--workdir KÖNYVTÁR] [--server-dir KÖNYVTÁR] "
-        "[--csv] "
+        "[--csv] [--xlsx FÁJL] "
         "PARANCS [KAPCSOLÓK]\nParancsok:\n");
     for (const CliCommand& c : cliCommands())
         u += QStringLiteral("  ") + c.words.join(QLatin1Char(' ')) +
@@ -52,6 +53,12 @@ int runCli(const QStringList& argsIn) {
         err << optionError << '\n' << usageText();
         return ExitUsage;
     }
+    QString xlsx;
+    const QString xlsxError = takeXlsxOption(args, xlsx);
+    if (!xlsxError.isEmpty()) {
+        err << xlsxError << '\n' << usageText();
+        return ExitUsage;
+    }
     bool csv = false;
     while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
         if (args.first() == QLatin1String("--csv")) {
@@ -78,6 +85,10 @@ int runCli(const QStringList& argsIn) {
         return ExitUsage;
     }
     args = args.mid(used);
+    if (!xlsx.isEmpty() && !command->printsRows) {
+        err << xlsxWithoutRowsText() << '\n';
+        return ExitUsage;
+    }
 
     const QString workDir = options.effectiveWorkDir();
     const QString prepared = paths::prepareWorkDir(workDir);
@@ -99,6 +110,13 @@ int runCli(const QStringList& argsIn) {
         const DatabaseTarget target =
             DatabaseTarget::resolve(options.configFile, options.serverDir);
         CliContext ctx{data, messages, csv, workDir, out, target};
+        std::optional<files::AtomicFile> workbook;
+        if (!xlsx.isEmpty()) {
+            workbook.emplace(xlsx);
+            workbook->openForWriting();
+            ctx.workbook = &*workbook;
+            ctx.sheetName = command->words.join(QLatin1Char(' '));
+        }
         // A command about the server itself must not start the server it is about.
         if (!command->opensBooks) return command->run(ctx, args);
         session.emplace(target);

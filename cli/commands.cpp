@@ -12,8 +12,25 @@
 #include "statement_commands.h"
 #include "voucher_commands.h"
 
+namespace {
+// The commands that print a result table (they take --xlsx), marked beside the table so that
+// its rows stay as they are.
+std::vector<CliCommand> markRowPrinters(std::vector<CliCommand> commands) {
+    static const QStringList printers = {
+        QStringLiteral("ledger"),          QStringLiteral("statement"),
+        QStringLiteral("arrears"),         QStringLiteral("block"),
+        QStringLiteral("balances"),        QStringLiteral("opening"),
+        QStringLiteral("opening list"),    QStringLiteral("dunning"),
+        QStringLiteral("collection read"), QStringLiteral("voucher show"),
+        QStringLiteral("partner list"),    QStringLiteral("code list"),
+        QStringLiteral("charge list")};
+    for (CliCommand& c : commands) c.printsRows = printers.contains(c.words.join(QLatin1Char(' ')));
+    return commands;
+}
+}  // namespace
+
 const std::vector<CliCommand>& cliCommands() {
-    static const std::vector<CliCommand> commands = {
+    static const std::vector<CliCommand> commands = markRowPrinters({
         {{QStringLiteral("db"), QStringLiteral("init")}, QString(), &runDbInit, true},
         {{QStringLiteral("db"), QStringLiteral("check")}, QString(), &runDbCheck, false},
         {{QStringLiteral("db"), QStringLiteral("stop")}, QString(), &runDbStop, false, false},
@@ -145,6 +162,6 @@ const std::vector<CliCommand>& cliCommands() {
          QStringLiteral("[--partner P] [--from D] [--to D]"),
          &runChargeList,
          false},
-    };
+    });
     return commands;
 }

@@ -1,6 +1,7 @@
 // The data grid and its row synchronisation with the query.
 #include "db_grid.h"
 
+#include "grid_export.h"
 #include "query.h"
 
 #include <QHeaderView>
@@ -23,6 +24,7 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent) {
     });
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { Q_EMIT rowDoubleClicked(index.row()); });
+    grid_export::addActions(this);
 }
 
 void DBGrid::setQuery(Query& query, QVector<ColumnSpec> columns) {

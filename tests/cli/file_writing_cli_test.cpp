@@ -1,13 +1,17 @@
 // Every file the command-line tool writes is written whole or not at all: on a full disk each
 // writing command exits 3 naming the file and the reason, the earlier file stays, and no
 // temporary file is left; leftovers of a killed run are removed when the tool starts; a list
-// name that is no plain file name is refused.
+// name that is no plain file name is refused. --xlsx writes the printed rows typed into a
+// workbook, and is refused where it cannot be done before anything changes.
 #include "atomic_file.h"
 #include "cli_main.h"
 #include "full_disk.h"
 #include "paths.h"
 #include "test_database.h"
+#include "workbook.h"
 
+#include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -98,6 +102,7 @@ TEST_F(FileWritingCli, EveryWritingCommandRefusesAFullDiskAndKeepsTheEarlierFile
         {"voting",
          QStringLiteral("voting --from-partner 010001 --to-partner 010002 --pdf lista.pdf"),
          QStringLiteral("lista.pdf")},
+        {"workbook", QStringLiteral("charge list --xlsx lista.xlsx"), QStringLiteral("lista.xlsx")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,6 +169,81 @@ TEST_F(FileWritingCli, AListNameWithAControlCharacterFromOtpTxtIsRefused) {
         << err.toStdString();
     EXPECT_TRUE(
         QDir(work.path()).entryList({QStringLiteral("U1*")}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(FileWritingCli, XlsxWritesThePrintedRowsTyped) {
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    int status = -1;
+    // Before or after the command words, relative to the working folder as --pdf.
+    const QString err = run(work.path(),
+                            {QStringLiteral("charge"), QStringLiteral("list"),
+                             QStringLiteral("--xlsx"), QStringLiteral("előírás.xlsx")},
+                            status);
+    ASSERT_EQ(status, 0) << err.toStdString();
+    const Workbook book = readWorkbook(QDir(work.path()).filePath(QStringLiteral("előírás.xlsx")));
+    EXPECT_EQ(book.sheets, QStringList{QStringLiteral("charge list")});
+    EXPECT_EQ(book.rows, 3);
+    const QString date = QStringLiteral("yyyy\\.mm\\.dd");
+    const QString firstId = scalar(QStringLiteral("SELECT eID FROM eloiras WHERE eBszam = 'E1'"));
+    expectCells(book,
+                {{"A1", "s", QStringLiteral("eID")},
+                 {"C1", "s", QStringLiteral("eKkelt")},
+                 {"G1", "s", QStringLiteral("ePkod")},
+                 {"A2", "n", firstId},
+                 {"B2", "s", QStringLiteral("E1")},
+                 {"C2", "n", QString::number(QDate(1899, 12, 30).daysTo(QDate(2010, 1, 1))), date},
+                 {"D2", "s", QStringLiteral("a07211")},
+                 {"E2", "n", QStringLiteral("5000")},
+                 {"G2", "s", QStringLiteral("010001")},
+                 {"B3", "s", QStringLiteral("E2")},
+                 {"E3", "n", QStringLiteral("1000")},
+                 {"G3", "s", QStringLiteral("010002")}});
+}
+
+TEST_F(FileWritingCli, XlsxRefusedBeforeAnythingChanges) {
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString missing = QDir(work.path()).filePath(QStringLiteral("nincs/nyitas.xlsx"));
+    const QString opening = QStringLiteral(
+        "opening --number 1 --date 2011.01.01 --over-code a021 --arrears-code a07211 "
+        "--from-partner 010001 --to-partner 010002");
+    const struct {
+        const char* name;
+        QStringList args;
+        int status;
+        QString message;
+    } cases[] = {
+        {"empty value",
+         {QStringLiteral("--xlsx"), QString(), QStringLiteral("code"), QStringLiteral("list")},
+         2,
+         QStringLiteral("Üres érték a(z) --xlsx kapcsolónál.")},
+        {"no value",
+         {QStringLiteral("code"), QStringLiteral("list"), QStringLiteral("--xlsx")},
+         2,
+         QStringLiteral("Hiányzik a(z) --xlsx értéke.")},
+        {"a command printing no rows",
+         {QStringLiteral("--xlsx=x.xlsx"), QStringLiteral("charges"), QStringLiteral("post")},
+         2,
+         QStringLiteral("A --xlsx kapcsoló csak sorokat kiíró parancsnál adható meg; ez a parancs "
+                        "nem ír ki sorokat.")},
+        // The year opening prints its totals: a workbook it cannot write stops it before it runs.
+        {"missing folder", QStringList{QStringLiteral("--xlsx"), missing} + opening.split(' '), 3,
+         QStringLiteral("A fájl nem írható: %1 A mappa nem létezik.").arg(missing)},
+    };
+    const QStringList charges = rows(QStringLiteral("SELECT * FROM eloiras ORDER BY eID"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int status = -1;
+        const QString err = run(work.path(), c.args, status);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(err.section(QLatin1Char('\n'), 0, 0), c.message);
+        EXPECT_EQ(rows(QStringLiteral("SELECT * FROM eloiras ORDER BY eID")), charges);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM nyitas")), 0);
+        EXPECT_EQ(
+            QDir(work.path()).entryList({QStringLiteral("*.xlsx")}, QDir::Files | QDir::Hidden),
+            QStringList());
+    }
 }
 
 }  // namespace
