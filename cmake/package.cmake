@@ -26,9 +26,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Vaduzivevudo <vaduzivevudo@localhost>")
 # The libraries the programs link come from dpkg-shlibdeps; these are what they start or load:
-# the database server and client, Qt's MySQL driver and platform plugins, the report fonts and
-# the Hungarian texts of Qt's own dialogs.
+# the database server (its core: the program runs a private one, so no system-wide service is
+# needed) and client, Qt's MySQL driver, the report fonts and the Hungarian texts of Qt's own
+# dialogs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "mariadb-server, mariadb-client, libqt6sql6-mysql, qt6-qpa-plugins, fonts-liberation, qt6-translations-l10n")
+    "mariadb-server-core, mariadb-client, libqt6sql6-mysql, fonts-liberation, qt6-translations-l10n")
 include(CPack)

@@ -27,7 +27,7 @@ for f in "$src"/site/*; do
 done
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for want in mariadb-server mariadb-client libqt6sql6-mysql qt6-qpa-plugins fonts-liberation \
+for want in mariadb-server-core mariadb-client libqt6sql6-mysql fonts-liberation \
             qt6-translations-l10n libqt6core6 libqt6widgets6; do
   echo "$depends" | tr ',' '\n' | grep -q "^ *$want\b" || fail "Depends lacks $want: $depends"
 done
@@ -45,7 +45,7 @@ grep -q "^Comment\[hu\]=" "$t/root/usr/share/applications/vaduzivevudo.desktop" 
 [ "$("$t/root/usr/bin/vaduzivevudo-cli" --version)" = "vaduzivevudo $version" ] || fail "cli --version"
 [ "$("$t/root/usr/bin/vaduzivevudo" --version)" = "vaduzivevudo $version" ] || fail "app --version"
 echo "marker" >"$t/root/usr/share/vaduzivevudo/site/from-package.txt"
-QT_QPA_PLATFORM=offscreen "$t/root/usr/bin/vaduzivevudo-cli" --workdir "$t/work" \
+HOME="$t/home" XDG_CONFIG_HOME="$t/config" QT_QPA_PLATFORM=offscreen "$t/root/usr/bin/vaduzivevudo-cli" --workdir "$t/work" \
   --server-dir "$t/server" db stop
 for f in "$src"/site/* from-package.txt; do
   [ -f "$t/work/$(basename "$f")" ] || fail "the working folder lacks $(basename "$f")"
