@@ -42,8 +42,8 @@ QString upgradeNotice(TData& data, QString& detail) {
     return QStringLiteral(
         "A könyvek szerkezete eltér a programétól: ezeket a könyveket a korábbi program vezette, "
         "vagy egy korábbi változat hozta létre.\n"
-        "Futtassa a frissítést a parancssorból (ugyanazokkal a --config / --server-dir "
-        "beállításokkal, mint a programot):\n"
+        "Futtassa a parancssorból ezt a parancsot, ugyanazokkal a beállításokkal (--config, "
+        "--server-dir), amelyekkel ezt a programot indította:\n"
         "vaduzivevudo-cli db upgrade\n"
         "A frissítés előbb mentést készít a könyvekről. Utána indítsa újra a programot.");
 }

@@ -111,6 +111,8 @@ QString dumpBooks(const DatabaseTarget& target, const QString& database, const Q
                          QStringLiteral("--single-transaction"), database});
     const bool ran = dump.waitForFinished(-1) && dump.exitStatus() == QProcess::NormalExit &&
                      dump.exitCode() == 0;
+    // The books hold the owners' names and accounts: for this user only.
+    QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!ran || !QFile::rename(partial, path)) {
         QFile::remove(partial);
         throw AppError(QStringLiteral("A könyvek mentése nem sikerült, a könyvek nem változtak: ") +

@@ -270,6 +270,14 @@ TEST_F(EarlierBooks, ObstaclesAreAllListedAndNothingChanges) {
             << o.toStdString();
 }
 
+TEST_F(EarlierBooks, AFailedBackupChangesNothing) {
+    const QStringList before = snapshot(books);
+    EXPECT_THROW(
+        schema::upgrade(books, []() -> QString { throw AppError(QStringLiteral("tele")); }),
+        AppError);
+    EXPECT_EQ(snapshot(books), before);
+}
+
 TEST_F(EarlierBooks, CommandLineChecksUpgradesAndPrintsTheBackup) {
     TestDatabase& db = TestDatabase::get();
     const QString config = db.writeConfig(dir.path(), database);
