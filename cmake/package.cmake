@@ -18,9 +18,9 @@ set(CPACK_PACKAGE_VERSION ${VZ_VERSION})
 set(CPACK_PACKAGE_VENDOR "Vaduzivevudo")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "books of a Hungarian housing cooperative (lakásszövetkezet)")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Vaduzivevudo keeps the books of one housing cooperative in the single-entry journal-ledger\n"
-    "form: flats and owners, vouchers, monthly charges, statements, arrears and dunning letters,\n"
-    "the bank's group collection and the journal-ledger. It runs its own MariaDB server.")
+    "Vaduzivevudo keeps the books of one housing cooperative in the single-entry journal-ledger \
+form: flats and owners, vouchers, monthly charges, statements, arrears and dunning letters, the \
+bank's group collection and the journal-ledger. It runs its own MariaDB server.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
