@@ -6,6 +6,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-mysql
           mariadb-server mariadb-client libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation poppler-utils xvfb xauth)
+# The package and its test: cpack's library dependencies (dpkg-shlibdeps, file) and the desktop entry check.
+packages+=(dpkg-dev file desktop-file-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
