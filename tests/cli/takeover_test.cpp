@@ -48,7 +48,7 @@ QStringList earlierTables(const QString& fej, const QString& tetelek) {
             latin1,
         QStringLiteral("CREATE TABLE kontir (kID BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY, kMegn "
                        "VARCHAR(45), kOkod VARCHAR(6), kSzorzo FLOAT, kPkod VARCHAR(5), kEkelt "
-                       "DATE, km2 FLOAT, kFo FLOAT, kosszeg FLOAT)") +
+                       "DATE, km2 FLOAT, kFo FLOAT, kosszeg VARCHAR(20))") +
             latin1,
         QStringLiteral(
             "CREATE TABLE eloiras (eID BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY, eBszam "
@@ -93,6 +93,8 @@ QStringList earlierRows(const QString& fej, const QString& tetelek) {
                        "'ősz@példa.hu', 54.25, 2, 120.5, X'E17276ED7A74FB72F5'), ('000124', "
                        "'Fo utca 2.', 'Kiss Anna', '', 61.1, 3, 120.5, NULL)"),
         QStringLiteral("INSERT INTO sorszam (sJel, sEsorszam) VALUES ('1005', '77')"),
+        // An amount the earlier program kept as text.
+        QStringLiteral("INSERT INTO kontir (kMegn, kosszeg) VALUES ('x', '1234.5')"),
         QStringLiteral("INSERT INTO oszlopkod (oKod, oMegn) VALUES ('f011', X'4C616B62E972'), "
                        "('a021', 'Befizetes')"),
         QStringLiteral("INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, ePkod) VALUES "
@@ -228,6 +230,7 @@ TEST_F(EarlierBooks, UpgradeKeepsEveryAmountTextAndDateAndASecondRunDoesNothing)
               (QStringList{QStringLiteral("Lakbér"), QStringLiteral("Befizetes")}));
     EXPECT_EQ(rows(QStringLiteral("SELECT CONCAT_WS('|', sJel, sEsorszam) FROM sorszam")),
               QStringList{"1005|77"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT kosszeg FROM kontir")), QStringList{"1234.5000"});
     // The unique codes hold now.
     EXPECT_THROW(books.execute(QStringLiteral("INSERT INTO partner (pKod) VALUES ('000123')")),
                  DbError);
@@ -249,6 +252,7 @@ TEST_F(EarlierBooks, ObstaclesAreAllListedAndNothingChanges) {
     books.execute(QStringLiteral("INSERT INTO fej (fBszam, fSzoveg) VALUES ('cs1005', 'masik')"));
     books.execute(QStringLiteral(
         "INSERT INTO tetelek (tBszam, toKod, tFosszeg) VALUES ('9', 'f011', 100000000000000)"));
+    books.execute(QStringLiteral("INSERT INTO kontir (kMegn, kosszeg) VALUES ('y', '12,5')"));
     const QStringList before = snapshot(books);
 
     const schema::UpgradeResult r = schema::upgrade(books, backupStep());
@@ -263,7 +267,8 @@ TEST_F(EarlierBooks, ObstaclesAreAllListedAndNothingChanges) {
           "A(z) partner.pTulajEmail 1 sorban olyan betűt tartalmaz, amelyet a könyvek latin2 "
           "betűkészlete nem tud tárolni (pID: 5)",
           "A(z) tetelek.tFosszeg 1 sorban nagyobb az összeg, mint amit a program tárol (legfeljebb "
-          "14 egész jegy) (tID: 5)"})
+          "14 egész jegy) (tID: 5)",
+          "A(z) kontir.kosszeg 1 sorban nem szám áll (kID: 2)"})
         EXPECT_TRUE(all.contains(QString::fromUtf8(want))) << want << "\n" << all.toStdString();
     for (const QString& o : r.obstacles)
         EXPECT_TRUE(o.endsWith(QStringLiteral("majd futtassa újra a frissítést (db upgrade).")))
