@@ -11,8 +11,15 @@
 
 #include <QDir>
 #include <QTextStream>
+#include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv) {
+    // Answered before the application object, which needs a display.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::puts("vaduzivevudo " VZ_VERSION);
+        return 0;
+    }
     VzApplication app(argc, argv);
     VzApplication::setApplicationName(QStringLiteral("Vaduzivevudo"));
     app.quitOnTerminationSignals();

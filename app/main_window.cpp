@@ -2,6 +2,7 @@
 #include "main_window.h"
 
 #include "about_box.h"
+#include "db_error.h"
 #include "formats.h"
 #include "gui_messages.h"
 #include "menu_commands.h"
@@ -121,6 +122,17 @@ bool TForm1::FormCreate() {
     }
     if (!data_.takeUserLock()) {
         messages_.message(TData::lockRefusalText());
+        return false;
+    }
+    QString differences;
+    QString upgrade;
+    try {
+        upgrade = startup::upgradeNotice(data_, differences);
+    } catch (const DbError& e) {
+        upgrade = e.text();
+    }
+    if (!upgrade.isEmpty()) {
+        messages_.confirmWithDetail(upgrade, differences);
         return false;
     }
     charges::removeInterruptedOpening(data_);

@@ -4,6 +4,7 @@
 #include "app_version.h"
 #include "database_session.h"
 #include "db_error.h"
+#include "schema_compare.h"
 #include "tdata.h"
 
 namespace startup {
@@ -30,6 +31,21 @@ QString openDatabase(DatabaseSession& session, TData& data) {
     } catch (const std::exception& e) {
         return QString::fromLocal8Bit(e.what());
     }
+}
+
+QString upgradeNotice(TData& data, QString& detail) {
+    const QList<schema::Difference> differences = schema::compare(data);
+    if (differences.isEmpty()) return {};
+    QStringList lines;
+    for (const schema::Difference& d : differences) lines << d.text;
+    detail = lines.join(QLatin1Char('\n'));
+    return QStringLiteral(
+        "A könyvek szerkezete eltér a programétól: ezeket a könyveket a korábbi program vezette, "
+        "vagy egy korábbi változat hozta létre.\n"
+        "Futtassa a parancssorból ezt a parancsot, ugyanazokkal a beállításokkal (--config, "
+        "--server-dir), amelyekkel ezt a programot indította:\n"
+        "vaduzivevudo-cli db upgrade\n"
+        "A frissítés előbb mentést készít a könyvekről. Utána indítsa újra a programot.");
 }
 
 std::optional<VersionNumbers> programFileVersion() {

@@ -17,6 +17,10 @@ QString failureText();
 // on failure, the empty text on success.
 QString openDatabase(DatabaseSession& session, TData& data);
 
+// Books kept by the earlier program: the text telling the user to run the upgrade, with the
+// differences from the schema (one a line) in detail. Empty when the books match the schema.
+QString upgradeNotice(TData& data, QString& detail);
+
 struct VersionNumbers {
     int major = 0, minor = 0, release = 0, build = 0;
 };

@@ -10,6 +10,7 @@
 #include "letters_commands.h"
 #include "register_commands.h"
 #include "statement_commands.h"
+#include "takeover_commands.h"
 #include "voucher_commands.h"
 
 namespace {
@@ -32,7 +33,8 @@ std::vector<CliCommand> markRowPrinters(std::vector<CliCommand> commands) {
 const std::vector<CliCommand>& cliCommands() {
     static const std::vector<CliCommand> commands = markRowPrinters({
         {{QStringLiteral("db"), QStringLiteral("init")}, QString(), &runDbInit, true},
-        {{QStringLiteral("db"), QStringLiteral("check")}, QString(), &runDbCheck, false},
+        {{QStringLiteral("db"), QStringLiteral("check")}, QString(), &runDbCheckSchema, false},
+        {{QStringLiteral("db"), QStringLiteral("upgrade")}, QString(), &runDbUpgrade, true},
         {{QStringLiteral("db"), QStringLiteral("stop")}, QString(), &runDbStop, false, false},
         {{QStringLiteral("ledger")}, QStringLiteral("--from D --to D"), &runLedger, true},
         {{QStringLiteral("demo")},

@@ -1,4 +1,4 @@
-// db init, db check and db stop.
+// db init and db stop.
 #include "db_commands.h"
 
 #include "database_session.h"
@@ -26,11 +26,5 @@ int runDbStop(CliContext& ctx, const QStringList& args) {
                            "Akkor áll le, amikor az utolsó program is kilépett."));
         return ExitRefused;
     }
-    return ExitDone;
-}
-
-int runDbCheck(CliContext& ctx, const QStringList& args) {
-    if (!args.isEmpty()) throw UsageError(QStringLiteral("A db check nem vár további paramétert."));
-    ctx.data.openTables();
     return ExitDone;
 }

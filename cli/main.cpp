@@ -5,8 +5,15 @@
 #include <QGuiApplication>
 
 #include <unistd.h>
+#include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv) {
+    // Answered before anything is set up: no display, no folder, no server.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::puts("vaduzivevudo " VZ_VERSION);
+        return 0;
+    }
     // Reports are drawn without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {

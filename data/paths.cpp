@@ -1,6 +1,7 @@
 // Default locations of the program's folders and files.
 #include "paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +29,13 @@ QString defaultWorkDir() {
 }
 
 QString siteDir() {
+    // Installed, the programs live in <prefix>/lib/vaduzivevudo and the site files in
+    // <prefix>/share/vaduzivevudo/site; a program run from its build folder reads the sources'.
+    if (QCoreApplication::instance()) {
+        const QString installed = QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                                  QStringLiteral("/" VZ_SITE_FROM_PROGRAM));
+        if (QFileInfo(installed).isDir()) return installed;
+    }
     return QStringLiteral(VZ_SITE_DIR);
 }
 

@@ -8,6 +8,8 @@ packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt
           mariadb-server mariadb-client libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation poppler-utils xvfb xauth)
 # Workbooks (libxlsxwriter links zlib, which a bare Debian lacks); tests read them back with unzip.
 packages+=(libxlsxwriter-dev zlib1g-dev unzip)
+# The package and its test: cpack's library dependencies (dpkg-shlibdeps, file) and the desktop entry check.
+packages+=(dpkg-dev file desktop-file-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

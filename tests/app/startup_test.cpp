@@ -120,6 +120,31 @@ TEST_F(Startup, OneMissingTableShowsTheSameBox) {
     EXPECT_FALSE(start.window.isVisible());
 }
 
+TEST_F(Startup, BooksOfTheEarlierProgramAskForTheUpgrade) {
+    TestDatabase& db = TestDatabase::get();
+    db.admin(QStringLiteral("DROP DATABASE IF EXISTS korabbi"));
+    db.admin(
+        QStringLiteral("CREATE DATABASE korabbi CHARACTER SET latin2 COLLATE latin2_hungarian_ci"));
+    db.admin(QStringLiteral("GRANT ALL PRIVILEGES ON korabbi.* TO 'lirabo'@'localhost'"));
+    {
+        TData other;
+        ConnectionSettings s = db.settings();
+        s.database = QStringLiteral("korabbi");
+        other.connect(s);
+        schema::install(other);
+        other.execute(QStringLiteral("ALTER TABLE tetelek MODIFY tFosszeg FLOAT"));
+    }
+    StartUp start(externalTarget(QStringLiteral("korabbi")));
+    EXPECT_FALSE(start.run());
+    ASSERT_EQ(start.messages.texts.size(), 1);
+    EXPECT_TRUE(
+        start.messages.texts.first().contains(QStringLiteral("vaduzivevudo-cli db upgrade")));
+    EXPECT_EQ(start.messages.details.first(),
+              QStringLiteral("tetelek.tFosszeg: típusa float, a programé decimal(18,4)"));
+    EXPECT_FALSE(start.window.isVisible());
+    db.admin(QStringLiteral("DROP DATABASE korabbi"));
+}
+
 TEST_F(Startup, SecondProgramOnTheSameBooksIsRefused) {
     ASSERT_TRUE(data().takeUserLock());
     {
