@@ -17,7 +17,7 @@ const std::vector<CliCommand>& cliCommands() {
         {{QStringLiteral("db"), QStringLiteral("init")}, QString(), &runDbInit, true},
         {{QStringLiteral("db"), QStringLiteral("check")}, QString(), &runDbCheck, false},
         {{QStringLiteral("db"), QStringLiteral("stop")}, QString(), &runDbStop, false, false},
-        {{QStringLiteral("ledger")}, QStringLiteral("--from D --to D"), &runLedger, true},
+        {{QStringLiteral("ledger")}, QStringLiteral("--from D --to D [--pdf F]"), &runLedger, true},
         {{QStringLiteral("demo")},
          QStringLiteral("[--flats N] [--years Y] [--seed S] [--until D]"),
          &runDemo,
