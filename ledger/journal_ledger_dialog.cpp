@@ -1,4 +1,4 @@
-// The journal-ledger dialog: two date boxes with their check, the build, the grid over ZQ80.
+// The journal-ledger dialog: the date boxes with their check, the build, the grid over ZQ80, print.
 #include "journal_ledger_dialog.h"
 
 #include "db_grid.h"

@@ -1,4 +1,4 @@
-// TForm11 "Vaduzivevudo": the journal-ledger dialog (date range, build, grid).
+// TForm11 "Vaduzivevudo": the journal-ledger dialog (date range, build, grid, print).
 #pragma once
 
 #include <QDialog>

@@ -236,7 +236,14 @@ class Layouter : public EvalContext {
         BandInstance inst;
         inst.height = newExtent;
         inst.items.reserve(work.size());
-        for (Work& w : work) inst.items.push_back(std::move(w.item));
+        for (Work& w : work) {
+            // A text that prints nothing is not kept: a long journal-ledger is mostly empty
+            // amount cells, and every page is held until the preview closes.
+            const TextObject* t = w.item.text;
+            if (t && w.item.content.isEmpty() && t->frame == Frame::None && !t->fill.isValid())
+                continue;
+            inst.items.push_back(std::move(w.item));
+        }
         return inst;
     }
 
