@@ -36,7 +36,7 @@ const std::vector<CliCommand>& cliCommands() {
         {{QStringLiteral("db"), QStringLiteral("check")}, QString(), &runDbCheckSchema, false},
         {{QStringLiteral("db"), QStringLiteral("upgrade")}, QString(), &runDbUpgrade, true},
         {{QStringLiteral("db"), QStringLiteral("stop")}, QString(), &runDbStop, false, false},
-        {{QStringLiteral("ledger")}, QStringLiteral("--from D --to D"), &runLedger, true},
+        {{QStringLiteral("ledger")}, QStringLiteral("--from D --to D [--pdf F]"), &runLedger, true},
         {{QStringLiteral("demo")},
          QStringLiteral("[--flats N] [--years Y] [--seed S] [--until D]"),
          &runDemo,

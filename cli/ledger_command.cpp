@@ -3,11 +3,13 @@
 
 #include "args.h"
 #include "journal_ledger.h"
+#include "ledger_reports.h"
 #include "query.h"
 #include "tdata.h"
 
 int runLedger(CliContext& ctx, const QStringList& args) {
-    const CommandArgs a(args, {QStringLiteral("from"), QStringLiteral("to")});
+    const CommandArgs a(args,
+                        {QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("pdf")});
     a.noPositional();
     const QString from = a.date(QStringLiteral("from"));
     const QString to = a.date(QStringLiteral("to"));
@@ -16,6 +18,9 @@ int runLedger(CliContext& ctx, const QStringList& args) {
     const ledger::LedgerResult result =
         ledger::buildJournalLedger(ctx.data, ctx.messages, from, to);
     if (result.refusal) return exitFor(result.refusal);
+    if (a.has(QStringLiteral("pdf")))
+        report::renderReportToPdf(ctx.data, ledger::journalLedgerReport(from, to, ctx.workDir),
+                                  a.value(QStringLiteral("pdf")));
 
     Query& q = ctx.data.ZQ80;
     const QStringList& fields = ledger::listingFields();

@@ -15,8 +15,9 @@ QString defaultWorkDir();
 // The shipped templates and sample settings files.
 QString siteDir();
 
-// Creates the working folder and copies every shipped site file that is not there yet; the
-// user's own edits are never overwritten. Returns an error text, empty on success.
+// Creates the working folder and copies every shipped site file that is not there yet, and every
+// shipped template over an unedited copy of an earlier shipped version; the user's own edits are
+// never overwritten. Returns an error text, empty on success.
 QString prepareWorkDir(const QString& dir, const QString& fromSiteDir = siteDir());
 
 }  // namespace paths

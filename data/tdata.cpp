@@ -93,6 +93,8 @@ TData::TData(QObject* parent)
         {QStringLiteral("frDBDataSet5"), &ZQ20, {}},
         {QStringLiteral("frDBDataSet6"), &ZQ30, {}},
         {QStringLiteral("frDBDataSet7"), &ZQ110, {}},
+        // The journal-ledger listing.
+        {QStringLiteral("frDBDataSet8"), &ZQ80, {}},
     };
 }
 

@@ -106,7 +106,7 @@ class TData : public QObject {
     Query &ZQ10, &ZQ11, &ZQ12, &ZQ20, &ZQ21, &ZQ22, &ZQ30, &ZQ31, &ZQ40, &ZQ41, &ZQ50, &ZQ60, &ZQ70,
         &ZQ71, &ZQ80, &ZQ81, &ZQ90, &ZQ91, &ZQ100, &ZQ101, &ZQ110, &ZQ111;
 
-    // frDBDataSet1 ... frDBDataSet7; nullptr for an unknown name.
+    // frDBDataSet1 ... frDBDataSet8; nullptr for an unknown name.
     const ReportDataset* reportDataset(const QString& name) const;
     // The variable callback of frReport1: "Var1" is the text "1", "Var2" the integer 2, any
     // other name is left to the engine.

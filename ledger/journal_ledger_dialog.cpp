@@ -1,4 +1,4 @@
-// The journal-ledger dialog: two date boxes with their check, the build, the grid over ZQ80.
+// The journal-ledger dialog: the date boxes with their check, the build, the grid over ZQ80, print.
 #include "journal_ledger_dialog.h"
 
 #include "db_grid.h"
@@ -8,8 +8,11 @@
 #include "formats.h"
 #include "gui_messages.h"
 #include "journal_ledger.h"
+#include "ledger_reports.h"
+#include "report_preview_dialog.h"
 #include "tdata.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,6 +62,7 @@ TForm11::TForm11(QWidget* parent, TData& data, UserMessages* messages)
     Edit2 = new QLineEdit(this);
     Label3 = new QLabel(QStringLiteral("-ig"), this);
     Button2 = new QPushButton(QStringLiteral("OK"), this);
+    Button3 = new QPushButton(QStringLiteral("Nyomtatás"), this);
     Button5 = new QPushButton(QStringLiteral("Mégsem"), this);
     DBGrid1 = new DBGrid(this);
     DBNavigator1 = new DBNavigator(
@@ -69,6 +73,7 @@ TForm11::TForm11(QWidget* parent, TData& data, UserMessages* messages)
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Label3->setObjectName(QStringLiteral("Label3"));
     Button2->setObjectName(QStringLiteral("Button2"));
+    Button3->setObjectName(QStringLiteral("Button3"));
     Button5->setObjectName(QStringLiteral("Button5"));
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
@@ -76,9 +81,10 @@ TForm11::TForm11(QWidget* parent, TData& data, UserMessages* messages)
     Edit1->setFixedWidth(90);
     Edit2->setFixedWidth(90);
     Button2->setToolTip(QStringLiteral("Feladás és lekérdezés"));
+    Button3->setToolTip(QStringLiteral("A naplófőkönyv nyomtatása"));
     Button5->setToolTip(QStringLiteral("Kilépés"));
     // Enter in a date box presses nothing: only the buttons themselves run.
-    for (QPushButton* b : {Button2, Button5}) {
+    for (QPushButton* b : {Button2, Button3, Button5}) {
         b->setAutoDefault(false);
         b->setDefault(false);
         b->setMinimumWidth(90);
@@ -93,6 +99,7 @@ TForm11::TForm11(QWidget* parent, TData& data, UserMessages* messages)
     top->addWidget(Label3);
     top->addStretch(1);
     top->addWidget(Button2);
+    top->addWidget(Button3);
     top->addWidget(Button5);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -104,10 +111,12 @@ TForm11::TForm11(QWidget* parent, TData& data, UserMessages* messages)
     DateExitCheck::install(Edit1, messages_);
     DateExitCheck::install(Edit2, messages_);
     connect(Button2, &QPushButton::clicked, this, &TForm11::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm11::Button3Click);
     connect(Button5, &QPushButton::clicked, this, &TForm11::Button5Click);
     setTabOrder(Edit1, Edit2);
     setTabOrder(Edit2, Button2);
-    setTabOrder(Button2, Button5);
+    setTabOrder(Button2, Button3);
+    setTabOrder(Button3, Button5);
     setTabOrder(Button5, DBGrid1);
     setFixedSize(1000, 600);
 }
@@ -135,7 +144,19 @@ void TForm11::Button2Click() {
     const ledger::LedgerResult result =
         ledger::buildJournalLedger(data_, messages_, Edit1->text(), Edit2->text());
     if (sendBack(this, result.refusal)) return;
+    listedFrom_ = Edit1->text();
+    listedTo_ = Edit2->text();
     DBGrid1->setFocus();
+}
+
+void TForm11::Button3Click() {
+    if (!data_.ZQ80.isOpen() || listedFrom_ != Edit1->text() || listedTo_ != Edit2->text()) {
+        listedFrom_.clear();
+        Button2Click();
+        if (listedFrom_.isEmpty()) return;  // refused: its message is shown
+    }
+    showReport(this, data_,
+               ledger::journalLedgerReport(listedFrom_, listedTo_, QDir::currentPath()));
 }
 
 void TForm11::Button5Click() {

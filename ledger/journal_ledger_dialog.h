@@ -1,7 +1,8 @@
-// TForm11 "Vaduzivevudo": the journal-ledger dialog (date range, build, grid).
+// TForm11 "Vaduzivevudo": the journal-ledger dialog (date range, build, grid, print).
 #pragma once
 
 #include <QDialog>
+#include <QString>
 #include <memory>
 
 class DBGrid;
@@ -25,6 +26,9 @@ class TForm11 : public QDialog {
     void FormShow();
     // Validates the range, builds the journal-ledger and shows it.
     void Button2Click();
+    // "Nyomtatás": the preview of the listing of the range in the boxes (built first unless the
+    // grid already shows it).
+    void Button3Click();
     void Button5Click();
 
     QLabel* Label1;
@@ -33,6 +37,7 @@ class TForm11 : public QDialog {
     QLineEdit* Edit2;
     QLabel* Label3;
     QPushButton* Button2;
+    QPushButton* Button3;
     QPushButton* Button5;
     DBGrid* DBGrid1;
     DBNavigator* DBNavigator1;
@@ -46,4 +51,6 @@ class TForm11 : public QDialog {
     std::unique_ptr<UserMessages> ownMessages_;
     TData& data_;
     UserMessages& messages_;
+    // The range of the listing in the grid; empty before the first build.
+    QString listedFrom_, listedTo_;
 };

@@ -334,14 +334,27 @@ CompiledText compileText(const QString& text) {
     return out;
 }
 
-QString CompiledText::evaluate(EvalContext& ctx) const {
+static std::optional<double> numberFromText(const QString& text);
+
+// The number 0, or a text that reads as it (an amount column of a decimal field).
+static bool isZero(const QVariant& v) {
+    if (v.isNull()) return false;
+    if (isNumericType(v)) return v.toDouble() == 0;
+    const QString t = v.toString();
+    if (t.trimmed().isEmpty()) return false;
+    const auto d = numberFromText(t);
+    return d && *d == 0;
+}
+
+QString CompiledText::evaluate(EvalContext& ctx, bool hideZeros) const {
     if (constant_) return constantText_;
     QString out;
     for (const TextSegment& s : segments_) {
         out += s.literal;
         if (!s.expr) continue;
         try {
-            out += formatValue(s.expr->eval(ctx), s.format);
+            const QVariant v = s.expr->eval(ctx);
+            if (!(hideZeros && isZero(v))) out += formatValue(v, s.format);
         } catch (const ExpressionError& e) {
             throw ExpressionError(QStringLiteral("[%1]: %2").arg(s.source, e.text()));
         }

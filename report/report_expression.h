@@ -70,7 +70,8 @@ struct TextSegment {
 // A template text split into literals and expressions.
 class CompiledText {
   public:
-    QString evaluate(EvalContext& ctx) const;
+    // hideZeros: an expression whose value is the number 0 prints empty.
+    QString evaluate(EvalContext& ctx, bool hideZeros = false) const;
     bool isConstant() const { return constant_; }
     const QString& constantText() const { return constantText_; }
     const std::vector<const AggregateExpr*>& aggregates() const { return aggregates_; }

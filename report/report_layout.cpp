@@ -175,7 +175,7 @@ class Layouter : public EvalContext {
         currentObject_ = &t;
         QString s;
         try {
-            s = compiled_[&t].evaluate(*this);
+            s = compiled_[&t].evaluate(*this, t.hideZeros);
         } catch (const ExpressionError& e) {
             throw failure(e.text());
         }
@@ -198,6 +198,10 @@ class Layouter : public EvalContext {
             w.origBottom = w.origTop + t->height;
             double h = t->height;
             if (t->stretch) h = std::max(h, measureTextHeight(*t, w.item.content));
+            if (t->shrink) {
+                const double size = fittedFontSize(*t, w.item.content);
+                if (size < t->fontSize) w.item.fontSize = size;
+            }
             w.growth = h - t->height;
             w.item.rect = QRectF(t->left, w.origTop, t->width, h);
             work.push_back(std::move(w));
@@ -224,10 +228,22 @@ class Layouter : public EvalContext {
         }
         origExtent = std::max(origExtent, maxOrigBottom);
         newExtent = origExtent + std::max(0.0, maxNewBottom - maxOrigBottom);
+        // A stretching band's row cells end together, however far one of them grew.
+        if (b.stretch && newExtent > origExtent)
+            for (Work& w : work)
+                if (w.item.text && w.origBottom >= origExtent - 0.5)
+                    w.item.rect.setBottom(std::max(w.item.rect.bottom(), newExtent));
         BandInstance inst;
         inst.height = newExtent;
         inst.items.reserve(work.size());
-        for (Work& w : work) inst.items.push_back(std::move(w.item));
+        for (Work& w : work) {
+            // A text that prints nothing is not kept: a long journal-ledger is mostly empty
+            // amount cells, and every page is held until the preview closes.
+            const TextObject* t = w.item.text;
+            if (t && w.item.content.isEmpty() && t->frame == Frame::None && !t->fill.isValid())
+                continue;
+            inst.items.push_back(std::move(w.item));
+        }
         return inst;
     }
 

@@ -37,6 +37,7 @@ struct PlacedItem {
     const LineObject* line = nullptr;
     QRectF rect;
     QString content;
+    double fontSize = 0;  // points; 0: the object's own (a shrunk text has a smaller one)
 };
 
 struct PreparedPage {

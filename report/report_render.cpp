@@ -11,6 +11,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextOption>
 
 namespace report {
 
@@ -19,8 +20,8 @@ namespace {
 // Text is measured at print resolution so that wrapping matches the PDF and the printer.
 constexpr int kMeasureDpi = 1200;
 
-const QPaintDevice& measureDevice() {
-    static const QImage image = [] {
+QImage& measureDevice() {
+    static QImage image = [] {
         QImage i(1, 1, QImage::Format_ARGB32);
         const int dpm = qRound(kMeasureDpi / 0.0254);
         i.setDotsPerMeterX(dpm);
@@ -30,8 +31,8 @@ const QPaintDevice& measureDevice() {
     return image;
 }
 
-int textFlags(const TextObject& t) {
-    int f = 0;
+Qt::Alignment alignment(const TextObject& t) {
+    Qt::Alignment f;
     switch (t.align) {
         case HAlign::Left:
             f |= Qt::AlignLeft;
@@ -57,7 +58,21 @@ int textFlags(const TextObject& t) {
             f |= Qt::AlignBottom;
             break;
     }
-    if (t.wordWrap) f |= Qt::TextWordWrap;
+    return f;
+}
+
+// A wrapping text breaks between words, and inside a word only where the word alone is wider than
+// the object (a 24-digit account), so that nothing runs past the object's edge.
+QTextOption textOption(const TextObject& t) {
+    QTextOption o(alignment(t));
+    o.setWrapMode(t.wordWrap && !t.shrink ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                          : QTextOption::NoWrap);
+    return o;
+}
+
+QFont fontOf(const TextObject& t, double size) {
+    QFont f = reportFont(t);
+    if (size > 0) f.setPointSizeF(size);
     return f;
 }
 
@@ -97,11 +112,30 @@ QFont reportFont(const TextObject& t) {
 
 double measureTextHeight(const TextObject& t, const QString& text) {
     const double scale = kMeasureDpi / kUnitsPerInch;
-    const QFontMetricsF fm(reportFont(t), &measureDevice());
     const double innerWidth = std::max(1.0, (t.width - 2 * kTextPadX) * scale);
     const QString shown = text.isEmpty() ? QStringLiteral(" ") : text;
-    const QRectF br = fm.boundingRect(QRectF(0, 0, innerWidth, 1e9), textFlags(t), shown);
+    // Measured by the painter's own layout, so that the breaks are those printed.
+    QPainter p(&measureDevice());
+    p.setFont(reportFont(t));
+    const QRectF br = p.boundingRect(QRectF(0, 0, innerWidth, 1e9), shown, textOption(t));
     return br.height() / scale + 2 * kTextPadY;
+}
+
+double fittedFontSize(const TextObject& t, const QString& text) {
+    if (!t.shrink || text.isEmpty()) return t.fontSize;
+    const double scale = kMeasureDpi / kUnitsPerInch;
+    const double innerWidth = (t.width - 2 * kTextPadX) * scale;
+    double size = t.fontSize;
+    // Unhinted outlines scale linearly: one step reaches the size, the loop only guards rounding.
+    for (int i = 0; i < 8 && size > 1; ++i) {
+        double widest = 0;
+        const QFontMetricsF fm(fontOf(t, size), &measureDevice());
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            widest = std::max(widest, fm.horizontalAdvance(line));
+        if (widest <= innerWidth) break;
+        size = std::max(1.0, size * innerWidth / widest * 0.995);
+    }
+    return size;
 }
 
 QPageLayout pageLayout(const PreparedReport& r) {
@@ -132,13 +166,17 @@ void paintPage(QPainter& p, const PreparedReport& r, int page, double scale,
         const QRectF d = toDevice(item.rect, scale);
         if (t.fill.isValid()) p.fillRect(d, t.fill);
         if (!item.content.isEmpty()) {
-            auto f = fonts.find(&t);
-            if (f == fonts.end()) f = fonts.insert(&t, reportFont(t));
-            p.setFont(*f);
+            if (item.fontSize > 0) {
+                p.setFont(fontOf(t, item.fontSize));
+            } else {
+                auto f = fonts.find(&t);
+                if (f == fonts.end()) f = fonts.insert(&t, reportFont(t));
+                p.setFont(*f);
+            }
             p.setPen(t.color);
             const QRectF inner = d.adjusted(kTextPadX * scale, kTextPadY * scale,
                                             -kTextPadX * scale, -kTextPadY * scale);
-            p.drawText(inner, textFlags(t), item.content);
+            p.drawText(inner, item.content, textOption(t));
         }
         if (t.frame != Frame::None) {
             p.setPen(

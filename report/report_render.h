@@ -19,6 +19,10 @@ QString substituteFamily(const QString& family);
 // The height (units) a text object needs to show all of text in its width, padding included.
 double measureTextHeight(const TextObject& t, const QString& text);
 
+// The font size (points) a shrinking text prints text with: its own, or the largest smaller one
+// at which every line fits the object's width.
+double fittedFontSize(const TextObject& t, const QString& text);
+
 // The paper of a prepared report, without margins (objects carry their own positions).
 QPageLayout pageLayout(const PreparedReport& r);
 

@@ -47,7 +47,9 @@ struct TextObject {
     int frame = Frame::None;
     double frameWidth = 1;
     bool wordWrap = true;
-    bool stretch = false;  // grows downwards to show all of its text
+    bool stretch = false;    // grows downwards to show all of its text
+    bool shrink = false;     // one line, in a smaller font where the text is wider than the object
+    bool hideZeros = false;  // an expression whose value is the number 0 prints empty
     QColor color = Qt::black;
     QColor fill;  // invalid: no fill
 
@@ -74,6 +76,7 @@ struct Band {
     bool pagePerRow = false;  // masterData: every row after the first starts a new page
     bool onFirstPage = true;  // pageHeader: also on the first page
     bool keepTop = false;     // never starts higher on a page than its top: the gap above stays
+    bool stretch = false;     // texts reaching the band's bottom grow with the band (row frames)
     std::vector<std::unique_ptr<TextObject>> texts;
     std::vector<std::unique_ptr<LineObject>> lines;
 };

@@ -184,11 +184,11 @@ class Reader {
     }
 
     std::unique_ptr<Band> readBand() {
-        const auto a =
-            attributes({QStringLiteral("name"), QStringLiteral("kind"), QStringLiteral("left"),
-                        QStringLiteral("top"), QStringLiteral("width"), QStringLiteral("height"),
-                        QStringLiteral("dataset"), QStringLiteral("pagePerRow"),
-                        QStringLiteral("onFirstPage"), QStringLiteral("keepTop")});
+        const auto a = attributes(
+            {QStringLiteral("name"), QStringLiteral("kind"), QStringLiteral("left"),
+             QStringLiteral("top"), QStringLiteral("width"), QStringLiteral("height"),
+             QStringLiteral("dataset"), QStringLiteral("pagePerRow"), QStringLiteral("onFirstPage"),
+             QStringLiteral("keepTop"), QStringLiteral("stretch")});
         auto b = std::make_unique<Band>();
         if (!a.contains(QStringLiteral("kind")))
             fail(QStringLiteral("a band elemnek nincs kind tulajdonsága"));
@@ -212,6 +212,7 @@ class Reader {
         b->pagePerRow = flag(a, QStringLiteral("pagePerRow"), false);
         b->onFirstPage = flag(a, QStringLiteral("onFirstPage"), true);
         b->keepTop = flag(a, QStringLiteral("keepTop"), false);
+        b->stretch = flag(a, QStringLiteral("stretch"), false);
         while (xml_.readNextStartElement()) {
             if (xml_.name() == QLatin1String("text"))
                 b->texts.push_back(readText());
@@ -224,13 +225,14 @@ class Reader {
     }
 
     std::unique_ptr<TextObject> readText() {
-        const auto a = attributes(
-            {QStringLiteral("name"), QStringLiteral("left"), QStringLiteral("top"),
-             QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("font"),
-             QStringLiteral("size"), QStringLiteral("bold"), QStringLiteral("italic"),
-             QStringLiteral("align"), QStringLiteral("valign"), QStringLiteral("frame"),
-             QStringLiteral("frameWidth"), QStringLiteral("wrap"), QStringLiteral("stretch"),
-             QStringLiteral("color"), QStringLiteral("fill")});
+        const auto a =
+            attributes({QStringLiteral("name"), QStringLiteral("left"), QStringLiteral("top"),
+                        QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("font"),
+                        QStringLiteral("size"), QStringLiteral("bold"), QStringLiteral("italic"),
+                        QStringLiteral("align"), QStringLiteral("valign"), QStringLiteral("frame"),
+                        QStringLiteral("frameWidth"), QStringLiteral("wrap"),
+                        QStringLiteral("stretch"), QStringLiteral("color"), QStringLiteral("fill"),
+                        QStringLiteral("shrink"), QStringLiteral("hideZeros")});
         auto t = std::make_unique<TextObject>();
         t->name = a.value(QStringLiteral("name"));
         t->left = length(a, QStringLiteral("left"), 0);
@@ -254,6 +256,11 @@ class Reader {
         t->frameWidth = number(a, QStringLiteral("frameWidth"), 1);
         t->wordWrap = flag(a, QStringLiteral("wrap"), true);
         t->stretch = flag(a, QStringLiteral("stretch"), false);
+        t->shrink = flag(a, QStringLiteral("shrink"), false);
+        t->hideZeros = flag(a, QStringLiteral("hideZeros"), false);
+        if (t->shrink && t->stretch)
+            fail(QStringLiteral("a(z) %1 szöveg nem lehet egyszerre shrink és stretch")
+                     .arg(t->name));
         t->color = color(a, QStringLiteral("color"), Qt::black);
         t->fill = color(a, QStringLiteral("fill"), QColor());
         t->text = xml_.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);

@@ -103,6 +103,8 @@ TEST_F(FileWritingCli, EveryWritingCommandRefusesAFullDiskAndKeepsTheEarlierFile
          QStringLiteral("voting --from-partner 010001 --to-partner 010002 --pdf lista.pdf"),
          QStringLiteral("lista.pdf")},
         {"workbook", QStringLiteral("charge list --xlsx lista.xlsx"), QStringLiteral("lista.xlsx")},
+        {"ledger", QStringLiteral("ledger %1 --pdf naplo.pdf").arg(dates),
+         QStringLiteral("naplo.pdf")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

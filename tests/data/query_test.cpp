@@ -146,14 +146,14 @@ TEST_F(Queries, TransactionGuardRollsBackUnlessCommitted) {
 }
 
 TEST_F(Queries, ReportDatasetsAndCallbacks) {
-    const char* names[] = {"ZQ81", "ZQ90", "ZQ31", "ZQ90", "ZQ20", "ZQ30", "ZQ110"};
-    for (int i = 0; i < 7; ++i) {
+    const char* names[] = {"ZQ81", "ZQ90", "ZQ31", "ZQ90", "ZQ20", "ZQ30", "ZQ110", "ZQ80"};
+    for (int i = 0; i < 8; ++i) {
         const ReportDataset* d = data().reportDataset(QStringLiteral("frDBDataSet%1").arg(i + 1));
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->query->name(), QString::fromUtf8(names[i]));
         EXPECT_EQ(static_cast<bool>(d->accepts), i == 3);
     }
-    EXPECT_EQ(data().reportDataset(QStringLiteral("frDBDataSet8")), nullptr);
+    EXPECT_EQ(data().reportDataset(QStringLiteral("frDBDataSet9")), nullptr);
 
     // The dunning filter: rows that owe nothing are passed over, first and consecutive ones too.
     Query& q = data().ZQ90;

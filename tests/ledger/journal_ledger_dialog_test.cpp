@@ -1,14 +1,16 @@
 // TForm11: its components and defaults, the date check on leaving a box, the build from "OK"
-// with its refusals, and the grid and navigator moving together over ZQ80.
+// with its refusals, the grid and navigator moving together over ZQ80, and "Nyomtatás".
 #include "journal_ledger_dialog.h"
 #include "db_grid.h"
 #include "db_navigator.h"
 #include "formats.h"
 #include "query.h"
+#include "report_call.h"
 #include "test_database.h"
 #include "user_messages.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -187,4 +189,52 @@ TEST_F(LedgerDialog, GridAndNavigatorMoveTheQueryTogether) {
     form->Button5Click();
     EXPECT_EQ(form->result(), QDialog::Rejected);
     EXPECT_EQ(q.rowCount(), 5);
+}
+
+// "Nyomtatás" previews the listing of the range in the boxes: built first when the grid does not
+// show it; a refused range shows its message and no preview.
+TEST_F(LedgerDialog, PrintPreviewsTheListingOfTheRangeInTheBoxes) {
+    EXPECT_EQ(form->Button3->text(), QStringLiteral("Nyomtatás"));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(QStringLiteral(VZ_SOURCE_DIR "/site"));
+    QStringList shown;
+    report::setPreviewOverride(
+        [&](const report::PreparedReport& r, const report::ReportRequest& request) {
+            EXPECT_EQ(request.templateName, QStringLiteral("Naplofokonyv.frf"));
+            EXPECT_TRUE(r.page.landscape);
+            QString text;
+            for (const report::PreparedPage& p : r.pages)
+                for (const report::PlacedItem& i : p.items) text += i.content + QLatin1Char('|');
+            shown << text;
+        });
+    form->Edit1->setText(QStringLiteral("2010.01.01"));
+    form->Edit2->setText(QStringLiteral("2010.03.31"));
+    form->Button3Click();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("|Időszak: 2010.01.01 – 2010.03.31|")));
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("|100|")));
+    EXPECT_FALSE(shown[0].contains(QStringLiteral("|101|"))) << "settled in April";
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("Mindösszesen:")));
+    EXPECT_EQ(data().ZQ80.rowCount(), 3) << "the grid shows what was printed";
+
+    // The grid's listing is printed as it is; a changed range is built first.
+    form->Edit2->setText(QStringLiteral("2010.12.31"));
+    form->Button2Click();
+    load(QStringLiteral("DELETE FROM fej WHERE fBszam = '101'"));
+    form->Button3Click();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[1].contains(QStringLiteral("|101|")));
+    form->Edit2->setText(QStringLiteral("2010.12.30"));
+    form->Button3Click();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_FALSE(shown[2].contains(QStringLiteral("|101|")));
+    EXPECT_TRUE(messages.texts.isEmpty());
+
+    form->Edit1->setText(QStringLiteral("2010.05.01"));
+    form->Edit2->setText(QStringLiteral("2010.04.30"));
+    form->Button3Click();
+    EXPECT_EQ(shown.size(), 3);
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Kezdő dátum nagyobb a vég dátumnál!")});
+    report::setPreviewOverride({});
+    QDir::setCurrent(before);
 }

@@ -307,6 +307,70 @@ TEST_F(ReportTest, StretchedTextsAndPageBreaksNeverCutAnObject) {
     expectInsideBody(r);
 }
 
+// A row of a stretching band: a word wider than its object breaks and grows the row, the framed
+// cells that reach the row's bottom end with it, an amount shrinks instead of wrapping, and a
+// zero under hideZeros prints empty. Every text is found whole inside its object in the PDF.
+TEST_F(ReportTest, WideWordsBreakAmountsShrinkAndTheRowsCellsEndTogether) {
+    auto tpl = std::make_unique<ReportTemplate>();
+    tpl->filePath = QStringLiteral("row.frf");
+    auto band = std::make_unique<Band>();
+    band->name = QStringLiteral("MasterData1");
+    band->dataset = QStringLiteral("frDBDataSet6");
+    band->top = 100;
+    band->height = 20;
+    band->stretch = true;
+    auto text = [&](const char* name, double left, double width, const QString& content) {
+        auto t = std::make_unique<TextObject>();
+        t->name = QLatin1String(name);
+        t->left = left;
+        t->top = 100;
+        t->width = width;
+        t->height = 20;
+        t->frame = Frame::All;
+        t->text = content;
+        band->texts.push_back(std::move(t));
+        return band->texts.back().get();
+    };
+    text("Account", 40, 60, QStringLiteral("[Data.ZQ30.\"pBank\"]"))->stretch = true;
+    text("Code", 100, 40, QStringLiteral("[Data.ZQ30.\"pKod\"]"));
+    text("Area", 140, 40, QStringLiteral("[Data.ZQ30.\"pm2\" | money]"))->shrink = true;
+    text("Heads", 180, 40, QStringLiteral("[Data.ZQ30.\"pFo\" | whole] fő"))->hideZeros = true;
+    tpl->bands.push_back(std::move(band));
+    load(QStringLiteral(
+             "INSERT INTO partner (pKod, pBank, pm2, pFo) VALUES ('1', '%1', 99999.99, 0), ('2', "
+             "'1177', 1, 3);")
+             .arg(QStringLiteral("123456789012345678901234")));
+    openPartnerList();
+
+    const PreparedReport r = layoutReport(std::move(tpl), {data(), ReportVariables(), {}});
+    ASSERT_EQ(r.pages.size(), 1u);
+    std::map<QString, std::vector<PlacedItem>> items;
+    for (const PlacedItem& i : r.pages[0].items) items[i.text->name].push_back(i);
+    const auto& account = items[QStringLiteral("Account")];
+    ASSERT_EQ(account.size(), 2u);
+    EXPECT_GT(account[0].rect.height(), 30) << "the 24 digits take more than one line";
+    EXPECT_DOUBLE_EQ(account[1].rect.height(), 20);
+    for (const char* cell : {"Code", "Area", "Heads"})
+        EXPECT_DOUBLE_EQ(items[QLatin1String(cell)][0].rect.bottom(), account[0].rect.bottom())
+            << cell;
+    EXPECT_GE(items[QStringLiteral("Code")][1].rect.top(), account[0].rect.bottom());
+
+    const PlacedItem& bigArea = items[QStringLiteral("Area")][0];
+    EXPECT_EQ(bigArea.content, QStringLiteral("99 999,99"));
+    EXPECT_GT(bigArea.fontSize, 1);
+    EXPECT_LT(bigArea.fontSize, 10);
+    EXPECT_EQ(items[QStringLiteral("Area")][1].fontSize, 0) << "a text that fits keeps its size";
+    EXPECT_EQ(items[QStringLiteral("Heads")][0].content, QStringLiteral(" fő"));
+    EXPECT_EQ(items[QStringLiteral("Heads")][1].content, QStringLiteral("3 fő"));
+
+    const QString pdf = pdfPath(QStringLiteral("row.pdf"));
+    renderPdf(r, pdf);
+    const QVector<PdfWord> words = pdfWords(pdf);
+    for (const PlacedItem& i : r.pages[0].items)
+        EXPECT_EQ(withoutSpaces(textInside(words, 0, i.rect)), withoutSpaces(i.content))
+            << i.text->name.toStdString();
+}
+
 TEST_F(ReportTest, ABandTallerThanAPageBreaksBetweenObjects) {
     auto tpl = std::make_unique<ReportTemplate>();
     tpl->filePath = QStringLiteral("tall.frf");

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
 
 QString fixtureDir() {
     return QStringLiteral(VZ_REPORT_FIXTURES);
@@ -91,4 +92,59 @@ double wordTop(const QString& pdf, int page, const QString& word) {
         if (m.captured(3) == word) return m.captured(2).toDouble();
     }
     return -1;
+}
+
+QVector<PdfWord> pdfWords(const QString& pdf) {
+    const QString html =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression re(
+        QStringLiteral("<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                       "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QVector<PdfWord> words;
+    int page = -1;
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(0) == QLatin1String("<page ")) {
+            ++page;
+            continue;
+        }
+        QString text = m.captured(5);
+        text.replace(QLatin1String("&lt;"), QLatin1String("<"))
+            .replace(QLatin1String("&gt;"), QLatin1String(">"))
+            .replace(QLatin1String("&quot;"), QLatin1String("\""))
+            .replace(QLatin1String("&apos;"), QLatin1String("'"))
+            .replace(QLatin1String("&amp;"), QLatin1String("&"));
+        words.append({page,
+                      QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                             QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
+                      text});
+    }
+    return words;
+}
+
+QString withoutSpaces(QString s) {
+    s.removeIf([](QChar c) { return c.isSpace(); });
+    return s;
+}
+
+QString textInside(const QVector<PdfWord>& words, int page, const QRectF& rectUnits) {
+    constexpr double pt = 72.0 / report::kUnitsPerInch;
+    const QRectF box(rectUnits.left() * pt - 1, rectUnits.top() * pt - 1,
+                     rectUnits.width() * pt + 2, rectUnits.height() * pt + 2);
+    QVector<PdfWord> inside;
+    for (const PdfWord& w : words)
+        if (w.page == page && box.contains(w.box.center())) inside << w;
+    std::stable_sort(inside.begin(), inside.end(),
+                     [](const PdfWord& a, const PdfWord& b) { return a.box.top() < b.box.top(); });
+    QString text;
+    for (qsizetype i = 0; i < inside.size();) {
+        qsizetype end = i;
+        while (end < inside.size() && inside[end].box.top() < inside[i].box.top() + 2) ++end;
+        std::stable_sort(
+            inside.begin() + i, inside.begin() + end,
+            [](const PdfWord& a, const PdfWord& b) { return a.box.left() < b.box.left(); });
+        for (qsizetype k = i; k < end; ++k) text += inside[k].text;
+        i = end;
+    }
+    return text;
 }

@@ -5,7 +5,9 @@
 #include "report_call.h"
 #include "test_database.h"
 
+#include <QRectF>
 #include <QTemporaryDir>
+#include <QVector>
 
 // A test with clean tables whose current folder is a fresh working folder with the templates of
 // templateDir().
@@ -39,6 +41,18 @@ QString pdfText(const QString& pdf);
 QString siteDir();
 // pdfinfo's "Page size" line, "595.276 x 841.89 pts (A4)".
 QString pdfPageSize(const QString& pdf);
+// A word as pdftotext reads it: its page (from 0), box (points from the page's corner) and text.
+struct PdfWord {
+    int page = 0;
+    QRectF box;
+    QString text;
+};
+QVector<PdfWord> pdfWords(const QString& pdf);
+// The words of words found inside a printed object (its rectangle in page units) on page, line
+// by line, left to right, without spaces between them.
+QString textInside(const QVector<PdfWord>& words, int page, const QRectF& rectUnits);
+// s without any space (a wrapped text compared with the text it printed).
+QString withoutSpaces(QString s);
 // The top (in points from the page's top) of the first word equal to word on page (from 0);
 // -1 when the word is not there.
 double wordTop(const QString& pdf, int page, const QString& word);

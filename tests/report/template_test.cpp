@@ -74,6 +74,9 @@ TEST(ReportTemplates, MalformedTemplatesAreRefusedWithFileLineAndReason) {
         {"<report>\n<band kind=\"title\"><text name=\"C\" width=\"9\" "
          "bold=\"igen\"/></band></report>",
          "hibás logikai érték: bold=\"igen\""},
+        {"<report>\n<band kind=\"title\"><text name=\"S\" width=\"9\" shrink=\"true\" "
+         "stretch=\"true\"/></band></report>",
+         "a(z) S szöveg nem lehet egyszerre shrink és stretch"},
         {"<report>\n<band kind=\"title\"><text name=\"D\" width=\"9\">[v_F | "
          "pénz]</text></band></report>",
          "D: [v_F | pénz]: ismeretlen formátum: pénz"},

@@ -1,0 +1,13 @@
+// The report request of the journal-ledger print.
+#pragma once
+
+#include "report_call.h"
+
+namespace ledger {
+
+// "Naplofokonyv.frf" over the listing the last build left in ZQ80 (frDBDataSet8), printed
+// landscape; the range as built and the cooperative (site.ini in workDir) head the first page.
+report::ReportRequest journalLedgerReport(const QString& from, const QString& to,
+                                          const QString& workDir);
+
+}  // namespace ledger
