@@ -1,10 +1,10 @@
 // Default locations of the program's folders and files.
 #include "paths.h"
 
-#include <QCoreApplication>
 #include "atomic_file.h"
 #include "db_error.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
