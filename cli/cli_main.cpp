@@ -97,7 +97,7 @@ int runCli(const QStringList& argsIn) {
     bool lossReported = false;
     try {
         const DatabaseTarget target =
-            DatabaseTarget::resolve(options.configFile, options.serverDir);
+            DatabaseTarget::resolve(options.effectiveConfigFile(), options.serverDir);
         CliContext ctx{data, messages, csv, workDir, out, target};
         // A command about the server itself must not start the server it is about.
         if (!command->opensBooks) return command->run(ctx, args);

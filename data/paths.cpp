@@ -31,6 +31,20 @@ QString siteDir() {
     return QStringLiteral(VZ_SITE_DIR);
 }
 
+static QString& backupDirSetting() {
+    static QString dir;
+    return dir;
+}
+
+void setAutomaticBackupDir(const QString& dir) {
+    backupDirSetting() = dir;
+}
+
+QString automaticBackupDir() {
+    const QString& dir = backupDirSetting();
+    return dir.isEmpty() ? defaultServerDir() + QStringLiteral("/mentes") : dir;
+}
+
 QString prepareWorkDir(const QString& dir, const QString& fromSiteDir) {
     QDir target(dir);
     if (!target.exists() && !QDir().mkpath(dir))
