@@ -32,7 +32,7 @@ QString chooseFile(QWidget* parent, const QString& title, const QString& start, 
 // The wait cursor while the work runs, the normal one over every box.
 class BusyMessages : public UserMessages {
   public:
-    explicit BusyMessages(QWidget* parent) : boxes_(parent) {}
+    explicit BusyMessages(UserMessages& boxes) : boxes_(boxes) {}
     ~BusyMessages() override { idle(); }
     void busy() {
         if (!busy_) QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -58,19 +58,29 @@ class BusyMessages : public UserMessages {
         if (busy_) QApplication::restoreOverrideCursor();
         busy_ = false;
     }
-    GuiMessages boxes_;
+    UserMessages& boxes_;
     bool busy_ = false;
 };
 
 }  // namespace
 
 void backupBooksFromMenu(QWidget* parent, TData& data) {
+    GuiMessages boxes(parent);
+    backupBooks(parent, data, boxes);
+}
+
+void restoreBooksFromMenu(QWidget* parent, TData& data) {
+    GuiMessages boxes(parent);
+    restoreBooks(parent, data, boxes);
+}
+
+void backupBooks(QWidget* parent, TData& data, UserMessages& boxes) {
     const QString offered = QDir::home().filePath(
         QStringLiteral("%1-%2.sql")
             .arg(data.databaseName(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
     const QString file = chooseFile(parent, QStringLiteral("Mentés"), offered, true);
     if (file.isEmpty()) return;
-    BusyMessages messages(parent);
+    BusyMessages messages(boxes);
     messages.busy();
     try {
         backup::writeBackup(backup::settingsOf(data), file);
@@ -81,13 +91,13 @@ void backupBooksFromMenu(QWidget* parent, TData& data) {
     }
 }
 
-void restoreBooksFromMenu(QWidget* parent, TData& data) {
+void restoreBooks(QWidget* parent, TData& data, UserMessages& boxes) {
     const QStringList automatic = backup::automaticBackups(data);
     const QString start =
         automatic.isEmpty() ? QDir::homePath() : QFileInfo(automatic.constLast()).absolutePath();
     const QString file = chooseFile(parent, QStringLiteral("Visszatöltés"), start, false);
     if (file.isEmpty()) return;
-    BusyMessages messages(parent);
+    BusyMessages messages(boxes);
     try {
         backup::restoreBackup(data, messages, file);
     } catch (const DbError& e) {

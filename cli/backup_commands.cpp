@@ -9,17 +9,18 @@
 
 namespace {
 
-QString fileArgument(const CliContext& ctx, const CommandArgs& a, const QString& missing) {
+// A relative name is taken in the working folder, which is the current one by now.
+QString fileArgument(const CommandArgs& a, const QString& missing) {
     if (a.positional().size() != 1 || a.positional().first().trimmed().isEmpty())
         throw UsageError(missing);
-    return QDir::cleanPath(QDir(ctx.workDir).absoluteFilePath(a.positional().first()));
+    return QDir::cleanPath(QDir::current().absoluteFilePath(a.positional().first()));
 }
 
 }  // namespace
 
 int runDbBackup(CliContext& ctx, const QStringList& args) {
     const CommandArgs a(args, {});
-    const QString file = fileArgument(ctx, a, QStringLiteral("Adja meg a mentés fájlját!"));
+    const QString file = fileArgument(a, QStringLiteral("Adja meg a mentés fájlját!"));
     backup::writeBackup(backup::settingsOf(ctx.data), file);
     ctx.writeLine(QDir::toNativeSeparators(file));
     return ExitDone;
@@ -28,7 +29,7 @@ int runDbBackup(CliContext& ctx, const QStringList& args) {
 int runDbRestore(CliContext& ctx, const QStringList& args) {
     const CommandArgs a(args, {}, {QStringLiteral("replace")});
     const QString file =
-        fileArgument(ctx, a, QStringLiteral("Adja meg a visszatöltendő mentés fájlját!"));
+        fileArgument(a, QStringLiteral("Adja meg a visszatöltendő mentés fájlját!"));
     if (!a.flag(QStringLiteral("replace")))
         throw UsageError(
             QStringLiteral("A visszatöltés a könyvek mostani tartalmának helyébe lép; ehhez adja "

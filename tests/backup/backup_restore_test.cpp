@@ -10,6 +10,7 @@
 #include "paths.h"
 #include "test_database.h"
 #include "user_messages.h"
+#include "year_opening.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -218,6 +219,30 @@ TEST_F(Backups, TheLastTenAutomaticBackupsAreKept) {
     EXPECT_TRUE(
         QFile::exists(dir.filePath(QStringLiteral("mentes/masik-20260101-000000-000-nyitas.sql"))));
     EXPECT_EQ(backup::automaticBackups(data()).size(), backup::kAutomaticBackupsKept);
+}
+
+TEST_F(Backups, AYearOpeningRunsOnlyAfterItsAutomaticBackup) {
+    const QStringList before = books();
+    const charges::OpeningInputs inputs{QStringLiteral("NY27"),   QStringLiteral("2027.01.01"),
+                                        QStringLiteral("a021"),   QStringLiteral("a021"),
+                                        QStringLiteral("000101"), QStringLiteral("000102")};
+    // A data folder that cannot be made: the opening does not run.
+    writeAll(dir.filePath(QStringLiteral("fajl")), "x");
+    paths::setAutomaticBackupDir(dir.filePath(QStringLiteral("fajl/mentes")));
+    EXPECT_EQ(outcome(charges::runYearOpening(data(), messages, inputs).refusal), "failed");
+    EXPECT_TRUE(messages.texts.last().endsWith(
+        QStringLiteral("A nyitás elmaradt, a könyvek változatlanok.")));
+    EXPECT_EQ(books(), before);
+
+    paths::setAutomaticBackupDir(dir.filePath(QStringLiteral("mentes")));
+    EXPECT_EQ(outcome(charges::runYearOpening(data(), messages, inputs).refusal), "done");
+    ASSERT_NE(books(), before);
+    const QStringList automatic = backup::automaticBackups(data());
+    ASSERT_EQ(automatic.size(), 1);
+    EXPECT_TRUE(automatic.first().endsWith(QLatin1String("-nyitas.sql")));
+    // It holds the books as they were before the opening.
+    EXPECT_EQ(restore(automatic.first()), 0);
+    EXPECT_EQ(books(), before);
 }
 
 TEST_F(Backups, AFailedBackupLeavesTheEarlierFile) {
