@@ -29,13 +29,13 @@ ClientOptions::ClientOptions(const ConnectionSettings& s) {
     QByteArray text = "[client]\n";
     text += "user=" + quoted(s.user) + '\n';
     if (!s.password.isEmpty()) text += "password=" + quoted(s.password) + '\n';
+    // The way the program's own connection is made: the socket when given, else host and port
+    // (where "localhost" means the server's default socket, as for the program).
     if (!s.socket.isEmpty()) {
         text += "socket=" + quoted(s.socket) + '\n';
-        text += "protocol=socket\n";
     } else {
         text += "host=" + quoted(s.host) + '\n';
         text += "port=" + QByteArray::number(s.port) + '\n';
-        text += "protocol=tcp\n";
     }
     text += "default-character-set=utf8mb4\n";
     // QTemporaryFile makes the file for its owner only (0600) before anything is written.
