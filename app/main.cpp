@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
 
     std::optional<DatabaseSession> session;
     try {
-        session.emplace(DatabaseTarget::resolve(options.configFile, options.serverDir));
+        session.emplace(DatabaseTarget::resolve(options.effectiveConfigFile(), options.serverDir));
     } catch (const AppError& e) {
         messages.message(e.text());
         return 3;

@@ -53,6 +53,11 @@ const std::vector<MenuEntry>& menuTable() {
          {{"Sablon1", "Havi előírás sablon", "Sablon1Click", {}},
           {"Elrs2", "Előírások", "Elrs2Click", {}}}},
         {"Nyits1", "Nyitás", "Nyits1Click", {}},
+        {"Adatok1",
+         "Adatok",
+         "",
+         {{"Mentes1", "Mentés", "Mentes1Click", {}},
+          {"Visszatoltes1", "Visszatöltés", "Visszatoltes1Click", {}}}},
         {"Kilps1", "Kilépés", "Kilps1Click", {}},
     };
     return table;

@@ -2,6 +2,7 @@
 #include "menu_commands.h"
 
 #include "arrears_dialog.h"
+#include "backup_menu.h"
 #include "bank_balances_dialog.h"
 #include "block_statement_dialog.h"
 #include "charge_list_dialog.h"
@@ -36,6 +37,8 @@ MenuCommand menuCommand(const QString& handler) {
         {QStringLiteral("Knyvel1Click"), &showModalWithMessages<TForm25>},
         {QStringLiteral("IgenNem1Click"), &showModalWithMessages<TForm26>},
         {QStringLiteral("Felszlts1Click"), &showModalWithMessages<TForm27>},
+        {QStringLiteral("Mentes1Click"), &backupBooksFromMenu},
+        {QStringLiteral("Visszatoltes1Click"), &restoreBooksFromMenu},
     };
     const auto it = commands.find(handler);
     return it == commands.end() ? MenuCommand() : it->second;

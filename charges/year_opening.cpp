@@ -1,6 +1,7 @@
 // The year opening.
 #include "year_opening.h"
 
+#include "books_backup.h"
 #include "closed_period.h"
 #include "code_lookup.h"
 #include "db_error.h"
@@ -267,6 +268,14 @@ OpeningResult runYearOpening(TData& data, UserMessages& messages, const OpeningI
                              .arg(fmt::whole(double(check.outside))));
     if (!messages.ask(openingQuestion(*date, check.partners))) {
         result.refusal = Refusal::at({});
+        return result;
+    }
+    // The books as they were before the opening, kept where the user can restore them from.
+    try {
+        backup::writeAutomaticBackup(data, QStringLiteral("nyitas"));
+    } catch (const AppError& e) {
+        result.refusal = Refusal::toldFailure(
+            messages, e.text() + QStringLiteral("\rA nyitás elmaradt, a könyvek változatlanok."));
         return result;
     }
 

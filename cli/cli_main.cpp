@@ -108,7 +108,7 @@ int runCli(const QStringList& argsIn) {
     bool lossReported = false;
     try {
         const DatabaseTarget target =
-            DatabaseTarget::resolve(options.configFile, options.serverDir);
+            DatabaseTarget::resolve(options.effectiveConfigFile(), options.serverDir);
         CliContext ctx{data, messages, csv, workDir, out, target};
         std::optional<files::AtomicFile> workbook;
         if (!xlsx.isEmpty()) {

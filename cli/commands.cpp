@@ -1,4 +1,5 @@
 // The command table of the command-line tool; one entry per command.
+#include "backup_commands.h"
 #include "balances_commands.h"
 #include "charge_commands.h"
 #include "charges_command.h"
@@ -36,6 +37,14 @@ const std::vector<CliCommand>& cliCommands() {
         {{QStringLiteral("db"), QStringLiteral("check")}, QString(), &runDbCheckSchema, false},
         {{QStringLiteral("db"), QStringLiteral("upgrade")}, QString(), &runDbUpgrade, true},
         {{QStringLiteral("db"), QStringLiteral("stop")}, QString(), &runDbStop, false, false},
+        {{QStringLiteral("db"), QStringLiteral("backup")},
+         QStringLiteral("FILE"),
+         &runDbBackup,
+         false},
+        {{QStringLiteral("db"), QStringLiteral("restore")},
+         QStringLiteral("FILE --replace"),
+         &runDbRestore,
+         true},
         {{QStringLiteral("ledger")}, QStringLiteral("--from D --to D [--pdf F]"), &runLedger, true},
         {{QStringLiteral("demo")},
          QStringLiteral("[--flats N] [--years Y] [--seed S] [--until D]"),

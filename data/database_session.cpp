@@ -6,6 +6,7 @@
 #include "schema.h"
 #include "tdata.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 DatabaseTarget DatabaseTarget::resolve(const QString& configFile, const QString& serverDir) {
@@ -26,6 +27,8 @@ DatabaseSession::DatabaseSession(DatabaseTarget target) : target_(std::move(targ
 DatabaseSession::~DatabaseSession() = default;
 
 void DatabaseSession::open(TData& data, bool createMissing) {
+    // Beside the private server's data, or in the per-user data folder for an external server.
+    paths::setAutomaticBackupDir(QDir(target_.serverDir).filePath(QStringLiteral("mentes")));
     if (target_.external) {
         try {
             data.connect(*target_.external);

@@ -79,6 +79,20 @@ bool isEarlierShipped(const QString& name, const QString& path) {
 
 }  // namespace
 
+static QString& backupDirSetting() {
+    static QString dir;
+    return dir;
+}
+
+void setAutomaticBackupDir(const QString& dir) {
+    backupDirSetting() = dir;
+}
+
+QString automaticBackupDir() {
+    const QString& dir = backupDirSetting();
+    return dir.isEmpty() ? defaultServerDir() + QStringLiteral("/mentes") : dir;
+}
+
 QString prepareWorkDir(const QString& dir, const QString& fromSiteDir) {
     QDir target(dir);
     if (!target.exists() && !QDir().mkpath(dir))

@@ -15,6 +15,12 @@ QString defaultWorkDir();
 // The shipped templates and sample settings files.
 QString siteDir();
 
+// Where the automatic backups of the books go: beside the private server's data, or in the
+// per-user data folder for an external server. Set when the books are opened; until then the
+// per-user one.
+void setAutomaticBackupDir(const QString& dir);
+QString automaticBackupDir();
+
 // Creates the working folder and copies every shipped site file that is not there yet, and every
 // shipped template over an unedited copy of an earlier shipped version; the user's own edits are
 // never overwritten. Returns an error text, empty on success.

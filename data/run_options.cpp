@@ -3,7 +3,11 @@
 
 #include "paths.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 QString RunOptions::take(QStringList& args) {
+    startDir = QDir::currentPath();
     QStringList rest;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -36,4 +40,15 @@ QString RunOptions::take(QStringList& args) {
 
 QString RunOptions::effectiveWorkDir() const {
     return workDir.isEmpty() ? paths::defaultWorkDir() : workDir;
+}
+
+QString RunOptions::effectiveConfigFile() const {
+    if (configFile.isEmpty() || QDir::isAbsolutePath(configFile)) return configFile;
+    const QDir start(startDir.isEmpty() ? QDir::currentPath() : startDir);
+    const QString here = start.absoluteFilePath(configFile);
+    if (QFileInfo::exists(here)) return here;
+    const QString inWork =
+        QDir(start.absoluteFilePath(effectiveWorkDir())).absoluteFilePath(configFile);
+    if (QFileInfo::exists(inWork)) return inWork;
+    return configFile;
 }

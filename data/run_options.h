@@ -13,4 +13,10 @@ struct RunOptions {
     // rest. Returns an error text for an option without its value, empty when all is well.
     QString take(QStringList& args);
     QString effectiveWorkDir() const;
+    // The settings file to read. A relative --config names a file in the folder the program was
+    // started from, as a shell user means it; failing that, one in the working folder. When
+    // neither exists it is returned as given, so that the refusal names it as typed.
+    QString effectiveConfigFile() const;
+
+    QString startDir;  // the current folder when the options were taken
 };

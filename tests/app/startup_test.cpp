@@ -184,13 +184,13 @@ TEST_F(Startup, CaptionAndMenu) {
     ASSERT_NE(bar, nullptr);
     QStringList top;
     for (QAction* a : bar->actions()) top << a->objectName() + QLatin1Char('=') + a->text();
-    EXPECT_EQ(
-        top,
-        (QStringList{QStringLiteral("Folyszmla1=Folyószámla"), QStringLiteral("Knyvels1=Könyvelés"),
-                     QStringLiteral("Felads1=Vaduzivevudo"), QStringLiteral("Listk1=Listák"),
-                     QStringLiteral("Naplfknyv1=OTP"), QStringLiteral("Partner1=Partner"),
-                     QStringLiteral("Oszlopkd1=Oszlopkód"), QStringLiteral("Elrs1=Előírás"),
-                     QStringLiteral("Nyits1=Nyitás"), QStringLiteral("Kilps1=Kilépés")}));
+    EXPECT_EQ(top, (QStringList{
+                       QStringLiteral("Folyszmla1=Folyószámla"),
+                       QStringLiteral("Knyvels1=Könyvelés"), QStringLiteral("Felads1=Vaduzivevudo"),
+                       QStringLiteral("Listk1=Listák"), QStringLiteral("Naplfknyv1=OTP"),
+                       QStringLiteral("Partner1=Partner"), QStringLiteral("Oszlopkd1=Oszlopkód"),
+                       QStringLiteral("Elrs1=Előírás"), QStringLiteral("Nyits1=Nyitás"),
+                       QStringLiteral("Adatok1=Adatok"), QStringLiteral("Kilps1=Kilépés")}));
     struct Sub {
         const char* parent;
         QStringList items;
@@ -204,6 +204,8 @@ TEST_F(Startup, CaptionAndMenu) {
         {"Naplfknyv1", {QStringLiteral("Felads2=Elküld"), QStringLiteral("Knyvel1=Bekönyvel")}},
         {"Elrs1",
          {QStringLiteral("Sablon1=Havi előírás sablon"), QStringLiteral("Elrs2=Előírások")}},
+        {"Adatok1",
+         {QStringLiteral("Mentes1=Mentés"), QStringLiteral("Visszatoltes1=Visszatöltés")}},
     };
     for (const Sub& s : subs) {
         QAction* parent = start.window.menuItem(QString::fromUtf8(s.parent));
@@ -229,7 +231,9 @@ TEST_F(Startup, CaptionAndMenu) {
                                  {"Oszlopkd1", "Oszlopkd1Click"},
                                  {"Sablon1", "Sablon1Click"},
                                  {"Elrs2", "Elrs2Click"},
-                                 {"Nyits1", "Nyits1Click"}};
+                                 {"Nyits1", "Nyits1Click"},
+                                 {"Mentes1", "Mentes1Click"},
+                                 {"Visszatoltes1", "Visszatoltes1Click"}};
     for (const auto& h : handlers) {
         EXPECT_TRUE(menuCommand(QString::fromUtf8(h[1]))) << h[0];
         EXPECT_EQ(start.window.menuItem(QString::fromUtf8(h[0]))->isEnabled(),

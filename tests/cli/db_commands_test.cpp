@@ -2,6 +2,8 @@
 #include "cli_main.h"
 #include "test_database.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 TEST(DbCommands, InitCreatesTheDatabaseAndSchemaOnAnExternalServer) {
@@ -27,4 +29,40 @@ TEST(DbCommands, InitCreatesTheDatabaseAndSchemaOnAnExternalServer) {
                       QStringLiteral("db"), QStringLiteral("check")}),
               3);
     EXPECT_EQ(runCli({QStringLiteral("--config")}), 2);
+}
+
+// A relative --config names a file where the command was started, as a shell user means it;
+// failing that, one in the working folder. Nowhere, it is refused by the name typed.
+TEST(DbCommands, ARelativeConfigIsLookedUpWhereTheCommandStartsThenInTheWorkingFolder) {
+    TestDatabase& db = TestDatabase::get();
+    const QString started = QDir::currentPath();
+    QTemporaryDir dir;
+    const QString here = dir.filePath(QStringLiteral("itt"));
+    const QString work = dir.filePath(QStringLiteral("work"));
+    struct Case {
+        const char* name;
+        QString folder;  // where my.conf is written; empty: nowhere
+        int exit;
+    };
+    const Case cases[] = {
+        {"in the folder the command starts in", here, 0},
+        {"in the working folder", work, 0},
+        {"nowhere", QString(), 3},
+    };
+    for (const Case& c : cases) {
+        QDir().mkpath(here);
+        QDir().mkpath(work);
+        QFile::remove(QDir(here).filePath(QStringLiteral("my.conf")));
+        QFile::remove(QDir(work).filePath(QStringLiteral("my.conf")));
+        if (!c.folder.isEmpty())
+            QFile::rename(db.writeConfig(c.folder),
+                          QDir(c.folder).filePath(QStringLiteral("my.conf")));
+        ASSERT_TRUE(QDir::setCurrent(here));
+        EXPECT_EQ(runCli({QStringLiteral("--config"), QStringLiteral("my.conf"),
+                          QStringLiteral("--workdir"), work, QStringLiteral("db"),
+                          QStringLiteral("check")}),
+                  c.exit)
+            << c.name;
+    }
+    QDir::setCurrent(started);
 }

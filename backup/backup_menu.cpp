@@ -1,0 +1,106 @@
+// Choosing the backup file and showing the outcome.
+#include "backup_menu.h"
+
+#include "books_backup.h"
+#include "db_error.h"
+#include "dialog_kit.h"
+#include "gui_messages.h"
+#include "tdata.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFileDialog>
+
+namespace {
+
+const QString kFilter = QStringLiteral("Mentések (*.sql);;Minden fájl (*)");
+
+// A file chosen in a dialog that tests can answer (the modal seam); empty when cancelled.
+QString chooseFile(QWidget* parent, const QString& title, const QString& start, bool saving) {
+    QFileDialog dialog(parent, title, start, kFilter);
+    dialog.setObjectName(saving ? QStringLiteral("BackupSaveDialog")
+                                : QStringLiteral("BackupOpenDialog"));
+    dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (saving) dialog.setDefaultSuffix(QStringLiteral("sql"));
+    if (!start.isEmpty() && saving) dialog.selectFile(start);
+    if (runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+// The wait cursor while the work runs, the normal one over every box.
+class BusyMessages : public UserMessages {
+  public:
+    explicit BusyMessages(UserMessages& boxes) : boxes_(boxes) {}
+    ~BusyMessages() override { idle(); }
+    void busy() {
+        if (!busy_) QApplication::setOverrideCursor(Qt::WaitCursor);
+        busy_ = true;
+    }
+    void message(const QString& text) override {
+        idle();
+        boxes_.message(text);
+    }
+    bool confirm(const QString& text) override {
+        idle();
+        return boxes_.confirm(text);
+    }
+    bool ask(const QString& text) override {
+        idle();
+        const bool yes = boxes_.ask(text);
+        if (yes) busy();
+        return yes;
+    }
+
+  private:
+    void idle() {
+        if (busy_) QApplication::restoreOverrideCursor();
+        busy_ = false;
+    }
+    UserMessages& boxes_;
+    bool busy_ = false;
+};
+
+}  // namespace
+
+void backupBooksFromMenu(QWidget* parent, TData& data) {
+    GuiMessages boxes(parent);
+    backupBooks(parent, data, boxes);
+}
+
+void restoreBooksFromMenu(QWidget* parent, TData& data) {
+    GuiMessages boxes(parent);
+    restoreBooks(parent, data, boxes);
+}
+
+void backupBooks(QWidget* parent, TData& data, UserMessages& boxes) {
+    const QString offered = QDir::home().filePath(
+        QStringLiteral("%1-%2.sql")
+            .arg(data.databaseName(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+    const QString file = chooseFile(parent, QStringLiteral("Mentés"), offered, true);
+    if (file.isEmpty()) return;
+    BusyMessages messages(boxes);
+    messages.busy();
+    try {
+        backup::writeBackup(backup::settingsOf(data), file);
+        messages.message(
+            QStringLiteral("A mentés elkészült: %1").arg(QDir::toNativeSeparators(file)));
+    } catch (const AppError& e) {
+        messages.message(e.text());
+    }
+}
+
+void restoreBooks(QWidget* parent, TData& data, UserMessages& boxes) {
+    const QStringList automatic = backup::automaticBackups(data);
+    const QString start =
+        automatic.isEmpty() ? QDir::homePath() : QFileInfo(automatic.constLast()).absolutePath();
+    const QString file = chooseFile(parent, QStringLiteral("Visszatöltés"), start, false);
+    if (file.isEmpty()) return;
+    BusyMessages messages(boxes);
+    try {
+        backup::restoreBackup(data, messages, file);
+    } catch (const DbError& e) {
+        messages.message(e.text());
+    }
+}
