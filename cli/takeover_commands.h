@@ -10,9 +10,5 @@ int runDbCheckSchema(CliContext& ctx, const QStringList& args);
 
 // db upgrade with the given backup step; prints the backup's path.
 int runDbUpgradeWith(CliContext& ctx, const QStringList& args, const schema::BackupStep& backup);
-// db upgrade: the backup is a dump of the books into the backups folder beside the server's.
+// db upgrade: an automatic backup of the books comes first.
 int runDbUpgrade(CliContext& ctx, const QStringList& args);
-
-// Dumps the books of the target into dir (mariadb-dump, one snapshot) and returns the file's
-// path. Throws AppError.
-QString dumpBooks(const DatabaseTarget& target, const QString& database, const QString& dir);

@@ -1,8 +1,10 @@
 // Taking over the earlier program's books: db check lists how they differ from the schema, db
 // upgrade refuses every obstacle with nothing changed, or converts them after a backup with every
 // amount, text and date kept.
+#include "books_backup.h"
 #include "cli_main.h"
 #include "database_session.h"
+#include "paths.h"
 #include "schema_upgrade.h"
 #include "takeover_commands.h"
 #include "test_database.h"
@@ -144,11 +146,8 @@ class EarlierBooks : public ::testing::Test {
     schema::BackupStep backupStep() {
         return [this] {
             ++backups;
-            DatabaseTarget target;
-            ConnectionSettings s = TestDatabase::get().settings();
-            s.database = database;
-            target.external = s;
-            return dumpBooks(target, database, dir.filePath(QStringLiteral("mentes")));
+            paths::setAutomaticBackupDir(dir.filePath(QStringLiteral("mentes")));
+            return backup::writeAutomaticBackup(books, QStringLiteral("frissites"));
         };
     }
     QStringList rows(const QString& sql) {
