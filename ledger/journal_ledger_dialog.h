@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <memory>
 
+class DateBox;
 class DBGrid;
 class DBNavigator;
 class QLabel;
@@ -28,9 +29,9 @@ class TForm11 : public QDialog {
     void Button5Click();
 
     QLabel* Label1;
-    QLineEdit* Edit1;
+    DateBox* Edit1;
     QLabel* Label2;
-    QLineEdit* Edit2;
+    DateBox* Edit2;
     QLabel* Label3;
     QPushButton* Button2;
     QPushButton* Button5;
