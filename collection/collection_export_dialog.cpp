@@ -169,6 +169,10 @@ void TForm12::Button2Click() {
 
 void TForm12::Button5Click() {
     // The file just written; before any "OK" the file the boxes name, if one was written earlier.
+    if (written_.isEmpty() && !DateTimePicker4->date().isValid()) {
+        sendBack(this, Refusal::told(messages_, kCreatedBox, QStringLiteral("Hibás dátum!")));
+        return;
+    }
     const QString path =
         !written_.isEmpty()
             ? written_

@@ -153,6 +153,12 @@ TEST_F(CollectionDialogs, ExportRefusalPutsTheFocusOnTheBox) {
     dialog.Button2->click();
     EXPECT_EQ(messages.texts.last(), QStringLiteral("Hibás dátum!"));
     EXPECT_EQ(dialog.focusWidget(), dialog.DateTimePicker3);
+    // "Nyomtat" before any "OK" looks for the file the boxes name: its day must be a date.
+    dialog.DateTimePicker4->setText(QStringLiteral("2010.1.32"));
+    const int told = messages.texts.size();
+    dialog.Button5->click();
+    EXPECT_EQ(messages.texts.mid(told), QStringList{QStringLiteral("Hibás dátum!")});
+    EXPECT_EQ(dialog.focusWidget(), dialog.DateTimePicker4);
     EXPECT_TRUE(QDir(work_.path()).entryList({QStringLiteral("U1010885*")}, QDir::Files).isEmpty());
 }
 
