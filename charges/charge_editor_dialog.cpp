@@ -2,6 +2,7 @@
 #include "charge_editor_dialog.h"
 
 #include "code_boxes.h"
+#include "date_box.h"
 #include "dialog_kit.h"
 #include "edit_checks.h"
 #include "handover.h"
@@ -42,7 +43,7 @@ ChargeEditor::ChargeEditor(QWidget* parent, TData& data, UserMessages& messages,
     : QDialog(parent), data_(data), messages_(messages), table_(table) {
     setWindowTitle(table_.newCaption);
 
-    Edit1 = makeEdit(this, QStringLiteral("Edit1"), 10);
+    Edit1 = makeDateBox(this, QStringLiteral("Edit1"));
     Edit6 = makeEdit(this, QStringLiteral("Edit6"));
     Edit7 = makeEdit(this, QStringLiteral("Edit7"), 8);
     Edit2 = makeEdit(this, QStringLiteral("Edit2"), 6);
@@ -54,8 +55,7 @@ ChargeEditor::ChargeEditor(QWidget* parent, TData& data, UserMessages& messages,
     for (QLineEdit* e : {Edit6, Edit7, Edit8, Edit9}) e->setReadOnly(true);
     Edit8->hide();
     Edit9->hide();
-    for (QLineEdit* e : {Edit1, Edit6, Edit7, Edit2, Edit3, Edit4}) e->setFixedWidth(100);
-    installDateFilter(Edit1);
+    for (QLineEdit* e : {Edit6, Edit7, Edit2, Edit3, Edit4}) e->setFixedWidth(100);
     installColumnCodeFilter(Edit2);
     installDigitFilter(Edit3);
 
@@ -127,16 +127,14 @@ ChargeEditor::ChargeEditor(QWidget* parent, TData& data, UserMessages& messages,
                         Button2, Button3, Edit6, Edit7, Button4};
     for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
-    connect(Button1, &QPushButton::clicked, this, &ChargeEditor::Button1Click);
-    connect(Button4, &QPushButton::clicked, this, &ChargeEditor::Button4Click);
+    usePickerButton(Button1, [this] { Button1Click(); });
+    usePickerButton(Button4, [this] { Button4Click(); });
     connect(Button2, &QPushButton::clicked, this, &ChargeEditor::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &QDialog::reject);
     new DoubleClickWatcher(Edit2, [this] { Button1Click(); });
     new DoubleClickWatcher(Edit3, [this] { Button4Click(); });
     new LeaveWatcher(Edit2, [this] { Edit2Exit(); });
-    new LeaveWatcher(Button1, [this] { Edit2Exit(); });
     new LeaveWatcher(Edit3, [this] { Edit3Exit(); });
-    new LeaveWatcher(Button4, [this] { Edit3Exit(); });
     new ForwardToOk(Edit4, Button2);
     new EnterAsTab(this);
     finishFixedDialog(this);
@@ -185,15 +183,18 @@ bool ChargeEditor::loadCurrent() {
 }
 
 void ChargeEditor::Button1Click() {
-    Label1->setText(pickColumnCode(this, data_, messages_, Edit2));
+    const auto name = pickColumnCode(this, data_, messages_, Edit2);
+    if (!name) return;
+    Label1->setText(*name);
     Edit8->setText(Edit2->text());
 }
 
 void ChargeEditor::Button4Click() {
-    const lookup::PartnerDescription d = pickPartner(this, data_, messages_, Edit3);
-    Edit9->setText(d.code);
-    Label6->setText(d.address);
-    Label7->setText(d.name);
+    const auto d = pickPartner(this, data_, messages_, Edit3);
+    if (!d) return;
+    Edit9->setText(d->code);
+    Label6->setText(d->address);
+    Label7->setText(d->name);
 }
 
 void ChargeEditor::Edit2Exit() {

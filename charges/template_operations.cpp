@@ -119,6 +119,10 @@ GenerateResult generateTemplate(TData& data, UserMessages& messages, const QStri
 }
 
 Refusal dateTemplate(TData& data, UserMessages& messages, const QDate& date) {
+    // A box that names no date writes nothing.
+    if (!date.isValid())
+        return Refusal::told(messages, QStringLiteral("DateTimePicker1"),
+                             QStringLiteral("Hibás dátum!"));
     Refusal status;
     try {
         Query& q = data.ZQ111;

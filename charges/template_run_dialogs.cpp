@@ -2,12 +2,12 @@
 #include "template_run_dialogs.h"
 
 #include "code_boxes.h"
+#include "date_box.h"
 #include "dialog_kit.h"
 #include "edit_checks.h"
 #include "tdata.h"
 #include "template_operations.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -85,10 +85,7 @@ TForm16::TForm16(QWidget* parent, TData& data, UserMessages& messages)
     : QDialog(parent), data_(data), messages_(messages) {
     setObjectName(QStringLiteral("Form16"));
     setWindowTitle(QStringLiteral("Előírás dátuma"));
-    DateTimePicker1 = new QDateEdit(this);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
-    DateTimePicker1->setCalendarPopup(true);
+    DateTimePicker1 = makeDateBox(this, QStringLiteral("DateTimePicker1"));
     Button5 = makeButton(this, QStringLiteral("Button5"), QStringLiteral("Beírás"));
     Button1 = makeButton(this, QStringLiteral("Button1"), QStringLiteral("Mégsem"));
     auto* layout = new QVBoxLayout(this);
@@ -107,7 +104,12 @@ void TForm16::showEvent(QShowEvent* event) {
 }
 
 void TForm16::Button5Click() {
-    charges::dateTemplate(data_, messages_, DateTimePicker1->date());
+    DateTimePicker1->showDate();
+    const Refusal refusal = charges::dateTemplate(data_, messages_, DateTimePicker1->date());
+    if (refusal && !refusal.failed) {
+        sendBack(this, refusal);
+        return;
+    }
     accept();
 }
 

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-class QDateEdit;
+class DateBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -33,7 +33,7 @@ class TForm16 : public QDialog {
   public:
     TForm16(QWidget* parent, TData& data, UserMessages& messages);
 
-    QDateEdit* DateTimePicker1;
+    DateBox* DateTimePicker1;
     QPushButton *Button5, *Button1;
 
     void Button5Click();  // write the date

@@ -1,6 +1,7 @@
 // The year opening dialog.
 #include "year_opening_dialog.h"
 
+#include "date_box.h"
 #include "dialog_kit.h"
 #include "formats.h"
 #include "opening_undo.h"
@@ -22,8 +23,9 @@ TForm28::TForm28(QWidget* parent, TData& data, UserMessages& messages)
     setWindowTitle(QStringLiteral("Nyitás"));
     QLineEdit** edits[] = {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6, &Edit7, &Edit8};
     for (int i = 0; i < 8; ++i) {
-        *edits[i] = makeEdit(this, QStringLiteral("Edit%1").arg(i + 1));
-        (*edits[i])->setFixedWidth(110);
+        const QString name = QStringLiteral("Edit%1").arg(i + 1);
+        *edits[i] = i == 1 ? makeDateBox(this, name) : makeEdit(this, name);
+        (*edits[i])->setFixedWidth(qMax(110, (*edits[i])->width()));
     }
     for (QLineEdit* total : {Edit5, Edit6}) {
         total->setReadOnly(true);

@@ -2,6 +2,7 @@
 #include "collection_booking_dialog.h"
 
 #include "collection_booking.h"
+#include "date_box.h"
 #include "db_error.h"
 #include "dialog_kit.h"
 #include "formats.h"
@@ -82,8 +83,8 @@ TForm25::TForm25(QWidget* parent, TData& data, UserMessages& messages)
     Edit8 = makeEdit(bookPage, QStringLiteral("Edit8"));
     Edit2 = makeEdit(bookPage, QStringLiteral("Edit2"));
     Edit3 = makeEdit(bookPage, QStringLiteral("Edit3"));
-    Edit4 = makeEdit(bookPage, QStringLiteral("Edit4"));
-    Edit5 = makeEdit(bookPage, QStringLiteral("Edit5"));
+    Edit4 = makeDateBox(bookPage, QStringLiteral("Edit4"));
+    Edit5 = makeDateBox(bookPage, QStringLiteral("Edit5"));
     Edit6 = makeEdit(bookPage, QStringLiteral("Edit6"));
     Edit7 = makeEdit(bookPage, QStringLiteral("Edit7"));
     auto* form = new QFormLayout(bookPage);
@@ -94,7 +95,7 @@ TForm25::TForm25(QWidget* parent, TData& data, UserMessages& messages)
     form->addRow(QStringLiteral("Kiegyenlités"), Edit5);
     form->addRow(QStringLiteral("Mindösszesen"), Edit6);
     form->addRow(QStringLiteral("Tagi befizetés"), Edit7);
-    for (QLineEdit* e : {Edit8, Edit4, Edit5, Edit6, Edit7}) e->setMaximumWidth(140);
+    for (QLineEdit* e : {Edit8, Edit6, Edit7}) e->setMaximumWidth(140);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);

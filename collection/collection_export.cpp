@@ -117,6 +117,16 @@ ExportResult exportCollection(TData& data, UserMessages& messages, const ExportR
         if (progress) progress(n);
     };
     ExportResult result;
+    // A date box that names no date is refused in the order of the boxes.
+    const std::pair<QDate, QString> dates[] = {{request.from, kFromDateBox},
+                                               {request.to, kToDateBox},
+                                               {request.created, kCreatedBox},
+                                               {request.valueDate, kValueDateBox}};
+    for (const auto& [date, box] : dates)
+        if (!date.isValid()) {
+            result.refusal = Refusal::told(messages, box, QStringLiteral("Hibás dátum!"));
+            return result;
+        }
     if (request.to < request.from) {
         result.refusal = Refusal::told(messages, kFromDateBox, statements::datesOutOfOrderText());
         return result;

@@ -26,6 +26,9 @@ struct ExportRequest {
 // The boxes a refusal sends the user back to. Partners whose account is not 16 or 24 digits and
 // a total beyond the file's 14-digit field are refused without a box.
 inline const QString kFromDateBox = QStringLiteral("DateTimePicker1");
+inline const QString kToDateBox = QStringLiteral("DateTimePicker2");
+inline const QString kValueDateBox = QStringLiteral("DateTimePicker3");
+inline const QString kCreatedBox = QStringLiteral("DateTimePicker4");
 inline const QString kFromPartnerBox = QStringLiteral("Edit1");
 inline const QString kToPartnerBox = QStringLiteral("Edit2");
 inline const QString kListNameBox = QStringLiteral("Edit3");

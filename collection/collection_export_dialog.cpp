@@ -2,6 +2,7 @@
 #include "collection_export_dialog.h"
 
 #include "collection_export.h"
+#include "date_box.h"
 #include "dialog_kit.h"
 #include "edit_checks.h"
 #include "formats.h"
@@ -10,7 +11,6 @@
 #include "tdata.h"
 #include "user_messages.h"
 
-#include <QDateEdit>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -26,27 +26,15 @@
 
 using namespace collection;
 
-namespace {
-
-QDateEdit* makeDatePicker(QWidget* parent, const QString& name) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
-    d->setCalendarPopup(true);
-    return d;
-}
-
-}  // namespace
-
 TForm12::TForm12(QWidget* parent, TData& data, UserMessages& messages)
     : QDialog(parent), data_(data), messages_(messages) {
     setObjectName(QStringLiteral("Form12"));
     setWindowTitle(QStringLiteral("OTP -nek feladás"));
 
     Label1 = makeLabel(this, QStringLiteral("Dátum"), QStringLiteral("Label1"));
-    DateTimePicker1 = makeDatePicker(this, QStringLiteral("DateTimePicker1"));
+    DateTimePicker1 = makeDateBox(this, QStringLiteral("DateTimePicker1"));
     Label2 = makeLabel(this, QStringLiteral("_"), QStringLiteral("Label2"));
-    DateTimePicker2 = makeDatePicker(this, QStringLiteral("DateTimePicker2"));
+    DateTimePicker2 = makeDateBox(this, QStringLiteral("DateTimePicker2"));
     Button1 = makeButton(this, QStringLiteral("Button1"), QStringLiteral("Partnertól"));
     Button3 = makeButton(this, QStringLiteral("Button3"), QStringLiteral("Partnerig"));
     Label4 = makeLabel(this, QStringLiteral("Partner"), QStringLiteral("Label4"));
@@ -54,10 +42,10 @@ TForm12::TForm12(QWidget* parent, TData& data, UserMessages& messages)
     Edit2 = makeEdit(this, QStringLiteral("Edit2"), 6);
     Label5 = makeLabel(this, QStringLiteral("Készítés"), QStringLiteral("Label5"));
     Label6 = makeLabel(this, QStringLiteral("(a küldés napja)"), QStringLiteral("Label6"));
-    DateTimePicker4 = makeDatePicker(this, QStringLiteral("DateTimePicker4"));
+    DateTimePicker4 = makeDateBox(this, QStringLiteral("DateTimePicker4"));
     Label3 = makeLabel(this, QStringLiteral("Értéknap"), QStringLiteral("Label3"));
     Label9 = makeLabel(this, QStringLiteral("Küldés + 5 banknap"), QStringLiteral("Label9"));
-    DateTimePicker3 = makeDatePicker(this, QStringLiteral("DateTimePicker3"));
+    DateTimePicker3 = makeDateBox(this, QStringLiteral("DateTimePicker3"));
     Label7 = makeLabel(this, QStringLiteral("Lista neve"), QStringLiteral("Label7"));
     Edit3 = makeEdit(this, QStringLiteral("Edit3"));
     Label8 = makeLabel(this, QStringLiteral("Újabb lekérés előtt visszalépni  a menübe."),
@@ -116,10 +104,8 @@ TForm12::TForm12(QWidget* parent, TData& data, UserMessages& messages)
     layout->addWidget(ProgressBar1);
     layout->addLayout(buttons);
 
-    from_ =
-        new statements::PartnerCodeInput(this, data_, messages_, Button1, Edit1, {}, true, Button4);
-    to_ =
-        new statements::PartnerCodeInput(this, data_, messages_, Button3, Edit2, {}, true, Button4);
+    from_ = new statements::PartnerCodeInput(this, data_, messages_, Button1, Edit1, {}, Button4);
+    to_ = new statements::PartnerCodeInput(this, data_, messages_, Button3, Edit2, {}, Button4);
     // The to partner box takes any key; the check on leaving it refuses what is no partner code.
     for (KeyFilter* f : Edit2->findChildren<KeyFilter*>()) f->deleteLater();
     new EnterAsTab(this);
@@ -183,6 +169,10 @@ void TForm12::Button2Click() {
 
 void TForm12::Button5Click() {
     // The file just written; before any "OK" the file the boxes name, if one was written earlier.
+    if (written_.isEmpty() && !DateTimePicker4->date().isValid()) {
+        sendBack(this, Refusal::told(messages_, kCreatedBox, QStringLiteral("Hibás dátum!")));
+        return;
+    }
     const QString path =
         !written_.isEmpty()
             ? written_

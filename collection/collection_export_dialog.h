@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-class QDateEdit;
+class DateBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -27,7 +27,7 @@ class TForm12 : public QDialog {
     void Button5Click();  // "Nyomtat": open the written file in the text editor
 
     QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9;
-    QDateEdit *DateTimePicker1, *DateTimePicker2, *DateTimePicker3, *DateTimePicker4;
+    DateBox *DateTimePicker1, *DateTimePicker2, *DateTimePicker3, *DateTimePicker4;
     QPushButton *Button1, *Button3;
     QLineEdit *Edit1, *Edit2, *Edit3;
     QProgressBar* ProgressBar1;

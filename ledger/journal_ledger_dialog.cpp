@@ -1,6 +1,7 @@
 // The journal-ledger dialog: the date boxes with their check, the build, the grid over ZQ80, print.
 #include "journal_ledger_dialog.h"
 
+#include "date_box.h"
 #include "db_grid.h"
 #include "db_navigator.h"
 #include "dialog_kit.h"
@@ -57,9 +58,9 @@ TForm11::TForm11(QWidget* parent, TData& data, UserMessages* messages)
                    Qt::WindowCloseButtonHint);
 
     Label1 = new QLabel(QStringLiteral("Dátum:"), this);
-    Edit1 = new QLineEdit(this);
+    Edit1 = makeDateBox(this, QStringLiteral("Edit1"));
     Label2 = new QLabel(QStringLiteral("-tól"), this);
-    Edit2 = new QLineEdit(this);
+    Edit2 = makeDateBox(this, QStringLiteral("Edit2"));
     Label3 = new QLabel(QStringLiteral("-ig"), this);
     Button2 = new QPushButton(QStringLiteral("OK"), this);
     Button3 = new QPushButton(QStringLiteral("Nyomtatás"), this);
@@ -68,9 +69,7 @@ TForm11::TForm11(QWidget* parent, TData& data, UserMessages* messages)
     DBNavigator1 = new DBNavigator(
         this, DBNavigator::First | DBNavigator::Prior | DBNavigator::Next | DBNavigator::Last);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Edit1->setObjectName(QStringLiteral("Edit1"));
     Label2->setObjectName(QStringLiteral("Label2"));
-    Edit2->setObjectName(QStringLiteral("Edit2"));
     Label3->setObjectName(QStringLiteral("Label3"));
     Button2->setObjectName(QStringLiteral("Button2"));
     Button3->setObjectName(QStringLiteral("Button3"));
@@ -78,8 +77,6 @@ TForm11::TForm11(QWidget* parent, TData& data, UserMessages* messages)
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
 
-    Edit1->setFixedWidth(90);
-    Edit2->setFixedWidth(90);
     Button2->setToolTip(QStringLiteral("Feladás és lekérdezés"));
     Button3->setToolTip(QStringLiteral("A naplófőkönyv nyomtatása"));
     Button5->setToolTip(QStringLiteral("Kilépés"));

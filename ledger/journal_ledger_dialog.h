@@ -5,6 +5,7 @@
 #include <QString>
 #include <memory>
 
+class DateBox;
 class DBGrid;
 class DBNavigator;
 class QLabel;
@@ -32,9 +33,9 @@ class TForm11 : public QDialog {
     void Button5Click();
 
     QLabel* Label1;
-    QLineEdit* Edit1;
+    DateBox* Edit1;
     QLabel* Label2;
-    QLineEdit* Edit2;
+    DateBox* Edit2;
     QLabel* Label3;
     QPushButton* Button2;
     QPushButton* Button3;

@@ -1,6 +1,7 @@
 // The dunning letter dialog.
 #include "dunning_dialog.h"
 
+#include "date_box.h"
 #include "dialog_kit.h"
 #include "dunning_letters.h"
 #include "edit_checks.h"
@@ -48,10 +49,10 @@ TForm27::TForm27(QWidget* parent, TData& data, UserMessages& messages)
                                                .address = {&Label9, "Label9"}},
                                               300);
     Label6 = makeLabel(range, QStringLiteral("Dátumtól:"), QStringLiteral("Label6"));
-    Edit3 = makeEdit(range, QStringLiteral("Edit3"), 10);
+    Edit3 = makeDateBox(range, QStringLiteral("Edit3"));
     Label7 = makeLabel(range, QStringLiteral("-tól"), QStringLiteral("Label7"));
     Label12 = makeLabel(range, QStringLiteral("Dátumig:"), QStringLiteral("Label12"));
-    Edit4 = makeEdit(range, QStringLiteral("Edit4"), 10);
+    Edit4 = makeDateBox(range, QStringLiteral("Edit4"));
     Label8 = makeLabel(range, QStringLiteral("-ig"), QStringLiteral("Label8"));
     Label10 = makeLabel(range, QStringLiteral("Iktatószám:"), QStringLiteral("Label10"));
     Edit6 = makeEdit(range, QStringLiteral("Edit6"));
@@ -59,7 +60,7 @@ TForm27::TForm27(QWidget* parent, TData& data, UserMessages& messages)
     Edit7 = makeEdit(range, QStringLiteral("Edit7"));
     Label4 = makeLabel(range, QStringLiteral("Levél kelte:"), QStringLiteral("Label4"));
     Edit5 = makeEdit(range, QStringLiteral("Edit5"));
-    for (QLineEdit* e : {Edit3, Edit4, Edit5}) e->setFixedWidth(90);
+    Edit5->setFixedWidth(Edit3->width());
     for (QLineEdit* e : {Edit6, Edit7}) e->setFixedWidth(200);
 
     auto* dates = new QHBoxLayout;
@@ -112,7 +113,7 @@ TForm27::TForm27(QWidget* parent, TData& data, UserMessages& messages)
     layout->addWidget(PageControl1);
     layout->addLayout(buttons);
 
-    range_->checkCodes(true, Button8);
+    range_->checkCodes(Button8);
     installDateBox(Edit3, messages_);
     installDateBox(Edit4, messages_);
     new EnterAsTab(this);
@@ -162,8 +163,14 @@ void TForm27::Button7Click() {
         Edit1->setText(ranges.last().from);
         Edit2->setText(ranges.last().to);
     }
-    // With no stairwell checked the letters go to the range typed on the first page.
-    if (ranges.isEmpty()) ranges << PartnerRange{Edit1->text(), Edit2->text()};
+    // With no stairwell checked the letters go to the range typed on the first page, whose
+    // codes must name partners.
+    if (ranges.isEmpty()) {
+        ranges << PartnerRange{Edit1->text(), Edit2->text()};
+        if (sendBack(this, checkPartnerBoxes(data_, messages_, ranges.first(),
+                                             QStringLiteral("Edit1"), QStringLiteral("Edit2"))))
+            return;
+    }
     if (!letters::prepareDunningLetters(data_, messages_, ranges, Edit3->text(), Edit4->text()))
         return;
     showReport(this, data_,

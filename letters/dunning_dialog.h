@@ -4,6 +4,7 @@
 #include <QDialog>
 
 class PartnerRangeGroup;
+class DateBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -23,7 +24,8 @@ class TForm27 : public QDialog {
 
     QTabWidget* PageControl1;
     QPushButton *Button1, *Button2;
-    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7;
+    QLineEdit *Edit1, *Edit2, *Edit5, *Edit6, *Edit7;
+    DateBox *Edit3, *Edit4;
     QLabel *Label1, *Label2, *Label5, *Label9, *Label6, *Label7, *Label12, *Label8, *Label10,
         *Label11, *Label4, *Label3;
     StairwellCheckList* CheckListBox1;

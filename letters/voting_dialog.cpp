@@ -10,6 +10,7 @@
 #include "stairwell_ranges.h"
 #include "tdata.h"
 #include "user_messages.h"
+#include "work_ledger.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -162,7 +163,7 @@ TForm26::TForm26(QWidget* parent, TData& data, UserMessages& messages)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
 
-    range_->checkCodes(true, Button1);
+    range_->checkCodes(Button1);
     new EnterAsTab(this);
     // A tick by mouse is followed by the release over the list, which fills the range once.
     connect(CheckListBox1, &QListWidget::itemChanged, this, [this] {
@@ -220,6 +221,10 @@ letters::VotingSheet TForm26::sheet() const {
 
 void TForm26::Button3Click() {
     const letters::VotingSheet s = sheet();
+    if (sendBack(this,
+                 statements::checkPartnerBoxes(data_, messages_, {s.from, s.to},
+                                               QStringLiteral("Edit7"), QStringLiteral("Edit8"))))
+        return;
     letters::openVotingPartners(data_, s.from, s.to);
     showReport(this, data_, letters::votingReport(s));
 }

@@ -1,6 +1,7 @@
 // The overpayment and arrears dialog.
 #include "arrears_dialog.h"
 
+#include "date_box.h"
 #include "dialog_kit.h"
 #include "edit_checks.h"
 #include "formats.h"
@@ -54,8 +55,8 @@ TForm24::TForm24(QWidget* parent, TData& data, UserMessages& messages)
     Label6 = makeLabel(single, QStringLiteral("Dátum:"), QStringLiteral("Label6"));
     Label7 = makeLabel(single, QStringLiteral("-tól"), QStringLiteral("Label7"));
     Label8 = makeLabel(single, QStringLiteral("-ig"), QStringLiteral("Label8"));
-    Edit3 = makeEdit(single, QStringLiteral("Edit3"), 10);
-    Edit4 = makeEdit(single, QStringLiteral("Edit4"), 10);
+    Edit3 = makeDateBox(single, QStringLiteral("Edit3"));
+    Edit4 = makeDateBox(single, QStringLiteral("Edit4"));
     GroupBox1 = new QGroupBox(QStringLiteral("Melyik lista ?"), single);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     RadioButton1 = new QRadioButton(QStringLiteral("Túlfizetés"), GroupBox1);
@@ -69,7 +70,6 @@ TForm24::TForm24(QWidget* parent, TData& data, UserMessages& messages)
                          QStringLiteral("Folyószámla nyomtatóra"));
     Button6 = makeButton(single, QStringLiteral("Button6"), QStringLiteral("Mégsem"),
                          QStringLiteral("Kilépés"));
-    for (QLineEdit* e : {Edit3, Edit4}) e->setFixedWidth(90);
 
     auto* radios = new QVBoxLayout(GroupBox1);
     radios->addWidget(RadioButton1);
@@ -124,7 +124,7 @@ TForm24::TForm24(QWidget* parent, TData& data, UserMessages& messages)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
 
-    range_->checkCodes(false, Button6);
+    range_->checkCodes(Button6);
     installDateBox(Edit3, messages_);
     installDateBox(Edit4, messages_, Button4);
     new EnterAsTab(this);

@@ -8,6 +8,7 @@
 
 class PartnerRangeGroup;
 class QGroupBox;
+class DateBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -28,7 +29,8 @@ class TForm24 : public QDialog {
 
     QTabWidget* PageControl1;
     QPushButton *Button1, *Button2;
-    QLineEdit *Edit1, *Edit9, *Edit3, *Edit4;
+    QLineEdit *Edit1, *Edit9;
+    DateBox *Edit3, *Edit4;
     QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label9, *Label10, *Label11, *Label6,
         *Label7, *Label8;
     QGroupBox* GroupBox1;

@@ -123,10 +123,9 @@ ArrearsRun runArrearsList(TData& data, UserMessages& messages, const PartnerRang
         run.refusal = Refusal::told(messages, QStringLiteral("Edit3"), datesOutOfOrderText());
         return run;
     }
-    if (!partnerExists(data, partners.from)) {
-        run.refusal = Refusal::told(messages, QStringLiteral("Edit1"), unknownPartnerText());
-        return run;
-    }
+    run.refusal = checkPartnerBoxes(data, messages, partners, QStringLiteral("Edit1"),
+                                    QStringLiteral("Edit9"));
+    if (run.refusal) return run;
     if (auto summary = listAfterClear(data, messages, cleared, partners, from, to, kind))
         run.summary = *summary;
     else

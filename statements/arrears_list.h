@@ -43,8 +43,8 @@ struct ArrearsRun {
     const ArrearsSummary* operator->() const { return &summary; }
 };
 
-// The single-range run: clears the work ledger, checks the date order and the from partner, then
-// prepares the list as above.
+// The single-range run: clears the work ledger, checks the date order and both partner codes,
+// then prepares the list as above.
 ArrearsRun runArrearsList(TData& data, UserMessages& messages, const PartnerRange& partners,
                           const QString& from, const QString& to, ArrearsKind kind);
 

@@ -162,11 +162,7 @@ Refusal checkBlockPage(TData& data, UserMessages& messages, const PartnerRange& 
                        const QString& from, const QString& to) {
     if (!datesInOrder(from, to))
         return Refusal::told(messages, kBlockFromDateBox, datesOutOfOrderText());
-    if (!partnerExists(data, partners.from))
-        return Refusal::told(messages, kBlockFromPartnerBox, unknownPartnerText());
-    if (!partnerExists(data, partners.to))
-        return Refusal::told(messages, kBlockToPartnerBox, unknownPartnerText());
-    return {};
+    return checkPartnerBoxes(data, messages, partners, kBlockFromPartnerBox, kBlockToPartnerBox);
 }
 
 }  // namespace statements

@@ -2,6 +2,7 @@
 #include "block_statement_dialog.h"
 
 #include "code_boxes.h"
+#include "date_box.h"
 #include "dialog_kit.h"
 #include "edit_checks.h"
 #include "formats.h"
@@ -68,11 +69,10 @@ TForm22::TForm22(QWidget* parent, TData& data, UserMessages& messages)
                                               300);
     Label6 = makeLabel(single, QStringLiteral("Dátumtól:"), QStringLiteral("Label6"));
     Label7 = makeLabel(single, QStringLiteral("-tól"), QStringLiteral("Label7"));
-    Edit3 = makeEdit(single, QStringLiteral("Edit3"), 10);
+    Edit3 = makeDateBox(single, QStringLiteral("Edit3"));
     Label12 = makeLabel(single, QStringLiteral("Dátumig"), QStringLiteral("Label12"));
     Label8 = makeLabel(single, QStringLiteral("-ig"), QStringLiteral("Label8"));
-    Edit4 = makeEdit(single, QStringLiteral("Edit4"), 10);
-    for (QLineEdit* e : {Edit3, Edit4}) e->setFixedWidth(90);
+    Edit4 = makeDateBox(single, QStringLiteral("Edit4"));
 
     GroupBox1 = new QGroupBox(QStringLiteral("Előírás és teljesítés"), single);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
@@ -180,7 +180,7 @@ TForm22::TForm22(QWidget* parent, TData& data, UserMessages& messages)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
 
-    range_->checkCodes(true, Button6);
+    range_->checkCodes(Button6);
     installDateBox(Edit3, messages_);
     installDateBox(Edit4, messages_, Button3);
     for (QLineEdit* e : {Edit14, Edit15, Edit16, Edit17})
@@ -190,7 +190,7 @@ TForm22::TForm22(QWidget* parent, TData& data, UserMessages& messages)
     connect(Button7, &QPushButton::clicked, this, &TForm22::Button7Click);
     connect(Button6, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button8, &QPushButton::clicked, this, &QDialog::reject);
-    for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4})
+    for (QLineEdit* e : std::initializer_list<QLineEdit*>{Edit1, Edit2, Edit3, Edit4})
         connect(e, &QLineEdit::textChanged, this, &TForm22::Edit1Change);
     setTabOrder(Button1, Edit1);
     setTabOrder(Edit1, Button2);

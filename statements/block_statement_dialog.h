@@ -8,6 +8,7 @@
 
 class PartnerRangeGroup;
 class QGroupBox;
+class DateBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -28,7 +29,8 @@ class TForm22 : public QDialog {
 
     QTabWidget* PageControl1;
     QPushButton *Button1, *Button2;
-    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4;
+    QLineEdit *Edit1, *Edit2;
+    DateBox *Edit3, *Edit4;
     QLabel *Label1, *Label2, *Label9, *Label6, *Label7, *Label12, *Label8;
     QGroupBox *GroupBox1, *GroupBox2, *GroupBox3, *GroupBox4;
     QLineEdit *Edit14, *Edit15, *Edit16, *Edit17;

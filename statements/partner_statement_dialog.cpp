@@ -1,6 +1,7 @@
 // The partner statement dialog.
 #include "partner_statement_dialog.h"
 
+#include "date_box.h"
 #include "db_grid.h"
 #include "db_navigator.h"
 #include "dialog_kit.h"
@@ -59,8 +60,8 @@ TForm21::TForm21(QWidget* parent, TData& data, UserMessages& messages)
     Label6 = makeLabel(this, QStringLiteral("Dátum:"), QStringLiteral("Label6"));
     Label7 = makeLabel(this, QStringLiteral("-tól"), QStringLiteral("Label7"));
     Label8 = makeLabel(this, QStringLiteral("-ig"), QStringLiteral("Label8"));
-    Edit3 = makeEdit(this, QStringLiteral("Edit3"), 10);
-    Edit4 = makeEdit(this, QStringLiteral("Edit4"), 10);
+    Edit3 = makeDateBox(this, QStringLiteral("Edit3"));
+    Edit4 = makeDateBox(this, QStringLiteral("Edit4"));
     DBGrid1 = new DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBNavigator1 = new DBNavigator(
@@ -84,8 +85,6 @@ TForm21::TForm21(QWidget* parent, TData& data, UserMessages& messages)
     Button6 = makeButton(this, QStringLiteral("Button6"), QStringLiteral("Mégsem"),
                          QStringLiteral("Kilépés"));
     Edit1->setFixedWidth(80);
-    Edit3->setFixedWidth(90);
-    Edit4->setFixedWidth(90);
 
     auto* top = new QGridLayout;
     top->addWidget(Button1, 0, 0);
@@ -122,7 +121,7 @@ TForm21::TForm21(QWidget* parent, TData& data, UserMessages& messages)
     layout->addLayout(totals);
 
     partner_ = new PartnerCodeInput(this, data_, messages_, Button1, Edit1,
-                                    {Label1, Label2, Label3, Label4}, true, Button6);
+                                    {Label1, Label2, Label3, Label4}, Button6);
     installDateBox(Edit3, messages_);
     installDateBox(Edit4, messages_, Button3);
     new EnterAsTab(this);
@@ -131,7 +130,7 @@ TForm21::TForm21(QWidget* parent, TData& data, UserMessages& messages)
     connect(Button3, &QPushButton::clicked, this, &TForm21::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &TForm21::Button4Click);
     connect(Button6, &QPushButton::clicked, this, &QDialog::reject);
-    for (QLineEdit* e : {Edit1, Edit3, Edit4})
+    for (QLineEdit* e : std::initializer_list<QLineEdit*>{Edit1, Edit3, Edit4})
         connect(e, &QLineEdit::textChanged, this, &TForm21::Edit1Change);
     setTabOrder(Button1, Edit1);
     setTabOrder(Edit1, Edit3);

@@ -8,6 +8,7 @@
 
 class DBGrid;
 class DBNavigator;
+class DateBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -31,7 +32,7 @@ class TForm21 : public QDialog {
     QPushButton* Button1;
     QLineEdit* Edit1;
     QLabel *Label1, *Label2, *Label3, *Label4, *Label6, *Label7, *Label8;
-    QLineEdit *Edit3, *Edit4;
+    DateBox *Edit3, *Edit4;
     DBGrid* DBGrid1;
     DBNavigator* DBNavigator1;
     QLineEdit *Edit5, *Edit6, *Edit7;

@@ -38,6 +38,15 @@ bool partnerExists(TData& data, const QString& code) {
     return lookup::partnerCount(data, code) > 0;
 }
 
+Refusal checkPartnerBoxes(TData& data, UserMessages& messages, const PartnerRange& partners,
+                          const QString& fromBox, const QString& toBox) {
+    if (!partnerExists(data, partners.from))
+        return Refusal::told(messages, fromBox, unknownPartnerText());
+    if (!partnerExists(data, partners.to))
+        return Refusal::told(messages, toBox, unknownPartnerText());
+    return {};
+}
+
 bool clearWorkLedger(TData& data, UserMessages& messages) {
     try {
         sql::run(data, QStringLiteral("DELETE FROM munka"));

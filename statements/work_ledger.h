@@ -6,6 +6,7 @@
 // ledger (dunning letters). The fill is set-based: no row passes through the program.
 #pragma once
 
+#include "refusal.h"
 #include "stairwell_ranges.h"
 #include "transaction.h"
 
@@ -38,6 +39,10 @@ bool datesInOrder(const QString& from, const QString& to);
 
 // At least one partner has exactly this code.
 bool partnerExists(TData& data, const QString& code);
+// Both codes of a typed range, the from code first: the first that no partner has is told
+// ("Nincs ilyen partnerkód!") and refused on its box.
+Refusal checkPartnerBoxes(TData& data, UserMessages& messages, const PartnerRange& partners,
+                          const QString& fromBox, const QString& toBox);
 
 // What a fill writes for the rows it reads.
 enum class WorkRows {

@@ -2,6 +2,7 @@
 #include "voucher_editor_dialog.h"
 
 #include "code_boxes.h"
+#include "date_box.h"
 #include "db_grid.h"
 #include "db_navigator.h"
 #include "dialog_kit.h"
@@ -40,12 +41,8 @@ TForm9::TForm9(QWidget* parent, TData& data, UserMessages& messages)
     Edit1 = makeEdit(this, QStringLiteral("Edit1"), 45);
     Edit2 = makeEdit(this, QStringLiteral("Edit2"), 45);
     for (QLineEdit* e : {Edit1, Edit2}) e->setMinimumWidth(340);
-    Edit3 = makeEdit(this, QStringLiteral("Edit3"), 10);
-    Edit6 = makeEdit(this, QStringLiteral("Edit6"), 10);
-    for (QLineEdit* e : {Edit3, Edit6}) {
-        e->setFixedWidth(100);
-        installDateFilter(e);
-    }
+    Edit3 = makeDateBox(this, QStringLiteral("Edit3"));
+    Edit6 = makeDateBox(this, QStringLiteral("Edit6"));
     Edit7 = readOnly("Edit7", 100);
     installDateFilter(Edit7);
 
@@ -151,7 +148,10 @@ TForm9::TForm9(QWidget* parent, TData& data, UserMessages& messages)
 
     // Leaving the performance date proposes it as the settlement date; leaving that one goes on
     // to the lines.
-    new LeaveWatcher(Edit3, [this] { Edit6->setText(Edit3->text()); });
+    new LeaveWatcher(Edit3, [this] {
+        Edit3->showDate();
+        Edit6->setText(Edit3->text());
+    });
     new LeaveWatcher(Edit6, [this] {
         if (!saving_) Button4->setFocus();
     });
@@ -175,7 +175,8 @@ void TForm9::prepareNew() {
     Edit4->setText(number);
     vouchers::cleanAbandonedLines(data_, messages_, number);
     draft_ = std::make_unique<vouchers::Draft>(data_, number);
-    for (QLineEdit* e : {Edit3, Edit6, Edit7}) e->setText(fmt::today());
+    for (QLineEdit* e : std::initializer_list<QLineEdit*>{Edit3, Edit6, Edit7})
+        e->setText(fmt::today());
 }
 
 bool TForm9::loadCurrent() {

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <memory>
 
+class DateBox;
 class DBGrid;
 class DBNavigator;
 class QLineEdit;
@@ -29,8 +30,9 @@ class TForm9 : public QDialog {
     // false (after its message) when the header cannot be read, and the editor is not shown.
     bool loadCurrent();
 
-    QLineEdit *Edit4, *Edit8;                          // number, ID
-    QLineEdit *Edit1, *Edit2, *Edit3, *Edit6, *Edit7;  // "Fejsor"
+    QLineEdit *Edit4, *Edit8;          // number, ID
+    QLineEdit *Edit1, *Edit2, *Edit7;  // "Fejsor"
+    DateBox *Edit3, *Edit6;
     QTabWidget *PageControl1, *PageControl2;
     DBGrid* DBGrid1;
     DBNavigator* DBNavigator1;

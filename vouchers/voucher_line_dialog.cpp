@@ -104,14 +104,12 @@ TForm10::TForm10(QWidget* parent, TData& data, UserMessages& messages, vouchers:
                             {Button2, Button3}})
         setTabOrder(from, to);
 
-    connect(Button1, &QPushButton::clicked, this, &TForm10::Button1Click);
-    connect(Button4, &QPushButton::clicked, this, &TForm10::Button4Click);
+    usePickerButton(Button1, [this] { Button1Click(); });
+    usePickerButton(Button4, [this] { Button4Click(); });
     new DoubleClickWatcher(Edit1, [this] { Button1Click(); });
     new DoubleClickWatcher(Edit7, [this] { Button4Click(); });
-    for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Button1)})
-        new LeaveWatcher(w, [this] { checkColumnCode(); });
-    for (QWidget* w : {static_cast<QWidget*>(Edit7), static_cast<QWidget*>(Button4)})
-        new LeaveWatcher(w, [this] { checkPartner(); });
+    new LeaveWatcher(Edit1, [this] { checkColumnCode(); });
+    new LeaveWatcher(Edit7, [this] { checkPartner(); });
     new LeaveWatcher(Edit2, [this] {
         if (!saving_) Button2->setFocus();
     });
@@ -159,15 +157,18 @@ void TForm10::FormShow() {
 }
 
 void TForm10::Button1Click() {
-    Label5->setText(pickColumnCode(this, data_, messages_, Edit1));
+    const auto name = pickColumnCode(this, data_, messages_, Edit1);
+    if (!name) return;
+    Label5->setText(*name);
     Edit6->setText(Edit1->text());
 }
 
 void TForm10::Button4Click() {
-    const lookup::PartnerDescription d = pickPartner(this, data_, messages_, Edit7);
-    Edit8->setText(d.code);
-    Label6->setText(d.address);
-    Label7->setText(d.name);
+    const auto d = pickPartner(this, data_, messages_, Edit7);
+    if (!d) return;
+    Edit8->setText(d->code);
+    Label6->setText(d->address);
+    Label7->setText(d->name);
 }
 
 void TForm10::checkColumnCode() {

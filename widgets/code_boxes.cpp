@@ -3,44 +3,58 @@
 
 #include "column_code_list_dialog.h"
 #include "dialog_kit.h"
+#include "edit_checks.h"
 #include "handover.h"
 #include "partner_list_dialog.h"
 #include "tdata.h"
 #include "user_messages.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPushButton>
 
-lookup::PartnerDescription pickPartner(QWidget* parent, TData& data, UserMessages& messages,
-                                       QLineEdit* box) {
+std::optional<lookup::PartnerDescription> pickPartner(QWidget* parent, TData& data,
+                                                      UserMessages& messages, QLineEdit* box) {
     handOver().PartnerKey = box->text();
+    int chosen = QDialog::Rejected;
     {
         TForm3 list(parent, data, messages);
-        runModal(list);
+        chosen = runModal(list);
     }
+    box->setFocus();
+    if (chosen != QDialog::Accepted) return std::nullopt;
     const auto d = lookup::describePartner(data.ZQ30);
     box->setText(d.code);
-    box->setFocus();
     return d;
 }
 
-QString pickColumnCode(QWidget* parent, TData& data, UserMessages& messages, QLineEdit* box) {
+std::optional<QString> pickColumnCode(QWidget* parent, TData& data, UserMessages& messages,
+                                      QLineEdit* box) {
     handOver().ColumnKey = box->text();
+    int chosen = QDialog::Rejected;
     {
         TForm6 list(parent, data, messages);
-        runModal(list);
+        chosen = runModal(list);
     }
+    box->setFocus();
+    if (chosen != QDialog::Accepted) return std::nullopt;
     const Query& codes = data.ZQ110;
     box->setText(codes.row() >= 0 ? codes.text(QStringLiteral("oKod")) : QString());
-    box->setFocus();
     return lookup::describeColumnCode(codes);
+}
+
+void usePickerButton(QPushButton* button, std::function<void()> pick) {
+    button->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(button, &QPushButton::clicked, button, std::move(pick));
 }
 
 std::optional<lookup::PartnerDescription> checkPartnerBox(TData& data, QLineEdit* box,
                                                           CodeCheck mode, UserMessages& messages) {
     if (!lookup::checkPartner(data, box->text())) {
         if (mode == CodeCheck::Announced) {
+            const SendingFocusBack sending;
             messages.message(QStringLiteral("Nincs ilyen partnerkód!"));
             box->setFocus();
         }
@@ -53,6 +67,7 @@ std::optional<QString> checkColumnCodeBox(TData& data, QLineEdit* box, CodeCheck
                                           UserMessages& messages) {
     if (!lookup::checkColumnCode(data, box->text())) {
         if (mode == CodeCheck::Announced) {
+            const SendingFocusBack sending;
             messages.message(QStringLiteral("Nincs ilyen oszlopkód!"));
             box->setFocus();
         }
@@ -70,7 +85,9 @@ bool LeaveWatcher::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         // Switching to another window or opening a menu is not leaving the box.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) onLeave_();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            !SendingFocusBack::active())
+            onLeave_();
     }
     return QObject::eventFilter(watched, event);
 }

@@ -9,17 +9,24 @@
 #include <optional>
 
 class QLineEdit;
+class QPushButton;
 class QWidget;
 class TData;
 class UserMessages;
 
-// Opens the partner list positioned on the box's text (PartnerKey); afterwards, however the list
-// was closed, the current partner's code goes into the box, the focus returns to it, and the
-// partner's description is returned.
-lookup::PartnerDescription pickPartner(QWidget* parent, TData& data, UserMessages& messages,
-                                       QLineEdit* box);
-// The same with the column-code list (ColumnKey); returns the code's name.
-QString pickColumnCode(QWidget* parent, TData& data, UserMessages& messages, QLineEdit* box);
+// Opens the partner list positioned on the box's text (PartnerKey). Closed with "Kiválaszt", the
+// current partner's code goes into the box and its description is returned; closed with
+// "Mégsem", Escape or the close box, the box keeps its text and nothing is returned. Either way
+// the focus returns to the box.
+std::optional<lookup::PartnerDescription> pickPartner(QWidget* parent, TData& data,
+                                                      UserMessages& messages, QLineEdit* box);
+// The same with the column-code list (ColumnKey); returns the chosen code's name.
+std::optional<QString> pickColumnCode(QWidget* parent, TData& data, UserMessages& messages,
+                                      QLineEdit* box);
+
+// A picker's button: the mouse opens the picker, the keyboard passes over it (it takes no focus,
+// so Enter-as-Tab and Tab go from the box straight on).
+void usePickerButton(QPushButton* button, std::function<void()> pick);
 
 enum class CodeCheck {
     Silent,     // an unknown code only empties the descriptions; the save refuses it later
@@ -34,7 +41,8 @@ std::optional<lookup::PartnerDescription> checkPartnerBox(TData& data, QLineEdit
 std::optional<QString> checkColumnCodeBox(TData& data, QLineEdit* box, CodeCheck mode,
                                           UserMessages& messages);
 
-// Runs a function when the focus leaves a widget for another control of the same window.
+// Runs a function when the focus leaves a widget for another control of the same window. A focus
+// that a check is sending back to its box (SendingFocusBack) is not the user leaving.
 class LeaveWatcher : public QObject {
   public:
     LeaveWatcher(QWidget* widget, std::function<void()> onLeave);

@@ -1,6 +1,7 @@
 // Dialog helpers.
 #include "dialog_kit.h"
 
+#include "edit_checks.h"
 #include "refusal.h"
 
 #include <QDialog>
@@ -69,6 +70,8 @@ bool sendBack(QWidget* dialog, const Refusal& refusal) {
     if (refusal.field.isEmpty()) return true;
     auto* w = dialog->findChild<QWidget*>(refusal.field);
     if (!w) return true;
+    // The boxes the focus leaves on its way are not checked again.
+    const SendingFocusBack sending;
     // A box on a page behind another takes the focus only once its page is in front.
     for (QWidget* page = w; page && page != dialog; page = page->parentWidget()) {
         QWidget* stack = page->parentWidget();  // a tab widget keeps its pages in a stack

@@ -1,6 +1,7 @@
 // Key filters, the date check on leaving a box, and Enter as Tab.
 #include "edit_checks.h"
 
+#include "date_box.h"
 #include "formats.h"
 #include "user_messages.h"
 
@@ -75,16 +76,17 @@ DateExitCheck* DateExitCheck::install(QLineEdit* edit, UserMessages& messages,
 }
 
 bool DateExitCheck::check() {
+    // A date box shows what it read in the short form before the form is checked.
+    if (auto* box = qobject_cast<DateBox*>(edit_)) box->showDate();
     if (fmt::isDate(edit_->text())) return true;
-    busy_ = true;
+    const SendingFocusBack sending;
     messages_.message(messageText());
-    busy_ = false;
     edit_->setFocus(Qt::OtherFocusReason);
     return false;
 }
 
 bool DateExitCheck::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == edit_ && event->type() == QEvent::FocusOut && !busy_) {
+    if (watched == edit_ && event->type() == QEvent::FocusOut && !SendingFocusBack::active()) {
         // Only a move to another control of the window leaves the box; another window taking
         // the focus (a message box, a menu) does not.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();

@@ -35,6 +35,21 @@ KeyFilter* installColumnCodeFilter(QLineEdit* edit);  // 0-9, "a" and "f"
 KeyFilter* installAccountFilter(QLineEdit* edit);     // 0-9 and "-"
 KeyFilter* installFlagFilter(QLineEdit* edit);        // "X" and "x"
 
+// Held while a check tells why a box is refused and sends the focus back to it: the boxes the
+// focus passes meanwhile are not left by the user, so their own checks keep quiet (two wrong
+// boxes would otherwise send the focus to each other for ever).
+class SendingFocusBack {
+  public:
+    SendingFocusBack() { ++depth_; }
+    ~SendingFocusBack() { --depth_; }
+    SendingFocusBack(const SendingFocusBack&) = delete;
+    SendingFocusBack& operator=(const SendingFocusBack&) = delete;
+    static bool active() { return depth_ > 0; }
+
+  private:
+    static inline int depth_ = 0;
+};
+
 // The date check on leaving a box: when the focus moves to another control of the same window
 // and the text is not a date (fmt::isDate), "Hibás dátum!" is shown and the focus goes back to the
 // box; the text is kept. A good date runs onValid (some dialogs move the focus on).
@@ -55,7 +70,6 @@ class DateExitCheck : public QObject {
     QLineEdit* edit_;
     UserMessages& messages_;
     std::function<void()> onValid_;
-    bool busy_ = false;
 };
 
 // Enter moves the focus to the next control of the form in tab order, Shift+Enter to the previous

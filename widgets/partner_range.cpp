@@ -81,17 +81,22 @@ StairwellCheckList* PartnerRangeGroup::makeList(QWidget* page, const QString& to
     return list_;
 }
 
-statements::PartnerCodeInput* PartnerRangeGroup::makeCheck(const Made& made,
-                                                           bool checkWhenButtonLeft,
+statements::PartnerCodeInput* PartnerRangeGroup::makeCheck(const Made& made, const Made& other,
                                                            QPushButton* cancel) {
-    return new statements::PartnerCodeInput(form_, data_, messages_, made.button, made.edit,
-                                            {made.name, made.address, made.area, made.persons},
-                                            checkWhenButtonLeft, cancel);
+    auto* input = new statements::PartnerCodeInput(
+        form_, data_, messages_, made.button, made.edit,
+        {made.name, made.address, made.area, made.persons}, cancel);
+    QLineEdit* box = made.edit;
+    QLineEdit* otherBox = other.edit;
+    input->announceLeavingWhen([box, otherBox](const QWidget* next) {
+        return next == otherBox && !box->text().isEmpty();
+    });
+    return input;
 }
 
-void PartnerRangeGroup::checkCodes(bool checkWhenButtonLeft, QPushButton* cancel) {
-    fromCheck_ = makeCheck(from_, checkWhenButtonLeft, cancel);
-    toCheck_ = makeCheck(to_, checkWhenButtonLeft, cancel);
+void PartnerRangeGroup::checkCodes(QPushButton* cancel) {
+    fromCheck_ = makeCheck(from_, to_, cancel);
+    toCheck_ = makeCheck(to_, from_, cancel);
 }
 
 void PartnerRangeGroup::loadStairwells(statements::ListOrder order) {
@@ -100,12 +105,16 @@ void PartnerRangeGroup::loadStairwells(statements::ListOrder order) {
 }
 
 void PartnerRangeGroup::fillFromCheckedLines() {
-    for (const QString& line : statements::checkedLines(list_)) {
+    const QStringList lines = statements::checkedLines(list_);
+    for (const QString& line : lines) {
         const statements::PartnerRange r = statements::rangeOfLine(line);
         from_.edit->setText(r.from);
         to_.edit->setText(r.to);
     }
-    if (fromCheck_->check()) toCheck_->check();
+    // A toggle and the release that follows it fill twice; the same lines are told once.
+    const bool tell = !lines.isEmpty() && lines != told_;
+    told_ = lines;
+    if (fromCheck_->describe(tell) || !tell) toCheck_->describe(tell);
 }
 
 void PartnerRangeGroup::clearDetails() {

@@ -64,15 +64,18 @@ class PartnerRangeGroup : public QObject {
     // The list (CheckListBox1) on page, then its "Mind " and "Egyiksem" buttons where named.
     StairwellCheckList* makeList(QWidget* page, const QString& toolTip = {},
                                  Named<QPushButton> all = {}, Named<QPushButton> none = {});
-    // The code checks of both boxes on leaving them (and their buttons, where the dialog says
-    // so); leaving for the dialog's cancel button is not checked, so the dialog always closes.
-    void checkCodes(bool checkWhenButtonLeft, QPushButton* cancel);
+    // The code checks of both boxes on leaving them. Only the other box of the range depends on
+    // a box: leaving for it tells an unknown code and sends the focus back; leaving for the check
+    // list, another page or any other box only fills or empties the labels, and an empty box
+    // (one the check list may yet fill) is never told. Runs check both boxes themselves.
+    void checkCodes(QPushButton* cancel);
 
     // The lines of lepcsohazak.txt from the working folder, every one unchecked.
     void loadStairwells(statements::ListOrder order);
     // Copies the codes of every checked line, in list order, into the two boxes (so the last one
-    // wins; with none checked the boxes keep their texts), then checks the from code and the to
-    // code in turn: an unknown code is announced and takes the focus, and the check stops there.
+    // wins), then checks the from code and the to code in turn: an unknown code is told (once
+    // for each set of checked lines) and the check stops there; the focus stays in the list.
+    // With none checked the boxes keep their texts and their labels follow them, untold.
     void fillFromCheckedLines();
     void clearDetails();
 
@@ -83,7 +86,7 @@ class PartnerRangeGroup : public QObject {
         QLabel *name = nullptr, *address = nullptr, *area = nullptr, *persons = nullptr;
     };
     Made makeBox(QWidget* page, QGridLayout* grid, int row, const QString& text, const Box& box);
-    statements::PartnerCodeInput* makeCheck(const Made& made, bool checkWhenButtonLeft,
+    statements::PartnerCodeInput* makeCheck(const Made& made, const Made& other,
                                             QPushButton* cancel);
 
     QWidget* form_;
@@ -93,4 +96,5 @@ class PartnerRangeGroup : public QObject {
     StairwellCheckList* list_ = nullptr;
     statements::PartnerCodeInput* fromCheck_ = nullptr;
     statements::PartnerCodeInput* toCheck_ = nullptr;
+    QStringList told_;  // the checked lines whose unknown code was last told
 };

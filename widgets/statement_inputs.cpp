@@ -2,7 +2,9 @@
 #include "statement_inputs.h"
 
 #include "code_boxes.h"
+#include "date_box.h"
 #include "edit_checks.h"
+#include "work_ledger.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -14,7 +16,7 @@ namespace statements {
 
 PartnerCodeInput::PartnerCodeInput(QWidget* form, TData& data, UserMessages& messages,
                                    QPushButton* button, QLineEdit* edit, Labels labels,
-                                   bool checkWhenButtonLeft, QPushButton* cancel)
+                                   QPushButton* cancel)
     : QObject(form),
       form_(form),
       data_(data),
@@ -23,21 +25,27 @@ PartnerCodeInput::PartnerCodeInput(QWidget* form, TData& data, UserMessages& mes
       labels_(labels),
       cancel_(cancel) {
     installDigitFilter(edit);
-    QObject::connect(button, &QPushButton::clicked, this, [this] { pick(); });
+    usePickerButton(button, [this] { pick(); });
     new DoubleClickWatcher(edit, [this] { pick(); });
     new LeaveWatcher(edit, [this] { leave(); });
-    if (checkWhenButtonLeft) new LeaveWatcher(button, [this] { leave(); });
+}
+
+void PartnerCodeInput::announceLeavingWhen(std::function<bool(const QWidget*)> rule) {
+    announceWhen_ = std::move(rule);
 }
 
 void PartnerCodeInput::leave() {
-    // Closing the dialog is not refused for an unfinished code; neither is opening the picker.
+    // Closing the dialog is not refused for an unfinished code.
     const QWidget* next = QApplication::focusWidget();
     if (next && next == cancel_) return;
     if (!form_->isVisible()) return;
-    check();
+    if (!announceWhen_ || announceWhen_(next))
+        check();
+    else
+        describe(false);
 }
 
-static void describe(const PartnerCodeInput::Labels& l, const lookup::PartnerDescription& d) {
+static void showDetails(const PartnerCodeInput::Labels& l, const lookup::PartnerDescription& d) {
     if (l.name) l.name->setText(d.name);
     if (l.address) l.address->setText(d.address);
     if (l.area) l.area->setText(d.area);
@@ -45,21 +53,27 @@ static void describe(const PartnerCodeInput::Labels& l, const lookup::PartnerDes
 }
 
 void PartnerCodeInput::pick() {
-    describe(labels_, pickPartner(form_, data_, messages_, edit_));
+    if (const auto d = pickPartner(form_, data_, messages_, edit_)) showDetails(labels_, *d);
 }
 
 bool PartnerCodeInput::check() {
     const auto d = checkPartnerBox(data_, edit_, CodeCheck::Announced, messages_);
-    if (d) describe(labels_, *d);
+    if (d) showDetails(labels_, *d);
+    return d.has_value();
+}
+
+bool PartnerCodeInput::describe(bool tell) {
+    const auto d = checkPartnerBox(data_, edit_, CodeCheck::Silent, messages_);
+    showDetails(labels_, d.value_or(lookup::PartnerDescription{}));
+    if (!d && tell) messages_.message(unknownPartnerText());
     return d.has_value();
 }
 
 void PartnerCodeInput::clearLabels() {
-    describe(labels_, {});
+    showDetails(labels_, {});
 }
 
-void installDateBox(QLineEdit* edit, UserMessages& messages, QWidget* focusAfter) {
-    installDateFilter(edit);
+void installDateBox(DateBox* edit, UserMessages& messages, QWidget* focusAfter) {
     if (focusAfter)
         DateExitCheck::install(edit, messages, [focusAfter] { focusAfter->setFocus(); });
     else

@@ -4,7 +4,9 @@
 
 #include <QObject>
 #include <QStringList>
+#include <functional>
 
+class DateBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -15,10 +17,9 @@ class UserMessages;
 
 namespace statements {
 
-// A partner code box: digits only, the picker on its button or a double click, and the
-// announced check when the focus leaves it (also its button, where the dialog says so). The
-// check is not made when the focus goes to the dialog's cancel button, so the dialog can
-// always be closed.
+// A partner code box: digits only, the picker on its button (which takes no keyboard focus) or a
+// double click, and the announced check when the focus leaves it. The check is not made when
+// the focus goes to the dialog's cancel button, so the dialog can always be closed.
 class PartnerCodeInput : public QObject {
   public:
     struct Labels {
@@ -28,11 +29,18 @@ class PartnerCodeInput : public QObject {
         QLabel* persons = nullptr;  // persons and " fő"
     };
     PartnerCodeInput(QWidget* form, TData& data, UserMessages& messages, QPushButton* button,
-                     QLineEdit* edit, Labels labels, bool checkWhenButtonLeft, QPushButton* cancel);
-    // The picker: the box gets the chosen code and the focus, the labels its details.
+                     QLineEdit* edit, Labels labels, QPushButton* cancel);
+    // Limits the announced check on leaving to the moves the rule accepts (given the control
+    // the focus goes to); other moves only fill or empty the labels.
+    void announceLeavingWhen(std::function<bool(const QWidget* next)> rule);
+    // The picker: the box gets the chosen code and the focus, the labels its details; a picker
+    // closed without a choice changes nothing.
     void pick();
-    // The check on leaving: false (message, focus back, labels kept) for an unknown code.
+    // The announced check: false (message, focus back, labels kept) for an unknown code.
     bool check();
+    // The labels get the details of the box's partner, or are emptied when there is none; tell
+    // says "Nincs ilyen partnerkód!" then, without moving the focus. Returns whether it is known.
+    bool describe(bool tell);
     void clearLabels();
 
   private:
@@ -43,11 +51,12 @@ class PartnerCodeInput : public QObject {
     QLineEdit* edit_;
     Labels labels_;
     QPushButton* cancel_;
+    std::function<bool(const QWidget*)> announceWhen_;
 };
 
-// A date box: digits and "." only, "Hibás dátum!" on leaving it with a text that is no date;
-// after a good date the focus moves to focusAfter where one is given (the run button).
-void installDateBox(QLineEdit* edit, UserMessages& messages, QWidget* focusAfter = nullptr);
+// The date check of a date box: "Hibás dátum!" on leaving it with a text that is no date; after
+// a good date the focus moves to focusAfter where one is given (the run button).
+void installDateBox(DateBox* edit, UserMessages& messages, QWidget* focusAfter = nullptr);
 
 // The stairwell check list: every line one unchecked item, in the order given.
 void fillCheckList(QListWidget* list, const QStringList& lines);

@@ -12,12 +12,12 @@
 #include "test_database.h"
 #include "user_messages.h"
 
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include "date_box.h"
 
 namespace {
 
@@ -198,10 +198,13 @@ TEST_F(ChargeDialogs, AChangeKeepsItsSideUnlessTheCodeLetterChanges) {
 TEST_F(ChargeDialogs, EditorTabOrderAndTheTemplateEditorsCaptions) {
     handOver().DialogMode = charges::chargeTable().newMode;
     TForm20 charge(nullptr, data(), messages);
-    QWidget* order[] = {charge.Edit1,   charge.Edit2,   charge.Edit3, charge.Edit4, charge.Button1,
-                        charge.Button2, charge.Button3, charge.Edit6, charge.Edit7, charge.Button4};
+    // The picker buttons ("Oszlopkód", "Partner") are for the mouse: Tab passes over them.
+    QWidget* order[] = {charge.Edit1,   charge.Edit2,   charge.Edit3, charge.Edit4,
+                        charge.Button2, charge.Button3, charge.Edit6, charge.Edit7};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         EXPECT_EQ(nextInTabOrder(&charge, order[i], true), order[i + 1]) << i;
+    EXPECT_EQ(charge.Button1->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(charge.Button4->focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(charge.Button2->toolTip(), QStringLiteral("Adat letárolás. Ablak bezárás."));
     EXPECT_TRUE(charge.Button1->toolTip().isEmpty());
     EXPECT_EQ(charge.findChild<QLabel*>(QStringLiteral("Label9")), nullptr);
@@ -255,8 +258,21 @@ TEST_F(ChargeDialogs, TemplateListGeneratesDatesAndPostsAMonth) {
             auto& t = static_cast<TForm16&>(d);
             EXPECT_EQ(t.windowTitle(), QStringLiteral("Előírás dátuma"));
             EXPECT_EQ(t.DateTimePicker1->date(), QDate::currentDate());
-            t.DateTimePicker1->setDate(QDate(2010, 5, 1));
+            // Typed as people type it; a day that does not exist writes nothing.
+            t.DateTimePicker1->setFocus();
+            QTest::keyClick(t.DateTimePicker1, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(t.DateTimePicker1, QStringLiteral("2010.02.30"));
             QTest::mouseClick(t.Button5, Qt::LeftButton);
+            EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Hibás dátum!")});
+            EXPECT_TRUE(t.isVisible());
+            EXPECT_EQ(
+                count(QStringLiteral("SELECT COUNT(*) AS n FROM meloiras WHERE lKkelt IS NULL")),
+                6);
+            messages.texts.clear();
+            QTest::keyClick(t.DateTimePicker1, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(t.DateTimePicker1, QStringLiteral("2010.05.01"));
+            QTest::mouseClick(t.Button5, Qt::LeftButton);
+            EXPECT_EQ(t.DateTimePicker1->text(), QStringLiteral("2010.05.01"));
             return d.result();
         },
         [&](QDialog& d) {

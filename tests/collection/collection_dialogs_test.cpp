@@ -9,7 +9,6 @@
 #include "test_database.h"
 #include "user_messages.h"
 
-#include <QDateEdit>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -21,6 +20,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QUrl>
+#include "date_box.h"
 
 using namespace collection;
 
@@ -146,6 +146,19 @@ TEST_F(CollectionDialogs, ExportRefusalPutsTheFocusOnTheBox) {
     dialog.Button2->click();
     EXPECT_EQ(messages.texts.last(), QStringLiteral("Kezdő dátum nagyobb a vég dátumnál!"));
     EXPECT_EQ(dialog.focusWidget(), dialog.DateTimePicker1);
+    // A date box typed the way people type dates; one that names no day is refused.
+    dialog.DateTimePicker2->setText(QStringLiteral("20101231"));
+    EXPECT_EQ(dialog.DateTimePicker2->date(), QDate(2010, 12, 31));
+    dialog.DateTimePicker3->setText(QStringLiteral("2010.02.30"));
+    dialog.Button2->click();
+    EXPECT_EQ(messages.texts.last(), QStringLiteral("Hibás dátum!"));
+    EXPECT_EQ(dialog.focusWidget(), dialog.DateTimePicker3);
+    // "Nyomtat" before any "OK" looks for the file the boxes name: its day must be a date.
+    dialog.DateTimePicker4->setText(QStringLiteral("2010.1.32"));
+    const int told = messages.texts.size();
+    dialog.Button5->click();
+    EXPECT_EQ(messages.texts.mid(told), QStringList{QStringLiteral("Hibás dátum!")});
+    EXPECT_EQ(dialog.focusWidget(), dialog.DateTimePicker4);
     EXPECT_TRUE(QDir(work_.path()).entryList({QStringLiteral("U1010885*")}, QDir::Files).isEmpty());
 }
 

@@ -1,5 +1,6 @@
 // The short date form, typed numbers and the display forms.
 #include "formats.h"
+#include "typed_date.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,41 @@ TEST(DateForm, AcceptsCalendarDatesOnly) {
         if (d) {
             EXPECT_EQ(fmt::formatDate(*d), QString::fromUtf8(c.printed)) << c.text;
         }
+    }
+}
+
+TEST(DateForm, ReadsDatesAsPeopleTypeThem) {
+    struct Case {
+        const char* shows;
+        const char* text;
+        const char* read;  // empty: no date
+    };
+    const Case cases[] = {
+        {"the short form", "2027.01.01", "2027.01.01"},
+        {"one-digit month and day", "2027.1.5", "2027.01.05"},
+        {"eight digits", "20270101", "2027.01.01"},
+        {"a closing dot", "2027.01.01.", "2027.01.01"},
+        {"the written form with blanks", "2027. 1. 5.", "2027.01.05"},
+        {"pasted with hyphens", "2027-12-31", "2027.12.31"},
+        {"pasted with slashes", "2027/3/4", "2027.03.04"},
+        {"blanks around", "  2027.01.01 ", "2027.01.01"},
+        {"a leap day", "20280229", "2028.02.29"},
+        {"no leap day", "2027.02.29", ""},
+        {"eight digits naming no day", "20271301", ""},
+        {"seven digits", "2027011", ""},
+        {"separators mixed", "2027-01.01", ""},
+        {"two closing dots", "2027.01.01..", ""},
+        {"two dots in a row", "2027..01.01", ""},
+        {"month and day only", "2027.01", ""},
+        {"a two-digit year", "27.01.01", ""},
+        {"a three-digit month", "2027.001.01", ""},
+        {"a year before 1000", "0999.01.01", ""},
+        {"letters", "2027.jan.01", ""},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) {
+        const auto d = fmt::readTypedDate(QString::fromUtf8(c.text));
+        EXPECT_EQ(d ? fmt::formatDate(*d) : QString(), QString::fromUtf8(c.read)) << c.shows;
     }
 }
 

@@ -1,6 +1,7 @@
 // TForm11: its components and defaults, the date check on leaving a box, the build from "OK"
 // with its refusals, the grid and navigator moving together over ZQ80, and "Nyomtatás".
 #include "journal_ledger_dialog.h"
+#include "date_box.h"
 #include "db_grid.h"
 #include "db_navigator.h"
 #include "formats.h"

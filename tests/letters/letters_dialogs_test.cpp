@@ -3,6 +3,7 @@
 #include "dunning_dialog.h"
 #include "voting_dialog.h"
 
+#include "date_box.h"
 #include "db_error.h"
 #include "formats.h"
 #include "letter_reports.h"
@@ -22,6 +23,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -135,7 +138,7 @@ TEST_F(LetterDialogs, ReleasingTheMouseOverTheListFillsAndChecksTheRange) {
     EXPECT_EQ(form.Edit2->text(), QStringLiteral("020099"));
     EXPECT_EQ(form.Label1->text(), QStringLiteral("Tóth Cecília"));
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Nincs ilyen partnerkód!")});
-    EXPECT_EQ(form.focusWidget(), form.Edit2);
+    EXPECT_EQ(form.PageControl1->currentIndex(), 1) << "the list stays in front";
     // With both checked the last line wins.
     form.Edit2->setText(QStringLiteral("020001"));
     messages.texts.clear();
@@ -149,6 +152,115 @@ TEST_F(LetterDialogs, ReleasingTheMouseOverTheListFillsAndChecksTheRange) {
     EXPECT_EQ(form.Label5->text(), QStringLiteral("Nagy Béla"));
     EXPECT_EQ(form.Label9->text(), QStringLiteral("Fő utca 1. 1/2"));
     EXPECT_TRUE(messages.texts.isEmpty()) << messageLog().toStdString();
+}
+
+TEST_F(LetterDialogs, StairwellsTickWhileAPartnerBoxIsEmptyOrWrong) {
+    writeFile(QStringLiteral("lepcsohazak.txt"),
+              "010001-010002 F\xf5 utca 1.\r\n020001-020001 Kert utca 2.\r\n");
+    TForm26 form(nullptr, data(), messages);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.PageControl1->setCurrentIndex(1);
+    form.Edit7->setFocus(Qt::TabFocusReason);
+
+    // From the empty box into the list: a click and a tick fill the range, nothing is told.
+    releaseOver(form.CheckListBox1, 0);
+    EXPECT_EQ(QApplication::focusWidget(), form.CheckListBox1);
+    form.CheckListBox1->item(1)->setCheckState(Qt::Checked);
+    EXPECT_EQ(form.Edit7->text(), QStringLiteral("020001"));
+    EXPECT_EQ(form.Label22->text(), QStringLiteral("Tóth Cecília"));
+    EXPECT_TRUE(messages.texts.isEmpty()) << messageLog().toStdString();
+
+    // A wrong code left for the list is not told either; its labels are emptied.
+    form.Edit7->setFocus(Qt::MouseFocusReason);
+    form.Edit7->setText(QStringLiteral("999999"));
+    form.CheckListBox1->setFocus(Qt::MouseFocusReason);
+    EXPECT_TRUE(form.Label22->text().isEmpty());
+    EXPECT_TRUE(messages.texts.isEmpty()) << messageLog().toStdString();
+
+    // Leaving it for the other box of the range tells it and sends the focus back, once, also
+    // when the other box is wrong as well. (Leaving the list filled the range from it again.)
+    form.Edit7->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(form.Edit7->text(), QStringLiteral("020001"));
+    form.Edit7->setText(QStringLiteral("999999"));
+    form.Edit8->setText(QStringLiteral("888888"));
+    QTest::keyClick(form.Edit7, Qt::Key_Tab);
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Nincs ilyen partnerkód!")});
+    EXPECT_EQ(QApplication::focusWidget(), form.Edit7);
+    messages.texts.clear();
+    form.Edit7->clear();  // an empty box is left untold
+    form.Edit8->setFocus(Qt::MouseFocusReason);
+    form.Edit7->setText(QStringLiteral("999999"));
+    QTest::keyClick(form.Edit8, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Nincs ilyen partnerkód!")});
+    EXPECT_EQ(QApplication::focusWidget(), form.Edit8);
+
+    // The run checks both boxes and brings their page forward.
+    messages.texts.clear();
+    form.Edit7->setText(QStringLiteral("010001"));
+    form.PageControl1->setCurrentIndex(0);
+    form.Button3->click();
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Nincs ilyen partnerkód!")});
+    EXPECT_EQ(form.PageControl1->currentIndex(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), form.Edit8);
+    EXPECT_TRUE(printed.isEmpty());
+}
+
+TEST_F(LetterDialogs, DunningBoxesAreCheckedOnlyWhereTheyMatter) {
+    TForm27 form(nullptr, data(), messages);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    // Enter from the empty partner boxes goes on over the picker buttons, untold.
+    EXPECT_EQ(form.Button2->focusPolicy(), Qt::NoFocus);
+    form.Edit1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form.Edit1, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), form.Edit2);
+    QTest::keyClick(form.Edit2, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), form.Edit3);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messageLog().toStdString();
+
+    // A wrong code left for the file number (which does not depend on it) or for the other
+    // page: untold, its labels emptied.
+    form.Edit1->setText(QStringLiteral("1234"));
+    form.Label1->setText(QStringLiteral("régi"));
+    form.Edit1->setFocus(Qt::MouseFocusReason);
+    QTest::mouseClick(form.Edit6, Qt::LeftButton);
+    EXPECT_TRUE(form.Label1->text().isEmpty());
+    form.Edit1->setFocus(Qt::MouseFocusReason);
+    QTabBar* tabs = form.PageControl1->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    EXPECT_EQ(form.PageControl1->currentIndex(), 1);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messageLog().toStdString();
+
+    // With nothing ticked the run uses the typed range: checked, its page brought forward.
+    form.Button7->click();
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Nincs ilyen partnerkód!")});
+    EXPECT_EQ(form.PageControl1->currentIndex(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), form.Edit1);
+    EXPECT_TRUE(printed.isEmpty());
+
+    // A picker left with Escape changes nothing; "Kiválaszt" takes the partner.
+    form.Edit1->setText(QStringLiteral("010001"));
+    form.Edit2->setText(QStringLiteral("0100"));
+    ScriptedDialogs script({[&](QDialog& d) {
+                                QTest::keyClick(&d, Qt::Key_Escape);
+                                return d.result();
+                            },
+                            [&](QDialog& d) {
+                                data().ZQ30.locate(QStringLiteral("pKod"),
+                                                   QStringLiteral("010002"));
+                                QTest::mouseClick(child<QPushButton>(d, "Button1"), Qt::LeftButton);
+                                return d.result();
+                            }});
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    EXPECT_EQ(form.Edit2->text(), QStringLiteral("0100"));
+    EXPECT_TRUE(form.Label5->text().isEmpty());
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    EXPECT_EQ(form.Edit2->text(), QStringLiteral("010002"));
+    EXPECT_EQ(form.Label5->text(), QStringLiteral("Nagy Béla"));
+    EXPECT_EQ(script.ran(), 2u);
 }
 
 TEST_F(LetterDialogs, PrintRunsTheLettersOfTheCheckedStairwells) {

@@ -88,16 +88,24 @@ TEST_F(RegisterDialogs, PartnerPickerPositionsAndHandsBackTheCurrentRow) {
         QLineEdit box;
         box.setText(QString::fromUtf8(c.key));
         QString shownWhenOpen;
-        ScriptedDialogs script({[&](QDialog& d) {
-            shownWhenOpen = data().ZQ30.text(QStringLiteral("pKod"));
-            // "Mégsem" only closes the list; the caller still takes the current row.
-            QTest::mouseClick(child<QPushButton>(d, "Button5"), Qt::LeftButton);
-            return d.result();
-        }});
-        const auto picked = pickPartner(nullptr, data(), messages, &box);
+        // "Mégsem" leaves the box as it was; "Kiválaszt" takes the row the list stands on.
+        ScriptedDialogs script(
+            {[&](QDialog& d) {
+                 shownWhenOpen = data().ZQ30.text(QStringLiteral("pKod"));
+                 QTest::mouseClick(child<QPushButton>(d, "Button5"), Qt::LeftButton);
+                 return d.result();
+             },
+             [&](QDialog& d) {
+                 QTest::mouseClick(child<QPushButton>(d, "Button1"), Qt::LeftButton);
+                 return d.result();
+             }});
+        EXPECT_FALSE(pickPartner(nullptr, data(), messages, &box).has_value()) << c.key;
         EXPECT_EQ(shownWhenOpen, QString::fromUtf8(c.shown)) << c.key;
+        EXPECT_EQ(box.text(), QString::fromUtf8(c.key)) << c.key;
+        const auto picked = pickPartner(nullptr, data(), messages, &box);
+        ASSERT_TRUE(picked.has_value()) << c.key;
         EXPECT_EQ(box.text(), QString::fromUtf8(c.shown)) << c.key;
-        EXPECT_EQ(picked.code, box.text());
+        EXPECT_EQ(picked->code, box.text());
     }
     QLineEdit box;
     box.setText(QStringLiteral("101"));
@@ -110,7 +118,8 @@ TEST_F(RegisterDialogs, PartnerPickerPositionsAndHandsBackTheCurrentRow) {
         QTest::mouseClick(child<QPushButton>(d, "Button1"), Qt::LeftButton);
         return d.result();
     }});
-    const auto picked = pickPartner(nullptr, data(), messages, &box);
+    const auto picked =
+        pickPartner(nullptr, data(), messages, &box).value_or(lookup::PartnerDescription{});
     EXPECT_EQ(box.text(), QStringLiteral("102"));
     EXPECT_EQ(picked.name, QStringLiteral("Ács Éva"));
     EXPECT_EQ(picked.area, QStringLiteral("70 m2"));

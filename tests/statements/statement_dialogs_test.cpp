@@ -4,6 +4,7 @@
 #include "block_statement_dialog.h"
 #include "partner_statement_dialog.h"
 
+#include "date_box.h"
 #include "query.h"
 #include "report_call.h"
 #include "scripted_dialogs.h"

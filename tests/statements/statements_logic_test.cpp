@@ -292,6 +292,12 @@ TEST_F(Arrears, EmptyRangeAndRefusals) {
     EXPECT_FALSE(s);
     EXPECT_EQ(s.refusal.field, QStringLiteral("Edit1"));
     EXPECT_EQ(messages.texts.last(), QStringLiteral("Nincs ilyen partnerkód!"));
+    // The to code as well: its box is left without a check when the focus goes elsewhere.
+    s = runArrearsList(data(), messages, {QStringLiteral("010001"), QStringLiteral("0100")},
+                       QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31"),
+                       ArrearsKind::Both);
+    EXPECT_FALSE(s);
+    EXPECT_EQ(s.refusal.field, QStringLiteral("Edit9"));
 }
 
 }  // namespace

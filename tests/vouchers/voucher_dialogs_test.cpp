@@ -3,6 +3,7 @@
 // editor's checks and focus, the line editor's checks, pickers and amount split, change mode,
 // delete and print.
 #include "column_code_list_dialog.h"
+#include "date_box.h"
 #include "db_grid.h"
 #include "db_navigator.h"
 #include "formats.h"
@@ -355,6 +356,12 @@ TEST_F(VoucherDialogs, LineEditorChecksPickersAndTheAmountSide) {
              EXPECT_EQ(line.Edit1->text(), QStringLiteral("a021"));
              EXPECT_EQ(line.Label5->text(), QStringLiteral("Felújítási bank"));
              EXPECT_EQ(line.focusWidget(), line.Edit1);
+             // A picker left with Escape changes nothing; "Kiválaszt" takes the partner.
+             line.Edit7->setText(QStringLiteral("10"));
+             QTest::mouseDClick(line.Edit7, Qt::LeftButton);
+             activate(line);
+             EXPECT_EQ(line.Edit7->text(), QStringLiteral("10"));
+             EXPECT_EQ(line.focusWidget(), line.Edit7);
              QTest::mouseDClick(line.Edit7, Qt::LeftButton);
              activate(line);
              EXPECT_EQ(line.Edit7->text(), QStringLiteral("101"));
@@ -383,13 +390,18 @@ TEST_F(VoucherDialogs, LineEditorChecksPickersAndTheAmountSide) {
              return d.result();
          },
          [&](QDialog& d) {
+             data().ZQ30.locate(QStringLiteral("pKod"), QStringLiteral("102"));
+             QTest::keyClick(&d, Qt::Key_Escape);
+             return d.result();
+         },
+         [&](QDialog& d) {
              data().ZQ30.locate(QStringLiteral("pKod"), QStringLiteral("101"));
-             QTest::mouseClick(child<QPushButton>(d, "Button5"), Qt::LeftButton);
+             QTest::mouseClick(child<QPushButton>(d, "Button1"), Qt::LeftButton);
              return d.result();
          }});
     load(QStringLiteral("UPDATE sorszam SET sJel = '0'"));
     QTest::mouseClick(browser.Button2, Qt::LeftButton);
-    EXPECT_EQ(script.ran(), 4u);
+    EXPECT_EQ(script.ran(), 5u);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tetelek")), QStringLiteral("0"))
         << "the line was in the voucher shown, and went with it at Mégsem";
 }

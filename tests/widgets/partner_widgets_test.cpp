@@ -105,7 +105,7 @@ TEST_F(PartnerRangeTest, CheckedLinesFillTheRangeTheLastOneWinning) {
     StairwellCheckList* list =
         group.makeList(&form, QStringLiteral("tipp"), {&all, "Button4"}, {&none, "Button5"});
     layout->addWidget(list);
-    group.checkCodes(true, nullptr);
+    group.checkCodes(nullptr);
     EXPECT_EQ(list->objectName(), QStringLiteral("CheckListBox1"));
     EXPECT_EQ(list->toolTip(), QStringLiteral("tipp"));
     EXPECT_EQ(all->text(), QStringLiteral("Mind "));
@@ -117,12 +117,15 @@ TEST_F(PartnerRangeTest, CheckedLinesFillTheRangeTheLastOneWinning) {
     group.loadStairwells(statements::ListOrder::FileOrder);
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("020001-020099 Kert utca 2."));
 
-    // Nothing checked: the boxes keep what they hold, and their codes are checked.
+    // Nothing checked: the boxes keep what they hold and their labels follow them, untold.
     fromEdit->setText(QStringLiteral("010002"));
     toEdit->setText(QStringLiteral("010002"));
     group.fillFromCheckedLines();
     EXPECT_EQ(name1->text(), QStringLiteral("Nagy Béla"));
     EXPECT_EQ(address2->text(), QStringLiteral("Fő utca 1. 1/2"));
+    fromEdit->setText(QStringLiteral("999"));
+    group.fillFromCheckedLines();
+    EXPECT_TRUE(name1->text().isEmpty());
     EXPECT_TRUE(messages.texts.isEmpty());
 
     all->click();
@@ -138,6 +141,8 @@ TEST_F(PartnerRangeTest, CheckedLinesFillTheRangeTheLastOneWinning) {
     EXPECT_EQ(fromEdit->text(), QStringLiteral("020001"));
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Nincs ilyen partnerkód!")});
     EXPECT_EQ(address2->text(), QStringLiteral("Fő utca 1. 1/2")) << "the to box kept its details";
+    group.fillFromCheckedLines();  // the same lines again (a toggle and its release): told once
+    EXPECT_EQ(messages.texts.size(), 1);
 
     group.clearDetails();
     EXPECT_TRUE(name1->text().isEmpty());
