@@ -204,9 +204,15 @@ LedgerResult buildJournalLedger(TData& data, UserMessages& messages, const QStri
 
     // By settlement date; on one date the vouchers by number as text, then the total rows in the
     // order they went in (the month's total before the grand total).
-    // The grid reads the rows it shows; a print or the command line reads them all in pages.
-    q.openKeyed({QStringLiteral("nf.nID"), QStringLiteral("*"), QStringLiteral("FROM nf"),
-                 QStringLiteral("nKkelt, IF(nID > %1, nID, 0), nBszam, nID").arg(lastVoucherId)});
+    // The grid reads the rows it shows; a print or the command line reads them all in pages. No
+    // index serves the order, so the keys come in one statement.
+    q.openKeyed(
+        {QStringLiteral("nf.nID"),
+         QStringLiteral("*"),
+         QStringLiteral("FROM nf"),
+         {QStringLiteral("nKkelt"), QStringLiteral("IF(nID > %1, nID, 0)").arg(lastVoucherId),
+          QStringLiteral("nBszam"), QStringLiteral("nID")},
+         true});
     result.kinds = rowKinds(q, lastVoucherId);
     return result;
 }
