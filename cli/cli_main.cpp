@@ -109,12 +109,13 @@ int runCli(const QStringList& argsIn) {
         if (!command->opensBooks) return command->run(ctx, args);
         // The books open at the command's first statement, after it has read its options: a
         // usage error starts no server.
+        const bool init =
+            command->words == QStringList{QStringLiteral("db"), QStringLiteral("init")};
         data.setOpener([&] {
             try {
                 session.emplace(target);
                 // On an external server only "db init" makes what is missing.
-                session->open(data, command->words ==
-                                        QStringList{QStringLiteral("db"), QStringLiteral("init")});
+                session->open(data, init);
                 if (!command->takesLock) return;
                 // Another program works on the books: refused, nothing changed.
                 if (!data.takeUserLock()) {
@@ -134,6 +135,8 @@ int runCli(const QStringList& argsIn) {
                 throw BooksNotOpened{ExitFailure};
             }
         });
+        // "db init" is the opening itself.
+        if (init) data.db();
         status = command->run(ctx, args);
     } catch (const BooksNotOpened& e) {
         status = e.status;
