@@ -1,4 +1,5 @@
-// Times the monthly template's generation, dating and posting on a generated tier's books. The
+// Times the monthly template's generation, dating and posting, and the opening of the charges
+// list and the voucher browser's list, on a generated tier's books. The
 // tier is left as it was found: the template, the counter and the charges posted here (dated in
 // 2099) are put back or removed at the end.
 #include "bench_support.h"
@@ -6,6 +7,7 @@
 #include "tdata.h"
 #include "template_operations.h"
 #include "user_messages.h"
+#include "voucher_list.h"
 
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
@@ -83,12 +85,52 @@ void TemplatePost(benchmark::State& state) {
     state.counters["charges"] = static_cast<double>(added);
 }
 
-// Opening the charges list (TForm19): every charge joined to its code and partner, read whole.
+// Opening the charges list (TForm19) as the dialog does, by number (by value): the first chunk
+// of keys in order, the first page of rows the grid shows.
 void ChargesListOpen(benchmark::State& state) {
-    for (auto _ : state)
+    Query& list = g_books->data().ZQ70;
+    for (auto _ : state) {
         charges::openList(g_books->data(), charges::chargeTable(), QStringLiteral("eBszam"));
-    state.counters["rows"] = g_books->data().ZQ70.rowCount();
-    g_books->data().ZQ70.close();
+        benchmark::DoNotOptimize(list.valueAt(0, 0));
+    }
+    state.counters["rows read"] = list.rowsRead();
+    list.close();
+}
+
+// The same by date downwards (a second click on the date's title): the date's index walked.
+void ChargesListOpenByDateDownward(benchmark::State& state) {
+    Query& list = g_books->data().ZQ70;
+    for (auto _ : state) {
+        charges::openList(g_books->data(), charges::chargeTable(), QStringLiteral("eKkelt"), true);
+        benchmark::DoNotOptimize(list.valueAt(0, 0));
+    }
+    state.counters["rows read"] = list.rowsRead();
+    list.close();
+}
+
+// "Utolsó" on the open list: every key read, the last page of rows.
+void ChargesListLast(benchmark::State& state) {
+    Query& list = g_books->data().ZQ70;
+    for (auto _ : state) {
+        state.PauseTiming();
+        charges::openList(g_books->data(), charges::chargeTable(), QStringLiteral("eBszam"));
+        state.ResumeTiming();
+        list.last();
+        benchmark::DoNotOptimize(list.valueAt(list.row(), 0));
+    }
+    state.counters["rows"] = list.rowsRead();
+    list.close();
+}
+
+// Opening the voucher browser's list (TForm8) by number (by value).
+void VoucherListOpen(benchmark::State& state) {
+    Query& list = g_books->data().ZQ10;
+    for (auto _ : state) {
+        vouchers::openHeaders(g_books->data());
+        benchmark::DoNotOptimize(list.valueAt(0, 0));
+    }
+    state.counters["rows read"] = list.rowsRead();
+    list.close();
 }
 
 }  // namespace
@@ -119,10 +161,12 @@ int main(int argc, char** argv) {
                     benchmark::RegisterBenchmark("TemplateDate", TemplateDate),
                     benchmark::RegisterBenchmark("TemplatePost", TemplatePost)})
         b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-    benchmark::RegisterBenchmark("ChargesListOpen", ChargesListOpen)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Iterations(1);
+    for (auto* b : {benchmark::RegisterBenchmark("ChargesListOpen", ChargesListOpen),
+                    benchmark::RegisterBenchmark("ChargesListOpenByDateDownward",
+                                                 ChargesListOpenByDateDownward),
+                    benchmark::RegisterBenchmark("ChargesListLast", ChargesListLast),
+                    benchmark::RegisterBenchmark("VoucherListOpen", VoucherListOpen)})
+        b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
     benchmark::RunSpecifiedBenchmarks();

@@ -36,6 +36,7 @@ ChargeListDialog::ChargeListDialog(QWidget* parent, TData& data, UserMessages& m
         for (const QString& field : list.fieldNames()) columns.append({field, field, 90});
     }
     DBGrid1->setQuery(list, std::move(columns));
+    DBGrid1->markSorted(table_.number);
     DBGrid1->setMinimumSize(860, 320);
     DBNavigator2 =
         new DBNavigator(this, DBNavigator::Buttons(DBNavigator::First | DBNavigator::Prior |
@@ -72,8 +73,9 @@ ChargeListDialog::ChargeListDialog(QWidget* parent, TData& data, UserMessages& m
     layout->addWidget(PageControl1, 1);
     layout->addLayout(buttonRow_);
 
-    connect(DBGrid1, &DBGrid::titleClicked, this,
-            [this](int, const QString& field) { DBGrid1TitleClick(field); });
+    connect(DBGrid1, &DBGrid::titleClicked, this, [this](int, const QString& field, bool downward) {
+        DBGrid1TitleClick(field, downward);
+    });
     connect(Button2, &QPushButton::clicked, this, &ChargeListDialog::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &ChargeListDialog::Button3Click);
     connect(Button1, &QPushButton::clicked, this, &ChargeListDialog::Button1Click);
@@ -81,9 +83,11 @@ ChargeListDialog::ChargeListDialog(QWidget* parent, TData& data, UserMessages& m
     partnerPage_->refresh();
 }
 
-void ChargeListDialog::DBGrid1TitleClick(const QString& field) {
-    const QString caption = charges::sortByField(data_, table_, field);
-    if (!caption.isEmpty()) Label2->setText(caption);
+void ChargeListDialog::DBGrid1TitleClick(const QString& field, bool downward) {
+    const QString caption = charges::sortByField(data_, table_, field, downward);
+    if (caption.isEmpty()) return;
+    Label2->setText(caption);
+    DBGrid1->markSorted(field, downward);
 }
 
 void ChargeListDialog::Button2Click() {

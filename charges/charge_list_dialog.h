@@ -47,7 +47,7 @@ class ChargeListDialog : public QDialog {
     QHBoxLayout* buttonRow_;
 
   private:
-    void DBGrid1TitleClick(const QString& field);
+    void DBGrid1TitleClick(const QString& field, bool downward);
 
     PartnerDetails* partnerPage_;
 };

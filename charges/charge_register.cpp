@@ -15,21 +15,27 @@
 
 namespace charges {
 
-void openList(TData& data, const ChargeTable& t, const QString& orderField) {
+void openList(TData& data, const ChargeTable& t, const QString& orderField, bool downward) {
     // Table, fields and order come from the fixed descriptions, never from user text. Ten years
-    // of charges are over a million rows: the list reads them as they are shown.
+    // of charges are over a million rows: the list reads them as they are shown. The charges
+    // lead the join, so that the server walks the order's index instead of sorting every charge.
+    const QString direction = downward ? QStringLiteral(" DESC") : QString();
     t.listQuery(data).openKeyed(
-        {QStringLiteral("%1.%2").arg(t.table, t.id), QStringLiteral("*"),
-         QStringLiteral("FROM %1 INNER JOIN oszlopkod ON oszlopkod.oKod = %1.%2"
-                        " INNER JOIN partner ON partner.pKod = %1.%3")
+        {QStringLiteral("%1.%2").arg(t.table, t.id),
+         QStringLiteral("*"),
+         QStringLiteral("FROM %1 STRAIGHT_JOIN oszlopkod ON oszlopkod.oKod = %1.%2"
+                        " STRAIGHT_JOIN partner ON partner.pKod = %1.%3")
              .arg(t.table, t.code, t.partner),
-         QStringLiteral("%1, %2.%3").arg(orderField, t.table, t.id)});
+         {(t.byValue && (orderField == t.number || orderField == t.partner) ? valueOrder(orderField)
+                                                                            : orderField) +
+              direction,
+          QStringLiteral("%1.%2").arg(t.table, t.id) + direction}});
 }
 
-QString sortByField(TData& data, const ChargeTable& t, const QString& field) {
+QString sortByField(TData& data, const ChargeTable& t, const QString& field, bool downward) {
     for (const ListOrder& o : t.orders) {
         if (field.compare(o.field, Qt::CaseInsensitive) != 0) continue;
-        openList(data, t, o.field);
+        openList(data, t, o.field, downward);
         return o.caption;
     }
     return {};
@@ -264,14 +270,7 @@ SaveOutcome save(TData& data, UserMessages& messages, const ChargeTable& t, cons
             list.locate(t.number, handOver().*t.savedNo);
             // Many rows share a number (a posted month): land on the row just saved when it is
             // listed.
-            if (savedId.isEmpty()) return;
-            const int idColumn = list.fieldIndex(t.id);
-            for (int r = 0; r < list.rowCount(); ++r) {
-                if (list.valueAt(r, idColumn).toString() == savedId) {
-                    list.setRow(r);
-                    break;
-                }
-            }
+            if (!savedId.isEmpty()) list.locateKey(savedId.toLongLong());
         };
     return runSave(spec, messages);
 }

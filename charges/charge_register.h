@@ -19,10 +19,13 @@ class UserMessages;
 namespace charges {
 
 // The list query (the row joined to its column code and partner), ordered by field and then by
-// key, so rows of one number keep a stable order.
-void openList(TData& data, const ChargeTable& table, const QString& orderField);
+// key, so rows of one number keep a stable order; numbers and partner codes by value; downward
+// reverses the whole order.
+void openList(TData& data, const ChargeTable& table, const QString& orderField,
+              bool downward = false);
 // A click on a title: the caption of the new order, or empty when that column does not sort.
-QString sortByField(TData& data, const ChargeTable& table, const QString& field);
+QString sortByField(TData& data, const ChargeTable& table, const QString& field,
+                    bool downward = false);
 
 // The number a charge or template row entered by hand gets: one more than the greatest of the
 // template counter (sorszam.sEsorszam), the highest charge number and the highest template

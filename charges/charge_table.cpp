@@ -76,6 +76,7 @@ const ChargeTable& templateTable() {
          {QStringLiteral("lKkelt"), QStringLiteral("Partner lista, kiegyenlités szerint")},
          {QStringLiteral("loKod"), QStringLiteral("Partner lista, Oszlopkód szerint")},
          {QStringLiteral("lPkod"), QStringLiteral("Partner lista, partnerkód szerint")}},
+        true,
     };
     return t;
 }

@@ -35,6 +35,9 @@ struct ChargeTable {
     QString deleteFailure;
     QString HandOver::*savedNo;  // SavedChargeNo, SavedTemplateNo
     ListOrder orders[4];         // number, date, column code, partner
+    // Numbers and partner codes listed by value (2 before 10). The charges keep the order of
+    // their indexes: by value, the server would join and sort a million charges for each chunk.
+    bool byValue = false;
 };
 
 // Charges: eloiras, lists in ZQ70, statements on ZQ71.

@@ -25,6 +25,19 @@ bool tableExists(TData& data, const QString& name) {
     return q.integer(QStringLiteral("found")) > 0;
 }
 
+bool anyLeftovers(TData& data) {
+    QString names;
+    for (const QString& t : leftovers().split(QStringLiteral(", ")))
+        names +=
+            (names.isEmpty() ? QStringLiteral("'") : QStringLiteral(", '")) + t + QLatin1Char('\'');
+    Query q(data, QStringLiteral("anyLeftovers"));
+    q.setSql(QStringLiteral("SELECT COUNT(*) AS found FROM information_schema.tables "
+                            "WHERE table_schema = DATABASE() AND table_name IN (%1)")
+                 .arg(names));
+    q.open();
+    return q.integer(QStringLiteral("found")) > 0;
+}
+
 void dropLeftovers(TData& data) {
     try {
         sql::run(data, QStringLiteral("DROP TABLE IF EXISTS ") + leftovers());

@@ -25,5 +25,8 @@ void swap(TData& data, const QString& renames, const QStringList& made, const QS
 
 // Drops the leftovers; a failure is left to the next start or run.
 void dropLeftovers(TData& data);
+// Whether any of the leftovers is there (a DROP is a commit and a metadata lock, which every
+// start would pay for nothing).
+bool anyLeftovers(TData& data);
 
 }  // namespace charges::openingtables

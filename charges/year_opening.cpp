@@ -216,7 +216,8 @@ QVector<OpeningRecord> listOpenings(TData& data) {
 
 void removeInterruptedOpening(TData& data) {
     try {
-        data.execute(QStringLiteral("DROP TABLE IF EXISTS ") + openingtables::leftovers());
+        if (openingtables::anyLeftovers(data))
+            data.execute(QStringLiteral("DROP TABLE IF EXISTS ") + openingtables::leftovers());
     } catch (const DbError&) {
         // Harmless where they are: the next opening removes them before it starts.
     }

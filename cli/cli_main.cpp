@@ -28,6 +28,12 @@ QString usageText() {
     return u;
 }
 
+// The books could not be opened (its message is written): carried past a command's own handlers
+// of database errors, so that a server that does not answer never reads as the command's refusal.
+struct BooksNotOpened {
+    int status;
+};
+
 const CliCommand* findCommand(const QStringList& args, int& used) {
     const CliCommand* best = nullptr;
     used = 0;
@@ -119,20 +125,39 @@ int runCli(const QStringList& argsIn) {
         }
         // A command about the server itself must not start the server it is about.
         if (!command->opensBooks) return command->run(ctx, args);
-        session.emplace(target);
-        // On an external server only "db init" makes what is missing.
-        session->open(data,
-                      command->words == QStringList{QStringLiteral("db"), QStringLiteral("init")});
-        if (command->takesLock) {
-            // Another program works on the books: refused, nothing changed.
-            if (!data.takeUserLock()) {
-                messages.message(TData::lockRefusalText());
-                session->close(data);
-                return ExitRefused;
+        // The books open at the command's first statement, after it has read its options: a
+        // usage error starts no server.
+        const bool init =
+            command->words == QStringList{QStringLiteral("db"), QStringLiteral("init")};
+        data.setOpener([&] {
+            try {
+                session.emplace(target);
+                // On an external server only "db init" makes what is missing.
+                session->open(data, init);
+                if (!command->takesLock) return;
+                // Another program works on the books: refused, nothing changed.
+                if (!data.takeUserLock()) {
+                    messages.message(TData::lockRefusalText());
+                    throw BooksNotOpened{ExitRefused};
+                }
+                charges::removeInterruptedOpening(data);
+            } catch (const DbError& e) {
+                messages.message(e.text());
+                lossReported = e.connectionLost();
+                throw BooksNotOpened{ExitFailure};
+            } catch (const AppError& e) {
+                messages.message(e.text());
+                throw BooksNotOpened{ExitFailure};
+            } catch (const std::exception& e) {
+                messages.message(QString::fromLocal8Bit(e.what()));
+                throw BooksNotOpened{ExitFailure};
             }
-            charges::removeInterruptedOpening(data);
-        }
+        });
+        // "db init" is the opening itself.
+        if (init) data.db();
         status = command->run(ctx, args);
+    } catch (const BooksNotOpened& e) {
+        status = e.status;
     } catch (const UsageError& e) {
         err << e.text() << '\n';
         status = ExitUsage;
@@ -147,6 +172,8 @@ int runCli(const QStringList& argsIn) {
         messages.message(QString::fromLocal8Bit(e.what()));
         status = ExitFailure;
     }
+    // A command that ran no statement never opened the books; nothing opens them now.
+    data.setOpener({});
     // A command that met a broken connection did not finish, whatever it made of the error.
     if (data.connectionBreaks() > 0) {
         if (!lossReported) messages.message(DbError::connectionLostText());

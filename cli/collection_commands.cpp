@@ -19,11 +19,15 @@ namespace {
 
 // A returned list named relative to the working folder, as the dialog's list file; nothing after
 // the message when it is not the returned list's layout.
-std::optional<ReturnedList> readList(CliContext& ctx, const CommandArgs& a) {
+// The returned list named on the command line, read but not yet checked against the books.
+ReturnedList listFile(CliContext& ctx, const CommandArgs& a) {
     if (a.positional().size() != 1)
         throw UsageError(QStringLiteral("Adja meg a visszaküldött lista fájlját!"));
-    ReturnedList list =
-        readReturnedList(QDir(ctx.workDir).absoluteFilePath(a.positional().first()));
+    return readReturnedList(QDir(ctx.workDir).absoluteFilePath(a.positional().first()));
+}
+
+std::optional<ReturnedList> readList(CliContext& ctx, const CommandArgs& a) {
+    ReturnedList list = listFile(ctx, a);
     if (!checkReturnedList(ctx.data, ctx.messages, list)) return std::nullopt;
     return list;
 }
@@ -85,11 +89,11 @@ int runCollectionBook(CliContext& ctx, const QStringList& args) {
         {QStringLiteral("untick"), QStringLiteral("tick"), QStringLiteral("voucher-no"),
          QStringLiteral("reference"), QStringLiteral("text"), QStringLiteral("performed"),
          QStringLiteral("settled"), QStringLiteral("total-code"), QStringLiteral("member-code")});
-    const auto list = readList(ctx, a);
-    if (!list) return ExitRefused;
+    // The ticks and dates are the command line's own: told before the books are opened.
+    const ReturnedList list = listFile(ctx, a);
     BookingRequest r;
-    r.list = *list;
-    for (const QString& item : list->items) r.ticked << itemAccepted(item);
+    r.list = list;
+    for (const QString& item : list.items) r.ticked << itemAccepted(item);
     // Unticks first, then ticks, as the user would change the dialog's check list.
     for (const QString& option : {QStringLiteral("untick"), QStringLiteral("tick")}) {
         for (int n : a.integers(option)) {
@@ -100,6 +104,11 @@ int runCollectionBook(CliContext& ctx, const QStringList& args) {
             r.ticked[n - 1] = option == QLatin1String("tick");
         }
     }
+    const QString today = fmt::today();
+    r.performed = a.has(QStringLiteral("performed")) ? a.date(QStringLiteral("performed")) : today;
+    r.settled = a.has(QStringLiteral("settled")) ? a.date(QStringLiteral("settled")) : today;
+    r.recorded = today;
+    if (!checkReturnedList(ctx.data, ctx.messages, list)) return ExitRefused;
     static const QStringList fromOtp{QStringLiteral("reference"), QStringLiteral("text"),
                                      QStringLiteral("total-code"), QStringLiteral("member-code"),
                                      QStringLiteral("voucher-no")};
@@ -113,11 +122,7 @@ int runCollectionBook(CliContext& ctx, const QStringList& args) {
     r.text = a.value(QStringLiteral("text"), otpLine(otp, 6));
     r.totalCode = a.value(QStringLiteral("total-code"), otpLine(otp, 7));
     r.memberCode = a.value(QStringLiteral("member-code"), otpLine(otp, 8));
-    r.voucherNo = a.value(QStringLiteral("voucher-no"), otpLine(otp, 9) + list->month);
-    const QString today = fmt::today();
-    r.performed = a.has(QStringLiteral("performed")) ? a.date(QStringLiteral("performed")) : today;
-    r.settled = a.has(QStringLiteral("settled")) ? a.date(QStringLiteral("settled")) : today;
-    r.recorded = today;
+    r.voucherNo = a.value(QStringLiteral("voucher-no"), otpLine(otp, 9) + list.month);
     const BookingResult result = bookReturnedList(ctx.data, ctx.messages, r);
     if (result.refusal) return exitFor(result.refusal);
     ctx.writeLine(r.voucherNo);

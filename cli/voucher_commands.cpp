@@ -72,6 +72,14 @@ void applyHeaderOptions(const CommandArgs& a, Header& h) {
     h.text = a.value(QStringLiteral("text"), h.text);
 }
 
+// The options' forms (dates, lines) before the books are opened: a usage error starts no server.
+void checkForms(const CommandArgs& a) {
+    Header probe;
+    probe.recorded = a.date(QStringLiteral("recorded"));
+    applyHeaderOptions(a, probe);
+    for (const QString& option : a.values(QStringLiteral("line"))) lineOption(QString(), option);
+}
+
 }  // namespace
 
 int runVoucherAdd(CliContext& ctx, const QStringList& args) {
@@ -80,6 +88,7 @@ int runVoucherAdd(CliContext& ctx, const QStringList& args) {
     a.noPositional();
     for (const char* required : {"performed", "settled", "text"})
         a.required(QString::fromLatin1(required));
+    checkForms(a);
 
     QString number;
     if (a.has(QStringLiteral("number"))) {
@@ -114,6 +123,7 @@ int runVoucherAdd(CliContext& ctx, const QStringList& args) {
 int runVoucherChange(CliContext& ctx, const QStringList& args) {
     const CommandArgs a(args, kHeaderOptions);
     const QString number = oneNumber(a);
+    checkForms(a);
     auto h = loadByNumber(ctx.data, number);
     if (!h) {
         ctx.messages.message(kUnknownVoucher);

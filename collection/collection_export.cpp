@@ -49,26 +49,35 @@ namespace {
 // The joins walk the headers of the dates (or the charges) first and look each partner up by its
 // key: taking the partners first reads every line of every year.
 bool fillMarkedRows(TData& data, UserMessages& messages, const ExportRequest& r) {
-    const QString lines = QStringLiteral(
-        "INSERT INTO munka (mFosszeg, mAosszeg, mPkod, mTomb) "
-        "SELECT SUM(IF(tAosszeg IS NULL, NULL, tFosszeg)), "
-        "SUM(IF(tFosszeg IS NULL, NULL, tAosszeg)), tPkod, MIN(pCsoportos) FROM fej "
-        "STRAIGHT_JOIN tetelek ON tetelek.tBszam = fej.fBszam STRAIGHT_JOIN partner "
-        "ON partner.pKod = tetelek.tPkod "
-        "WHERE (tPkod >= :p1 AND tPkod <= :p2) AND ((fKkelt >= :p3) AND (fKkelt <= :p4)) "
-        "AND UPPER(pCsoportos) = 'X' GROUP BY tPkod");
-    const QString charges = QStringLiteral(
-        "INSERT INTO munka (mFosszeg, mAosszeg, mPkod, mTomb) "
-        "SELECT SUM(IF(eAosszeg IS NULL, NULL, eFosszeg)), "
-        "SUM(IF(eFosszeg IS NULL, NULL, eAosszeg)), ePkod, MIN(pCsoportos) FROM eloiras "
-        "STRAIGHT_JOIN partner ON partner.pKod = eloiras.ePkod "
-        "WHERE (ePkod >= :p1 AND ePkod <= :p2) AND ((eKkelt >= :p3) AND (eKkelt <= :p4)) "
-        "AND UPPER(pCsoportos) = 'X' GROUP BY ePkod");
+    // Read by the keys of the period's rows as well as by its dates.
+    const PeriodKeys keys = PeriodKeys::readOrAll(data, r.from, r.to);
+    const QString lines =
+        QStringLiteral(
+            "INSERT INTO munka (mFosszeg, mAosszeg, mPkod, mTomb) "
+            "SELECT SUM(IF(tAosszeg IS NULL, NULL, tFosszeg)), "
+            "SUM(IF(tFosszeg IS NULL, NULL, tAosszeg)), tPkod, MIN(pCsoportos) FROM fej "
+            "STRAIGHT_JOIN tetelek ON tetelek.tBszam = fej.fBszam STRAIGHT_JOIN partner "
+            "ON partner.pKod = tetelek.tPkod "
+            "WHERE (tPkod >= :p1 AND tPkod <= :p2) AND ((fKkelt >= :p3) AND (fKkelt <= :p4)) "
+            "AND ") +
+        PeriodKeys::headerCondition(QStringLiteral("fej.fID")) +
+        QStringLiteral(" AND UPPER(pCsoportos) = 'X' GROUP BY tPkod");
+    const QString charges =
+        QStringLiteral(
+            "INSERT INTO munka (mFosszeg, mAosszeg, mPkod, mTomb) "
+            "SELECT SUM(IF(eAosszeg IS NULL, NULL, eFosszeg)), "
+            "SUM(IF(eFosszeg IS NULL, NULL, eAosszeg)), ePkod, MIN(pCsoportos) FROM eloiras "
+            "STRAIGHT_JOIN partner ON partner.pKod = eloiras.ePkod "
+            "WHERE (ePkod >= :p1 AND ePkod <= :p2) AND ((eKkelt >= :p3) AND (eKkelt <= :p4)) "
+            "AND ") +
+        PeriodKeys::chargeCondition(QStringLiteral("eloiras.eID")) +
+        QStringLiteral(" AND UPPER(pCsoportos) = 'X' GROUP BY ePkod");
     const auto bind = [&](Query& q) {
         q.bindText(QStringLiteral("p1"), r.fromPartner);
         q.bindText(QStringLiteral("p2"), r.toPartner);
         q.bindDate(QStringLiteral("p3"), r.from);
         q.bindDate(QStringLiteral("p4"), r.to);
+        keys.bind(q);
     };
     return statements::copyLinesAndCharges(data, messages, lines, charges, bind);
 }

@@ -1,27 +1,18 @@
 // Statement slots: parameter parsing and binding, buffered rows, navigation, field reading.
 #include "query.h"
+#include "query_keyed.h"
 
 #include "db_error.h"
 #include "formats.h"
 #include "tdata.h"
 
-#include <QHash>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <algorithm>
-
-// The keys of a keyed list in order, and the pages of rows read so far (the most recent kept).
-struct Query::Keyed {
-    static constexpr int kPageRows = 200;
-    static constexpr int kPagesKept = 20;
-    KeyedSource source;
-    QVector<qint64> keys;
-    QHash<int, QVector<QVector<QVariant>>> pages;
-    QVector<int> recent;  // page numbers, the most recently used last
-};
+#include <limits>
 
 Query::Query(TData& data, const QString& name, const QString& stored,
              const QStringList& declaredFields)
@@ -43,11 +34,7 @@ void Query::close() {
     if (!open_ && rows_.isEmpty() && !(keyed_ && !keyed_->keys.isEmpty())) return;
     open_ = false;
     rows_.clear();
-    if (keyed_) {
-        keyed_->keys.clear();
-        keyed_->pages.clear();
-        keyed_->recent.clear();
-    }
+    if (keyed_) keyed_->clear();
     fields_.clear();
     decimal_.clear();
     row_ = -1;
@@ -185,99 +172,24 @@ void Query::takeFields(const QSqlRecord& rec, int count) {
 
 void Query::startAtFirstRow() {
     open_ = true;
-    row_ = rowCount() == 0 ? -1 : 0;
+    row_ = rowsRead() == 0 ? -1 : 0;
     bof_ = true;
-    eof_ = rowCount() == 0;
+    eof_ = rowsRead() == 0;
     Q_EMIT reset();
     Q_EMIT rowChanged(row_);
 }
 
 int Query::rowCount() const {
+    if (keyed_) readKeysUntil(std::numeric_limits<int>::max());
+    return rowsRead();
+}
+
+int Query::rowsRead() const {
     return static_cast<int>(keyed_ ? keyed_->keys.size() : rows_.size());
 }
 
-void Query::openKeyed(const KeyedSource& source) {
-    close();
-    sql_ = QStringLiteral("SELECT %1 %2 ORDER BY %3").arg(source.select, source.from, source.order);
-    params_.clear();
-    auto keyed = std::make_shared<Keyed>();
-    keyed->source = source;
-    // The field names from an empty read of the same statement.
-    QSqlQuery shape = data_.run(
-        QStringLiteral("SELECT %1 %2 LIMIT 0").arg(source.select, source.from), std::nullopt, true);
-    takeFields(shape.record(), shape.record().count());
-    QSqlQuery q = data_.run(
-        QStringLiteral("SELECT %1 %2 ORDER BY %3").arg(source.key, source.from, source.order),
-        std::nullopt, true);
-    while (q.next()) keyed->keys.append(q.value(0).toLongLong());
-    if (q.lastError().isValid()) {
-        fields_.clear();
-        decimal_.clear();
-        throw data_.statementFailed(q.lastError(), sql_);
-    }
-    keyed_ = std::move(keyed);
-    startAtFirstRow();
-}
-
-// The row of a keyed list: its page is read when it is not kept, by the keys of the page.
 const QVector<QVariant>& Query::rowValues(int row) const {
-    if (!keyed_) return rows_[row];
-    Keyed& k = *keyed_;
-    const int page = row / Keyed::kPageRows;
-    auto found = k.pages.find(page);
-    if (found == k.pages.end()) {
-        const int first = page * Keyed::kPageRows;
-        const int last = std::min(static_cast<int>(k.keys.size()), first + Keyed::kPageRows);
-        QStringList list;
-        for (int r = first; r < last; ++r) list << QString::number(k.keys[r]);
-        // The keys are the server's own integers, written as numbers.
-        QSqlQuery q = data_.run(
-            QStringLiteral("SELECT %1, %2 AS vz_row_key %3 WHERE %2 IN (%4)")
-                .arg(k.source.select, k.source.key, k.source.from, list.join(QLatin1Char(','))),
-            std::nullopt, true);
-        const int cols = static_cast<int>(fields_.size());
-        QHash<qint64, QVector<QVariant>> byKey;
-        while (q.next()) {
-            QVector<QVariant> values(cols);
-            for (int i = 0; i < cols; ++i) values[i] = q.value(i);
-            byKey.insert(q.value(cols).toLongLong(), std::move(values));
-        }
-        if (q.lastError().isValid()) throw data_.statementFailed(q.lastError(), sql_);
-        QVector<QVector<QVariant>> rows;
-        rows.reserve(last - first);
-        // A row deleted since the list opened reads as empty fields.
-        for (int r = first; r < last; ++r)
-            rows.append(byKey.value(k.keys[r], QVector<QVariant>(cols)));
-        if (k.recent.size() >= Keyed::kPagesKept) k.pages.remove(k.recent.takeFirst());
-        found = k.pages.insert(page, std::move(rows));
-    }
-    k.recent.removeOne(page);
-    k.recent.append(page);
-    return found.value()[row - page * Keyed::kPageRows];
-}
-
-qint64 Query::keyAt(int row) const {
-    if (!keyed_ || row < 0 || row >= rowCount()) return -1;
-    return keyed_->keys[row];
-}
-
-bool Query::locateKeyed(int column, const QString& prefix) {
-    const KeyedSource& s = keyed_->source;
-    QString pattern = prefix;
-    pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
-        .replace(QLatin1Char('%'), QLatin1String("\\%"))
-        .replace(QLatin1Char('_'), QLatin1String("\\_"));
-    QString field = fields_[column];
-    field.replace(QLatin1Char('`'), QLatin1String("``"));
-    // The server's collation compares without regard to case, as the buffered search does.
-    QSqlQuery q = data_.run(QStringLiteral("SELECT %1 %2 WHERE `%3` LIKE ? ORDER BY %4 LIMIT 1")
-                                .arg(s.key, s.from, field, s.order),
-                            QVariantList{pattern + QLatin1Char('%')}, true);
-    if (!q.next()) return false;
-    const auto at = std::find(keyed_->keys.cbegin(), keyed_->keys.cend(), q.value(0).toLongLong());
-    if (at == keyed_->keys.cend()) return false;
-    setRow(static_cast<int>(at - keyed_->keys.cbegin()));
-    return true;
+    return keyed_ ? keyedRow(row) : rows_[row];
 }
 
 void Query::open() {
@@ -315,7 +227,9 @@ qint64 Query::exec() {
 void Query::refresh() {
     const int keep = row_;
     open();
-    if (keep >= 0 && keep < rowCount()) moveTo(keep);
+    if (keep < 0) return;
+    if (keyed_) readKeysUntil(keep);
+    if (keep < rowsRead()) moveTo(keep);
 }
 
 void Query::moveTo(int row) {
@@ -324,15 +238,17 @@ void Query::moveTo(int row) {
 }
 
 void Query::setRow(int row) {
-    if (row < 0 || row >= rowCount()) return;
+    if (row < 0) return;
+    if (keyed_) readKeysUntil(row);
+    if (row >= rowsRead()) return;
     bof_ = eof_ = false;
     moveTo(row);
 }
 
 void Query::first() {
     bof_ = true;
-    eof_ = rowCount() == 0;
-    moveTo(rowCount() == 0 ? -1 : 0);
+    eof_ = rowsRead() == 0;
+    moveTo(rowsRead() == 0 ? -1 : 0);
 }
 
 void Query::last() {
@@ -342,7 +258,8 @@ void Query::last() {
 }
 
 void Query::next() {
-    if (row_ + 1 >= rowCount()) {
+    if (keyed_) readKeysUntil(row_ + 1);
+    if (row_ + 1 >= rowsRead()) {
         eof_ = true;
         return;
     }
@@ -378,7 +295,7 @@ int Query::requireField(const QString& field) const {
 }
 
 QVariant Query::valueAt(int row, int column) const {
-    if (row < 0 || row >= rowCount() || column < 0 || column >= fields_.size()) return {};
+    if (row < 0 || row >= rowsRead() || column < 0 || column >= fields_.size()) return {};
     return cell(row, column);
 }
 
@@ -389,7 +306,7 @@ QVariant Query::cell(int row, int column) const {
 }
 
 Money Query::moneyAt(int row, int column) const {
-    if (row < 0 || row >= rowCount() || column < 0 || column >= fields_.size()) return {};
+    if (row < 0 || row >= rowsRead() || column < 0 || column >= fields_.size()) return {};
     const QVariant& v = rowValues(row)[column];
     if (v.isNull()) return {};
     switch (v.typeId()) {

@@ -22,8 +22,17 @@ struct KeyedSource {
     QString key;     // the key column, qualified ("eloiras.eID"); its values are integers
     QString select;  // the select list ("*")
     QString from;    // FROM ... JOIN ..., without a WHERE and without parameters
-    QString order;   // the ORDER BY list, ending with the key so that the order is total
+    // The ORDER BY terms, each an expression with " DESC" at its end when downwards; the last
+    // is the key, so that the order is total.
+    QStringList order;
+    // A list whose order no index serves is sorted whole by the server each time: then its keys
+    // are read in one statement instead of in chunks.
+    bool keysAtOnce = false;
 };
+
+// An ORDER BY expression that lists codes and numbers by value (2 before 10): right-aligned,
+// so that a shorter number comes first; letters follow digits among codes of one length.
+QString valueOrder(const QString& column);
 
 class Query : public QObject {
     Q_OBJECT
@@ -54,9 +63,10 @@ class Query : public QObject {
 
     // Runs the statement and keeps its rows; the first row becomes current. Throws DbError.
     void open();
-    // Opens a list of any size: only its keys, in order, are read now, and rows are read in
-    // pages as they are asked for, a few pages kept. The statement text becomes the whole
-    // statement (for sql() and refresh()); setSql() ends the keyed reading.
+    // Opens a list of any size: its keys are read in order, a chunk at a time, each chunk
+    // sought after the last key read along the order's index, and rows are read in pages as they
+    // are asked for, a few pages kept. The statement text becomes the whole statement (for sql()
+    // and refresh()); setSql() ends the keyed reading.
     void openKeyed(const KeyedSource& source);
     // Runs a statement without a result set; returns the rows it affected. Throws DbError.
     qint64 exec();
@@ -64,8 +74,13 @@ class Query : public QObject {
     void refresh();
 
     bool isOpen() const { return open_; }
+    // Every row: a keyed list reads the rest of its keys first.
     int rowCount() const;
-    bool isEmpty() const { return rowCount() == 0; }
+    // The rows read so far, and reading on: what a grid shows as it is scrolled.
+    int rowsRead() const;
+    bool canReadMore() const;
+    void readMore();
+    bool isEmpty() const { return rowsRead() == 0; }
     int row() const { return row_; }  // -1 when there is no current row
     void setRow(int row);
     void first();
@@ -77,6 +92,7 @@ class Query : public QObject {
 
     // Makes the first row whose field, as text, begins with prefix (without regard to case)
     // current; the empty text matches the first row. Without a match the current row stays.
+    // A keyed list reads on as far as the row found.
     bool locate(const QString& field, const QString& prefix);
 
     // Fields of the current row by name without regard to case; a null reads as "" or 0.
@@ -97,6 +113,9 @@ class Query : public QObject {
     int fieldIndex(const QString& field) const;  // -1 when absent or not declared
     // The key of a row of a keyed list, without reading the row; -1 for other statements.
     qint64 keyAt(int row) const;
+    // Makes the row of a keyed list with this key current, reading on as far as it; false when
+    // the list does not hold it (or is not keyed).
+    bool locateKey(qint64 key);
     QStringList fieldNames() const { return fields_; }
     const QStringList& declaredFields() const { return declared_; }
 
@@ -104,6 +123,9 @@ class Query : public QObject {
     // The rows were replaced (open, refresh, close).
     void reset();
     void rowChanged(int row);
+    // A keyed list read on: rows first..last are about to be added, then were added.
+    void rowsAboutToBeAdded(int first, int last);
+    void rowsAdded();
 
   private:
     struct Prepared {
@@ -120,6 +142,9 @@ class Query : public QObject {
     void takeFields(const QSqlRecord& record, int count);
     void startAtFirstRow();
     bool locateKeyed(int column, const QString& prefix);
+    const QVector<QVariant>& keyedRow(int row) const;
+    void readKeysUntil(int row) const;
+    bool readChunk(bool tell) const;
     void moveTo(int row);
 
     TData& data_;

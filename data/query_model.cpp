@@ -10,10 +10,21 @@ QueryModel::QueryModel(Query& query, QVector<ColumnSpec> columns, QObject* paren
         beginResetModel();
         endResetModel();
     });
+    connect(&query_, &Query::rowsAboutToBeAdded, this,
+            [this](int first, int last) { beginInsertRows({}, first, last); });
+    connect(&query_, &Query::rowsAdded, this, [this] { endInsertRows(); });
 }
 
 int QueryModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : query_.rowCount();
+    return parent.isValid() ? 0 : query_.rowsRead();
+}
+
+bool QueryModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && query_.canReadMore();
+}
+
+void QueryModel::fetchMore(const QModelIndex& parent) {
+    if (!parent.isValid()) query_.readMore();
 }
 
 int QueryModel::columnCount(const QModelIndex& parent) const {

@@ -202,7 +202,16 @@ bool TData::connected() const {
 }
 
 QSqlDatabase TData::db() const {
+    openOnFirstUse();
     return QSqlDatabase::database(connectionName_, false);
+}
+
+void TData::openOnFirstUse() const {
+    if (!opener_) return;
+    // Taken first: the opening's own statements pass here too.
+    const std::function<void()> open = std::move(opener_);
+    opener_ = nullptr;
+    open();
 }
 
 namespace {
@@ -282,6 +291,7 @@ DbError TData::statementFailed(const QSqlError& error, const QString& sql) {
 
 QSqlQuery TData::run(const QString& text, const std::optional<QVariantList>& values,
                      bool forwardOnly) {
+    openOnFirstUse();
     if (!beforeStatement(text)) return QSqlQuery(db());
     QSqlError failure;
     {

@@ -35,6 +35,7 @@ class TData : public QObject {
     bool inTransaction_ = false;
     int connectionBreaks_ = 0;
     std::function<void()> reviveServer_;
+    mutable std::function<void()> opener_;
     std::vector<std::unique_ptr<Query>> queries_;
     std::vector<ReportDataset> datasets_;
     Query& add(const QString& name, const QString& stored = {}, const QStringList& declared = {});
@@ -42,6 +43,7 @@ class TData : public QObject {
     void dropConnection();
     void reconnect();
     bool beforeStatement(const QString& sql);
+    void openOnFirstUse() const;
 
   public:
     explicit TData(QObject* parent = nullptr);
@@ -71,6 +73,9 @@ class TData : public QObject {
     int connectionBreaks() const { return connectionBreaks_; }
     // Called before the connection is made again: restarts the private server when it died.
     void setServerReviver(std::function<void()> revive) { reviveServer_ = std::move(revive); }
+    // Makes the connection at the first statement instead of now (the command line reads a
+    // command's options first, so that a usage error starts no server). Runs once.
+    void setOpener(std::function<void()> open) { opener_ = std::move(open); }
     // A new user action: a transaction that broke with the connection is over, so the next
     // statement may connect again.
     void beginUserAction();

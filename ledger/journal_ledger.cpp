@@ -2,6 +2,7 @@
 #include "journal_ledger.h"
 
 #include "formats.h"
+#include "period_keys.h"
 #include "query.h"
 #include "sql_run.h"
 #include "tdata.h"
@@ -97,7 +98,7 @@ QString voucherRowsSql() {
                "JOIN tetelek t ON t.tBszam = f.fBszam\n"
                "JOIN (SELECT DISTINCT oKod, CASE LEFT(oKod, 3) %3 END AS k\n"
                "      FROM oszlopkod WHERE LEFT(oKod, 3) IN (%4)) o ON o.oKod = t.toKod\n"
-               "WHERE f.fKkelt >= :p1 AND f.fKkelt <= :p2\n"
+               "WHERE f.fKkelt >= :p1 AND f.fKkelt <= :p2 AND f.fID >= :p3 AND f.fID <= :p4\n"
                "GROUP BY f.fID")
         .arg(moneyList(), sums.join(QStringLiteral(",\n       ")), keys.join(QLatin1Char(' ')),
              prefixes.join(QStringLiteral(", ")));
@@ -176,11 +177,17 @@ LedgerResult buildJournalLedger(TData& data, UserMessages& messages, const QStri
     q.close();
     sql::run(data, QStringLiteral("DELETE FROM nf"));
 
+    // The headers are walked in key order: bounded by the period's keys, only its part of ten
+    // years of headers.
+    const PeriodKeys keys = PeriodKeys::read(data, from, to, false);
     // The insert need not lock the lines it reads (as it would at the default isolation level):
     // this applies to the next statement only.
     sql::run(data, QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
-    result.voucherRows = static_cast<int>(sql::run(
-        data, voucherRowsSql(), {{QStringLiteral("p1"), from}, {QStringLiteral("p2"), to}}));
+    result.voucherRows = static_cast<int>(sql::run(data, voucherRowsSql(),
+                                                   {{QStringLiteral("p1"), from},
+                                                    {QStringLiteral("p2"), to},
+                                                    {QStringLiteral("p3"), keys.firstHeader},
+                                                    {QStringLiteral("p4"), keys.lastHeader}}));
 
     // The total rows are told from the voucher rows by their keys alone.
     Query last(data, QStringLiteral("lastVoucherRow"));
@@ -197,9 +204,15 @@ LedgerResult buildJournalLedger(TData& data, UserMessages& messages, const QStri
 
     // By settlement date; on one date the vouchers by number as text, then the total rows in the
     // order they went in (the month's total before the grand total).
-    // The grid reads the rows it shows; a print or the command line reads them all in pages.
-    q.openKeyed({QStringLiteral("nf.nID"), QStringLiteral("*"), QStringLiteral("FROM nf"),
-                 QStringLiteral("nKkelt, IF(nID > %1, nID, 0), nBszam, nID").arg(lastVoucherId)});
+    // The grid reads the rows it shows; a print or the command line reads them all in pages. No
+    // index serves the order, so the keys come in one statement.
+    q.openKeyed(
+        {QStringLiteral("nf.nID"),
+         QStringLiteral("*"),
+         QStringLiteral("FROM nf"),
+         {QStringLiteral("nKkelt"), QStringLiteral("IF(nID > %1, nID, 0)").arg(lastVoucherId),
+          QStringLiteral("nBszam"), QStringLiteral("nID")},
+         true});
     result.kinds = rowKinds(q, lastVoucherId);
     return result;
 }

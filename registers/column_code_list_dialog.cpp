@@ -74,9 +74,11 @@ TForm6::TForm6(QWidget* parent, TData& data, UserMessages& messages)
     auto search_ = [this] { columncodes::searchByCode(data_, Edit1->text()); };
     connect(Edit1, &QLineEdit::textChanged, this, search_);
     connect(Button6, &QPushButton::clicked, this, search_);
-    connect(DBGrid1, &DBGrid::titleClicked, this, [this](int, const QString& field) {
-        const QString caption = columncodes::sortByColumn(data_, field);
-        if (!caption.isEmpty()) Label6->setText(caption);
+    connect(DBGrid1, &DBGrid::titleClicked, this, [this](int, const QString& field, bool downward) {
+        const QString caption = columncodes::sortByColumn(data_, field, downward);
+        if (caption.isEmpty()) return;
+        Label6->setText(caption);
+        DBGrid1->markSorted(field, downward);
     });
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button5, &QPushButton::clicked, this, &QDialog::reject);

@@ -10,12 +10,13 @@
 
 namespace columncodes {
 
-static void openOrdered(TData& data, const QString& column) {
+static void openOrdered(TData& data, const QString& column, bool downward = false) {
     Query& q = data.ZQ110;
     q.close();
     // The column is one of a fixed list, never user text.
     q.setSql(column.isEmpty() ? QStringLiteral("SELECT * FROM oszlopkod")
-                              : QStringLiteral("SELECT * FROM oszlopkod ORDER BY %1").arg(column));
+                              : QStringLiteral("SELECT * FROM oszlopkod ORDER BY %1%2")
+                                    .arg(column, downward ? QStringLiteral(" DESC") : QString()));
     q.open();
 }
 
@@ -27,13 +28,13 @@ void openPositioned(TData& data, const QString& key) {
     lookup::openColumnCodes(data, key);
 }
 
-QString sortByColumn(TData& data, const QString& field) {
+QString sortByColumn(TData& data, const QString& field, bool downward) {
     if (field.compare(QLatin1String("oKod"), Qt::CaseInsensitive) == 0) {
-        openOrdered(data, QStringLiteral("oKod"));
+        openOrdered(data, QStringLiteral("oKod"), downward);
         return kByCode;
     }
     if (field.compare(QLatin1String("oMegn"), Qt::CaseInsensitive) == 0) {
-        openOrdered(data, QStringLiteral("oMegn"));
+        openOrdered(data, QStringLiteral("oMegn"), downward);
         return kByName;
     }
     return {};

@@ -36,7 +36,7 @@ void openUnordered(TData& data);
 // ZQ110 ordered by code, positioned on the first code beginning with key (when shown).
 void openPositioned(TData& data, const QString& key);
 // A click on a title: the caption of the new order, or empty when that column does not sort.
-QString sortByColumn(TData& data, const QString& field);
+QString sortByColumn(TData& data, const QString& field, bool downward = false);
 // ZQ110 by code, positioned on the first code beginning with text.
 void searchByCode(TData& data, const QString& text);
 

@@ -155,8 +155,9 @@ TForm3::TForm3(QWidget* parent, TData& data, UserMessages& messages)
 
     connect(Edit1, &QLineEdit::textChanged, this, &TForm3::Edit1Change);
     connect(Button6, &QPushButton::clicked, this, &TForm3::Edit1Change);
-    connect(DBGrid1, &DBGrid::titleClicked, this,
-            [this](int, const QString& field) { DBGrid1TitleClick(field); });
+    connect(DBGrid1, &DBGrid::titleClicked, this, [this](int, const QString& field, bool downward) {
+        DBGrid1TitleClick(field, downward);
+    });
     connect(&data_.ZQ30, &Query::rowChanged, this, &TForm3::showCurrentRow);
     connect(&data_.ZQ30, &Query::reset, this, &TForm3::showCurrentRow);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
@@ -178,16 +179,20 @@ void TForm3::FormShow() {
     partners::openOrdered(data_, QStringLiteral("pKod"));
     data_.ZQ30.locate(QStringLiteral("pKod"), handOver().PartnerKey);
     Label6->setText(partners::kByCode);
+    DBGrid1->markSorted(QStringLiteral("pKod"));
 }
 
 void TForm3::Edit1Change() {
     partners::searchByOwner(data_, Edit1->text());
     Label6->setText(partners::kByOwner);
+    DBGrid1->markSorted(QStringLiteral("pTulajnev"));
 }
 
-void TForm3::DBGrid1TitleClick(const QString& field) {
-    const QString caption = partners::sortByColumn(data_, field);
-    if (!caption.isEmpty()) Label6->setText(caption);
+void TForm3::DBGrid1TitleClick(const QString& field, bool downward) {
+    const QString caption = partners::sortByColumn(data_, field, downward);
+    if (caption.isEmpty()) return;
+    Label6->setText(caption);
+    DBGrid1->markSorted(field, downward);
 }
 
 void TForm3::showCurrentRow() {

@@ -36,7 +36,7 @@ class TForm3 : public QDialog {
   private:
     void FormShow();
     void Edit1Change();
-    void DBGrid1TitleClick(const QString& field);
+    void DBGrid1TitleClick(const QString& field, bool downward);
     void showCurrentRow();
 
     TData& data_;

@@ -14,15 +14,17 @@
 
 namespace partners {
 
-void openOrdered(TData& data, const QString& column) {
+void openOrdered(TData& data, const QString& column, bool downward) {
     Query& q = data.ZQ30;
     q.close();
     // The column is one of a fixed list, never user text.
-    q.setSql(QStringLiteral("SELECT * FROM partner ORDER BY %1").arg(column));
+    q.setSql(QStringLiteral("SELECT * FROM partner ORDER BY %1%2")
+                 .arg(column == QLatin1String("pKod") ? valueOrder(column) : column,
+                      downward ? QStringLiteral(" DESC") : QString()));
     q.open();
 }
 
-QString sortByColumn(TData& data, const QString& field) {
+QString sortByColumn(TData& data, const QString& field, bool downward) {
     struct Order {
         const char* field;
         const QString& caption;
@@ -30,7 +32,7 @@ QString sortByColumn(TData& data, const QString& field) {
     const Order orders[] = {{"pKod", kByCode}, {"pCim", kByAddress}, {"pTulajnev", kByOwner}};
     for (const Order& o : orders) {
         if (field.compare(QLatin1String(o.field), Qt::CaseInsensitive) != 0) continue;
-        openOrdered(data, QString::fromLatin1(o.field));
+        openOrdered(data, QString::fromLatin1(o.field), downward);
         return o.caption;
     }
     return {};

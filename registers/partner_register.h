@@ -38,10 +38,11 @@ inline const QString kByCode = QStringLiteral("Partner lista, kód szerint");
 inline const QString kByAddress = QStringLiteral("Partner lista, cim szerint");
 inline const QString kByOwner = QStringLiteral("Partner lista, tulaj.neve szerint");
 
-// ZQ30 as all partners ordered by the given column ("pKod", "pCim", "pTulajnev").
-void openOrdered(TData& data, const QString& column);
+// ZQ30 as all partners ordered by the given column ("pKod", "pCim", "pTulajnev"), codes by
+// value, downwards when asked.
+void openOrdered(TData& data, const QString& column, bool downward = false);
 // A click on a title: the caption of the new order, or empty when that column does not sort.
-QString sortByColumn(TData& data, const QString& field);
+QString sortByColumn(TData& data, const QString& field, bool downward = false);
 // Positions ZQ30 (by owner name) on the first owner whose name begins with text.
 void searchByOwner(TData& data, const QString& text);
 

@@ -4,6 +4,7 @@
 #include "code_lookup.h"
 #include "db_error.h"
 #include "formats.h"
+#include "period_keys.h"
 #include "query.h"
 #include "sql_run.h"
 #include "tdata.h"
@@ -100,6 +101,11 @@ bool collectRangeCodes(TData& data, UserMessages& messages, const PartnerFilter&
 
 }  // namespace
 
+PeriodKeys periodKeys(TData& data, const QString& from, const QString& to) {
+    return PeriodKeys::readOrAll(data, fmt::parseDate(from).value_or(QDate()),
+                                 fmt::parseDate(to).value_or(QDate()));
+}
+
 FrameOutcome copyIntoWorkLedger(TData& data, UserMessages& messages, const QString& insert,
                                 const std::function<void(Query&)>& bind, const QString& failedText,
                                 const QString& endText, OnFailure onFailure) {
@@ -162,8 +168,14 @@ bool fillWorkLedger(TData& data, UserMessages& messages, const PartnerFilter& pa
                                                                   : codeSums;
     const QString into =
         QStringLiteral("INSERT INTO munka (%1) SELECT ").arg(QLatin1String(shape.into));
-    const QString dates = QStringLiteral(" ((fKkelt >= :p3) AND (fKkelt <= :p4))");
-    const QString chargeDates = QStringLiteral(" ((eKkelt >= :p3) AND (eKkelt <= :p4))");
+    // A range of partners is read by the keys of the period's rows as well as by its dates (one
+    // partner's rows come by its index).
+    const PeriodKeys keys =
+        partners.from == partners.to && !several ? PeriodKeys{} : periodKeys(data, from, to);
+    const QString dates = QStringLiteral(" ((fKkelt >= :p3) AND (fKkelt <= :p4)) AND ") +
+                          PeriodKeys::headerCondition(QStringLiteral("fej.fID"));
+    const QString chargeDates = QStringLiteral(" ((eKkelt >= :p3) AND (eKkelt <= :p4)) AND ") +
+                                PeriodKeys::chargeCondition(QStringLiteral("eloiras.eID"));
     // Several ranges go through the registered partners, each tested once against every range:
     // hundreds of ranges tested on every line of a year took most of a minute on large books.
     const QString lines =
@@ -195,6 +207,7 @@ bool fillWorkLedger(TData& data, UserMessages& messages, const PartnerFilter& pa
         }
         bindDateText(q, QStringLiteral("p3"), from);
         bindDateText(q, QStringLiteral("p4"), to);
+        keys.bind(q);
     };
     if (several && !collectRangeCodes(data, messages, partners, bind)) return false;
     return copyLinesAndCharges(data, messages, lines, charges, bind);

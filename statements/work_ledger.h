@@ -6,6 +6,7 @@
 // ledger (dunning letters). The fill is set-based: no row passes through the program.
 #pragma once
 
+#include "period_keys.h"
 #include "refusal.h"
 #include "stairwell_ranges.h"
 #include "transaction.h"
@@ -85,6 +86,9 @@ bool clearWorkLedger(TData& data, UserMessages& messages);
 // message and then runFailedText() have been shown.
 bool fillWorkLedger(TData& data, UserMessages& messages, const PartnerFilter& partners,
                     const QString& from, const QString& to);
+
+// The key ranges of the period between two date texts (unbounded when either is no date).
+PeriodKeys periodKeys(TData& data, const QString& from, const QString& to);
 
 // The frame of every copy into munka: the insert (its parameters bound by bind) in a transaction
 // of its own that reads without locking the books. A failed insert shows failedText and is

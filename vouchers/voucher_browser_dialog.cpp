@@ -42,7 +42,7 @@ TForm8::TForm8(QWidget* parent, TData& data, UserMessages& messages)
     Label19 = makeLabel(this, QStringLiteral("Bszám:"), QStringLiteral("Label19"));
     Edit1 = makeEdit(this, QStringLiteral("Edit1"), 8, QStringLiteral("Kezdö betükre rákeres"));
     Edit1->setFixedWidth(110);
-    installDigitFilter(Edit1);
+    // Collection vouchers have letters in their numbers (CS2612): the search takes any text.
     Button4 = makeButton(this, QStringLiteral("Button4"), QStringLiteral("Keres"),
                          QStringLiteral("Keresés inditása"));
     Label18 = makeLabel(this, QString(), QStringLiteral("Label18"));
@@ -144,8 +144,9 @@ TForm8::TForm8(QWidget* parent, TData& data, UserMessages& messages)
     connect(&data_.ZQ10, &Query::rowChanged, this, [this] {
         if (!editing_ && vouchers::currentNumber(data_) != followed_) follow();
     });
-    connect(DBGrid1, &DBGrid::titleClicked, this,
-            [this](int, const QString& field) { DBGrid1TitleClick(field); });
+    connect(DBGrid1, &DBGrid::titleClicked, this, [this](int, const QString& field, bool downward) {
+        DBGrid1TitleClick(field, downward);
+    });
     new EnterAsTab(this);
 
     follow();
@@ -160,6 +161,7 @@ void TForm8::showEvent(QShowEvent* event) {
 
 void TForm8::FormShow() {
     vouchers::openHeaders(data_);
+    DBGrid1->markSorted(QStringLiteral("fBszam"));
     Label18->setText(handOver().VoucherOrderCaption);
     follow();
 }
@@ -173,14 +175,18 @@ QString TForm8::partnerText(const QString& field) const {
     return partnerPage_->text(field);
 }
 
-void TForm8::DBGrid1TitleClick(const QString& field) {
-    const QString caption = vouchers::sortByTitle(data_, field);
-    if (!caption.isEmpty()) Label18->setText(caption);
+void TForm8::DBGrid1TitleClick(const QString& field, bool downward) {
+    const QString caption = vouchers::sortByTitle(data_, field, downward);
+    if (!caption.isEmpty()) {
+        Label18->setText(caption);
+        DBGrid1->markSorted(field, downward);
+    }
     follow();
 }
 
 void TForm8::Button4Click() {
     Label18->setText(vouchers::searchNumber(data_, Edit1->text()));
+    DBGrid1->markSorted(QStringLiteral("fBszam"));
     follow();
 }
 
@@ -212,7 +218,10 @@ void TForm8::Button3Click() {
 void TForm8::afterEditor(int result) {
     // A saved voucher comes back in a list by number, positioned on it; in every case the lines
     // shown are those of the voucher the list shows as current.
-    if (result == QDialog::Accepted) Label18->setText(vouchers::numberOrderCaption());
+    if (result == QDialog::Accepted) {
+        Label18->setText(vouchers::numberOrderCaption());
+        DBGrid1->markSorted(QStringLiteral("fBszam"));
+    }
     follow();
 }
 

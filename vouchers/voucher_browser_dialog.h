@@ -45,7 +45,7 @@ class TForm8 : public QDialog {
 
   private:
     void FormShow();
-    void DBGrid1TitleClick(const QString& field);
+    void DBGrid1TitleClick(const QString& field, bool downward);
     void follow();
     void afterEditor(int result);
     bool refuseClosed();

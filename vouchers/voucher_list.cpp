@@ -45,17 +45,21 @@ QString numberOrderCaption() {
     return orderCaption(QStringLiteral("Bizonylat"));
 }
 
-void openHeaders(TData& data, const QString& column) {
+void openHeaders(TData& data, const QString& column, bool downward) {
     // Ten years of books are hundreds of thousands of vouchers: the list reads them as they are
     // shown. The key after the column makes the order of equal values fixed.
-    data.ZQ10.openKeyed({QStringLiteral("fej.fID"), QStringLiteral("*"), QStringLiteral("FROM fej"),
-                         column + QStringLiteral(", fej.fID")});
+    const QString direction = downward ? QStringLiteral(" DESC") : QString();
+    const QString order = column == QLatin1String("fBszam") ? valueOrder(column) : column;
+    data.ZQ10.openKeyed({QStringLiteral("fej.fID"),
+                         QStringLiteral("*"),
+                         QStringLiteral("FROM fej"),
+                         {order + direction, QStringLiteral("fej.fID") + direction}});
 }
 
-QString sortByTitle(TData& data, const QString& field) {
+QString sortByTitle(TData& data, const QString& field, bool downward) {
     for (const TitleOrder& o : kTitleOrders) {
         if (field.compare(QLatin1String(o.field), Qt::CaseInsensitive) != 0) continue;
-        openHeaders(data, QString::fromLatin1(o.field));
+        openHeaders(data, QString::fromLatin1(o.field), downward);
         return orderCaption(QString::fromUtf8(o.word));
     }
     return {};

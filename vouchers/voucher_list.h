@@ -14,13 +14,14 @@ QString orderCaption(const QString& word);
 // The caption of the opening order (by voucher number).
 QString numberOrderCaption();
 
-// ZQ10: every header ordered by the column (one of a fixed list, never user text); the first row
-// is current.
-void openHeaders(TData& data, const QString& column = QStringLiteral("fBszam"));
+// ZQ10: every header ordered by the column (one of a fixed list, never user text), numbers by
+// value, downwards when asked; the first row is current.
+void openHeaders(TData& data, const QString& column = QStringLiteral("fBszam"),
+                 bool downward = false);
 
 // A click on a title of the header grid: the new order's caption, or empty when that column does
 // not sort (the list is then left as it is).
-QString sortByTitle(TData& data, const QString& field);
+QString sortByTitle(TData& data, const QString& field, bool downward = false);
 
 // Reopens ZQ10 by number and positions it on the first number beginning with text (the empty text
 // gives the first voucher); returns the caption of this order.

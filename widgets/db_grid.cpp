@@ -20,7 +20,11 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent) {
     horizontalHeader()->setHighlightSections(false);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (!model_ || section < 0 || section >= model_->columns().size()) return;
-        Q_EMIT titleClicked(section, model_->columns()[section].field);
+        const bool downward = section == sortedColumn_ && !sortedDownward_;
+        marked_ = false;
+        Q_EMIT titleClicked(section, model_->columns()[section].field, downward);
+        // The header turns its own mark on a click; a column that does not sort shows the old one.
+        if (!marked_) showSortMark();
     });
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { Q_EMIT rowDoubleClicked(index.row()); });
@@ -46,6 +50,22 @@ void DBGrid::setQuery(Query& query, QVector<ColumnSpec> columns) {
 
 QString DBGrid::cellText(int row, int column) const {
     return model_ ? model_->cellText(row, column) : QString();
+}
+
+void DBGrid::markSorted(const QString& field, bool downward) {
+    sortedColumn_ = -1;
+    for (int c = 0; model_ && c < model_->columns().size(); ++c)
+        if (model_->columns()[c].field.compare(field, Qt::CaseInsensitive) == 0) sortedColumn_ = c;
+    sortedDownward_ = downward;
+    marked_ = true;
+    showSortMark();
+}
+
+void DBGrid::showSortMark() {
+    QHeaderView* header = horizontalHeader();
+    header->setSortIndicatorShown(sortedColumn_ >= 0);
+    header->setSortIndicator(sortedColumn_,
+                             sortedDownward_ ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void DBGrid::followQuery() {

@@ -22,16 +22,25 @@ class DBGrid : public QTableView {
     // The text shown in a cell.
     QString cellText(int row, int column) const;
 
+    // The list is sorted by this field (upwards or downwards): its title shows the sort mark, and
+    // a second click on it asks for the other direction. An empty field clears the mark.
+    void markSorted(const QString& field, bool downward = false);
+
   Q_SIGNALS:
-    // A click on a column title (the dialogs that sort by title listen).
-    void titleClicked(int column, const QString& field);
+    // A click on a column title (the dialogs that sort by title listen): downward when the list
+    // is sorted upwards by this column already. A dialog that sorts calls markSorted().
+    void titleClicked(int column, const QString& field, bool downward);
     void rowDoubleClicked(int row);
 
   private:
     void followQuery();
     void followGrid(const QModelIndex& current);
+    void showSortMark();
 
     Query* query_ = nullptr;
     QueryModel* model_ = nullptr;
     bool syncing_ = false;
+    int sortedColumn_ = -1;
+    bool sortedDownward_ = false;
+    bool marked_ = false;
 };

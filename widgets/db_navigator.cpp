@@ -46,6 +46,7 @@ void DBNavigator::setQuery(Query* query) {
     if (query_) {
         connect(query_, &Query::reset, this, &DBNavigator::updateButtons);
         connect(query_, &Query::rowChanged, this, &DBNavigator::updateButtons);
+        connect(query_, &Query::rowsAdded, this, &DBNavigator::updateButtons);
     }
     updateButtons();
 }
@@ -68,10 +69,11 @@ QToolButton* DBNavigator::button(Button which) const {
 
 void DBNavigator::updateButtons() {
     const bool open = query_ && query_->isOpen();
-    const int rows = open ? query_->rowCount() : 0;
+    // A list read by its key is not read to its end to tell whether there is a next row.
+    const int rows = open ? query_->rowsRead() : 0;
     const int row = open ? query_->row() : -1;
     const bool back = rows > 0 && row > 0;
-    const bool forward = rows > 0 && row < rows - 1;
+    const bool forward = rows > 0 && (row < rows - 1 || query_->canReadMore());
     if (first_) first_->setEnabled(back);
     if (prior_) prior_->setEnabled(back);
     if (next_) next_->setEnabled(forward);

@@ -276,6 +276,9 @@ TEST_F(ChargeRegister, ListHidesOrphansSortsByItsFourFieldsAndDeletes) {
     EXPECT_TRUE(charges::sortByField(data(), t, QStringLiteral("oMegn")).isEmpty());
     EXPECT_EQ(charges::sortByField(data(), charges::templateTable(), QStringLiteral("lKkelt")),
               QStringLiteral("Partner lista, kiegyenlités szerint"));
+    EXPECT_EQ(charges::sortByField(data(), t, QStringLiteral("eBszam"), true),
+              QStringLiteral("Előírás lista, bizonylat szerint"));
+    EXPECT_EQ(list.text(QStringLiteral("eBszam")), QStringLiteral("8")) << "downwards";
 
     list.last();
     EXPECT_TRUE(charges::remove(data(), messages, t));

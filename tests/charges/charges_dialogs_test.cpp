@@ -70,11 +70,11 @@ TEST_F(ChargeDialogs, ChargesListShowsEveryColumnAndSortsByItsTitles) {
                       QPoint(titles->sectionViewportPosition(2) + 5, 5));
     EXPECT_EQ(list.Label2->text(), QStringLiteral("Előírás lista, dátum szerint"));
     EXPECT_EQ(list.DBGrid1->cellText(0, 2), QStringLiteral("2010.01.01"));
-    Q_EMIT list.DBGrid1->titleClicked(4, QStringLiteral("eFosszeg"));
+    Q_EMIT list.DBGrid1->titleClicked(4, QStringLiteral("eFosszeg"), false);
     EXPECT_EQ(list.Label2->text(), QStringLiteral("Előírás lista, dátum szerint"))
         << "an amount does not sort";
     EXPECT_EQ(list.DBGrid1->cellText(0, 2), QStringLiteral("2010.01.01"));
-    Q_EMIT list.DBGrid1->titleClicked(6, QStringLiteral("ePkod"));
+    Q_EMIT list.DBGrid1->titleClicked(6, QStringLiteral("ePkod"), false);
     EXPECT_EQ(list.Label2->text(), QStringLiteral("Előírás lista, partner szerint"));
 
     // Delete at once, without a question.
@@ -307,10 +307,10 @@ TEST_F(ChargeDialogs, TemplateListGeneratesDatesAndPostsAMonth) {
         count(QStringLiteral("SELECT COUNT(*) AS n FROM eloiras WHERE eKkelt = '2010.05.01'")), 6);
     EXPECT_EQ(script.ran(), 5u);
 
-    Q_EMIT list.DBGrid1->titleClicked(0, QStringLiteral("lBszam"));
+    Q_EMIT list.DBGrid1->titleClicked(0, QStringLiteral("lBszam"), false);
     EXPECT_EQ(list.Label2->text(), QStringLiteral("Partner lista, bizonylat szerint"));
     EXPECT_EQ(list.DBGrid1->cellText(0, 3), QStringLiteral("Felújítási előírás"));
-    Q_EMIT list.DBGrid1->titleClicked(4, QStringLiteral("lFosszeg"));
+    Q_EMIT list.DBGrid1->titleClicked(4, QStringLiteral("lFosszeg"), false);
     EXPECT_EQ(list.Label2->text(), QStringLiteral("Partner lista, bizonylat szerint"));
 }
 

@@ -1,8 +1,10 @@
 // What every command that works on the books does first: the one-user hold (a second program is
-// refused with exit 1) and the removal of what an interrupted year opening left behind.
+// refused with exit 1) and the removal of what an interrupted year opening left behind; books that
+// cannot be opened are a failure (exit 3), never a command's refusal.
 #include "cli_main.h"
 #include "test_database.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -55,4 +57,31 @@ TEST_F(CliStart, ASecondProgramIsRefusedAndTheNextStartRemovesAnInterruptedOpeni
     EXPECT_EQ(cli(addCode), 0);
     EXPECT_EQ(rows(QStringLiteral("SELECT oKod FROM oszlopkod")), QStringList{"a021"});
     EXPECT_TRUE(leftovers().isEmpty());
+}
+
+// The books open at a command's first statement, which many commands make inside their own
+// handling of database errors: a server that does not answer still ends the command with exit 3.
+TEST_F(CliStart, AServerThatDoesNotAnswerIsAFailureNotARefusal) {
+    const QString config = dir.filePath(QStringLiteral("none.conf"));
+    QFile f(config);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[database]\nsocket=" + dir.filePath(QStringLiteral("none.sock")).toUtf8() +
+            "\nuser=lirabo\ndatabase=lirabo\n");
+    f.close();
+    const QStringList commands[] = {
+        {QStringLiteral("partner"), QStringLiteral("delete"), QStringLiteral("100")},
+        {QStringLiteral("voucher"), QStringLiteral("delete"), QStringLiteral("5")},
+        {QStringLiteral("code"), QStringLiteral("add"), QStringLiteral("--code"),
+         QStringLiteral("a021"), QStringLiteral("--name"), QStringLiteral("Bank"),
+         QStringLiteral("--row"), QStringLiteral("1"), QStringLiteral("--column"),
+         QStringLiteral("1")},
+        {QStringLiteral("charge"), QStringLiteral("list")}};
+    for (const QStringList& command : commands) {
+        EXPECT_EQ(
+            runCli(QStringList{QStringLiteral("--config"), config, QStringLiteral("--workdir"),
+                               dir.filePath(QStringLiteral("work"))} +
+                   command),
+            3)
+            << command.join(QLatin1Char(' ')).toStdString();
+    }
 }

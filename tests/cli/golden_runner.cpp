@@ -5,7 +5,9 @@
 //   command    the arguments after the program name (double quotes group words)
 //   fixture    SQL statements, ";" at line ends
 //   file NAME  a file written into the working folder before the run
-//   exit       the expected exit status (default 0)
+//   exit       the expected exit status (default 0); a usage error (2) runs without a database,
+//              with settings naming a server that is not there: the command must refuse its
+//              options before it reaches for the books
 //   stdout     the expected standard output
 //   stderr     the expected standard error (not compared when absent)
 // "{WORKDIR}" in expected texts stands for the run's working folder. Line ends compare as LF.
@@ -77,16 +79,19 @@ int main(int argc, char** argv) {
         if (!current.isEmpty()) sections[current] += line + QLatin1Char('\n');
     }
 
+    const int expectedExit =
+        sections.value(QStringLiteral("exit"), QStringLiteral("0")).trimmed().toInt();
+    const bool usage = expectedExit == 2;
     // A database of the case's own on the shared server, dropped at the end.
     const QFileInfo caseInfo(caseFile.fileName());
     qputenv("VZ_TEST_DATABASE",
             ("c_" + caseInfo.dir().absolutePath().section(QLatin1Char('/'), -2, -2) +
              QLatin1Char('_') + caseInfo.completeBaseName())
                 .toUtf8());
-    TestDatabase& db = TestDatabase::get();
-    db.cleanTables();
-    if (sections.contains(QStringLiteral("fixture")))
-        db.load(sections.value(QStringLiteral("fixture")));
+    TestDatabase* db = usage ? nullptr : &TestDatabase::get();
+    if (db) db->cleanTables();
+    if (db && sections.contains(QStringLiteral("fixture")))
+        db->load(sections.value(QStringLiteral("fixture")));
 
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/vzw-XXXXXX"));
     const QString workDir = work.path();
@@ -97,7 +102,17 @@ int main(int argc, char** argv) {
         f.write(sections.value(name).toUtf8());
     }
     QTemporaryDir configDir;
-    const QString config = db.writeConfig(configDir.path());
+    QString config;
+    if (db) {
+        config = db->writeConfig(configDir.path());
+    } else {
+        config = QDir(configDir.path()).filePath(QStringLiteral("vaduzivevudo.conf"));
+        QFile f(config);
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray("[database]\nsocket=") +
+                QDir(configDir.path()).filePath(QStringLiteral("none.sock")).toUtf8() +
+                "\nuser=lirabo\ndatabase=lirabo\n");
+    }
 
     QStringList args{QStringLiteral("--config"), config, QStringLiteral("--workdir"), workDir};
     args << splitCommand(sections.value(QStringLiteral("command")).trimmed());
@@ -110,12 +125,11 @@ int main(int argc, char** argv) {
     }
     // The case's database is named in the server's messages as the program's own one would be.
     const auto ownName = [&](QString text) {
-        return text.replace(db.database() + QLatin1Char('.'), QStringLiteral("lirabo."));
+        return db ? text.replace(db->database() + QLatin1Char('.'), QStringLiteral("lirabo."))
+                  : text;
     };
     const QString out = ownName(normalise(QString::fromUtf8(p.readAllStandardOutput())));
     const QString errText = ownName(normalise(QString::fromUtf8(p.readAllStandardError())));
-    const int expectedExit =
-        sections.value(QStringLiteral("exit"), QStringLiteral("0")).trimmed().toInt();
     auto expect = [&](const QString& name) {
         return normalise(sections.value(name)).replace(QLatin1String("{WORKDIR}"), workDir);
     };
@@ -138,9 +152,9 @@ int main(int argc, char** argv) {
         ok = false;
     }
     if (!ok) err << "stderr of the run:\n" << errText << '\n';
-    if (!qEnvironmentVariableIsEmpty("VZ_TEST_SERVER_DIR"))
-        db.admin(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(db.database()));
-    TestDatabase::shutdown();
+    if (db && !qEnvironmentVariableIsEmpty("VZ_TEST_SERVER_DIR"))
+        db->admin(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(db->database()));
+    if (db) TestDatabase::shutdown();
     err << (ok ? "1 passed, 0 failed\n" : "0 passed, 1 failed\n");
     return ok ? 0 : 1;
 }

@@ -215,8 +215,11 @@ TEST_F(ConnectionLoss, CliOnAHungServerEndsWithTheMessageAndExit3) {
     resumeServer();
     ASSERT_TRUE(ended) << "the command hung";
     EXPECT_EQ(cli.exitCode(), 3);
-    EXPECT_EQ(QString::fromUtf8(cli.readAllStandardError()).trimmed(),
-              QStringLiteral("Az adatbázis-kiszolgáló nem válaszol."));
+    // The command reads its settings file (here missing, which it tells) before the books.
+    const QString err = QString::fromUtf8(cli.readAllStandardError()).trimmed();
+    EXPECT_TRUE(err.endsWith(QStringLiteral("\nAz adatbázis-kiszolgáló nem válaszol.")) ||
+                err == QStringLiteral("Az adatbázis-kiszolgáló nem válaszol."))
+        << err.toStdString();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Query slots: parameters, navigation, locate, null reads, declared fields, report registry.
 #include "db_error.h"
+#include "query_model.h"
 #include "test_database.h"
 #include "transaction.h"
 
@@ -192,42 +193,101 @@ TEST_F(Queries, StoredStatementsAndUnusedQueriesExist) {
     EXPECT_TRUE(data().ZQ60.isEmpty());
 }
 
-// A list read by its key gives what the buffered statement gives, row for row, across pages,
-// with the same locate, refresh and navigation; a row deleted meanwhile reads as empty.
+// A list read by its key gives what the buffered statement gives, row for row, across pages and
+// chunks of keys, in orders with NULLs, downwards and by value, with the same locate, refresh and
+// navigation; a grid's model is told of every row it gains; a row deleted meanwhile reads as
+// empty.
 TEST_F(Queries, AKeyedListReadsTheRowsTheStatementWould) {
+    const int kRows = 2600;  // more than the first chunk of keys
     QString sql = QStringLiteral(
         "INSERT INTO oszlopkod (oKod, oMegn) VALUES ('a021', 'Felújítás'), ('f011', 'Bank');\n"
         "INSERT INTO partner (pKod, pTulajnev) VALUES ('100', 'Kovács Anna'), ('200', 'Őri "
-        "Béla');\nINSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod) VALUES ");
-    for (int i = 0; i < 450; ++i)
-        sql += QStringLiteral("%1('%2', '2010.%3.01', '%4', %5.25, 0, '%6')")
-                   .arg(i ? QStringLiteral(",") : QString())
-                   .arg(1000 + (i * 37) % 450)
-                   .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
-                   .arg(i % 3 ? QStringLiteral("a021") : QStringLiteral("f011"))
+        "Béla'), ('300', NULL);\nINSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, "
+        "ePkod) VALUES ");
+    for (int i = 0; i < kRows; ++i) {
+        // Numbers of one to four digits, some with letters, some missing; many rows share one.
+        const int n = (i * 37) % 1450;
+        const QString number = i % 97 == 5   ? QStringLiteral("NULL")
+                               : i % 50 == 3 ? QStringLiteral("'CS%1'").arg(n % 30)
+                                             : QStringLiteral("'%1'").arg(n % 3 ? n : n * 7);
+        sql += QStringLiteral("%1(%2, %3, '%4', %5.25, 0, '%6')")
+                   .arg(i ? QStringLiteral(",") : QString(), number,
+                        i % 13 == 4 ? QStringLiteral("NULL")
+                                    : QStringLiteral("'20%1.%2.01'")
+                                          .arg(10 + i % 7)
+                                          .arg(1 + i % 12, 2, 10, QLatin1Char('0')),
+                        i % 3 ? QStringLiteral("a021") : QStringLiteral("f011"))
                    .arg(i)
-                   .arg(i % 2 ? QStringLiteral("100") : QStringLiteral("200"));
+                   .arg(QString::number(100 * (1 + i % 3)));
+    }
     load(sql + QLatin1Char(';'));
     const QString from = QStringLiteral(
-        "FROM eloiras INNER JOIN oszlopkod ON oszlopkod.oKod = eloiras.eoKod "
-        "INNER JOIN partner ON partner.pKod = eloiras.ePkod");
-    for (const QString& order :
-         {QStringLiteral("eBszam"), QStringLiteral("eKkelt"), QStringLiteral("pTulajnev")}) {
+        "FROM eloiras STRAIGHT_JOIN oszlopkod ON oszlopkod.oKod = eloiras.eoKod "
+        "STRAIGHT_JOIN partner ON partner.pKod = eloiras.ePkod");
+    const QStringList orders{QStringLiteral("eBszam"), QStringLiteral("eKkelt"),
+                             QStringLiteral("eKkelt DESC"), QStringLiteral("pTulajnev DESC"),
+                             valueOrder(QStringLiteral("eBszam")) + QStringLiteral(" DESC")};
+    for (const QString& order : orders) {
+        SCOPED_TRACE(order.toStdString());
+        const QString key =
+            QStringLiteral("eloiras.eID") +
+            (order.endsWith(QLatin1String("DESC")) ? QStringLiteral(" DESC") : QString());
         Query& buffered = data().ZQ31;
-        buffered.setSql(QStringLiteral("SELECT * %1 ORDER BY %2, eloiras.eID").arg(from, order));
+        buffered.setSql(QStringLiteral("SELECT * %1 ORDER BY %2, %3").arg(from, order, key));
         buffered.open();
+        ASSERT_EQ(buffered.rowCount(), kRows);
         Query& keyed = data().ZQ70;
-        keyed.openKeyed({QStringLiteral("eloiras.eID"), QStringLiteral("*"), from,
-                         order + QStringLiteral(", eloiras.eID")});
-        ASSERT_EQ(keyed.rowCount(), 450);
+        keyed.openKeyed({QStringLiteral("eloiras.eID"), QStringLiteral("*"), from, {order, key}});
+        QueryModel grid(keyed, {{QStringLiteral("eID"), QStringLiteral("ID")}});
+        int told = 0;
+        QObject::connect(&grid, &QAbstractItemModel::rowsInserted, &grid,
+                         [&](const QModelIndex&, int first, int last) {
+                             EXPECT_EQ(first, told);
+                             told = last + 1;
+                             EXPECT_EQ(grid.rowCount(), told);
+                         });
+        QObject::connect(&grid, &QAbstractItemModel::modelReset, &grid,
+                         [&] { told = grid.rowCount(); });
+        told = grid.rowCount();
+        // Only the first chunk is read when the list opens.
+        ASSERT_LT(keyed.rowsRead(), kRows);
+        ASSERT_TRUE(grid.canFetchMore({}));
         ASSERT_EQ(keyed.fieldNames(), buffered.fieldNames());
+        // Across the chunk's end by next().
+        const int end = keyed.rowsRead();
+        keyed.setRow(end - 1);
+        keyed.next();
+        EXPECT_EQ(keyed.row(), end);
+        EXPECT_GT(keyed.rowsRead(), end);
+        EXPECT_EQ(told, keyed.rowsRead());
+        EXPECT_EQ(keyed.text(QStringLiteral("eID")), buffered.textAt(end, QStringLiteral("eID")));
+        EXPECT_FALSE(keyed.eof());
+        // A locate past the chunks read reads on to it.
+        keyed.openKeyed({QStringLiteral("eloiras.eID"), QStringLiteral("*"), from, {order, key}});
+        EXPECT_EQ(told, keyed.rowsRead());
+        // A four-digit key is the only one beginning with its digits.
+        int far = kRows - 1;
+        while (buffered.textAt(far, QStringLiteral("eID")).size() < 4) --far;
+        const QString farKey = buffered.textAt(far, QStringLiteral("eID"));
+        ASSERT_TRUE(keyed.locate(QStringLiteral("eID"), farKey));
+        EXPECT_EQ(keyed.row(), far);
+        EXPECT_EQ(keyed.keyAt(far), farKey.toLongLong());
+        EXPECT_EQ(told, keyed.rowsRead());
+        // The model grows as a grid scrolls to its end.
+        keyed.openKeyed({QStringLiteral("eloiras.eID"), QStringLiteral("*"), from, {order, key}});
+        while (grid.canFetchMore({})) grid.fetchMore({});
+        EXPECT_EQ(told, kRows);
+        ASSERT_EQ(keyed.rowCount(), kRows);
         // Back to front, so that pages are read out of order and dropped.
-        for (int r = keyed.rowCount() - 1; r >= 0; --r)
+        for (int r = kRows - 1; r >= 0; --r)
             for (int c = 0; c < buffered.fieldNames().size(); ++c)
-                ASSERT_EQ(keyed.valueAt(r, c), buffered.valueAt(r, c)) << order.toStdString() << r;
+                ASSERT_EQ(keyed.valueAt(r, c), buffered.valueAt(r, c)) << r << " " << c;
         EXPECT_EQ(keyed.moneyAt(7, keyed.fieldIndex(QStringLiteral("eFosszeg"))),
                   buffered.moneyAt(7, buffered.fieldIndex(QStringLiteral("eFosszeg"))));
-        for (const QString& prefix : {QStringLiteral("1449"), QStringLiteral("12"), QString()}) {
+        for (const QString& prefix :
+             {QStringLiteral("1449"), QStringLiteral("12"), QStringLiteral("cs2"), QString()}) {
+            keyed.openKeyed(
+                {QStringLiteral("eloiras.eID"), QStringLiteral("*"), from, {order, key}});
             ASSERT_EQ(keyed.locate(QStringLiteral("eBszam"), prefix),
                       buffered.locate(QStringLiteral("eBszam"), prefix));
             EXPECT_EQ(keyed.row(), buffered.row()) << prefix.toStdString();
@@ -237,20 +297,43 @@ TEST_F(Queries, AKeyedListReadsTheRowsTheStatementWould) {
         EXPECT_EQ(keyed.row(), buffered.row());
         // Wildcards in the text are letters to look for.
         EXPECT_FALSE(keyed.locate(QStringLiteral("eBszam"), QStringLiteral("1_")));
+        keyed.openKeyed({QStringLiteral("eloiras.eID"), QStringLiteral("*"), from, {order, key}});
         keyed.last();
+        EXPECT_EQ(keyed.row(), kRows - 1);
         EXPECT_EQ(keyed.text(QStringLiteral("eID")),
-                  buffered.textAt(buffered.rowCount() - 1, QStringLiteral("eID")));
+                  buffered.textAt(kRows - 1, QStringLiteral("eID")));
+        keyed.next();
+        EXPECT_TRUE(keyed.eof());
+        EXPECT_EQ(told, kRows);
     }
     Query& keyed = data().ZQ70;
-    const QString gone = keyed.textAt(3, QStringLiteral("eID"));
     keyed.setRow(3);
+    const QString gone = keyed.text(QStringLiteral("eID"));
     load(QStringLiteral("DELETE FROM eloiras WHERE eID = ") + gone);
     keyed.refresh();
-    EXPECT_EQ(keyed.rowCount(), 449);
+    EXPECT_EQ(keyed.rowCount(), kRows - 1);
     EXPECT_EQ(keyed.row(), 3);
     EXPECT_NE(keyed.text(QStringLiteral("eID")), gone);
+    // A refresh keeps a row beyond the first chunk.
+    keyed.setRow(kRows - 10);
+    keyed.refresh();
+    EXPECT_EQ(keyed.row(), kRows - 10);
     // Replacing the statement ends the keyed reading.
     keyed.setSql(QStringLiteral("SELECT COUNT(*) AS n FROM eloiras"));
     keyed.open();
-    EXPECT_EQ(keyed.integer(QStringLiteral("n")), 449);
+    EXPECT_EQ(keyed.integer(QStringLiteral("n")), kRows - 1);
+}
+
+// Codes and numbers in value order: shorter numbers first, letters after digits of one length.
+TEST_F(Queries, ValueOrderSortsNumbersByValue) {
+    load(
+        QStringLiteral("INSERT INTO partner (pKod) VALUES ('10'), ('2'), ('100'), ('1'), "
+                       "('CS1'), ('20');"));
+    Query& q = data().ZQ31;
+    q.setSql(QStringLiteral("SELECT pKod FROM partner ORDER BY ") +
+             valueOrder(QStringLiteral("pKod")));
+    q.open();
+    QStringList codes;
+    for (int r = 0; r < q.rowCount(); ++r) codes << q.textAt(r, QStringLiteral("pKod"));
+    EXPECT_EQ(codes.join(QLatin1Char(' ')), QStringLiteral("1 2 10 20 100 CS1"));
 }

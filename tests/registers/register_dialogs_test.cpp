@@ -312,7 +312,7 @@ TEST_F(RegisterDialogs, ColumnCodeListSortsSearchesAndEdits) {
             "A lista, kód szerint (Rendezéshez klikk  a \"Kód\" \"Megnevezés\"  oszlop fejlécre)"));
     QTest::keyClicks(list.Edit1, QStringLiteral("f"));
     EXPECT_EQ(data().ZQ110.text(QStringLiteral("oKod")), QStringLiteral("f011"));
-    Q_EMIT list.DBGrid1->titleClicked(1, QStringLiteral("oMegn"));
+    Q_EMIT list.DBGrid1->titleClicked(1, QStringLiteral("oMegn"), false);
     EXPECT_EQ(list.Label6->text(), QStringLiteral("Oszlopkod lista, megnevezés szerint"));
     EXPECT_EQ(data().ZQ110.text(QStringLiteral("oMegn")), QStringLiteral("Befizetés"));
 
@@ -358,7 +358,7 @@ TEST_F(RegisterDialogs, PrintsTheListsInTheirCurrentOrder) {
     {
         TForm3 list(nullptr, data(), messages);
         list.show();
-        Q_EMIT list.DBGrid1->titleClicked(2, QStringLiteral("pTulajnev"));
+        Q_EMIT list.DBGrid1->titleClicked(2, QStringLiteral("pTulajnev"), false);
         QTest::mouseClick(list.Button7, Qt::LeftButton);
         EXPECT_EQ(printed, QStringLiteral("partner.frf"));
         EXPECT_EQ(pages, 1);

@@ -40,6 +40,19 @@ class Registers : public DbTest {
     }
 };
 
+// Codes by value (2 before 10), and downwards on request.
+TEST_F(Registers, PartnerCodesSortByValue) {
+    load(
+        QStringLiteral("INSERT INTO partner (pKod, pCim, pTulajnev) VALUES ('10', 'B', 'b'), "
+                       "('2', 'C', 'c'), ('100', 'A', 'a');"));
+    EXPECT_EQ(partners::sortByColumn(data(), QStringLiteral("pKod")), partners::kByCode);
+    EXPECT_EQ(codesOf(data().ZQ30, QStringLiteral("pKod")), (QStringList{"2", "10", "100"}));
+    EXPECT_EQ(partners::sortByColumn(data(), QStringLiteral("pKod"), true), partners::kByCode);
+    EXPECT_EQ(codesOf(data().ZQ30, QStringLiteral("pKod")), (QStringList{"100", "10", "2"}));
+    partners::sortByColumn(data(), QStringLiteral("pCim"), true);
+    EXPECT_EQ(codesOf(data().ZQ30, QStringLiteral("pKod")), (QStringList{"2", "10", "100"}));
+}
+
 TEST_F(Registers, PartnerListOrdersAndSearch) {
     somePartners();
     lookup::openPartners(data(), QStringLiteral("1010"));

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -54,6 +55,13 @@ class VoucherDialogs : public DbTest {
 
     // Moves the focus as the user does, so that the box's leave check runs.
     static void leaveTo(QWidget* next) { next->setFocus(Qt::TabFocusReason); }
+
+    static void clickTitle(DBGrid* grid, int column) {
+        QHeaderView* h = grid->horizontalHeader();
+        const QPoint at(h->sectionViewportPosition(column) + h->sectionSize(column) / 2,
+                        h->height() / 2);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
+    }
 
     static void clickRow(DBGrid* grid, int row) {
         const QRect cell = grid->visualRect(grid->model()->index(row, 0));
@@ -134,34 +142,72 @@ TEST_F(VoucherDialogs, BrowserPanesFollowTheCurrentVoucherHoweverItMoves) {
     EXPECT_EQ(browser.partnerText(QStringLiteral("pTulajTel")), QStringLiteral("+36 1 111 1111"));
 }
 
+// Numbers sort by value, a second click on a title sorts downwards (with the header's mark), a
+// column that does not sort leaves list and mark alone, and the search takes letters.
 TEST_F(VoucherDialogs, BrowserSortsByTitleAndSearchesByNumber) {
     load(QStringLiteral(
         "INSERT INTO fej (fBszam, fTkelt, fKkelt) VALUES ('12', '2010.03.01', '2010.03.01'),"
         " ('1200', '2010.01.01', '2010.01.02'), ('120', '2010.02.01', '2010.02.01'), ('2', "
-        "'2009.12.31', '2010.01.01');"
+        "'2009.12.31', '2010.01.01'), ('CS2612', '2010.04.01', '2010.04.01'), ('10', "
+        "'2010.05.01', '2010.05.01');"
         "INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg, tPkod) VALUES ('2', 'f011', 3, 0, "
         "'102');"));
     TForm8 browser(nullptr, data(), messages);
     browser.show();
     activate(browser);
-    Q_EMIT browser.DBGrid1->titleClicked(1, QStringLiteral("fTkelt"));
+    const auto column = [&](int c) {
+        QStringList texts;
+        for (int r = 0; r < browser.DBGrid1->model()->rowCount(); ++r)
+            texts << browser.DBGrid1->cellText(r, c);
+        return texts.join(QLatin1Char(' '));
+    };
+    QHeaderView* header = browser.DBGrid1->horizontalHeader();
+    const auto mark = [&] {
+        if (!header->isSortIndicatorShown()) return QStringLiteral("none");
+        return QStringLiteral("%1 %2")
+            .arg(header->sortIndicatorSection())
+            .arg(header->sortIndicatorOrder() == Qt::AscendingOrder ? QStringLiteral("up")
+                                                                    : QStringLiteral("down"));
+    };
+    EXPECT_EQ(column(0), QStringLiteral("2 10 12 120 1200 CS2612"));
+    EXPECT_EQ(mark(), QStringLiteral("0 up"));
+    clickTitle(browser.DBGrid1, 0);
+    EXPECT_EQ(column(0), QStringLiteral("CS2612 1200 120 12 10 2"));
+    EXPECT_EQ(mark(), QStringLiteral("0 down"));
+    EXPECT_EQ(browser.Label18->text(), QStringLiteral("A lista, \"Bizonylat\" szerint"));
+    EXPECT_EQ(data().ZQ10.text(QStringLiteral("fBszam")), QStringLiteral("CS2612"));
+
+    clickTitle(browser.DBGrid1, 1);
     EXPECT_EQ(browser.Label18->text(), QStringLiteral("A lista, \"Teljesítés\" szerint"));
-    EXPECT_EQ(browser.DBGrid1->cellText(0, 0), QStringLiteral("2"));
-    EXPECT_EQ(browser.DBGrid1->cellText(0, 1), QStringLiteral("2009.12.31"));
+    EXPECT_EQ(column(0), QStringLiteral("2 1200 120 12 CS2612 10"));
+    EXPECT_EQ(mark(), QStringLiteral("1 up"));
     EXPECT_EQ(browser.partnerText(QStringLiteral("pKod")), QStringLiteral("102"))
         << "a sort follows the first voucher";
-    Q_EMIT browser.DBGrid1->titleClicked(6, QStringLiteral("fID"));
+    clickTitle(browser.DBGrid1, 1);
+    EXPECT_EQ(column(0), QStringLiteral("10 CS2612 12 120 1200 2"));
+    EXPECT_EQ(mark(), QStringLiteral("1 down"));
+    clickTitle(browser.DBGrid1, 6);
     EXPECT_EQ(browser.Label18->text(), QStringLiteral("A lista, \"Teljesítés\" szerint"))
         << "ID does not sort";
+    EXPECT_EQ(column(0), QStringLiteral("10 CS2612 12 120 1200 2"));
+    EXPECT_EQ(mark(), QStringLiteral("1 down"));
+    // After another title, the first click on a title sorts upwards again.
+    clickTitle(browser.DBGrid1, 0);
+    EXPECT_EQ(mark(), QStringLiteral("0 up"));
 
+    // The search takes letters, without regard to case, and lists by number upwards.
+    clickTitle(browser.DBGrid1, 0);
     browser.Edit1->setFocus();
-    QTest::keyClicks(browser.Edit1, QStringLiteral("1a2"));
-    EXPECT_EQ(browser.Edit1->text(), QStringLiteral("12"));
+    QTest::keyClicks(browser.Edit1, QStringLiteral("cs26"));
+    EXPECT_EQ(browser.Edit1->text(), QStringLiteral("cs26"));
     QTest::mouseClick(browser.Button4, Qt::LeftButton);
     EXPECT_EQ(browser.Label18->text(), QStringLiteral("A lista, \"Bszám\" szerint"));
+    EXPECT_EQ(data().ZQ10.text(QStringLiteral("fBszam")), QStringLiteral("CS2612"));
+    EXPECT_EQ(mark(), QStringLiteral("0 up"));
+    browser.Edit1->setText(QStringLiteral("12"));
+    QTest::mouseClick(browser.Button4, Qt::LeftButton);
     EXPECT_EQ(data().ZQ10.text(QStringLiteral("fBszam")), QStringLiteral("12"));
-    EXPECT_EQ(browser.DBGrid1->cellText(data().ZQ10.row() + 1, 0), QStringLiteral("120"))
-        << "text order";
+    EXPECT_EQ(browser.DBGrid1->cellText(data().ZQ10.row() + 1, 0), QStringLiteral("120"));
     EXPECT_EQ(browser.DBGrid2->model()->rowCount(), 0);
 
     // Enter moves on like Tab.

@@ -479,13 +479,15 @@ TEST_F(Vouchers, BrowserOrdersSearchesAndFollows) {
               QStringLiteral("A lista, \"Bszám\" szerint"));
     EXPECT_EQ(data().ZQ10.text(QStringLiteral("fBszam")), QStringLiteral("12"));
     data().ZQ10.next();
+    EXPECT_EQ(data().ZQ10.text(QStringLiteral("fBszam")), QStringLiteral("13")) << "by value";
+    data().ZQ10.next();
     EXPECT_EQ(data().ZQ10.text(QStringLiteral("fBszam")), QStringLiteral("120"));
     vouchers::followCurrent(data());
     EXPECT_EQ(data().ZQ20.rowCount(), 2) << "a line of an unregistered code is not listed";
     EXPECT_EQ(handOver().LocateKey, QStringLiteral("101"));
     EXPECT_EQ(data().ZQ30.text(QStringLiteral("pTulajnev")), QStringLiteral("Kovács Anna"));
     vouchers::searchNumber(data(), QString());
-    EXPECT_EQ(data().ZQ10.text(QStringLiteral("fBszam")), QStringLiteral("12"));
+    EXPECT_EQ(data().ZQ10.text(QStringLiteral("fBszam")), QStringLiteral("2"));
 }
 
 TEST_F(Vouchers, PrintTotalsAreThePlainSums) {
