@@ -343,7 +343,7 @@ bool remove(TData& data, UserMessages& messages, const ChargeTable& t, const QSt
     spec.refresh = [&] {
         if (list.isOpen()) list.refresh();
     };
-    return runDelete(spec, messages);
+    return runDelete(spec, messages) == DeleteOutcome::Deleted;
 }
 
 std::optional<LoadedRow> loadById(TData& data, const ChargeTable& t, const QString& id) {

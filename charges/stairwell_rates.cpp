@@ -1,7 +1,6 @@
 // The per-square-metre rates by stairwell.
 #include "stairwell_rates.h"
 
-#include "db_error.h"
 #include "formats.h"
 #include "query.h"
 #include "stairwell_ranges.h"
@@ -14,17 +13,51 @@ QString ratesFailedText() {
     return QStringLiteral("Hiba a CheckListBox1 update partner -ben!");
 }
 
+QString ratesQuestion(int stairwells, qint64 partners) {
+    return QStringLiteral("A(z) %1 lépcsőház %2 partnerének díjai átíródnak. Folytatja?")
+        .arg(stairwells)
+        .arg(fmt::whole(double(partners)));
+}
+
+namespace {
+
+// The partners in any of the lines' ranges, each counted once.
+qint64 partnersInRanges(TData& data, const QStringList& lines) {
+    QStringList conditions;
+    for (int i = 0; i < lines.size(); ++i)
+        conditions << QStringLiteral("(pKod >= :f%1 AND pKod <= :t%1)").arg(i);
+    Query q(data, QStringLiteral("stairwellPartners"));
+    q.setSql(QStringLiteral("SELECT COUNT(*) AS db FROM partner WHERE ") +
+             conditions.join(QStringLiteral(" OR ")));
+    for (int i = 0; i < lines.size(); ++i) {
+        const statements::PartnerRange range = statements::rangeOfLine(lines[i]);
+        q.bindText(QStringLiteral("f%1").arg(i), range.from);
+        q.bindText(QStringLiteral("t%1").arg(i), range.to);
+    }
+    q.open();
+    return q.integer(QStringLiteral("db"));
+}
+
+}  // namespace
+
 bool updateStairwellRates(TData& data, UserMessages& messages, const QStringList& checkedLines,
                           const Rates& rates) {
+    if (checkedLines.isEmpty()) return true;
+    const auto renovation = Money::parse(rates.renovation);
+    const auto operating = Money::parse(rates.operating);
+    const auto reserve = Money::parse(rates.reserve);
+    // A rate that does not read fails the first line, before the question.
+    if (!renovation || !operating || !reserve) {
+        messages.message(ratesFailedText());
+        return false;
+    }
+    if (!messages.ask(ratesQuestion(static_cast<int>(checkedLines.size()),
+                                    partnersInRanges(data, checkedLines))))
+        return false;
     Query q(data, QStringLiteral("stairwellRates"));
     for (const QString& line : checkedLines) {
         const statements::PartnerRange range = statements::rangeOfLine(line);
-        const auto renovation = Money::parse(rates.renovation);
-        const auto operating = Money::parse(rates.operating);
-        const auto reserve = Money::parse(rates.reserve);
         try {
-            // A rate that does not read is this line's failure, like a failed statement.
-            if (!renovation || !operating || !reserve) throw AppError(ratesFailedText());
             q.close();
             q.setSql(
                 QStringLiteral("UPDATE partner SET pFeluj = :p2, pUzem = :p3, pTart = :p4 "

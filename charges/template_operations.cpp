@@ -38,31 +38,71 @@ void reopenBareTemplate(TData& data) {
     q.open();
 }
 
-GenerateResult generateTemplate(TData& data, UserMessages& messages, const QString& renovationCode,
-                                const QString& operatingCode, const QString& reserveCode) {
-    // The counter stays locked until the end: a charge saved by hand meanwhile moves it on, and
-    // must not take a number issued here.
-    TransactionGuard transaction(data);
+namespace {
+
+// Only the renovation amount decides whether a partner is charged at all.
+const QString kQualifies = QStringLiteral("pm2 * pFeluj > 0");
+
+qint64 countOf(TData& data, const QString& sql) {
+    Query q(data, QStringLiteral("templateCount"));
+    q.setSql(sql);
+    q.open();
+    return q.integer(QStringLiteral("db"));
+}
+
+// The counter the numbers are issued from, checked for room for every charged partner; locked
+// until the end of the transaction when forUpdate.
+Refusal checkCounter(TData& data, UserMessages& messages, bool forUpdate, qint64* base) {
     Query& counter = data.ZQ40;
     counter.close();
-    counter.setSql(QStringLiteral("SELECT sEsorszam FROM sorszam ORDER BY sID LIMIT 1 FOR UPDATE"));
+    counter.setSql(QStringLiteral("SELECT sEsorszam FROM sorszam ORDER BY sID LIMIT 1") +
+                   (forUpdate ? QStringLiteral(" FOR UPDATE") : QString()));
     counter.open();
     const QString counterText =
         counter.isEmpty() ? QString() : counter.text(QStringLiteral("sEsorszam")).trimmed();
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
-    if (!digits.match(counterText).hasMatch()) {
-        return {Refusal::told(messages, {}, counterMissingText())};
-    }
-    const qint64 base = counterText.toLongLong();
+    if (!digits.match(counterText).hasMatch())
+        return Refusal::told(messages, {}, counterMissingText());
+    *base = counterText.toLongLong();
+    const qint64 charged = countOf(
+        data, QStringLiteral("SELECT COUNT(*) AS db FROM partner WHERE %1").arg(kQualifies));
+    if (*base + charged > kLargestNumber) return Refusal::told(messages, {}, counterOverflowText());
+    return {};
+}
 
-    // Only the renovation amount decides whether a partner is charged at all.
-    const QString qualifies = QStringLiteral("pm2 * pFeluj > 0");
-    Query partners(data, QStringLiteral("chargedPartners"));
-    partners.setSql(QStringLiteral("SELECT COUNT(*) AS db FROM partner WHERE %1").arg(qualifies));
-    partners.open();
-    if (base + partners.integer(QStringLiteral("db")) > kLargestNumber) {
-        return {Refusal::told(messages, {}, counterOverflowText())};
-    }
+}  // namespace
+
+QString generateQuestion(qint64 templateRows) {
+    return QStringLiteral("A havi előírássablon (%1 sor) helyébe az új lép. Folytatja?")
+        .arg(fmt::whole(double(templateRows)));
+}
+
+QString generatedText(int partners) {
+    return QStringLiteral("%1 partner előírása elkészült").arg(fmt::whole(double(partners)));
+}
+
+QString postedText(qint64 charges, const QDate& first, const QDate& last) {
+    if (charges == 0) return QStringLiteral("A sablon üres, nem adott fel előírást.");
+    if (first == last)
+        return QStringLiteral("%1 előírás feladva %2 dátummal")
+            .arg(fmt::whole(double(charges)), fmt::formatDate(first));
+    return QStringLiteral("%1 előírás feladva %2 - %3 dátumokkal")
+        .arg(fmt::whole(double(charges)), fmt::formatDate(first), fmt::formatDate(last));
+}
+
+GenerateResult generateTemplate(TData& data, UserMessages& messages, const QString& renovationCode,
+                                const QString& operatingCode, const QString& reserveCode) {
+    qint64 base = 0;
+    // Checked before the question, so that a refusal never follows a "yes".
+    if (Refusal r = checkCounter(data, messages, false, &base)) return {r};
+    if (!messages.ask(
+            generateQuestion(countOf(data, QStringLiteral("SELECT COUNT(*) AS db FROM meloiras")))))
+        return {Refusal::at({})};
+
+    // The counter stays locked until the end: a charge saved by hand meanwhile moves it on, and
+    // must not take a number issued here.
+    TransactionGuard transaction(data);
+    if (Refusal r = checkCounter(data, messages, true, &base)) return {r};
 
     Query& q = data.ZQ111;
     try {
@@ -76,21 +116,22 @@ GenerateResult generateTemplate(TData& data, UserMessages& messages, const QStri
     qint64 rows = 0;
     try {
         // One statement for every partner and rate: the n-th charged partner in code order gets
-        // the counter plus n; its three rows are written renovation, operating, reserve.
+        // the counter plus n; its three rows are written renovation, operating, reserve. Each
+        // amount is whole forints, a half rounded up: ROUND on the exact decimal product.
         q.close();
         q.setSql(
             QStringLiteral(
                 "INSERT INTO meloiras (lBszam, loKod, lFosszeg, lPkod)"
                 " SELECT CAST(:p1 + c.n AS CHAR), k.code,"
                 " ROUND(c.pm2 * CASE k.kind WHEN 1 THEN c.pFeluj WHEN 2 THEN COALESCE(c.pUzem, 0)"
-                " ELSE COALESCE(c.pTart, 0) END, 4), c.pKod"
+                " ELSE COALESCE(c.pTart, 0) END, 0), c.pKod"
                 " FROM (SELECT pKod, pm2, pFeluj, pUzem, pTart, ROW_NUMBER() OVER (ORDER BY pKod) "
                 "AS n"
                 " FROM partner WHERE %1) AS c"
                 " CROSS JOIN (SELECT 1 AS kind, :p2 AS code UNION ALL SELECT 2, :p3 UNION ALL "
                 "SELECT 3, :p4) AS k"
                 " ORDER BY c.n, k.kind")
-                .arg(qualifies));
+                .arg(kQualifies));
         q.bindInt(QStringLiteral("p1"), base);
         q.bindText(QStringLiteral("p2"), renovationCode);
         q.bindText(QStringLiteral("p3"), operatingCode);
@@ -115,6 +156,7 @@ GenerateResult generateTemplate(TData& data, UserMessages& messages, const QStri
     }
     transaction.commit();
     reopenBareTemplate(data);
+    messages.message(generatedText(charged));
     return {{}, charged};
 }
 
@@ -147,10 +189,12 @@ PostResult postTemplate(TData& data, UserMessages& messages) {
         return {Refusal::told(messages, {}, undatedText())};
     }
     q.close();
-    q.setSql(QStringLiteral("SELECT MIN(lKkelt) AS earliest FROM meloiras"));
+    q.setSql(QStringLiteral("SELECT MIN(lKkelt) AS earliest, MAX(lKkelt) AS latest FROM meloiras"));
     q.open();
+    const QDate earliest = q.date(QStringLiteral("earliest"));
+    const QDate latest = q.date(QStringLiteral("latest"));
     if (!q.isNull(QStringLiteral("earliest"))) {
-        const QString closed = closedperiod::refusal(data, {q.date(QStringLiteral("earliest"))});
+        const QString closed = closedperiod::refusal(data, {earliest});
         if (!closed.isEmpty()) {
             return {Refusal::told(messages, {}, closed)};
         }
@@ -182,6 +226,7 @@ PostResult postTemplate(TData& data, UserMessages& messages) {
         return {
             Refusal::toldFailure(messages, QStringLiteral("Hiba: , INSERT-select az előírásban "))};
     }
+    messages.message(postedText(added, earliest, latest));
     return {{}, added};
 }
 

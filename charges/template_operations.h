@@ -23,10 +23,12 @@ struct GenerateResult {
 
 // Throws the template away and writes three rows per partner whose floor area times
 // renovation rate is above 0: renovation, operating and reserve, each floor area times its rate
-// as the upper amount, on the three codes as given (an empty code stays empty). Each partner's
-// rows carry the counter sEsorszam plus one, in partner code order, and the counter ends on the
-// last number issued. A counter that is missing or not a number, or that would pass 8 digits,
-// refuses before anything changes. All or nothing. Ends by reopening ZQ100 on the bare template.
+// in whole forints (a half rounded up) as the upper amount, on the three codes as given (an empty
+// code stays empty). Each partner's rows carry the counter sEsorszam plus one, in partner code
+// order, and the counter ends on the last number issued. A counter that is missing or not a
+// number, or that would pass 8 digits, refuses before anything changes; then generateQuestion()
+// is asked, and "Nem" changes nothing (refused without a message). All or nothing. Ends by
+// reopening ZQ100 on the bare template and telling generatedText().
 GenerateResult generateTemplate(TData& data, UserMessages& messages, const QString& renovationCode,
                                 const QString& operatingCode, const QString& reserveCode);
 
@@ -42,7 +44,7 @@ struct PostResult {
 // Appends every template row to the charges in one transaction. Refuses a template with an
 // undated row or a row dated in the closed period (its charges would fall outside every statement's
 // date range) and a template one of whose rows (number, date, column code and partner) is already
-// among the charges (that month is posted).
+// among the charges (that month is posted). Tells postedText() when done.
 PostResult postTemplate(TData& data, UserMessages& messages);
 
 // ZQ100 as every template row, without the joins and without an order, as the generation and
@@ -54,5 +56,10 @@ QString counterMissingText();
 QString counterOverflowText();
 QString undatedText();
 QString alreadyPostedText(const QString& date);
+// The question before a generation, naming the rows it replaces, and the word after it.
+QString generateQuestion(qint64 templateRows);
+QString generatedText(int partners);
+// The word after a posting: the charges added and the template's date (or its first and last).
+QString postedText(qint64 charges, const QDate& first, const QDate& last);
 
 }  // namespace charges

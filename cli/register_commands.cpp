@@ -139,13 +139,14 @@ QString oneCode(const CommandArgs& a, const QString& missing) {
     return a.positional().first();
 }
 
-int exitFor(RemoveOutcome outcome) {
+int exitFor(DeleteOutcome outcome) {
     switch (outcome) {
-        case RemoveOutcome::Deleted:
+        case DeleteOutcome::Deleted:
             return ExitDone;
-        case RemoveOutcome::InUse:
+        case DeleteOutcome::InUse:
+        case DeleteOutcome::Declined:
             return ExitRefused;
-        case RemoveOutcome::Failed:
+        case DeleteOutcome::Failed:
             break;
     }
     return ExitFailure;

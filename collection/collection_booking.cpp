@@ -68,6 +68,13 @@ QString noListText() {
         "majd könyveljen.");
 }
 
+QString bookingQuestion(int items, qint64 total, const QString& voucherNo) {
+    return QStringLiteral(
+               "A visszaküldött lista %1 tételét (összesen %2 Ft) könyveli a(z) %3 bizonylatra. "
+               "Folytatja?")
+        .arg(fmt::whole(double(items)), fmt::whole(Money::forints(total)), voucherNo);
+}
+
 bool voucherNumberInUse(TData& data, const QString& number) {
     Query q(data, QStringLiteral("voucherNumberInUse"));
     q.setSql(
@@ -117,6 +124,12 @@ BookingResult bookReturnedList(TData& data, UserMessages& messages, const Bookin
                           "A(z) \"%1\" bizonylatszám már foglalt! Ez a lista már be van könyvelve, "
                           "vagy más bizonylat viseli a számot. Semmi sem könyvelődött.")
                           .arg(r.voucherNo));
+    qint64 total = 0;
+    for (const Line& l : lines) total += l.amount;
+    if (!messages.ask(bookingQuestion(static_cast<int>(lines.size()), total, r.voucherNo))) {
+        result.refusal = Refusal::at({});
+        return result;
+    }
 
     // Header, item lines and total line stand or fall together: a voucher without its total
     // line, or a header without lines, would leave the books out of balance.
@@ -174,7 +187,7 @@ BookingResult bookReturnedList(TData& data, UserMessages& messages, const Bookin
         return fail(failure);
     }
     result.lines = static_cast<int>(lines.size());
-    for (const Line& l : lines) result.total += l.amount;
+    result.total = total;
     messages.message(QStringLiteral("Bekönyvelve!\rMegtekintés a \"Könyvelés\" menüpontban."));
     return result;
 }

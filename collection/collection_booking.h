@@ -47,10 +47,13 @@ QString noListText();
 // Whether a header or any line already carries the number.
 bool voucherNumberInUse(TData& data, const QString& number);
 
+// The question before a booking: the ticked items, their sum and the voucher's number.
+QString bookingQuestion(int items, qint64 total, const QString& voucherNo);
+
 // Checks the request and the whole list again (a list that was not read well is never booked),
-// then stores the header, the item lines and the total line in one transaction, assembled in the
-// work ledger first. Any failure tells its message and stores nothing; success tells
-// "Bekönyvelve!".
+// asks bookingQuestion() ("Nem" stores nothing and refuses without a message), then stores the
+// header, the item lines and the total line in one transaction, assembled in the work ledger
+// first. Any failure tells its message and stores nothing; success tells "Bekönyvelve!".
 BookingResult bookReturnedList(TData& data, UserMessages& messages, const BookingRequest& request);
 
 }  // namespace collection

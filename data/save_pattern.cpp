@@ -23,18 +23,25 @@ SaveOutcome runSave(const SaveSpec& spec, UserMessages& messages) {
     return SaveOutcome::Closed;
 }
 
-bool runDelete(const DeleteSpec& spec, UserMessages& messages) {
+QString deleteQuestion(const QString& what, const QString& naming) {
+    const QString named =
+        naming.trimmed().isEmpty() ? QString() : QStringLiteral(" (%1)").arg(naming.trimmed());
+    return QStringLiteral("Törli a(z) %1%2?").arg(what, named);
+}
+
+DeleteOutcome runDelete(const DeleteSpec& spec, UserMessages& messages) {
     if (spec.usageCount() != 0) {
         messages.confirm(spec.inUseWarning);
-        return false;
+        return DeleteOutcome::InUse;
     }
+    if (!spec.question.isEmpty() && !messages.ask(spec.question)) return DeleteOutcome::Declined;
     try {
         spec.remove();
         messages.message(spec.success);
         if (spec.refresh) spec.refresh();
-        return true;
+        return DeleteOutcome::Deleted;
     } catch (const std::exception&) {
         messages.message(spec.failure);
-        return false;
+        return DeleteOutcome::Failed;
     }
 }

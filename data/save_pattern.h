@@ -33,11 +33,17 @@ SaveOutcome runSave(const SaveSpec& spec, UserMessages& messages);
 struct DeleteSpec {
     std::function<qint64()> usageCount;  // uses that forbid the delete
     QString inUseWarning;                // shown as a confirmation box, then nothing is deleted
-    std::function<void()> remove;        // runs the DELETE (throws on failure)
+    QString question;  // asked once the row may go ("Nem" deletes nothing); none when empty
+    std::function<void()> remove;  // runs the DELETE (throws on failure)
     QString success;
     QString failure;
     std::function<void()> refresh;  // refreshes the list after a delete
 };
 
-// True when the row was deleted.
-bool runDelete(const DeleteSpec& spec, UserMessages& messages);
+// "Törli a(z) 000123 partnert (Kovács Anna)?": what is deleted, and in brackets what names it
+// (left out when empty).
+QString deleteQuestion(const QString& what, const QString& naming);
+
+enum class DeleteOutcome { Deleted, InUse, Declined, Failed };
+
+DeleteOutcome runDelete(const DeleteSpec& spec, UserMessages& messages);

@@ -17,9 +17,10 @@ namespace demo {
 
 // A floor area in hundredths of a square metre, as written ("53.37").
 QString areaText(qint64 hundredths);
-// What a floor area pays at a rate in forints per square metre.
+// What a floor area pays at a rate in forints per square metre: whole forints, a half rounded
+// up, as the template generation charges it.
 inline Money forArea(qint64 hundredths, int rate) {
-    return Money::forints(hundredths * rate).part(1, 100);
+    return Money::forints(hundredths * rate).part(1, 100).rounded(0);
 }
 
 enum class Payer { Group, Transfer, Cash };

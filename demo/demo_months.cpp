@@ -86,7 +86,9 @@ void MonthlyBooks::renumberTemplate() {
 
 Money MonthlyBooks::monthlyCharge(const Flat& flat) const {
     const Building& b = coop_.buildings[flat.building];
-    return forArea(flat.area, b.renovation + b.operating + b.reserve);
+    // Each charge is rounded by itself, so the month is the sum of the three.
+    return forArea(flat.area, b.renovation) + forArea(flat.area, b.operating) +
+           forArea(flat.area, b.reserve);
 }
 
 // Banks credit on working days: not at weekends, not on the fixed public holidays.
@@ -181,7 +183,7 @@ void MonthlyBooks::ownerPayments(QDate month) {
         if (f.payer == Payer::Group || !rng_.chance(f.reliability)) continue;
         const Money owed = f.due - f.paid;
         if (owed <= Money()) continue;  // paid ahead
-        const Money monthly = roundForint(monthlyCharge(f));
+        const Money monthly = monthlyCharge(f);
         Money amount = monthly;
         if (owed > monthly + monthly.part(1, 2) && rng_.chance(0.6))
             amount = roundForint(owed);  // catching up

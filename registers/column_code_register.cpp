@@ -181,12 +181,13 @@ bool locate(TData& data, const QString& code) {
     return data.ZQ110.text(QStringLiteral("oKod")).compare(code, Qt::CaseInsensitive) == 0;
 }
 
-RemoveOutcome remove(TData& data, UserMessages& messages) {
+DeleteOutcome remove(TData& data, UserMessages& messages) {
     const QString code = data.ZQ110.text(QStringLiteral("oKod"));
-    qint64 uses = 0;
     DeleteSpec spec;
-    spec.usageCount = [&] { return uses = usageCount(data, code); };
+    spec.usageCount = [&] { return usageCount(data, code); };
     spec.inUseWarning = kInUse;
+    spec.question = deleteQuestion(QStringLiteral("%1 oszlopkódot").arg(code),
+                                   data.ZQ110.text(QStringLiteral("oMegn")));
     spec.remove = [&] {
         Query& q = data.ZQ111;
         q.close();
@@ -197,8 +198,7 @@ RemoveOutcome remove(TData& data, UserMessages& messages) {
     spec.success = QStringLiteral("Az oszlopkód sor törlölve!");
     spec.failure = QStringLiteral("Hiba: Oszlopkód DELETE törlésekor");
     spec.refresh = [&] { data.ZQ110.refresh(); };
-    if (runDelete(spec, messages)) return RemoveOutcome::Deleted;
-    return uses != 0 ? RemoveOutcome::InUse : RemoveOutcome::Failed;
+    return runDelete(spec, messages);
 }
 
 }  // namespace columncodes

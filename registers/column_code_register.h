@@ -3,7 +3,6 @@
 #pragma once
 
 #include "refusal.h"
-#include "remove_outcome.h"
 #include "save_pattern.h"
 
 #include <QString>
@@ -60,7 +59,7 @@ SaveOutcome save(TData& data, UserMessages& messages, const Fields& fields, bool
 // ZQ110 by code, positioned on exactly this code; false when there is none.
 bool locate(TData& data, const QString& code);
 
-// Deletes the current code of ZQ110 unless it is in use.
-RemoveOutcome remove(TData& data, UserMessages& messages);
+// Deletes the current code of ZQ110 unless it is in use, after a question naming it.
+DeleteOutcome remove(TData& data, UserMessages& messages);
 
 }  // namespace columncodes

@@ -278,12 +278,13 @@ bool locate(TData& data, const QString& code) {
     return data.ZQ30.text(QStringLiteral("pKod")).compare(code, Qt::CaseInsensitive) == 0;
 }
 
-RemoveOutcome remove(TData& data, UserMessages& messages) {
+DeleteOutcome remove(TData& data, UserMessages& messages) {
     const QString code = data.ZQ30.text(QStringLiteral("pKod"));
-    qint64 uses = 0;
     DeleteSpec spec;
-    spec.usageCount = [&] { return uses = usageCount(data, code); };
+    spec.usageCount = [&] { return usageCount(data, code); };
     spec.inUseWarning = kInUse;
+    spec.question = deleteQuestion(QStringLiteral("%1 partnert").arg(code),
+                                   data.ZQ30.text(QStringLiteral("pTulajnev")));
     spec.remove = [&] {
         sql::run(data, QStringLiteral("DELETE FROM partner WHERE pKod = :p1"),
                  {{QStringLiteral("p1"), code}});
@@ -291,8 +292,7 @@ RemoveOutcome remove(TData& data, UserMessages& messages) {
     spec.success = QStringLiteral("A partner sor törlölve!");
     spec.failure = QStringLiteral("Hiba: Partner DELETE törlésekor");
     spec.refresh = [&] { data.ZQ30.refresh(); };
-    if (runDelete(spec, messages)) return RemoveOutcome::Deleted;
-    return uses != 0 ? RemoveOutcome::InUse : RemoveOutcome::Failed;
+    return runDelete(spec, messages);
 }
 
 }  // namespace partners

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "refusal.h"
-#include "remove_outcome.h"
 #include "save_pattern.h"
 
 #include <QString>
@@ -76,7 +75,7 @@ void showDataPage(TData& data);
 // ZQ30 by code, positioned on exactly this partner; false when there is none.
 bool locate(TData& data, const QString& code);
 
-// Deletes the current partner of ZQ30 unless it is in use.
-RemoveOutcome remove(TData& data, UserMessages& messages);
+// Deletes the current partner of ZQ30 unless it is in use, after a question naming it.
+DeleteOutcome remove(TData& data, UserMessages& messages);
 
 }  // namespace partners

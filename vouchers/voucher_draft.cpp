@@ -156,10 +156,24 @@ SaveOutcome Draft::saveLine(UserMessages& messages, const Line& l, bool newMode,
     return runSave(spec, messages);
 }
 
+QString deleteLineQuestion(const QString& code, const Money& amount, const QString& partner) {
+    QStringList naming{(amount.rounded(0) == amount ? amount.wholeText() : amount.money2Text()) +
+                       QStringLiteral(" Ft")};
+    if (!partner.trimmed().isEmpty()) naming << partner.trimmed();
+    return deleteQuestion(QStringLiteral("%1 tételsort").arg(code),
+                          naming.join(QStringLiteral(", ")));
+}
+
 void Draft::deleteCurrentLine(UserMessages& messages) {
     Query& lines = data_.ZQ20;
     if (!lines.isOpen() || lines.row() < 0) return;
     const qint64 key = lines.integer(QStringLiteral("dID"));
+    const Money upper = lines.money(QStringLiteral("tFosszeg"));
+    if (!messages.ask(
+            deleteLineQuestion(lines.text(QStringLiteral("toKod")),
+                               upper.isZero() ? lines.money(QStringLiteral("tAosszeg")) : upper,
+                               lines.text(QStringLiteral("tPkod")))))
+        return;
     try {
         sql::run(data_, QStringLiteral("DELETE FROM voucher_draft WHERE dID = :p1"),
                  {{QStringLiteral("p1"), key}});

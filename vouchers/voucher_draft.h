@@ -4,6 +4,7 @@
 // the stored voucher exactly as it was.
 #pragma once
 
+#include "money.h"
 #include "save_pattern.h"
 #include "voucher_header.h"
 #include "voucher_line.h"
@@ -14,6 +15,9 @@ class TData;
 class UserMessages;
 
 namespace vouchers {
+
+// The question before a line is taken out: its column code, amount and partner.
+QString deleteLineQuestion(const QString& code, const Money& amount, const QString& partner);
 
 class Draft {
   public:
@@ -38,8 +42,8 @@ class Draft {
     // reopens ZQ20 positioned on it (on the first line after a new one).
     SaveOutcome saveLine(UserMessages& messages, const Line& line, bool newMode,
                          bool* stored = nullptr);
-    // Takes ZQ20's current line out of the draft and reopens the lines on the last one. Nothing
-    // happens without a current line.
+    // Asks deleteLineQuestion(), then takes ZQ20's current line out of the draft and reopens the
+    // lines on the last one. Nothing happens without a current line or on "Nem".
     void deleteCurrentLine(UserMessages& messages);
     // Takes every line out of the draft (a voucher whose lines are given anew).
     void clearLines();

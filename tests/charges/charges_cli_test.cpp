@@ -49,9 +49,13 @@ TEST_F(ChargesCli, AMonthFromGenerationToPosting) {
         " ('000100', 80, 25, 10.5, 0), ('000101', 80, 0, 10, 5), ('000103', 53.37, 12.5, 1, 2);"
         "UPDATE sorszam SET sEsorszam = '41';"));
     const QString charges = QStringLiteral("charges");
-    EXPECT_EQ(run({charges, QStringLiteral("generate"), QStringLiteral("--codes"),
-                   QStringLiteral("f011,a021,a022")}),
-              0);
+    int status = 0;
+    // No question on the command line: the closing words go to stderr.
+    EXPECT_EQ(runForMessages({charges, QStringLiteral("generate"), QStringLiteral("--codes"),
+                              QStringLiteral("f011,a021,a022")},
+                             status),
+              QStringLiteral("2 partner előírása elkészült\n"));
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(
         count(QStringLiteral("SELECT COUNT(*) AS n FROM meloiras WHERE lBszam IN ('42', '43')")),
         6);
@@ -62,12 +66,14 @@ TEST_F(ChargesCli, AMonthFromGenerationToPosting) {
     EXPECT_EQ(run({charges, QStringLiteral("date"), QStringLiteral("--date"),
                    QStringLiteral("2010.05.01")}),
               0);
-    EXPECT_EQ(run({charges, QStringLiteral("post")}), 0);
+    EXPECT_EQ(runForMessages({charges, QStringLiteral("post")}, status),
+              QStringLiteral("6 előírás feladva 2010.05.01 dátummal\n"));
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(run({charges, QStringLiteral("post")}), 1) << "the month is posted already";
     EXPECT_EQ(
         count(QStringLiteral("SELECT COUNT(*) AS n FROM eloiras WHERE eKkelt = '2010.05.01'")), 6);
     EXPECT_EQ(count(QStringLiteral(
-                  "SELECT COUNT(*) AS n FROM eloiras WHERE eoKod = 'f011' AND eFosszeg = 667.125"
+                  "SELECT COUNT(*) AS n FROM eloiras WHERE eoKod = 'f011' AND eFosszeg = 667"
                   " AND eAosszeg = 0 AND ePkod = '000103' AND eBszam = '43'")),
               1);
     EXPECT_EQ(run({charges, QStringLiteral("generate"), QStringLiteral("--codes"),

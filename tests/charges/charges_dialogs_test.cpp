@@ -235,6 +235,9 @@ TEST_F(ChargeDialogs, TemplateListGeneratesDatesAndPostsAMonth) {
     EXPECT_EQ(header(list.DBGrid1, 0), QStringLiteral("Előírás száma"));
     EXPECT_EQ(header(list.DBGrid1, 8), QStringLiteral("Tulaj.neve"));
 
+    load(
+        QStringLiteral("INSERT INTO meloiras (lBszam, loKod, lFosszeg, lPkod) VALUES ('7', "
+                       "'a021', 99, '100');"));
     ScriptedDialogs script({
         [&](QDialog& d) {
             auto& g = static_cast<TForm15&>(d);
@@ -246,7 +249,21 @@ TEST_F(ChargeDialogs, TemplateListGeneratesDatesAndPostsAMonth) {
             QTest::keyClicks(g.Edit2, QStringLiteral("a021x"));
             QTest::keyClicks(g.Edit3, QStringLiteral("a022"));
             EXPECT_EQ(g.Edit2->text(), QStringLiteral("a021"));
+            // Asked once, naming the rows replaced: "Nem" keeps the template and the dialog.
+            const QString question =
+                QStringLiteral("A havi előírássablon (1 sor) helyébe az új lép. Folytatja?");
+            messages.answers = {false, true};
             QTest::mouseClick(g.Button5, Qt::LeftButton);
+            EXPECT_EQ(messages.texts, QStringList{question});
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) AS n FROM meloiras WHERE lBszam = "
+                                           "'7'")),
+                      1);
+            messages.texts.clear();
+            QTest::mouseClick(g.Button5, Qt::LeftButton);
+            EXPECT_EQ(messages.texts,
+                      (QStringList{question, QStringLiteral("2 partner előírása elkészült")}));
+            messages.texts.clear();
             return d.result();
         },
         [&](QDialog& d) {  // the column-code picker
@@ -278,6 +295,9 @@ TEST_F(ChargeDialogs, TemplateListGeneratesDatesAndPostsAMonth) {
         [&](QDialog& d) {
             EXPECT_EQ(d.windowTitle(), QStringLiteral("Havi előírás feladása"));
             QTest::mouseClick(static_cast<TForm17&>(d).Button5, Qt::LeftButton);
+            EXPECT_EQ(messages.texts,
+                      QStringList{QStringLiteral("6 előírás feladva 2010.05.01 dátummal")});
+            messages.texts.clear();
             return d.result();
         },
         [&](QDialog& d) {
@@ -296,7 +316,7 @@ TEST_F(ChargeDialogs, TemplateListGeneratesDatesAndPostsAMonth) {
     EXPECT_EQ(list.DBGrid1->cellText(0, 4), QStringLiteral("2000"));
     EXPECT_TRUE(list.DBGrid1->cellText(0, 1).isEmpty()) << "undated";
     EXPECT_TRUE(list.DBGrid1->cellText(0, 3).isEmpty()) << "the bare template has no names";
-    EXPECT_EQ(list.DBGrid1->cellText(3, 4), QStringLiteral("667,125"));
+    EXPECT_EQ(list.DBGrid1->cellText(3, 4), QStringLiteral("667")) << "53,37 x 12,5 = 667,125";
     QTest::mouseClick(list.Button6, Qt::LeftButton);
     EXPECT_EQ(list.DBGrid1->cellText(5, 1), QStringLiteral("2010.05.01"));
     QTest::mouseClick(list.Button7, Qt::LeftButton);
@@ -321,6 +341,7 @@ TEST_F(ChargeDialogs, AGeneratedRowIsChangedAndANewRowAdded) {
                                         QStringLiteral("a021"), QStringLiteral("a022"))
                   .partners,
               2);
+    messages.texts.clear();
     data().ZQ100.first();  // the bare template: renovation of partner 100, upper 2000, no date
     ScriptedDialogs script(
         {[&](QDialog& d) {

@@ -77,10 +77,20 @@ TEST_F(OpeningDialogs, RatesDialogShowsSortedUncheckedStairwellsAndWritesTheChec
     EXPECT_EQ(dialog.Edit1->text(), QStringLiteral("12,5"));
     dialog.Edit2->setText(QStringLiteral("8"));
     list->item(0)->setCheckState(Qt::Checked);
+    // Asked once, after the rates read: "Nem" writes nothing and keeps the dialog open.
+    const QString question =
+        QStringLiteral("A(z) 1 lépcsőház 1 partnerének díjai átíródnak. Folytatja?");
+    const QStringList before = partnerRates();
+    messages.answers = {false, true};
+    QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+    EXPECT_EQ(messages.texts, QStringList{question});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(partnerRates(), before);
+    messages.texts.clear();
     QTest::mouseClick(dialog.Button1, Qt::LeftButton);
 
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_EQ(messages.texts, QStringList{question});
     EXPECT_EQ(partnerRates().mid(0, 3),
               (QStringList{"010001|12.5000|8.0000|0.0000", "010037|1.0000|1.0000|1.0000",
                            "020003|1.0000|1.0000|1.0000"}));

@@ -35,30 +35,49 @@ TEST_F(StairwellRates, EveryPartnerInTheCheckedRangesGetsTheThreeRates) {
         const char* name;
         QStringList lines;
         QStringList expected;
+        QStringList asked;
     };
     const QString was = QStringLiteral("1.0000|1.0000|1.0000");
     const QString now = QStringLiteral("12.5000|8.0000|0.0000");
     const Case cases[] = {
         {"one line",
          {"010001-010036 Fő utca 1."},
-         {"010001|" + now, "010036|" + now, "010037|" + was, "020001|" + was, "020005|" + was}},
+         {"010001|" + now, "010036|" + now, "010037|" + was, "020001|" + was, "020005|" + was},
+         {"A(z) 1 lépcsőház 2 partnerének díjai átíródnak. Folytatja?"}},
         {"two lines, space as separator",
          {"010001-010036 Fő utca 1.", "020001 020005"},
-         {"010001|" + now, "010036|" + now, "010037|" + was, "020001|" + now, "020005|" + now}},
-        {"no line",
+         {"010001|" + now, "010036|" + now, "010037|" + was, "020001|" + now, "020005|" + now},
+         {"A(z) 2 lépcsőház 4 partnerének díjai átíródnak. Folytatja?"}},
+        {"overlapping lines count a partner once",
+         {"010001-010037", "010036-020001"},
+         {"010001|" + now, "010036|" + now, "010037|" + now, "020001|" + now, "020005|" + was},
+         {"A(z) 2 lépcsőház 4 partnerének díjai átíródnak. Folytatja?"}},
+        {"no line: no question",
          {},
-         {"010001|" + was, "010036|" + was, "010037|" + was, "020001|" + was, "020005|" + was}},
+         {"010001|" + was, "010036|" + was, "010037|" + was, "020001|" + was, "020005|" + was},
+         {}},
         // Shorter than eight characters: an empty to code, so no partner lies in the range.
         {"short and empty lines",
          {"010001", ""},
-         {"010001|" + was, "010036|" + was, "010037|" + was, "020001|" + was, "020005|" + was}},
+         {"010001|" + was, "010036|" + was, "010037|" + was, "020001|" + was, "020005|" + was},
+         {"A(z) 2 lépcsőház 0 partnerének díjai átíródnak. Folytatja?"}},
     };
     for (const Case& c : cases) {
         load(QStringLiteral("UPDATE partner SET pFeluj = 1, pUzem = 1, pTart = 1;"));
+        messages.texts.clear();
         EXPECT_TRUE(charges::updateStairwellRates(data(), messages, c.lines, rates_)) << c.name;
         EXPECT_EQ(rates(), c.expected) << c.name;
+        EXPECT_EQ(messages.texts, c.asked) << c.name;
     }
-    EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+TEST_F(StairwellRates, NemToTheQuestionChangesNoRate) {
+    const QStringList before = rates();
+    messages.answers = {false};
+    EXPECT_FALSE(charges::updateStairwellRates(data(), messages, {"010001-010036", "020001-020005"},
+                                               rates_));
+    EXPECT_EQ(messages.texts, QStringList{charges::ratesQuestion(2, 4)});
+    EXPECT_EQ(rates(), before);
 }
 
 TEST_F(StairwellRates, ARateThatDoesNotReadFailsTheFirstLineAndChangesNothing) {
@@ -85,13 +104,15 @@ TEST_F(StairwellRates, AFailingLineStopsTheWalkAndKeepsTheLinesBefore) {
         data(), messages, {"010001-010036", "020001-020005", "010037-010037"}, rates_);
     data().execute(QStringLiteral("DROP TRIGGER test_fail"));
     EXPECT_FALSE(done);
-    EXPECT_EQ(messages.texts, QStringList{charges::ratesFailedText()});
+    EXPECT_EQ(messages.texts,
+              (QStringList{charges::ratesQuestion(3, 5), charges::ratesFailedText()}));
     EXPECT_EQ(rates(), (QStringList{"010001|12.5000|8.0000|0.0000", "010036|12.5000|8.0000|0.0000",
                                     "010037|1.0000|1.0000|1.0000", "020001|1.0000|1.0000|1.0000",
                                     "020005|1.0000|1.0000|1.0000"}));
     messages.texts.clear();
     EXPECT_FALSE(charges::updateStairwellRates(data(), messages, {"010037-010037"}, tooLarge));
-    EXPECT_EQ(messages.texts, QStringList{charges::ratesFailedText()});
+    EXPECT_EQ(messages.texts,
+              (QStringList{charges::ratesQuestion(1, 1), charges::ratesFailedText()}));
 }
 
 }  // namespace

@@ -52,8 +52,8 @@ const QStringList kGenerated = {
     QStringLiteral("42||f011|2000.0000|0.0000|000100"),
     QStringLiteral("42||a021|840.0000|0.0000|000100"),
     QStringLiteral("42||a022|0.0000|0.0000|000100"),
-    QStringLiteral("43||f011|667.1250|0.0000|000103"),
-    QStringLiteral("43||a021|53.3700|0.0000|000103"),
+    QStringLiteral("43||f011|667.0000|0.0000|000103"),
+    QStringLiteral("43||a021|53.0000|0.0000|000103"),
     QStringLiteral("43||a022|0.0000|0.0000|000103"),
 };
 
@@ -64,9 +64,13 @@ TEST_F(TemplateRun, GenerationWritesThreeRowsPerChargedPartner) {
                                                   QStringLiteral("a021"), QStringLiteral("a022"));
     EXPECT_EQ(outcome(result.refusal), "done");
     EXPECT_EQ(result.partners, 2);
-    EXPECT_TRUE(messages.texts.isEmpty());
+    // Asked once, naming the row it replaces; told what was done.
+    EXPECT_EQ(
+        messages.texts,
+        (QStringList{QStringLiteral("A havi előírássablon (1 sor) helyébe az új lép. Folytatja?"),
+                     QStringLiteral("2 partner előírása elkészült")}));
     // The hand row is gone; only the renovation product qualifies a partner; every amount is
-    // upper, unrounded, the f011 row included; the date stays empty.
+    // upper in whole forints, the f011 row included; the date stays empty.
     EXPECT_EQ(templateRows(), kGenerated);
     EXPECT_EQ(counter(), QStringLiteral("43"));
     // The template list is left on the bare template.
@@ -130,14 +134,69 @@ TEST_F(TemplateRun, AFailedGenerationLeavesTemplateAndCounterAsTheyWere) {
                               .refusal),
                   "failed");
     }
-    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Hiba: Az INSERT a munka előírás -ban ")});
+    EXPECT_EQ(messages.texts,
+              (QStringList{charges::generateQuestion(1),
+                           QStringLiteral("Hiba: Az INSERT a munka előírás -ban ")}));
     EXPECT_EQ(templateRows(), before);
     EXPECT_EQ(counter(), QStringLiteral("41"));
+}
+
+TEST_F(TemplateRun, NemToTheQuestionLeavesTemplateAndCounterAsTheyWere) {
+    const QStringList before = templateRows();
+    messages.answers = {false};
+    const auto result = charges::generateTemplate(data(), messages, QStringLiteral("f011"),
+                                                  QStringLiteral("a021"), QStringLiteral("a022"));
+    EXPECT_EQ(outcome(result.refusal), "refused");
+    EXPECT_TRUE(result.refusal.message.isEmpty()) << "declined, nothing to tell";
+    EXPECT_EQ(messages.texts, QStringList{charges::generateQuestion(1)});
+    EXPECT_EQ(templateRows(), before);
+    EXPECT_EQ(counter(), QStringLiteral("41"));
+}
+
+TEST_F(TemplateRun, EachChargeIsRoundedToWholeForintsAHalfUp) {
+    struct Case {
+        const char* area;
+        const char* rate;
+        const char* amount;
+    };
+    // Exact decimals: 1.15 x 10 is 11.4999... as a binary double and would round down.
+    const Case cases[] = {
+        {"95.94", "75", "7196.0000"},        // 7195.50
+        {"66.033", "250", "16508.0000"},     // 16508.25
+        {"0.5", "1", "1.0000"},              // 0.5
+        {"1.15", "10", "12.0000"},           // 11.5
+        {"53.37", "12.5", "667.0000"},       // 667.125
+        {"0.9999", "0.5", "0.0000"},         // 0.49995
+        {"80.01", "100.0099", "8002.0000"},  // 8001.79...
+        {"77.77", "98.5", "7660.0000"},      // 7660.345
+        {"99999999.9999", "1", "100000000.0000"},
+    };
+    load(QStringLiteral("DELETE FROM partner;"));
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        load(QStringLiteral("INSERT INTO partner (pKod, pm2, pFeluj, pUzem, pTart) VALUES "
+                            "('%1', %2, %3, %3, 0);")
+                 .arg(QStringLiteral("R%1").arg(i, 2, 10, QLatin1Char('0')),
+                      QString::fromLatin1(cases[i].area), QString::fromLatin1(cases[i].rate)));
+    ASSERT_EQ(charges::generateTemplate(data(), messages, QStringLiteral("f011"),
+                                        QStringLiteral("a021"), QStringLiteral("a022"))
+                  .partners,
+              int(std::size(cases)));
+    const QStringList generated = rows(QStringLiteral(
+        "SELECT lPkod, loKod, CAST(lFosszeg AS CHAR) FROM meloiras WHERE loKod <> 'a022' "
+        "ORDER BY lID"));
+    QStringList expected;
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        for (const char* code : {"f011", "a021"})
+            expected << QStringLiteral("R%1|%2|%3")
+                            .arg(i, 2, 10, QLatin1Char('0'))
+                            .arg(QString::fromLatin1(code), QString::fromLatin1(cases[i].amount));
+    EXPECT_EQ(generated, expected);
 }
 
 TEST_F(TemplateRun, DatingAndPostingAMonth) {
     charges::generateTemplate(data(), messages, QStringLiteral("f011"), QStringLiteral("a021"),
                               QStringLiteral("a022"));
+    messages.texts.clear();
     load(
         QStringLiteral("INSERT INTO meloiras (lBszam, loKod, lFosszeg, lPkod) VALUES ('44', "
                        "'a021', 5, '000101');"));
@@ -158,7 +217,8 @@ TEST_F(TemplateRun, DatingAndPostingAMonth) {
     const auto posted = charges::postTemplate(data(), messages);
     EXPECT_EQ(outcome(posted.refusal), "done");
     EXPECT_EQ(posted.charges, 7);
-    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("7 előírás feladva 2010.05.01 dátummal")});
+    messages.texts.clear();
     const QString charges = QStringLiteral(
         "SELECT eBszam, eKkelt, eoKod, CAST(eFosszeg AS CHAR), CAST(eAosszeg AS CHAR), ePkod FROM "
         "eloiras ORDER BY eID");
@@ -182,6 +242,7 @@ TEST_F(TemplateRun, PostingIsAllOrNothing) {
     charges::generateTemplate(data(), messages, QStringLiteral("f011"), QStringLiteral("a021"),
                               QStringLiteral("a022"));
     charges::dateTemplate(data(), messages, QDate(2010, 5, 1));
+    messages.texts.clear();
     {
         FailingInsert fail(data(), QStringLiteral("eloiras"), QStringLiteral("ePkod"));
         EXPECT_EQ(outcome(charges::postTemplate(data(), messages).refusal), "failed");
@@ -234,7 +295,9 @@ TEST_F(TemplateRun, AHandChargeOnThePostingDateDoesNotStopThePosting) {
     const auto june = charges::postTemplate(data(), messages);
     EXPECT_EQ(outcome(june.refusal), "done");
     EXPECT_EQ(june.charges, 6);
-    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(messages.texts.value(messages.texts.size() - 1),
+              QStringLiteral("6 előírás feladva 2010.06.01 dátummal"));
+    messages.texts.clear();
 
     // Posted once, June is refused from then on; the hand charge is still alone on its number.
     EXPECT_EQ(outcome(charges::postTemplate(data(), messages).refusal), "refused");
@@ -256,5 +319,6 @@ TEST_F(TemplateRun, ACollisionLeftByEarlierHandNumbersIsNotTakenForAPostedMonth)
                               QStringLiteral("a022"));
     charges::dateTemplate(data(), messages, QDate(2010, 6, 1));
     EXPECT_EQ(charges::postTemplate(data(), messages).charges, 6);
-    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(messages.texts.value(messages.texts.size() - 1),
+              QStringLiteral("6 előírás feladva 2010.06.01 dátummal"));
 }

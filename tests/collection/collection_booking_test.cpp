@@ -88,7 +88,9 @@ TEST_F(CollectionBooking, BooksTheTickedItemsAsOneBalancedVoucher) {
     EXPECT_EQ(r.total, 13300);
     EXPECT_EQ(
         messages.texts,
-        QStringList{QStringLiteral("Bekönyvelve!\rMegtekintés a \"Könyvelés\" menüpontban.")});
+        (QStringList{QStringLiteral("A visszaküldött lista 2 tételét (összesen 13 300 Ft) "
+                                    "könyveli a(z) CS1005 bizonylatra. Folytatja?"),
+                     QStringLiteral("Bekönyvelve!\rMegtekintés a \"Könyvelés\" menüpontban.")}));
     // The unticked accepted item is left out, the total line comes last.
     EXPECT_EQ(lines(),
               (QStringList{QStringLiteral("a07100 0 12500 100701"),
@@ -109,6 +111,19 @@ TEST_F(CollectionBooking, BooksTheTickedItemsAsOneBalancedVoucher) {
     EXPECT_EQ(count(QStringLiteral(
                   "SELECT CAST(SUM(tFosszeg) - SUM(tAosszeg) AS SIGNED) AS n FROM tetelek")),
               0);
+}
+
+TEST_F(CollectionBooking, NemToTheQuestionStoresNothing) {
+    messages.answers = {false};
+    const BookingResult r = bookReturnedList(data(), messages, request());
+    EXPECT_FALSE(r.done());
+    EXPECT_FALSE(r.refusal.failed);
+    EXPECT_TRUE(r.refusal.message.isEmpty());
+    EXPECT_EQ(messages.texts, QStringList{bookingQuestion(2, 13300, QStringLiteral("CS1005"))});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM fej")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tetelek")), 0);
+    // Asked again, the same request books.
+    EXPECT_TRUE(bookReturnedList(data(), messages, request()).done());
 }
 
 TEST_F(CollectionBooking, ATickedRefusedItemIsBookedAndNoTickGivesAZeroTotal) {
@@ -179,7 +194,10 @@ TEST_F(CollectionBooking, RefusalsStoreNothing) {
         EXPECT_TRUE(refusal) << c.message.toStdString();
         EXPECT_EQ(refusal.field, c.box) << c.message.toStdString();
         EXPECT_EQ(refusal.failed, c.box.isEmpty()) << c.message.toStdString();
-        EXPECT_EQ(m.texts, QStringList{c.message});
+        // A refusal comes before the question; a failing step after it.
+        QStringList expected{c.message};
+        if (c.box.isEmpty()) expected.prepend(bookingQuestion(2, 13300, QStringLiteral("CS1005")));
+        EXPECT_EQ(m.texts, expected);
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) AS n FROM fej")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) AS n FROM tetelek")), 1);

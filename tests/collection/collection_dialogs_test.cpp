@@ -202,10 +202,24 @@ TEST_F(CollectionDialogs, ReadingTicksTheAcceptedItemsAndASecondReadReplacesTheF
     // The user ticks the refused item as well; booking closes the dialog.
     dialog.CheckListBox1->item(1)->setCheckState(Qt::Checked);
     dialog.Edit5->setText(QStringLiteral("2010.05.11"));
+    // Asked once, naming the items, their sum and the voucher: "Nem" books nothing.
+    const QString question = QStringLiteral(
+        "A visszaküldött lista 2 tételét (összesen 15 500 Ft) könyveli a(z) CS1005 bizonylatra. "
+        "Folytatja?");
+    messages.texts.clear();
+    messages.answers = {false, true};
+    dialog.Button6->click();
+    EXPECT_EQ(messages.texts, QStringList{question});
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM fej")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tetelek")), 0);
+    messages.texts.clear();
     dialog.Button6->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(messages.texts.last(),
-              QStringLiteral("Bekönyvelve!\rMegtekintés a \"Könyvelés\" menüpontban."));
+    EXPECT_EQ(
+        messages.texts,
+        (QStringList{question,
+                     QStringLiteral("Bekönyvelve!\rMegtekintés a \"Könyvelés\" menüpontban.")}));
     Query& q = data().ZQ31;
     q.close();
     q.setSql(

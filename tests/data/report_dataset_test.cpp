@@ -65,7 +65,8 @@ TEST_F(OpenDatasets, ScratchWorkLeavesThemWhereTheyStood) {
         EXPECT_EQ(d.ZQ80.row(), 1);
         EXPECT_EQ(d.ZQ80.text(QStringLiteral("nBszam")), QStringLiteral("2"));
     }
-    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('\n')).toStdString();
+    // The rates' question, and no message of a failure.
+    EXPECT_EQ(messages.texts, QStringList{charges::ratesQuestion(1, 3)});
 }
 
 }  // namespace

@@ -124,13 +124,24 @@ TEST_F(DemoBooks, BooksHoldTogether) {
     EXPECT_EQ(text(QStringLiteral("SELECT sJel FROM sorszam")).toLongLong() + 18, s.vouchers);
     EXPECT_EQ(text(QStringLiteral("SELECT sEsorszam FROM sorszam")), QStringLiteral("80"))
         << "generated twice";
-    // The template: three rows a flat from its area and rates, as the generation makes them.
+    // The template: three rows a flat from its area and rates, in whole forints, as the
+    // generation makes them.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM meloiras")), 120);
-    EXPECT_EQ(
-        count(QStringLiteral("SELECT COUNT(*) FROM meloiras JOIN partner ON pKod = lPkod "
-                             "WHERE lFosszeg <> pm2 * CASE loKod WHEN 'a07111' THEN pFeluj "
-                             "WHEN 'a07211' THEN pUzem ELSE pTart END OR lKkelt <> '2024-06-01'")),
-        0);
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT COUNT(*) FROM meloiras JOIN partner ON pKod = lPkod "
+                  "WHERE lFosszeg <> ROUND(pm2 * CASE loKod WHEN 'a07111' THEN pFeluj "
+                  "WHEN 'a07211' THEN pUzem ELSE pTart END, 0) OR lKkelt <> '2024-06-01'")),
+              0);
+    // Every charge and line is whole forints, and the areas do give fractions to round.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM eloiras WHERE eFosszeg <> ROUND(eFosszeg) "
+                                   "OR eAosszeg <> ROUND(eAosszeg)")),
+              0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tetelek WHERE tFosszeg <> ROUND(tFosszeg) "
+                                   "OR tAosszeg <> ROUND(tAosszeg)")),
+              0);
+    EXPECT_GT(count(QStringLiteral("SELECT COUNT(*) FROM partner WHERE pm2 * pUzem <> "
+                                   "ROUND(pm2 * pUzem)")),
+              0);
     EXPECT_EQ(count(QStringLiteral(
                   "SELECT COUNT(DISTINCT lBszam) FROM meloiras WHERE lBszam BETWEEN 41 AND 80")),
               40);

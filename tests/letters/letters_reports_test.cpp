@@ -61,12 +61,12 @@ TEST_F(LetterReports, OneLetterPagePerOwingPartnerWithLetterheadAmountsAndDeadli
     for (const char* expected :
          {"Napfény Lakásszövetkezet", "8000 Székesfehérvár, Liget sor 4.", "Iktatószám: 12/2011",
           "Kiss Anna", "Fő utca 1. 1/1", "Partnerkód: 010001", "Tárgy: fizetési felszólítás",
-          "Tisztelt Kiss Anna!", "2010.12.31-ig", "5 000,00 Ft", "3 000,00 Ft", "2 000,00 Ft",
+          "Tisztelt Kiss Anna!", "2010.12.31-ig", "5 000 Ft", "3 000 Ft", "2 000 Ft",
           "Fizetési határidő:", "Székesfehérvár, 2011.01.15", "Tisztelettel:"})
         EXPECT_TRUE(first.contains(QString::fromUtf8(expected))) << expected;
     EXPECT_FALSE(first.contains(QStringLiteral("Nagy Béla")));
     EXPECT_TRUE(pages[1].contains(QStringLiteral("Tisztelt Tóth Cecília!")));
-    EXPECT_TRUE(pages[1].contains(QStringLiteral("2 000,00 Ft")));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("2 000 Ft")));
     EXPECT_FALSE(pages.join(QString()).contains(QStringLiteral("Nagy Béla")));
 }
 

@@ -189,13 +189,21 @@ TEST_F(RegisterDialogs, ChangingAUsedPartnerWarnsAndKeepsItsCode) {
     EXPECT_EQ(data().ZQ30.text(QStringLiteral("pKod")), QStringLiteral("101"));
     EXPECT_EQ(data().ZQ30.text(QStringLiteral("pTulajTel")), QStringLiteral("+36 1 234 5678"));
 
-    // Delete refuses the used partner; an unused one goes at once.
+    // Delete refuses the used partner without a question; an unused one goes after one.
     messages.texts.clear();
     QTest::mouseClick(list.Button4, Qt::LeftButton);
     EXPECT_EQ(messages.texts, QStringList{partners::kInUse});
     data().ZQ30.locate(QStringLiteral("pKod"), QStringLiteral("102"));
+    const QString question = QStringLiteral("Törli a(z) 102 partnert (Ács Éva)?");
+    messages.texts.clear();
+    messages.answers = {false, true};
     QTest::mouseClick(list.Button4, Qt::LeftButton);
-    EXPECT_EQ(messages.texts.last(), QStringLiteral("A partner sor törlölve!"));
+    EXPECT_EQ(messages.texts, QStringList{question});
+    EXPECT_EQ(lookup::partnerCount(data(), QStringLiteral("102")), 1);
+    EXPECT_EQ(list.DBGrid1->model()->rowCount(), 4);
+    messages.texts.clear();
+    QTest::mouseClick(list.Button4, Qt::LeftButton);
+    EXPECT_EQ(messages.texts, (QStringList{question, QStringLiteral("A partner sor törlölve!")}));
     EXPECT_EQ(lookup::partnerCount(data(), QStringLiteral("102")), 0);
 }
 
@@ -343,6 +351,20 @@ TEST_F(RegisterDialogs, ColumnCodeListSortsSearchesAndEdits) {
     EXPECT_EQ(messages.texts,
               QStringList{QStringLiteral("Az oszlopkód már szerepel a kiállitott bizonylaton !")});
     EXPECT_EQ(script.ran(), 2u);
+
+    // An unused code goes after one question; "Nem" keeps it.
+    data().ZQ110.locate(QStringLiteral("oKod"), QStringLiteral("a02"));
+    const QString question = QStringLiteral("Törli a(z) a02 oszlopkódot (Rövid)?");
+    messages.texts.clear();
+    messages.answers = {false, true};
+    QTest::mouseClick(list.Button4, Qt::LeftButton);
+    EXPECT_EQ(messages.texts, QStringList{question});
+    EXPECT_EQ(lookup::columnCodeCount(data(), QStringLiteral("a02")), 1);
+    messages.texts.clear();
+    QTest::mouseClick(list.Button4, Qt::LeftButton);
+    EXPECT_EQ(messages.texts,
+              (QStringList{question, QStringLiteral("Az oszlopkód sor törlölve!")}));
+    EXPECT_EQ(lookup::columnCodeCount(data(), QStringLiteral("a02")), 0);
 }
 
 TEST_F(RegisterDialogs, PrintsTheListsInTheirCurrentOrder) {

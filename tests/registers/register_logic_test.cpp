@@ -204,11 +204,12 @@ TEST_F(Registers, UsedPartnersAndCodesAreKept) {
         lookup::openPartners(data(), code);
         RecordingMessages m;
         EXPECT_EQ(partners::remove(data(), m),
-                  c.deleted ? RemoveOutcome::Deleted : RemoveOutcome::InUse)
+                  c.deleted ? DeleteOutcome::Deleted : DeleteOutcome::InUse)
             << c.code;
-        EXPECT_EQ(m.texts, QStringList{c.deleted ? QStringLiteral("A partner sor törlölve!")
-                                                 : partners::kInUse})
-            << c.code;
+        // A partner in use is refused before any question.
+        const QStringList deleted{QStringLiteral("Törli a(z) 10103 partnert (Kovács Anna)?"),
+                                  QStringLiteral("A partner sor törlölve!")};
+        EXPECT_EQ(m.texts, c.deleted ? deleted : QStringList{partners::kInUse}) << c.code;
         EXPECT_EQ(lookup::partnerCount(data(), code), c.deleted ? 0 : 1) << c.code;
     }
 
@@ -220,11 +221,43 @@ TEST_F(Registers, UsedPartnersAndCodesAreKept) {
         lookup::openColumnCodes(data(), code);
         RecordingMessages m;
         EXPECT_EQ(columncodes::remove(data(), m),
-                  c.deleted ? RemoveOutcome::Deleted : RemoveOutcome::InUse)
+                  c.deleted ? DeleteOutcome::Deleted : DeleteOutcome::InUse)
             << c.code;
-        EXPECT_EQ(m.texts, QStringList{c.deleted ? QStringLiteral("Az oszlopkód sor törlölve!")
-                                                 : columncodes::kInUse})
-            << c.code;
+        const QStringList deleted{QStringLiteral("Törli a(z) f099 oszlopkódot (Nem használt)?"),
+                                  QStringLiteral("Az oszlopkód sor törlölve!")};
+        EXPECT_EQ(m.texts, c.deleted ? deleted : QStringList{columncodes::kInUse}) << c.code;
+    }
+}
+
+TEST_F(Registers, NemToTheDeleteQuestionKeepsThePartnerAndTheCode) {
+    load(
+        QStringLiteral("INSERT INTO partner (pKod, pTulajnev) VALUES ('000123', 'Kovács Anna'), "
+                       "('000124', '');"
+                       "INSERT INTO oszlopkod (oKod, oMegn) VALUES ('f099', '');"));
+    struct Case {
+        const char* code;
+        bool partner;
+        const char* question;
+    };
+    const Case cases[] = {
+        {"000123", true, "Törli a(z) 000123 partnert (Kovács Anna)?"},
+        {"000124", true, "Törli a(z) 000124 partnert?"},
+        {"f099", false, "Törli a(z) f099 oszlopkódot?"},
+    };
+    for (const Case& c : cases) {
+        const QString code = QString::fromUtf8(c.code);
+        RecordingMessages m;
+        m.answers = {false};
+        if (c.partner) {
+            lookup::openPartners(data(), code);
+            EXPECT_EQ(partners::remove(data(), m), DeleteOutcome::Declined) << c.code;
+            EXPECT_EQ(lookup::partnerCount(data(), code), 1) << c.code;
+        } else {
+            lookup::openColumnCodes(data(), code);
+            EXPECT_EQ(columncodes::remove(data(), m), DeleteOutcome::Declined) << c.code;
+            EXPECT_EQ(lookup::columnCodeCount(data(), code), 1) << c.code;
+        }
+        EXPECT_EQ(m.texts, QStringList{QString::fromUtf8(c.question)}) << c.code;
     }
 }
 

@@ -248,7 +248,11 @@ TEST_F(SafeEdits, CommandsChangeOnlyWhatIsGiven) {
               (QStringList{"f011", "Lakbér és víz", "1", "1"}));
     EXPECT_EQ(cli(&runPartnerDelete, {"100402"}), ExitDone);
     EXPECT_EQ(lookup::partnerCount(data(), QStringLiteral("100402")), 0);
-    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("A partner sor törlölve!")});
+    // The recorder answers the question "Igen"; the tool's own messages answer without printing
+    // it (the partner_delete case).
+    EXPECT_EQ(messages.texts,
+              (QStringList{QStringLiteral("Törli a(z) 100402 partnert (Bakó Béla)?"),
+                           QStringLiteral("A partner sor törlölve!")}));
     EXPECT_TRUE(out.isEmpty());
 
     // A value the editor's box could not take is a usage error before anything is read.

@@ -479,8 +479,17 @@ TEST_F(VoucherDialogs, ChangeModeStoresLineEditsOnlyWithTheBalancedVoucher) {
                  << "back on the changed line";
              EXPECT_EQ(editor.Edit9->text(), QStringLiteral("1 050,00"));
              data().ZQ20.last();
+             // Asked once, naming the line: "Nem" keeps it, "Igen" takes it out.
+             const QString question = QStringLiteral("Törli a(z) a021 tételsort (750 Ft, 100)?");
+             messages.answers = {false, true};
              QTest::mouseClick(editor.Button6, Qt::LeftButton);
-             EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Az tételsor törölve!")});
+             EXPECT_EQ(messages.texts, QStringList{question});
+             EXPECT_EQ(editor.DBGrid1->model()->rowCount(), 3);
+             EXPECT_EQ(editor.Edit9->text(), QStringLiteral("1 050,00"));
+             messages.texts.clear();
+             QTest::mouseClick(editor.Button6, Qt::LeftButton);
+             EXPECT_EQ(messages.texts,
+                       (QStringList{question, QStringLiteral("Az tételsor törölve!")}));
              EXPECT_EQ(editor.DBGrid1->model()->rowCount(), 2);
              EXPECT_EQ(data().ZQ20.row(), 1);
              EXPECT_EQ(editor.Edit9->text(), QStringLiteral("300,00"));
