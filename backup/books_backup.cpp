@@ -95,7 +95,10 @@ QRegularExpression automaticPattern(const QString& database) {
                                   .arg(QRegularExpression::escape(databaseStem(database))));
 }
 
-QString automaticDir() {
+// The folder belongs to the books: opened first, since the command line opens them at their
+// first statement and only the opening knows where they live.
+QString automaticDir(TData& data) {
+    data.db();
     return paths::automaticBackupDir();
 }
 
@@ -216,7 +219,7 @@ BackupHeader writeBackup(const ConnectionSettings& settings, const QString& file
 }
 
 QString writeAutomaticBackup(TData& data, const QString& reason) {
-    const QString dir = automaticDir();
+    const QString dir = automaticDir(data);
     if (!QDir().mkpath(dir))
         throw AppError(
             QStringLiteral("Az automatikus mentések mappája nem hozható létre: %1").arg(dir));
@@ -237,7 +240,7 @@ QString writeAutomaticBackup(TData& data, const QString& reason) {
 }
 
 QStringList automaticBackups(TData& data) {
-    return automaticFiles(automaticDir(), settingsOf(data).database);
+    return automaticFiles(automaticDir(data), settingsOf(data).database);
 }
 
 QString restoreQuestion(const BackupHeader& header) {

@@ -207,6 +207,20 @@ TEST_F(Backups, AFailedLoadLoadsTheBooksBack) {
     EXPECT_EQ(books(), before);
 }
 
+// The command line opens the books at its first statement: the automatic backup taken before a
+// restore must still go beside the books it was given, not into a folder set earlier.
+TEST_F(Backups, TheCommandLinesAutomaticBackupGoesBesideItsBooks) {
+    const QString file = dir.filePath(QStringLiteral("konyvek.sql"));
+    backupInto(file);
+    ASSERT_EQ(
+        cli({QStringLiteral("db"), QStringLiteral("restore"), file, QStringLiteral("--replace")}),
+        0);
+    const QStringList kept = QDir(dir.filePath(QStringLiteral("srv/mentes")))
+                                 .entryList({QStringLiteral("*-visszatoltes.sql")}, QDir::Files);
+    EXPECT_EQ(kept.size(), 1);
+    EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("mentes"))).isEmpty());
+}
+
 TEST_F(Backups, TheLastTenAutomaticBackupsAreKept) {
     QStringList written;
     for (int i = 0; i < backup::kAutomaticBackupsKept + 2; ++i)
