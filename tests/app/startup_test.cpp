@@ -11,10 +11,15 @@
 #include "user_messages.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -62,6 +67,22 @@ TEST(CaptionRule, VersionTextAndCaption) {
     // The build's own version information is 1.5.0.0.
     EXPECT_EQ(startup::versionText(startup::programFileVersion(), startup::programProductVersion()),
               QStringLiteral("1.05"));
+}
+
+TEST(QtTexts, QtsOwnDialogsAndButtonsSpeakHungarian) {
+    EXPECT_FALSE(startup::installQtTranslations(QDir::tempPath() + QStringLiteral("/vz-no-qm")));
+    ASSERT_TRUE(startup::installQtTranslations()) << "qt6-translations-l10n is installed";
+    QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Mégse"));
+    EXPECT_EQ(box.button(QDialogButtonBox::Save)->text(), QStringLiteral("Mentés"));
+    QMessageBox details(QMessageBox::Warning, QStringLiteral("Vaduzivevudo"), QStringLiteral("x"));
+    details.setDetailedText(QStringLiteral("y"));
+    QStringList texts;
+    for (QAbstractButton* b : details.buttons()) texts << b->text();
+    EXPECT_TRUE(texts.join(QLatin1Char('|')).contains(QStringLiteral("Részletek")))
+        << texts.join(QLatin1Char('|')).toStdString();
+    // The print and page set-up dialogs' texts (the dialogs themselves need a printer).
+    EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Nyomtatás"));
 }
 
 TEST(Splash, CaptionTimerAndCooperative) {
