@@ -9,13 +9,12 @@
 #include "gui_messages.h"
 #include "journal_ledger.h"
 #include "tdata.h"
+#include "window_geometry.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -109,18 +108,13 @@ TForm11::TForm11(QWidget* parent, TData& data, UserMessages* messages)
     setTabOrder(Edit2, Button2);
     setTabOrder(Button2, Button5);
     setTabOrder(Button5, DBGrid1);
-    setFixedSize(1000, 600);
+    windows::place(this, windows::Sizing::Resizable, QSize(1000, 600));
 }
 
 TForm11::~TForm11() = default;
 
 void TForm11::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
     FormShow();
     Edit1->setFocus();
 }

@@ -22,6 +22,11 @@ class DBGrid : public QTableView {
     // The text shown in a cell.
     QString cellText(int row, int column) const;
 
+    // The column widths the user left are kept per user, by the names of the window and the grid
+    // and by each column's field; a grid or window without a name keeps none.
+    void saveColumnWidths() const;
+    void restoreColumnWidths();
+
   Q_SIGNALS:
     // A click on a column title (the dialogs that sort by title listen).
     void titleClicked(int column, const QString& field);
@@ -30,6 +35,7 @@ class DBGrid : public QTableView {
   private:
     void followQuery();
     void followGrid(const QModelIndex& current);
+    QString widthsGroup() const;
 
     Query* query_ = nullptr;
     QueryModel* model_ = nullptr;
