@@ -3,6 +3,7 @@
 #include "startup.h"
 #include "about_box.h"
 #include "database_session.h"
+#include "gui_messages.h"
 #include "main_window.h"
 #include "menu_commands.h"
 #include "schema.h"
@@ -11,6 +12,7 @@
 #include "user_messages.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -83,6 +86,33 @@ TEST(QtTexts, QtsOwnDialogsAndButtonsSpeakHungarian) {
         << texts.join(QLatin1Char('|')).toStdString();
     // The print and page set-up dialogs' texts (the dialogs themselves need a printer).
     EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Nyomtatás"));
+}
+
+TEST(QtTexts, TheSystemsOwnButtonTextsStayAsTheyAre) {
+    ASSERT_TRUE(startup::installQtTranslations());
+    // The message box's "OK", the confirmation's single "Yes", the question's "Igen"/"Nem".
+    QStringList seen;
+    std::function<void()> answer = [&seen, &answer] {
+        QMessageBox* box = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+        if (!box) return QTimer::singleShot(10, answer);
+        QStringList texts;
+        for (QAbstractButton* b : box->buttons())
+            if (box->buttonRole(b) != QMessageBox::ActionRole) texts << b->text();
+        texts.sort();
+        seen << texts.join(QLatin1Char('/'));
+        box->done(0);
+    };
+    GuiMessages messages;
+    QTimer::singleShot(0, answer);
+    messages.message(QStringLiteral("x"));
+    QTimer::singleShot(0, answer);
+    messages.confirmWithDetail(QStringLiteral("x"), QStringLiteral("y"));
+    QTimer::singleShot(0, answer);
+    messages.ask(QStringLiteral("x"));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("OK"), QStringLiteral("Yes"),
+                                 QStringLiteral("Igen/Nem")}));
 }
 
 TEST(Splash, CaptionTimerAndCooperative) {
