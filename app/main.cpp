@@ -7,6 +7,7 @@
 #include "main_window.h"
 #include "paths.h"
 #include "run_options.h"
+#include "startup.h"
 #include "tdata.h"
 
 #include <QDir>
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     VzApplication app(argc, argv);
     VzApplication::setApplicationName(QStringLiteral("Vaduzivevudo"));
     app.quitOnTerminationSignals();
+    startup::installQtTranslations();
     GuiMessages messages;
 
     RunOptions options;

@@ -9,11 +9,10 @@
 #include "site_settings.h"
 #include "startup.h"
 #include "tdata.h"
+#include "window_geometry.h"
 #include "year_opening.h"
 
-#include <QApplication>
 #include <QMenuBar>
-#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -144,10 +143,6 @@ bool TForm1::FormCreate() {
     versionText_ =
         startup::versionText(startup::programFileVersion(), startup::programProductVersion());
     setWindowTitle(startup::mainCaption(versionText_));
-    if (const QScreen* screen = QApplication::primaryScreen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
+    windows::place(this, windows::Sizing::Resizable, size());
     return true;
 }

@@ -7,6 +7,11 @@
 #include "schema_compare.h"
 #include "tdata.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 namespace startup {
 
 QString failureText() {
@@ -66,6 +71,21 @@ QString versionText(const std::optional<VersionNumbers>& file,
 
 QString mainCaption(const QString& versionText) {
     return QStringLiteral("Vaduzivevudo      Ver.: ") + versionText + QStringLiteral("   2010");
+}
+
+bool installQtTranslations(const QString& dir) {
+    const QString from = dir.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : dir;
+    const QLocale hungarian(QLocale::Hungarian, QLocale::Hungary);
+    // qt_hu gathers the modules' catalogues (qtbase_hu among them); qtbase_hu alone serves where
+    // the gathering one is missing.
+    for (const char* name : {"qt", "qtbase"}) {
+        auto* translator = new QTranslator(QCoreApplication::instance());
+        if (translator->load(hungarian, QString::fromLatin1(name), QStringLiteral("_"), from) &&
+            QCoreApplication::installTranslator(translator))
+            return true;
+        delete translator;
+    }
+    return false;
 }
 
 }  // namespace startup

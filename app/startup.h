@@ -34,4 +34,9 @@ QString versionText(const std::optional<VersionNumbers>& file,
 // "Vaduzivevudo      Ver.: " + version text + "   2010".
 QString mainCaption(const QString& versionText);
 
+// Installs Qt's own Hungarian texts (the print, file and page set-up dialogs, standard buttons)
+// from Qt's translations folder, or from dir when given. Returns whether they were found; without
+// them those texts stay English and nothing else changes.
+bool installQtTranslations(const QString& dir = {});
+
 }  // namespace startup

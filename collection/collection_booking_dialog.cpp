@@ -10,17 +10,16 @@
 #include "returned_list.h"
 #include "tdata.h"
 #include "user_messages.h"
+#include "window_geometry.h"
 
 #include <QDir>
 #include <QFormLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -102,12 +101,7 @@ TForm25::TForm25(QWidget* parent, TData& data, UserMessages& messages)
     connect(Button3, &QPushButton::clicked, this, &TForm25::Button3Click);
     connect(Button6, &QPushButton::clicked, this, &TForm25::Button6Click);
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
-    resize(1000, 600);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
+    windows::place(this, windows::Sizing::Resizable, QSize(1000, 600));
     FormShow();
 }
 

@@ -1,6 +1,7 @@
 // Reading the bank's returned list and checking it against the record layout.
 #include "returned_list.h"
 
+#include "atomic_file.h"
 #include "collection_records.h"
 #include "db_error.h"
 #include "query.h"
@@ -9,7 +10,6 @@
 #include "user_messages.h"
 
 #include <QDate>
-#include <QFile>
 #include <QHash>
 #include <QSet>
 
@@ -238,11 +238,11 @@ ReturnedList parseReturnedList(const QByteArray& bytes) {
 }
 
 ReturnedList readReturnedList(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(
-            QStringLiteral("Az OTP -s fájl nem olvasható: %1 (%2)").arg(path, file.errorString()));
-    return parseReturnedList(file.readAll());
+    QString reason;
+    const std::optional<QByteArray> bytes = files::readWholeFile(path, &reason);
+    if (!bytes)
+        throw AppError(QStringLiteral("Az OTP -s fájl nem olvasható: %1 (%2)").arg(path, reason));
+    return parseReturnedList(*bytes);
 }
 
 bool itemAccepted(const QString& item) {

@@ -174,7 +174,8 @@ void writeWholeFile(const QString& path, const QByteArray& bytes) {
     file.commit();
 }
 
-QString reasonText(int errorNumber) {
+QString reasonText(int errorNumber, FileAccess access) {
+    const bool reading = access == FileAccess::Read;
     switch (errorNumber) {
         case ENOSPC:
         case EDQUOT:
@@ -182,12 +183,19 @@ QString reasonText(int errorNumber) {
                 "Nincs elég hely a lemezen. Szabadítson fel helyet, majd próbálja újra!");
         case EACCES:
         case EPERM:
-            return QStringLiteral("Nincs jogosultság a fájl vagy a mappa írásához.");
+            return reading ? QStringLiteral("Nincs jogosultság a fájl olvasásához.")
+                           : QStringLiteral("Nincs jogosultság a fájl vagy a mappa írásához.");
         case EROFS:
             return QStringLiteral("A lemez csak olvasható.");
         case ENOENT:
         case ENOTDIR:
-            return QStringLiteral("A mappa nem létezik.");
+            return reading ? QStringLiteral("A fájl nem található.")
+                           : QStringLiteral("A mappa nem létezik.");
+        case ELOOP:
+            return QStringLiteral("A fájl útvonalán körbe mutató hivatkozás van.");
+        case EBUSY:
+        case ETXTBSY:
+            return QStringLiteral("A fájlt egy másik program használja.");
         case EISDIR:
             return QStringLiteral("Ezen a néven egy mappa van.");
         case EFBIG:
@@ -195,7 +203,8 @@ QString reasonText(int errorNumber) {
         case ENAMETOOLONG:
             return QStringLiteral("A fájl neve túl hosszú.");
         case EIO:
-            return QStringLiteral("Írási hiba történt a lemezen.");
+            return reading ? QStringLiteral("Olvasási hiba történt a lemezen.")
+                           : QStringLiteral("Írási hiba történt a lemezen.");
         case EMFILE:
         case ENFILE:
             return QStringLiteral("Túl sok a megnyitott fájl.");
@@ -203,6 +212,25 @@ QString reasonText(int errorNumber) {
             return QStringLiteral("Rendszerhiba: %1")
                 .arg(QString::fromLocal8Bit(std::strerror(errorNumber)));
     }
+}
+
+std::optional<QByteArray> readWholeFile(const QString& path, QString* reason) {
+    // Read by system calls so that the reason is the error of the very call that failed.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    int error = fd < 0 ? errno : 0;
+    QByteArray bytes;
+    char chunk[64 * 1024];
+    while (error == 0) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = errno;  // a folder: EISDIR
+        if (n <= 0) break;
+        bytes.append(chunk, n);
+    }
+    if (fd >= 0) ::close(fd);
+    if (error == 0) return bytes;
+    if (reason) *reason = reasonText(error, FileAccess::Read);
+    return std::nullopt;
 }
 
 QString writeFailureText(const QString& path, const QString& reason, bool earlierKept) {

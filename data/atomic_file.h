@@ -1,10 +1,12 @@
 // Files written whole or not at all: a temporary file beside the target, every write and the
 // final flush checked, then renamed over the target; leftovers of killed runs removed later.
+// Files read whole, and why a file operation failed, in the program's words.
 #pragma once
 
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <optional>
 
 namespace files {
 
@@ -53,8 +55,13 @@ class AtomicFile : public QIODevice {
 // Writes bytes whole to path or throws AppError; on failure the earlier file stays.
 void writeWholeFile(const QString& path, const QByteArray& bytes);
 
-// The reason of a failed file operation in Hungarian: "Nincs elég hely a lemezen." for ENOSPC.
-QString reasonText(int errorNumber);
+// The reason of a failed file operation in Hungarian, by the kind of the error: "Nincs elég hely
+// a lemezen." for ENOSPC, "A fájl nem található." for a missing file to read. Every message that
+// gives a system error's reason takes it from here.
+enum class FileAccess { Write, Read };
+QString reasonText(int errorNumber, FileAccess access = FileAccess::Write);
+// The bytes of a file, or nothing with the reason (reasonText) when it cannot be read.
+std::optional<QByteArray> readWholeFile(const QString& path, QString* reason);
 // The message of a file that could not be written: its path and the reason.
 QString writeFailureText(const QString& path, const QString& reason, bool earlierKept);
 

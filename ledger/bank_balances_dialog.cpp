@@ -22,12 +22,12 @@ namespace {
 constexpr int kItems = 8;  // four codes, the opening, the two totals and the balance
 enum Item { Upper1, Lower1, Upper2, Lower2, Opening, UpperTotal, LowerTotal, Balance };
 
-// A result box: greyed; read-only unless the cash balance, which takes typing to no effect.
-void greyOut(QLineEdit* edit, bool readOnly) {
-    edit->setReadOnly(readOnly);
+// A result box: read-only, on the window's background so that it does not invite typing, and
+// its figures in the normal text colour so that they read well.
+void makeResultBox(QLineEdit* edit) {
+    edit->setReadOnly(true);
     QPalette p = edit->palette();
-    p.setColor(QPalette::Base, p.color(QPalette::Disabled, QPalette::Base).darker(108));
-    p.setColor(QPalette::Text, p.color(QPalette::Disabled, QPalette::Text));
+    p.setColor(QPalette::Base, p.color(QPalette::Window));
     edit->setPalette(p);
     edit->setAlignment(Qt::AlignRight);
 }
@@ -70,8 +70,7 @@ TForm23::TForm23(QWidget* parent, TData& data, UserMessages& messages)
         grid->addWidget(box(g, LowerTotal), 3, 2);
         grid->addWidget(box(g, Balance), 3, 3);
         box(g, Opening)->setAlignment(Qt::AlignRight);
-        for (Item r : {UpperTotal, LowerTotal, Balance})
-            greyOut(box(g, r), !(g == 2 && r == Balance));
+        for (Item r : {UpperTotal, LowerTotal, Balance}) makeResultBox(box(g, r));
         layout->addWidget(group);
     }
     Memo1 = new QPlainTextEdit(this);

@@ -12,6 +12,7 @@
 #include "ledger_reports.h"
 #include "report_preview_dialog.h"
 #include "tdata.h"
+#include "window_geometry.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -115,18 +115,13 @@ TForm11::TForm11(QWidget* parent, TData& data, UserMessages* messages)
     setTabOrder(Button2, Button3);
     setTabOrder(Button3, Button5);
     setTabOrder(Button5, DBGrid1);
-    setFixedSize(1000, 600);
+    windows::place(this, windows::Sizing::Resizable, QSize(1000, 600));
 }
 
 TForm11::~TForm11() = default;
 
 void TForm11::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
     FormShow();
     Edit1->setFocus();
 }

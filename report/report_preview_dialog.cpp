@@ -3,10 +3,12 @@
 #include "report_preview_dialog.h"
 
 #include "report_render.h"
+#include "window_geometry.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,6 +16,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -65,7 +68,8 @@ ReportPreviewDialog::ReportPreviewDialog(PreparedReport prepared, bool find, QWi
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    layout->addLayout(buildToolbar(find));
+    QHBoxLayout* bar = buildToolbar(find);
+    layout->addLayout(bar);
 
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("pageScroll"));
@@ -75,9 +79,29 @@ ReportPreviewDialog::ReportPreviewDialog(PreparedReport prepared, bool find, QWi
     pageView_->setObjectName(QStringLiteral("pageView"));
     scroll_->setWidget(pageView_);
     layout->addWidget(scroll_, 1);
+    // The page is fitted whenever the room for it changes: also when the layout first gives the
+    // view its size, which is only as the window shows.
+    scroll_->viewport()->installEventFilter(this);
 
-    resize(900, 1000);
     showPage(0);
+    // As tall as the screen allows and as wide as the page then is; portrait and landscape pages
+    // each keep the size the user leaves.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QMargins frame = windows::assumedFrame();
+    const int height =
+        screen ? screen->availableGeometry().height() - frame.top() - frame.bottom() : 1000;
+    const QMargins margins = layout->contentsMargins();
+    const int around = 2 * scroll_->frameWidth() + 8;  // the view's frame and refresh()'s margin
+    const int pageHeight = height - margins.top() - margins.bottom() - bar->sizeHint().height() -
+                           layout->spacing() - around;
+    const QSizeF paper = report_.page.size();
+    const int width = qRound(pageHeight * paper.width() / paper.height()) + margins.left() +
+                      margins.right() + around;
+    windows::place(
+        this, windows::Sizing::Resizable,
+        QSize(std::max(width, bar->sizeHint().width() + margins.left() + margins.right()), height),
+        QStringLiteral("ReportPreview.") +
+            (report_.page.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait")));
 }
 
 ReportPreviewDialog::~ReportPreviewDialog() = default;
@@ -176,7 +200,12 @@ void ReportPreviewDialog::setZoomMode(double mode) {
 
 void ReportPreviewDialog::refresh() {
     const QSizeF paper = report_.page.size();
-    const QSize room = scroll_->viewport()->size() - QSize(8, 8);
+    // The room without the scroll bars, so that a bar coming or going does not change the zoom.
+    QSize room = scroll_->viewport()->size() - QSize(8, 8);
+    if (scroll_->verticalScrollBar()->isVisible())
+        room.rwidth() += scroll_->verticalScrollBar()->width();
+    if (scroll_->horizontalScrollBar()->isVisible())
+        room.rheight() += scroll_->horizontalScrollBar()->height();
     if (zoomMode_ == 0)
         zoom_ = std::min(room.width() / paper.width(), room.height() / paper.height());
     else if (zoomMode_ < 0)
@@ -265,9 +294,9 @@ void ReportPreviewDialog::saveTo(const QString& path) {
     renderPdf(report_, path);
 }
 
-void ReportPreviewDialog::resizeEvent(QResizeEvent* e) {
-    QDialog::resizeEvent(e);
-    if (zoomMode_ <= 0) refresh();
+bool ReportPreviewDialog::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == scroll_->viewport() && e->type() == QEvent::Resize && zoomMode_ <= 0) refresh();
+    return QDialog::eventFilter(watched, e);
 }
 
 void ReportPreviewDialog::keyPressEvent(QKeyEvent* e) {

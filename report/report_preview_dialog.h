@@ -41,7 +41,7 @@ class ReportPreviewDialog : public QDialog {
     void saveTo(const QString& path);
 
   protected:
-    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
   private:

@@ -2,10 +2,10 @@
 // its line instead of printing something else.
 #include "template_loader.h"
 
+#include "atomic_file.h"
 #include "db_error.h"
 #include "report_expression.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QPageSize>
@@ -335,12 +335,13 @@ std::unique_ptr<ReportTemplate> parseTemplate(const QByteArray& xml, const QStri
 }
 
 std::unique_ptr<ReportTemplate> loadTemplate(const QString& path) {
-    QFile f(path);
     if (!QFileInfo(path).isFile()) throw AppError(missingTemplateText(path));
-    if (!f.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("A nyomtatási sablon nem olvasható: %1 (%2)")
-                           .arg(path, f.errorString()));
-    return parseTemplate(f.readAll(), path);
+    QString reason;
+    const std::optional<QByteArray> bytes = files::readWholeFile(path, &reason);
+    if (!bytes)
+        throw AppError(
+            QStringLiteral("A nyomtatási sablon nem olvasható: %1 (%2)").arg(path, reason));
+    return parseTemplate(*bytes, path);
 }
 
 }  // namespace report

@@ -10,6 +10,7 @@
 #include "statement_inputs.h"
 #include "statement_reports.h"
 #include "tdata.h"
+#include "window_geometry.h"
 #include "work_ledger.h"
 
 #include <QDir>
@@ -143,7 +144,7 @@ TForm24::TForm24(QWidget* parent, TData& data, UserMessages& messages)
     setTabOrder(Edit3, Edit4);
     setTabOrder(Edit4, Button4);
     setTabOrder(Button4, Button6);
-    resize(640, 400);
+    windows::place(this, windows::Sizing::Resizable, QSize(640, 400));
     FormShow();
 }
 

@@ -11,16 +11,15 @@
 #include "statement_inputs.h"
 #include "statement_reports.h"
 #include "tdata.h"
+#include "window_geometry.h"
 #include "work_ledger.h"
 
 #include <QDir>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 using namespace statements;
@@ -139,18 +138,12 @@ TForm21::TForm21(QWidget* parent, TData& data, UserMessages& messages)
     setTabOrder(Button3, Button4);
     setTabOrder(Button4, Button6);
     setTabOrder(Button6, DBGrid1);
-    setFixedSize(980, 560);
+    windows::place(this, windows::Sizing::Resizable, QSize(980, 560));
     FormShow();
 }
 
 void TForm21::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    // Fixed size with a grid that fills it; only centred here.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect r = frameGeometry();
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
     Edit1->setFocus();
 }
 

@@ -10,6 +10,8 @@ packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt
 packages+=(libxlsxwriter-dev zlib1g-dev unzip)
 # The package and its test: cpack's library dependencies (dpkg-shlibdeps, file) and the desktop entry check.
 packages+=(dpkg-dev file desktop-file-utils)
+# Qt's own Hungarian texts (print, file and page set-up dialogs, standard buttons).
+packages+=(qt6-translations-l10n)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

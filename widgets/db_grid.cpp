@@ -3,8 +3,10 @@
 
 #include "grid_export.h"
 #include "query.h"
+#include "window_geometry.h"
 
 #include <QHeaderView>
+#include <QSettings>
 
 DBGrid::DBGrid(QWidget* parent) : QTableView(parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -41,6 +43,7 @@ void DBGrid::setQuery(Query& query, QVector<ColumnSpec> columns) {
     setModel(model_);
     for (int c = 0; c < model_->columns().size(); ++c)
         setColumnWidth(c, model_->columns()[c].width);
+    restoreColumnWidths();
     connect(model_, &QAbstractItemModel::modelReset, this, &DBGrid::followQuery);
     connect(&query, &Query::rowChanged, this, &DBGrid::followQuery);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -90,4 +93,32 @@ void DBGrid::followGrid(const QModelIndex& current) {
     syncing_ = true;
     if (query_->row() != current.row()) query_->setRow(current.row());
     syncing_ = false;
+}
+
+QString DBGrid::widthsGroup() const {
+    const QString windowName = window() == this ? QString() : window()->objectName();
+    if (windowName.isEmpty() || objectName().isEmpty()) return {};
+    return QStringLiteral("columns/%1.%2").arg(windowName, objectName());
+}
+
+void DBGrid::saveColumnWidths() const {
+    const QString group = widthsGroup();
+    if (!model_ || group.isEmpty()) return;
+    const auto s = windows::settings();
+    s->beginGroup(group);
+    for (int c = 0; c < model_->columns().size(); ++c)
+        if (columnWidth(c) > 0) s->setValue(model_->columns()[c].field, columnWidth(c));
+    s->endGroup();
+}
+
+void DBGrid::restoreColumnWidths() {
+    const QString group = widthsGroup();
+    if (!model_ || group.isEmpty()) return;
+    const auto s = windows::settings();
+    s->beginGroup(group);
+    for (int c = 0; c < model_->columns().size(); ++c) {
+        const int width = s->value(model_->columns()[c].field).toInt();
+        if (width > 0) setColumnWidth(c, width);
+    }
+    s->endGroup();
 }

@@ -25,6 +25,10 @@ class DBGrid : public QTableView {
     // The list is sorted by this field (upwards or downwards): its title shows the sort mark, and
     // a second click on it asks for the other direction. An empty field clears the mark.
     void markSorted(const QString& field, bool downward = false);
+    // The column widths the user left are kept per user, by the names of the window and the grid
+    // and by each column's field; a grid or window without a name keeps none.
+    void saveColumnWidths() const;
+    void restoreColumnWidths();
 
   Q_SIGNALS:
     // A click on a column title (the dialogs that sort by title listen): downward when the list
@@ -36,6 +40,7 @@ class DBGrid : public QTableView {
     void followQuery();
     void followGrid(const QModelIndex& current);
     void showSortMark();
+    QString widthsGroup() const;
 
     Query* query_ = nullptr;
     QueryModel* model_ = nullptr;

@@ -3,15 +3,14 @@
 
 #include "edit_checks.h"
 #include "refusal.h"
+#include "window_geometry.h"
 
 #include <QDialog>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
+#include <QTableView>
 
 namespace {
 ModalRunner& runner() {
@@ -56,13 +55,9 @@ void finishFixedDialog(QDialog* dialog) {
         b->setAutoDefault(false);
         b->setDefault(false);
     }
-    if (dialog->layout()) dialog->layout()->setSizeConstraint(QLayout::SetFixedSize);
-    dialog->adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect r = dialog->frameGeometry();
-        r.moveCenter(screen->availableGeometry().center());
-        dialog->move(r.topLeft());
-    }
+    // A grid shows more rows and wider columns in a larger window.
+    windows::place(dialog, dialog->findChild<QTableView*>() ? windows::Sizing::Resizable
+                                                            : windows::Sizing::Fixed);
 }
 
 bool sendBack(QWidget* dialog, const Refusal& refusal) {

@@ -24,8 +24,9 @@ QLineEdit* makeEdit(QWidget* parent, const QString& name, int maxLength = 0,
                     const QString& hint = {});
 QLabel* makeLabel(QWidget* parent, const QString& text, const QString& name = {});
 
-// A fixed dialog centred on the desktop: its size follows its layout, buttons are not pressed by
-// Enter in a box (Enter belongs to EnterAsTab or to nothing).
+// Finishes a dialog: buttons are not pressed by Enter in a box (Enter belongs to EnterAsTab or to
+// nothing); its size follows its layout, except that a dialog with a data grid may be resized;
+// it opens where the user left it, else centred, and always on the screen (windows::place).
 void finishFixedDialog(QDialog* dialog);
 
 // Sends the user back to the child of the dialog the refusal names (its message is already told);

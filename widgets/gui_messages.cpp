@@ -11,6 +11,8 @@ QString GuiMessages::title() {
 
 void GuiMessages::message(const QString& text) {
     QMessageBox box(QMessageBox::Information, title(), text, QMessageBox::Ok, parent_);
+    // The button texts are the system's own: Qt's Hungarian texts must not replace them.
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     box.exec();
 }
 
@@ -31,6 +33,7 @@ bool GuiMessages::ask(const QString& text) {
 
 bool GuiMessages::confirmWithDetail(const QString& text, const QString& detail) {
     QMessageBox box(QMessageBox::Warning, title(), text, QMessageBox::Yes, parent_);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Yes"));
     box.setEscapeButton(QMessageBox::Yes);
     if (!detail.isEmpty()) box.setDetailedText(detail);
     return box.exec() == QMessageBox::Yes;

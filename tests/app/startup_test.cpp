@@ -3,6 +3,7 @@
 #include "startup.h"
 #include "about_box.h"
 #include "database_session.h"
+#include "gui_messages.h"
 #include "main_window.h"
 #include "menu_commands.h"
 #include "schema.h"
@@ -11,12 +12,19 @@
 #include "user_messages.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -62,6 +70,49 @@ TEST(CaptionRule, VersionTextAndCaption) {
     // The build's own version information is 1.5.0.0.
     EXPECT_EQ(startup::versionText(startup::programFileVersion(), startup::programProductVersion()),
               QStringLiteral("1.05"));
+}
+
+TEST(QtTexts, QtsOwnDialogsAndButtonsSpeakHungarian) {
+    EXPECT_FALSE(startup::installQtTranslations(QDir::tempPath() + QStringLiteral("/vz-no-qm")));
+    ASSERT_TRUE(startup::installQtTranslations()) << "qt6-translations-l10n is installed";
+    QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Mégse"));
+    EXPECT_EQ(box.button(QDialogButtonBox::Save)->text(), QStringLiteral("Mentés"));
+    QMessageBox details(QMessageBox::Warning, QStringLiteral("Vaduzivevudo"), QStringLiteral("x"));
+    details.setDetailedText(QStringLiteral("y"));
+    QStringList texts;
+    for (QAbstractButton* b : details.buttons()) texts << b->text();
+    EXPECT_TRUE(texts.join(QLatin1Char('|')).contains(QStringLiteral("Részletek")))
+        << texts.join(QLatin1Char('|')).toStdString();
+    // The print and page set-up dialogs' texts (the dialogs themselves need a printer).
+    EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Nyomtatás"));
+}
+
+TEST(QtTexts, TheSystemsOwnButtonTextsStayAsTheyAre) {
+    ASSERT_TRUE(startup::installQtTranslations());
+    // The message box's "OK", the confirmation's single "Yes", the question's "Igen"/"Nem".
+    QStringList seen;
+    std::function<void()> answer = [&seen, &answer] {
+        QMessageBox* box = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+        if (!box) return QTimer::singleShot(10, answer);
+        QStringList texts;
+        for (QAbstractButton* b : box->buttons())
+            if (box->buttonRole(b) != QMessageBox::ActionRole) texts << b->text();
+        texts.sort();
+        seen << texts.join(QLatin1Char('/'));
+        box->done(0);
+    };
+    GuiMessages messages;
+    QTimer::singleShot(0, answer);
+    messages.message(QStringLiteral("x"));
+    QTimer::singleShot(0, answer);
+    messages.confirmWithDetail(QStringLiteral("x"), QStringLiteral("y"));
+    QTimer::singleShot(0, answer);
+    messages.ask(QStringLiteral("x"));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("OK"), QStringLiteral("Yes"),
+                                 QStringLiteral("Igen/Nem")}));
 }
 
 TEST(Splash, CaptionTimerAndCooperative) {

@@ -276,6 +276,8 @@ TEST_F(CollectionDialogs, KonyvelWithoutAWellReadListIsRefused) {
     dialog.Edit1->setText(QStringLiteral("nincs.txt"));
     dialog.Button3->click();
     EXPECT_TRUE(messages.texts.last().startsWith(QStringLiteral("Az OTP -s fájl nem olvasható")));
+    EXPECT_TRUE(messages.texts.last().endsWith(QStringLiteral("(A fájl nem található.)")))
+        << messages.texts.last().toStdString();
     bookRefused("a file that is not there");
 
     // A line after the trailer: the list is shown but gives no item and no month.

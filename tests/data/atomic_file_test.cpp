@@ -5,11 +5,13 @@
 #include "db_error.h"
 #include "full_disk.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
 #include <cerrno>
+#include <cstring>
 
 using namespace files;
 
@@ -130,6 +132,45 @@ TEST(AtomicFile, ReasonsAreHungarian) {
     EXPECT_EQ(reasonText(EACCES),
               QStringLiteral("Nincs jogosultság a fájl vagy a mappa írásához."));
     EXPECT_EQ(reasonText(EROFS), QStringLiteral("A lemez csak olvasható."));
+}
+
+TEST(AtomicFile, EveryKindOfFailureIsToldInHungarian) {
+    // No system text ("No such file or directory") reaches a message the program words.
+    for (const FileAccess access : {FileAccess::Write, FileAccess::Read})
+        for (const int e : {ENOENT, ENOTDIR, EACCES, EPERM, ENOSPC, EDQUOT, EROFS, EISDIR, EFBIG,
+                            ENAMETOOLONG, EIO, EMFILE, ELOOP, EBUSY}) {
+            const QString text = reasonText(e, access);
+            EXPECT_FALSE(text.contains(QString::fromLocal8Bit(std::strerror(e))))
+                << text.toStdString();
+            EXPECT_FALSE(text.startsWith(QStringLiteral("Rendszerhiba"))) << text.toStdString();
+        }
+    EXPECT_EQ(reasonText(ENOENT, FileAccess::Read), QStringLiteral("A fájl nem található."));
+    EXPECT_EQ(reasonText(ENOENT), QStringLiteral("A mappa nem létezik."));
+
+    QTemporaryDir dir;
+    writeWholeFile(dir.filePath(QStringLiteral("lista.txt")), "sor\r\n");
+    QDir(dir.path()).mkdir(QStringLiteral("mappa"));
+    const struct {
+        const char* name;
+        QString path;
+        int errorNumber;
+    } cases[] = {
+        {"a file", dir.filePath(QStringLiteral("lista.txt")), 0},
+        {"no such file", dir.filePath(QStringLiteral("nincs.txt")), ENOENT},
+        {"a folder", dir.filePath(QStringLiteral("mappa")), EISDIR},
+        {"under a file", dir.filePath(QStringLiteral("lista.txt/x")), ENOTDIR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString reason;
+        const std::optional<QByteArray> bytes = readWholeFile(c.path, &reason);
+        EXPECT_EQ(bytes.has_value(), c.errorNumber == 0);
+        if (c.errorNumber == 0) {
+            EXPECT_EQ(*bytes, QByteArray("sor\r\n"));
+        } else {
+            EXPECT_EQ(reason, reasonText(c.errorNumber, FileAccess::Read));
+        }
+    }
 }
 
 TEST(AtomicFile, PlainFileNames) {

@@ -50,8 +50,17 @@ TEST_F(BalancesDialog, ShowsTheFileThenComputesTheThreeGroups) {
     EXPECT_EQ(dialog.Edit12->text(), QStringLiteral("a202"));
     EXPECT_TRUE(dialog.Edit8->text().isEmpty());
     EXPECT_EQ(dialog.focusWidget(), dialog.Button3);
-    EXPECT_TRUE(dialog.Edit6->isReadOnly());
-    EXPECT_FALSE(dialog.Edit24->isReadOnly());
+    // The nine results (the cash balance too) are read-only boxes whose figures read as plainly
+    // as the codes beside them: enabled, in the normal text colour.
+    for (QLineEdit* e : {dialog.Edit6, dialog.Edit7, dialog.Edit8, dialog.Edit14, dialog.Edit15,
+                         dialog.Edit16, dialog.Edit22, dialog.Edit23, dialog.Edit24}) {
+        EXPECT_TRUE(e->isReadOnly()) << e->objectName().toStdString();
+        EXPECT_TRUE(e->isEnabled()) << e->objectName().toStdString();
+        EXPECT_EQ(e->palette().color(QPalette::Active, QPalette::Text),
+                  dialog.Edit1->palette().color(QPalette::Active, QPalette::Text))
+            << e->objectName().toStdString();
+    }
+    EXPECT_FALSE(dialog.Edit1->isReadOnly());
     EXPECT_TRUE(messages.texts.isEmpty());
 
     QTest::mouseClick(dialog.Button3, Qt::LeftButton);
