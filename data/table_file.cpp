@@ -3,6 +3,7 @@
 
 #include "atomic_file.h"
 #include "formats.h"
+#include "numeric_value.h"
 #include "query.h"
 
 #include <QFile>
@@ -21,22 +22,10 @@ namespace {
 
 std::optional<double> numberOf(const QVariant& v) {
     if (v.metaType() == QMetaType::fromType<Money>()) return v.value<Money>().toDouble();
-    switch (v.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort: {
-            const double d = v.toDouble();
-            if (std::isfinite(d)) return d;
-            return std::nullopt;
-        }
-        default:
-            return std::nullopt;
-    }
+    if (!fmt::isNumericValue(v)) return std::nullopt;
+    const double d = v.toDouble();
+    if (std::isfinite(d)) return d;
+    return std::nullopt;
 }
 
 std::optional<QDate> dateOf(const QVariant& v) {

@@ -2,6 +2,7 @@
 #include "report_expression.h"
 
 #include "formats.h"
+#include "numeric_value.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -9,22 +10,6 @@
 namespace report {
 
 namespace {
-
-bool isNumericType(const QVariant& v) {
-    switch (v.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-            return true;
-        default:
-            return false;
-    }
-}
 
 QString displayText(const QVariant& v) {
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
@@ -59,7 +44,7 @@ struct BinaryExpr : Expr {
         const QVariant a = lhs->eval(ctx);
         const QVariant b = rhs->eval(ctx);
         // "+" joins texts; it adds only numbers.
-        if (op == QLatin1Char('+') && !(isNumericType(a) && isNumericType(b)))
+        if (op == QLatin1Char('+') && !(fmt::isNumericValue(a) && fmt::isNumericValue(b)))
             return displayText(a) + displayText(b);
         const double x = toNumber(a), y = toNumber(b);
         switch (op.unicode()) {
@@ -339,7 +324,7 @@ static std::optional<double> numberFromText(const QString& text);
 // The number 0, or a text that reads as it (an amount column of a decimal field).
 static bool isZero(const QVariant& v) {
     if (v.isNull()) return false;
-    if (isNumericType(v)) return v.toDouble() == 0;
+    if (fmt::isNumericValue(v)) return v.toDouble() == 0;
     const QString t = v.toString();
     if (t.trimmed().isEmpty()) return false;
     const auto d = numberFromText(t);
@@ -381,7 +366,7 @@ static std::optional<double> numberFromText(const QString& text) {
 
 double toNumber(const QVariant& value) {
     if (value.isNull()) return 0;
-    if (isNumericType(value) || value.typeId() == QMetaType::Bool) return value.toDouble();
+    if (fmt::isNumericValue(value) || value.typeId() == QMetaType::Bool) return value.toDouble();
     const auto d = numberFromText(value.toString());
     if (!d) throw ExpressionError(QStringLiteral("nem szám: '%1'").arg(value.toString()));
     return *d;
@@ -400,7 +385,7 @@ QString formatValue(const QVariant& value, Format format) {
         return iso.isValid() ? fmt::formatDate(iso) : value.toString();
     }
     double number;
-    if (isNumericType(value)) {
+    if (fmt::isNumericValue(value)) {
         number = value.toDouble();
     } else {
         const QString t = value.toString();
