@@ -32,8 +32,7 @@
 #include <QTest>
 #include <QToolButton>
 
-namespace {
-
+// One class for both files of the test program: gtest refuses a suite whose fixture differs.
 class VoucherDialogs : public DbTest {
   protected:
     void SetUp() override {
@@ -89,5 +88,3 @@ class VoucherDialogs : public DbTest {
 
     RecordingMessages messages;
 };
-
-}  // namespace
