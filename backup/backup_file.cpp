@@ -7,8 +7,6 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include <cerrno>
-
 namespace backup {
 
 namespace {
@@ -59,12 +57,8 @@ CheckedBackup checkBackupFile(const QString& path) {
     CheckedBackup result;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        const int err = errno;
         result.failed = true;
-        result.refusal = QStringLiteral("A fájl nem olvasható: %1\r%2")
-                             .arg(QDir::toNativeSeparators(path),
-                                  err == ENOENT ? QStringLiteral("A fájl nem található.")
-                                                : files::reasonText(err));
+        result.refusal = files::readFailureText(path, files::readFailureReason(path));
         return result;
     }
     const QString absolute = QFileInfo(path).absoluteFilePath();
@@ -91,8 +85,7 @@ CheckedBackup checkBackupFile(const QString& path) {
         const QByteArray chunk = f.read(std::min(kChunk, tailStart - f.pos()));
         if (chunk.isEmpty()) {
             result.failed = true;
-            result.refusal = QStringLiteral("A fájl nem olvasható: %1\r%2")
-                                 .arg(QDir::toNativeSeparators(absolute), f.errorString());
+            result.refusal = files::readFailureText(absolute, files::readFailureReason(absolute));
             return result;
         }
         hash.addData(chunk);

@@ -147,7 +147,7 @@ void load(TData& data, QFile& source) {
     while (fed && !source.atEnd()) {
         const QByteArray chunk = source.read(kChunk);
         if (chunk.isEmpty()) {
-            readFailure = source.errorString();
+            readFailure = files::readFailureReason(source.fileName());
             break;
         }
         fed = feed(chunk);
@@ -259,8 +259,8 @@ Refusal restoreBackup(TData& data, UserMessages& messages, const QString& file) 
     // removes it (one of them restored).
     QFile source(file);
     if (!source.open(QIODevice::ReadOnly))
-        return Refusal::toldFailure(messages, QStringLiteral("A fájl nem olvasható: %1\r%2")
-                                                  .arg(nativePath(file), source.errorString()));
+        return Refusal::toldFailure(messages,
+                                    files::readFailureText(file, files::readFailureReason(file)));
     if (!messages.ask(restoreQuestion(checked.header))) return Refusal::at({});
 
     QString saved;
@@ -276,7 +276,8 @@ Refusal restoreBackup(TData& data, UserMessages& messages, const QString& file) 
         QString text = QStringLiteral("A visszatöltés nem sikerült: %1").arg(failure);
         const QString again = attempt([&] {
             QFile earlier(saved);
-            if (!earlier.open(QIODevice::ReadOnly)) throw AppError(earlier.errorString());
+            if (!earlier.open(QIODevice::ReadOnly))
+                throw AppError(files::readFailureText(saved, files::readFailureReason(saved)));
             load(data, earlier);
         });
         text += again.isEmpty()

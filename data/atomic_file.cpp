@@ -233,6 +233,25 @@ std::optional<QByteArray> readWholeFile(const QString& path, QString* reason) {
     return std::nullopt;
 }
 
+QString readFailureReason(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        char byte;
+        ssize_t n;
+        do n = ::read(fd, &byte, 1);
+        while (n < 0 && errno == EINTR);
+        if (n < 0) error = errno;  // a folder: EISDIR
+        ::close(fd);
+    }
+    return reasonText(error != 0 ? error : EIO, FileAccess::Read);
+}
+
+QString readFailureText(const QString& path, const QString& reason) {
+    return QStringLiteral("A fájl nem olvasható: %1\r%2")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
 QString writeFailureText(const QString& path, const QString& reason, bool earlierKept) {
     QString text =
         QStringLiteral("A fájl nem írható: %1\r%2").arg(QDir::toNativeSeparators(path), reason);

@@ -62,6 +62,11 @@ enum class FileAccess { Write, Read };
 QString reasonText(int errorNumber, FileAccess access = FileAccess::Write);
 // The bytes of a file, or nothing with the reason (reasonText) when it cannot be read.
 std::optional<QByteArray> readWholeFile(const QString& path, QString* reason);
+// Why path cannot be read, found by the system calls that read it (a missing file, a folder, no
+// right to it); an unreadable disk when those succeed now but a read failed before.
+QString readFailureReason(const QString& path);
+// The message of a file that could not be read: its path and the reason.
+QString readFailureText(const QString& path, const QString& reason);
 // The message of a file that could not be written: its path and the reason.
 QString writeFailureText(const QString& path, const QString& reason, bool earlierKept);
 

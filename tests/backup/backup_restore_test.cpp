@@ -183,6 +183,14 @@ TEST_F(Backups, ARefusedFileChangesNothing) {
     messages.texts.clear();
     EXPECT_EQ(restore(dir.filePath(QStringLiteral("nincs.sql"))), 3);
     EXPECT_TRUE(messages.texts.value(0).startsWith(QStringLiteral("A fájl nem olvasható: ")));
+    EXPECT_TRUE(messages.texts.value(0).endsWith(QStringLiteral("A fájl nem található.")));
+    // The reason is the failed read's: a folder is no missing file.
+    messages.texts.clear();
+    EXPECT_EQ(restore(dir.path()), 3);
+    EXPECT_EQ(
+        messages.texts.value(0),
+        QStringLiteral("A fájl nem olvasható: %1\rEzen a néven egy mappa van.").arg(dir.path()))
+        << messages.texts.value(0).toStdString();
 
     // Without --replace, or without a file: usage errors before anything is read.
     EXPECT_EQ(cli({QStringLiteral("db"), QStringLiteral("restore"), good}), 2);
