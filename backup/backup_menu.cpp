@@ -10,24 +10,11 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
-#include <QFileDialog>
+#include <QFileInfo>
 
 namespace {
 
 const QString kFilter = QStringLiteral("Mentések (*.sql);;Minden fájl (*)");
-
-// A file chosen in a dialog that tests can answer (the modal seam); empty when cancelled.
-QString chooseFile(QWidget* parent, const QString& title, const QString& start, bool saving) {
-    QFileDialog dialog(parent, title, start, kFilter);
-    dialog.setObjectName(saving ? QStringLiteral("BackupSaveDialog")
-                                : QStringLiteral("BackupOpenDialog"));
-    dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (saving) dialog.setDefaultSuffix(QStringLiteral("sql"));
-    if (!start.isEmpty() && saving) dialog.selectFile(start);
-    if (runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().constFirst();
-}
 
 // The wait cursor while the work runs, the normal one over every box.
 class BusyMessages : public UserMessages {
@@ -75,10 +62,13 @@ void restoreBooksFromMenu(QWidget* parent, TData& data) {
 }
 
 void backupBooks(QWidget* parent, TData& data, UserMessages& boxes) {
-    const QString offered = QDir::home().filePath(
-        QStringLiteral("%1-%2.sql")
-            .arg(data.databaseName(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
-    const QString file = chooseFile(parent, QStringLiteral("Mentés"), offered, true);
+    const QString file = chooseFile(
+        parent,
+        {QStringLiteral("Mentés"), QStringLiteral("BackupSaveDialog"), kFilter,
+         QStringLiteral("sql"), QDir::homePath(),
+         QStringLiteral("%1-%2.sql")
+             .arg(data.databaseName(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))),
+         true});
     if (file.isEmpty()) return;
     BusyMessages messages(boxes);
     messages.busy();
@@ -95,7 +85,9 @@ void restoreBooks(QWidget* parent, TData& data, UserMessages& boxes) {
     const QStringList automatic = backup::automaticBackups(data);
     const QString start =
         automatic.isEmpty() ? QDir::homePath() : QFileInfo(automatic.constLast()).absolutePath();
-    const QString file = chooseFile(parent, QStringLiteral("Visszatöltés"), start, false);
+    const QString file =
+        chooseFile(parent, {QStringLiteral("Visszatöltés"), QStringLiteral("BackupOpenDialog"),
+                            kFilter, QString(), start, QString(), false});
     if (file.isEmpty()) return;
     BusyMessages messages(boxes);
     try {

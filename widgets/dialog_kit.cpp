@@ -6,6 +6,7 @@
 #include "window_geometry.h"
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -75,4 +76,15 @@ bool sendBack(QWidget* dialog, const Refusal& refusal) {
     }
     w->setFocus();
     return true;
+}
+
+QString chooseFile(QWidget* parent, const FileChoice& choice) {
+    QFileDialog dialog(parent, choice.title, choice.folder, choice.filter);
+    dialog.setObjectName(choice.objectName);
+    dialog.setAcceptMode(choice.saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(choice.saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!choice.suffix.isEmpty()) dialog.setDefaultSuffix(choice.suffix);
+    if (choice.saving && !choice.offered.isEmpty()) dialog.selectFile(choice.offered);
+    if (runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
 }

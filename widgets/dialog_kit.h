@@ -18,6 +18,19 @@ int runModal(QDialog& dialog);
 using ModalRunner = std::function<int(QDialog&)>;
 void setModalRunner(ModalRunner runner);  // an empty runner restores exec()
 
+// A file to save into or to open, chosen in a file dialog shown through the modal seam (tests
+// answer it by its object name); empty when the user cancelled.
+struct FileChoice {
+    QString title;
+    QString objectName;
+    QString filter;      // "Mentések (*.sql);;Minden fájl (*)"
+    QString suffix;      // added to a saved name typed without one
+    QString folder;      // where the dialog opens
+    QString offered;     // the name offered for saving
+    bool saving = true;  // else an existing file is opened
+};
+QString chooseFile(QWidget* parent, const FileChoice& choice);
+
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text,
                         const QString& hint = {});
 QLineEdit* makeEdit(QWidget* parent, const QString& name, int maxLength = 0,

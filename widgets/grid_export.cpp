@@ -12,7 +12,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QMessageBox>
 
 namespace grid_export {
@@ -57,18 +56,14 @@ void addActions(DBGrid* grid) {
 bool saveRows(DBGrid& grid, Format format) {
     if (!grid.queryModel()) return false;
     const bool xlsx = format == Format::Xlsx;
-    QFileDialog dialog(grid.window(),
-                       xlsx ? QStringLiteral("Mentés Excel-be") : QStringLiteral("Mentés CSV-be"));
-    dialog.setObjectName(QStringLiteral("gridSaveFile"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(xlsx ? QStringLiteral("Excel-munkafüzet (*.xlsx)")
-                              : QStringLiteral("CSV-fájl (*.csv)"));
-    dialog.setDefaultSuffix(xlsx ? QStringLiteral("xlsx") : QStringLiteral("csv"));
-    dialog.setDirectory(QDir::current());
-    dialog.selectFile(offeredName(grid, format));
-    if (runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    const QString path = dialog.selectedFiles().first();
+    const QString path = chooseFile(
+        grid.window(),
+        {xlsx ? QStringLiteral("Mentés Excel-be") : QStringLiteral("Mentés CSV-be"),
+         QStringLiteral("gridSaveFile"),
+         xlsx ? QStringLiteral("Excel-munkafüzet (*.xlsx)") : QStringLiteral("CSV-fájl (*.csv)"),
+         xlsx ? QStringLiteral("xlsx") : QStringLiteral("csv"), QDir::currentPath(),
+         offeredName(grid, format), true});
+    if (path.isEmpty()) return false;
     try {
         writeRows(grid, path, format);
     } catch (const DbError& e) {
