@@ -11,8 +11,12 @@
 
 #include <xlsxwriter.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -52,6 +56,30 @@ QString sheetNameOf(const QString& wanted) {
 }
 
 // The reason of a failure the library reports, in the program's words.
+// The library prints its own English error lines on stderr; the failure is told in the program's
+// words from the error it returns, so stderr is held shut while the library works.
+class QuietStderr {
+  public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+  private:
+    int saved_ = -1;
+};
+
 QString libraryReason(lxw_error error, int systemError) {
     switch (error) {
         case LXW_ERROR_MEMORY_MALLOC_FAILED:
@@ -191,6 +219,7 @@ void writeXlsx(files::AtomicFile& file, const Table& table, const QString& sheet
     lxw_workbook_options options{};
     // Rows go to the disk as they are written: a long list is never held whole.
     options.constant_memory = LXW_TRUE;
+    std::optional<QuietStderr> quiet(std::in_place);
     std::unique_ptr<lxw_workbook, WorkbookFree> book(
         workbook_new_opt(temporary.constData(), &options));
     lxw_error error = LXW_NO_ERROR;
@@ -247,12 +276,15 @@ void writeXlsx(files::AtomicFile& file, const Table& table, const QString& sheet
             }
         }
     }
+    int systemError = 0;
     if (book) {
         errno = 0;
         const lxw_error closed = workbook_close(book.release());
+        systemError = errno;
         if (error == LXW_NO_ERROR) error = closed;
     }
-    if (error != LXW_NO_ERROR) file.fail(libraryReason(error, errno));
+    quiet.reset();
+    if (error != LXW_NO_ERROR) file.fail(libraryReason(error, systemError));
     file.commit();
 }
 

@@ -123,6 +123,8 @@ TEST_F(FileWritingCli, EveryWritingCommandRefusesAFullDiskAndKeepsTheEarlierFile
             QString(disk.expectedReason()).replace(QLatin1Char('\r'), QLatin1Char(' '))))
             << err.toStdString();
         EXPECT_FALSE(err.contains(QStringLiteral("elkészült"))) << err.toStdString();
+        // Only the program's own words: no library's English error lines.
+        EXPECT_FALSE(err.contains(QStringLiteral("[ERROR]"))) << err.toStdString();
         EXPECT_EQ(fileBytes(disk.filePath(c.output)), earlier);
         EXPECT_EQ(disk.entries(), before);
     }
