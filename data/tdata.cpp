@@ -269,7 +269,7 @@ void TData::reconnect() {
         lost_ = true;
         throw DbError(DbError::connectionLostText(), QStringLiteral("2006"), e.text());
     }
-    if (lockWanted_ && !takeUserLock()) {
+    if (lockWanted_ && !takeUserLock() && !takeBackOwnLock()) {
         // Another program has the books now: this one must not write beside it.
         dropConnection();
         lost_ = true;
@@ -352,11 +352,28 @@ bool TData::takeUserLock() {
     if (lost_) beforeStatement(QString());
     // GET_LOCK counts its takers: taking it twice would need two releases.
     if (lockHeld_) return true;
-    QSqlQuery q = run(QStringLiteral("SELECT GET_LOCK(?, 0)"),
+    QSqlQuery q = run(QStringLiteral("SELECT GET_LOCK(?, 0), CONNECTION_ID()"),
                       QVariantList{QStringLiteral("vaduzivevudo:") + settings_.database});
     if (!q.next()) throw DbError(errorText(q.lastError()));
     lockHeld_ = q.value(0).toInt() == 1;
+    if (lockHeld_) lockConnection_ = q.value(1).toLongLong();
     lockWanted_ = lockWanted_ || lockHeld_;
+    return lockHeld_;
+}
+
+bool TData::takeBackOwnLock() {
+    // The server frees the hold of this program's broken connection only when it notices the
+    // break, which may come after the new connection asks: then the hold is waited for. Any other
+    // holder is another program, refused at once.
+    const QVariantList name{QStringLiteral("vaduzivevudo:") + settings_.database};
+    QSqlQuery holder = run(QStringLiteral("SELECT IS_USED_LOCK(?)"), name);
+    if (!holder.next() || holder.value(0).isNull() ||
+        holder.value(0).toLongLong() != lockConnection_)
+        return false;
+    QSqlQuery q = run(QStringLiteral("SELECT GET_LOCK(?, 10), CONNECTION_ID()"), name);
+    if (!q.next()) throw DbError(errorText(q.lastError()));
+    lockHeld_ = q.value(0).toInt() == 1;
+    if (lockHeld_) lockConnection_ = q.value(1).toLongLong();
     return lockHeld_;
 }
 

@@ -29,9 +29,10 @@ class TData : public QObject {
     // Declared first: the query references below are made by add() during construction.
     QString connectionName_;
     ConnectionSettings settings_;
-    bool lockHeld_ = false;    // held on the present connection
-    bool lockWanted_ = false;  // taken by this program: taken again after a reconnect
-    bool lost_ = false;        // the connection broke; the next safe statement makes it again
+    bool lockHeld_ = false;      // held on the present connection
+    bool lockWanted_ = false;    // taken by this program: taken again after a reconnect
+    qint64 lockConnection_ = 0;  // the server's id of the connection that took it
+    bool lost_ = false;          // the connection broke; the next safe statement makes it again
     bool inTransaction_ = false;
     int connectionBreaks_ = 0;
     std::function<void()> reviveServer_;
@@ -42,6 +43,7 @@ class TData : public QObject {
     void open();
     void dropConnection();
     void reconnect();
+    bool takeBackOwnLock();
     bool beforeStatement(const QString& sql);
     void openOnFirstUse() const;
 
