@@ -44,34 +44,39 @@ namespace {
 // The work ledger gets, for each marked partner ("x" or "X") in the ranges, one row per half:
 // the sums of its rows' upper and lower amounts (a row missing either amount counts in neither,
 // as it counts nothing in the balance below), with the partner's mark. Rows of unmarked or missing
-// partners are never read, which is what copying everything, marking and deleting the rest would
+// partners count nowhere, which is what copying everything, marking and deleting the rest would
 // leave, and the sums are all the file needs: a few thousand rows instead of every line and charge.
-// The joins walk the headers of the dates (or the charges) first and look each partner up by its
-// key: taking the partners first reads every line of every year.
+// The period's rows are summed per partner code first, walking the headers of the dates (or the
+// charges) in key order, and each sum then looks up its partner: looking up the partner of every
+// line cost as much again as the sums, and taking the partners first reads every line of every
+// year.
 bool fillMarkedRows(TData& data, UserMessages& messages, const ExportRequest& r) {
     // Read by the keys of the period's rows as well as by its dates.
     const PeriodKeys keys = PeriodKeys::readOrAll(data, r.from, r.to);
+    const QString into = QStringLiteral(
+        "INSERT INTO munka (mFosszeg, mAosszeg, mPkod, mTomb) "
+        "SELECT s.f, s.a, s.code, p.pCsoportos FROM (");
+    const QString marked = QStringLiteral(
+        ") s STRAIGHT_JOIN partner p ON p.pKod = s.code WHERE UPPER(p.pCsoportos) = 'X'");
     const QString lines =
+        into +
         QStringLiteral(
-            "INSERT INTO munka (mFosszeg, mAosszeg, mPkod, mTomb) "
-            "SELECT SUM(IF(tAosszeg IS NULL, NULL, tFosszeg)), "
-            "SUM(IF(tFosszeg IS NULL, NULL, tAosszeg)), tPkod, MIN(pCsoportos) FROM fej "
-            "STRAIGHT_JOIN tetelek ON tetelek.tBszam = fej.fBszam STRAIGHT_JOIN partner "
-            "ON partner.pKod = tetelek.tPkod "
+            "SELECT SUM(IF(tAosszeg IS NULL, NULL, tFosszeg)) AS f, "
+            "SUM(IF(tFosszeg IS NULL, NULL, tAosszeg)) AS a, tPkod AS code FROM fej "
+            "STRAIGHT_JOIN tetelek ON tetelek.tBszam = fej.fBszam "
             "WHERE (tPkod >= :p1 AND tPkod <= :p2) AND ((fKkelt >= :p3) AND (fKkelt <= :p4)) "
             "AND ") +
         PeriodKeys::headerCondition(QStringLiteral("fej.fID")) +
-        QStringLiteral(" AND UPPER(pCsoportos) = 'X' GROUP BY tPkod");
+        QStringLiteral(" GROUP BY tPkod") + marked;
     const QString charges =
+        into +
         QStringLiteral(
-            "INSERT INTO munka (mFosszeg, mAosszeg, mPkod, mTomb) "
-            "SELECT SUM(IF(eAosszeg IS NULL, NULL, eFosszeg)), "
-            "SUM(IF(eFosszeg IS NULL, NULL, eAosszeg)), ePkod, MIN(pCsoportos) FROM eloiras "
-            "STRAIGHT_JOIN partner ON partner.pKod = eloiras.ePkod "
+            "SELECT SUM(IF(eAosszeg IS NULL, NULL, eFosszeg)) AS f, "
+            "SUM(IF(eFosszeg IS NULL, NULL, eAosszeg)) AS a, ePkod AS code FROM eloiras "
             "WHERE (ePkod >= :p1 AND ePkod <= :p2) AND ((eKkelt >= :p3) AND (eKkelt <= :p4)) "
             "AND ") +
         PeriodKeys::chargeCondition(QStringLiteral("eloiras.eID")) +
-        QStringLiteral(" AND UPPER(pCsoportos) = 'X' GROUP BY ePkod");
+        QStringLiteral(" GROUP BY ePkod") + marked;
     const auto bind = [&](Query& q) {
         q.bindText(QStringLiteral("p1"), r.fromPartner);
         q.bindText(QStringLiteral("p2"), r.toPartner);

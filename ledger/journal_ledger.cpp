@@ -175,7 +175,9 @@ LedgerResult buildJournalLedger(TData& data, UserMessages& messages, const QStri
     // The listing goes with the rows it showed; the grid shows the new one once it is built.
     Query& q = data.ZQ80;
     q.close();
-    sql::run(data, QStringLiteral("DELETE FROM nf"));
+    // Emptied by recreating it: deleting a year's 31,000 wide rows one by one took as long as
+    // writing them.
+    sql::run(data, QStringLiteral("TRUNCATE TABLE nf"));
 
     // The headers are walked in key order: bounded by the period's keys, only its part of ten
     // years of headers.

@@ -24,14 +24,22 @@ QString arrearsTitle(ArrearsKind kind) {
 
 namespace {
 
-// Every row of a partner gets "T" when its lower sum reaches its upper sum, else "H". False
-// when the marking failed (its message shown): the lists would then leave partners out.
-bool markPartners(TData& data, UserMessages& messages) {
+// The work ledger gets, from the code sums, at most two rows per partner: the sums of its
+// registered column codes and those of the rest, each named by one of its codes, so that the
+// joins to oszlopkod below see what they would see over every line and charge. Every row of a
+// partner is marked "T" when its lower sum reaches its upper sum, else "H" (a partner with no
+// amount on a side is "H", as the difference is then unknown). False when the step failed (its
+// message shown): the lists would then leave partners out.
+bool keepMarkedSums(TData& data, UserMessages& messages) {
     try {
-        sql::run(data, QStringLiteral("UPDATE munka INNER JOIN (SELECT mPkod AS kod, SUM(mAosszeg) "
-                                      "- SUM(mFosszeg) AS diff "
-                                      "FROM munka GROUP BY mPkod) s ON s.kod = munka.mPkod "
-                                      "SET munka.mTomb = IF(s.diff >= 0, 'T', 'H')"));
+        sql::run(data, QStringLiteral(
+                           "INSERT INTO munka (moKod, mFosszeg, mAosszeg, mPkod, mTomb) "
+                           "SELECT moKod, mFosszeg, mAosszeg, mPkod, "
+                           "IF(SUM(mAosszeg) OVER w - SUM(mFosszeg) OVER w >= 0, 'T', 'H') FROM "
+                           "(SELECT s.mPkod, MIN(s.moKod) AS moKod, SUM(s.mFosszeg) AS mFosszeg, "
+                           "SUM(s.mAosszeg) AS mAosszeg FROM vz_code_sums s LEFT JOIN oszlopkod o "
+                           "ON o.oKod = s.moKod GROUP BY s.mPkod, o.oKod IS NULL) g "
+                           "WINDOW w AS (PARTITION BY mPkod)"));
         return true;
     } catch (const DbError&) {
         messages.message(QStringLiteral("Hiba: Új UPDATE munka -ban "));
@@ -65,7 +73,7 @@ std::optional<ArrearsSummary> listAfterClear(TData& data, UserMessages& messages
     if (!fillWorkLedger(data, messages, PartnerFilter::range(partners, WorkRows::CodeSums), from,
                         to))
         return std::nullopt;
-    if (!markPartners(data, messages)) {
+    if (!keepMarkedSums(data, messages)) {
         messages.message(runFailedText());
         return std::nullopt;
     }

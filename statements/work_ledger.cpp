@@ -99,6 +99,23 @@ bool collectRangeCodes(TData& data, UserMessages& messages, const PartnerFilter&
     }
 }
 
+// The connection's own scratch table vz_code_sums, made and emptied: what a fill of code sums
+// writes. False after the failure's messages.
+bool emptyCodeSums(TData& data, UserMessages& messages) {
+    try {
+        sql::run(data, QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS vz_code_sums ("
+                                      "moKod VARCHAR(6) NULL, mFosszeg DECIMAL(18,4) NULL, "
+                                      "mAosszeg DECIMAL(18,4) NULL, mPkod VARCHAR(6) NULL) "
+                                      "DEFAULT CHARSET=latin2 COLLATE=latin2_hungarian_ci"));
+        sql::run(data, QStringLiteral("DELETE FROM vz_code_sums"));
+        return true;
+    } catch (const DbError&) {
+        messages.message(QStringLiteral("Hiba: Az INSERT tetelek -böl -> munka -ba "));
+        messages.message(runFailedText());
+        return false;
+    }
+}
+
 }  // namespace
 
 PeriodKeys periodKeys(TData& data, const QString& from, const QString& to) {
@@ -166,8 +183,10 @@ bool fillWorkLedger(TData& data, UserMessages& messages, const PartnerFilter& pa
     const Shape& shape = partners.rows == WorkRows::Every         ? every
                          : partners.rows == WorkRows::PartnerSums ? partnerSums
                                                                   : codeSums;
-    const QString into =
-        QStringLiteral("INSERT INTO munka (%1) SELECT ").arg(QLatin1String(shape.into));
+    const bool intoScratch = partners.rows == WorkRows::CodeSums;
+    const QString into = QStringLiteral("INSERT INTO %1 (%2) SELECT ")
+                             .arg(intoScratch ? QStringLiteral("vz_code_sums") : QStringLiteral("munka"),
+                                  QLatin1String(shape.into));
     // A range of partners is read by the keys of the period's rows as well as by its dates (one
     // partner's rows come by its index).
     const PeriodKeys keys =
@@ -210,6 +229,7 @@ bool fillWorkLedger(TData& data, UserMessages& messages, const PartnerFilter& pa
         keys.bind(q);
     };
     if (several && !collectRangeCodes(data, messages, partners, bind)) return false;
+    if (intoScratch && !emptyCodeSums(data, messages)) return false;
     return copyLinesAndCharges(data, messages, lines, charges, bind);
 }
 

@@ -49,7 +49,10 @@ Refusal checkPartnerBoxes(TData& data, UserMessages& messages, const PartnerRang
 enum class WorkRows {
     Every,        // every voucher line and charge, with its number, date and column code
     PartnerSums,  // one row per partner and half with its sums (a run that reads totals only)
-    CodeSums,     // one row per partner, column code and half (totals that depend on the code)
+    // One row per partner, column code and half (totals that depend on the code), written into
+    // the connection's scratch table vz_code_sums with munka's column names, not into munka: the
+    // caller keeps what it needs of them.
+    CodeSums,
 };
 
 // Which partners' rows a fill copies.

@@ -158,7 +158,9 @@ TEST_F(FailedSteps, AFailedCopyEndsEveryRunWithoutAResult) {
           statements::runFailedText()}},
     };
     for (const Failure& f : failures) {
+        // The arrears list sums into a scratch table of its own before the work ledger.
         const FailingRows failing(data(), f.event, f.table, f.condition);
+        const FailingCodeSums failingSums(data(), f.condition.mid(4));
         for (const Command& c : fillingRuns()) {
             SCOPED_TRACE(std::string(f.what) + " / " + c.name);
             messages.texts.clear();
@@ -217,8 +219,8 @@ TEST_F(FailedSteps, AStairwellThatFailsLeavesNoListOfTheOthersAndAFailedMarkingN
         EXPECT_FALSE(QFile::exists(file("g-2.pdf")));
     }
     {
-        // Without the marks the arrears list would be empty and read "Hátralék: 0".
-        const FailingRows failing(data(), QStringLiteral("UPDATE"), QStringLiteral("munka"),
+        // Without the marked sums the arrears list would be empty and read "Hátralék: 0".
+        const FailingRows failing(data(), QStringLiteral("INSERT"), QStringLiteral("munka"),
                                   QStringLiteral("TRUE"));
         messages.texts.clear();
         QString out;

@@ -145,6 +145,7 @@ TEST_F(StatementDialogs, AFailedCopyShowsNoFiguresAndPrintsNothing) {
     EXPECT_FALSE(statement.Button4->isEnabled()) << "the last run's print is taken back";
 
     messages.texts.clear();
+    const FailingCodeSums failingSums(data(), QStringLiteral("mAosszeg > 0"));
     TForm24 arrears(nullptr, data(), messages);
     arrears.show();
     arrears.Edit1->insert(QStringLiteral("010001"));

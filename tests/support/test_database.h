@@ -78,3 +78,23 @@ inline std::string outcome(const Refusal& refusal) {
     if (!refusal) return "done";
     return refusal.failed ? "failed" : "refused";
 }
+
+// The connection's scratch table of code sums, made beforehand with a check that refuses the rows
+// matching condition (a test on mFosszeg or mAosszeg): a fill keeps the table it finds, so its
+// copy fails there. Dropped again by its guard.
+struct FailingCodeSums {
+    FailingCodeSums(TData& d, const QString& condition) : data(d) {
+        data.execute(QStringLiteral(
+                         "CREATE TEMPORARY TABLE vz_code_sums (moKod VARCHAR(6) NULL, "
+                         "mFosszeg DECIMAL(18,4) NULL, mAosszeg DECIMAL(18,4) NULL, "
+                         "mPkod VARCHAR(6) NULL, CONSTRAINT test_fail CHECK (NOT (%1))) "
+                         "DEFAULT CHARSET=latin2 COLLATE=latin2_hungarian_ci")
+                         .arg(condition));
+    }
+    ~FailingCodeSums() {
+        data.execute(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS vz_code_sums"));
+    }
+    FailingCodeSums(const FailingCodeSums&) = delete;
+    FailingCodeSums& operator=(const FailingCodeSums&) = delete;
+    TData& data;
+};
