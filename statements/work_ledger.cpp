@@ -107,7 +107,7 @@ bool emptyCodeSums(TData& data, UserMessages& messages) {
                                       "moKod VARCHAR(6) NULL, mFosszeg DECIMAL(18,4) NULL, "
                                       "mAosszeg DECIMAL(18,4) NULL, mPkod VARCHAR(6) NULL) "
                                       "DEFAULT CHARSET=latin2 COLLATE=latin2_hungarian_ci"));
-        sql::run(data, QStringLiteral("DELETE FROM vz_code_sums"));
+        sql::run(data, QStringLiteral("TRUNCATE TABLE vz_code_sums"));
         return true;
     } catch (const DbError&) {
         messages.message(QStringLiteral("Hiba: Az INSERT tetelek -böl -> munka -ba "));
