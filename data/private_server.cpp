@@ -482,6 +482,15 @@ void PrivateServer::leaveLingering() {
         // descriptor of ours (a pipe the caller reads to its end, the database connection).
         if (::fork() != 0) ::_exit(0);
         ::setsid();
+        // The desktop program's handlers of the termination signals are no use here (their pipe
+        // is closed below): a logout or shutdown must end the watcher, not wait to kill it.
+        struct sigaction byDefault {};
+        byDefault.sa_handler = SIG_DFL;
+        sigemptyset(&byDefault.sa_mask);
+        for (int sig : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(sig, &byDefault, nullptr);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
         const int null = ::open("/dev/null", O_RDWR);
         if (null >= 0) {
             ::dup2(null, 0);

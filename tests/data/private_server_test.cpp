@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <unistd.h>
 #include "server_process.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +160,51 @@ TEST(PrivateServer, StaysUpForItsLingerAfterTheLastUserThenStops) {
     ASSERT_TRUE(alive(again));
     EXPECT_TRUE(PrivateServer(dir).stopUnused());
     EXPECT_FALSE(alive(again));
+}
+
+namespace {
+void ignoreSignal(int) {}
+
+// The processes of this program other than this one that lead a session of their own: the linger
+// watchers it left.
+QList<qint64> ownWatchers() {
+    QList<qint64> pids;
+    const QByteArray self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe")).toLocal8Bit();
+    for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = name.toLongLong(&number);
+        if (!number || pid == ::getpid() || !alive(pid)) continue;
+        if (QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)).toLocal8Bit() != self)
+            continue;
+        if (::getsid(static_cast<pid_t>(pid)) == pid) pids << pid;
+    }
+    return pids;
+}
+}  // namespace
+
+// The desktop program catches the termination signals to close its windows first; the watcher it
+// leaves behind must still end on them (a logout or shutdown sends them), not wait to be killed.
+TEST(PrivateServer, TheLingerWatcherEndsOnATerminationSignal) {
+    QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/vzs-XXXXXX"));
+    const QString dir = tmp.path() + QStringLiteral("/srv");
+    struct sigaction caught {}, before {};
+    caught.sa_handler = ignoreSignal;
+    sigemptyset(&caught.sa_mask);
+    ::sigaction(SIGTERM, &caught, &before);
+    const QList<qint64> earlier = ownWatchers();
+    PrivateServer user(dir);
+    user.setExtraOptions(kSmall);
+    user.setLinger(300);
+    user.acquire();
+    user.release();
+    ::sigaction(SIGTERM, &before, nullptr);
+    QList<qint64> watchers = ownWatchers();
+    for (qint64 pid : earlier) watchers.removeAll(pid);
+    ASSERT_EQ(watchers.size(), 1);
+    ::kill(static_cast<pid_t>(watchers.first()), SIGTERM);
+    for (int i = 0; i < 50 && alive(watchers.first()); ++i) QThread::msleep(100);
+    EXPECT_FALSE(alive(watchers.first()));
+    EXPECT_TRUE(PrivateServer(dir).stopUnused());
 }
 
 TEST(PrivateServer, BufferPoolAndLogFollowTheBooksAndTheMachine) {
