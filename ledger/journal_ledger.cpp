@@ -8,6 +8,8 @@
 #include "tdata.h"
 #include "user_messages.h"
 
+#include <algorithm>
+
 namespace ledger {
 
 const QVector<LedgerColumn>& ledgerColumns() {
@@ -130,19 +132,19 @@ QString grandRowSql() {
         .arg(moneyList(), sumList());
 }
 
-// Every total row went in after the last voucher row.
-// From the keys alone, but for the few total rows.
+// Every total row went in after the last voucher row, and the grand total, when there is one,
+// last of all: the kinds come from the keys alone, without reading a page of rows for each month.
 QVector<RowKind> rowKinds(const Query& q, qint64 lastVoucherId) {
-    const int hoCol = q.fieldIndex(QStringLiteral("nHo"));
+    const int rows = q.rowCount();
+    qint64 lastKey = 0;
+    for (int r = 0; r < rows; ++r) lastKey = std::max(lastKey, q.keyAt(r));
     QVector<RowKind> kinds;
-    kinds.reserve(q.rowCount());
-    for (int r = 0; r < q.rowCount(); ++r) {
-        if (q.keyAt(r) <= lastVoucherId)
-            kinds.append(RowKind::Voucher);
-        else if (q.valueAt(r, hoCol).toString() == QLatin1String("13"))
-            kinds.append(RowKind::GrandTotal);
-        else
-            kinds.append(RowKind::MonthTotal);
+    kinds.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        const qint64 key = q.keyAt(r);
+        kinds.append(key <= lastVoucherId ? RowKind::Voucher
+                     : key == lastKey     ? RowKind::GrandTotal
+                                          : RowKind::MonthTotal);
     }
     return kinds;
 }
