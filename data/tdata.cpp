@@ -17,6 +17,37 @@ QString errorText(const QSqlError& e) {
     if (t.isEmpty()) t = e.text();
     return t;
 }
+
+// A connection that could not be made, in the user's words, naming what the settings point at
+// (never the password); the server's own text stays the detail. Other refusals keep the server's
+// text.
+QString connectFailureText(const QString& code, const ConnectionSettings& s) {
+    if (code == QLatin1String("2002") || code == QLatin1String("2003") ||
+        code == QLatin1String("2005")) {
+        const QString where = s.socket.isEmpty()
+                                  ? QStringLiteral("%1:%2").arg(s.host).arg(s.port)
+                                  : s.socket;
+        return QStringLiteral(
+                   "Az adatbázis-kiszolgáló nem érhető el (%1). Ellenőrizze, hogy fut-e, és hogy "
+                   "a beállítófájl jó helyet ad-e meg!")
+            .arg(where);
+    }
+    if (code == QLatin1String("1045"))
+        return QStringLiteral(
+                   "Az adatbázis-kiszolgáló nem engedte be a(z) %1 felhasználót. Ellenőrizze a "
+                   "felhasználónevet és a jelszót a beállítófájlban!")
+            .arg(s.user);
+    if (code == QLatin1String("1044"))
+        return QStringLiteral(
+                   "Nincs %1 nevű adatbázis a kiszolgálón, vagy a(z) %2 felhasználó nem érheti el. "
+                   "Ellenőrizze a beállítófájlt!")
+            .arg(s.database, s.user);
+    if (code == QLatin1String("1049"))
+        return QStringLiteral(
+                   "Nincs %1 nevű adatbázis a kiszolgálón. Ellenőrizze a beállítófájlt!")
+            .arg(s.database);
+    return {};
+}
 }  // namespace
 
 const QStringList& TData::tableNames() {
@@ -159,6 +190,8 @@ void TData::open() {
         QSqlDatabase::removeDatabase(connectionName_);
         if (DbError::isConnectionLoss(code))
             throw DbError(QStringLiteral("Az adatbázis-kiszolgáló nem válaszol."), code, reason);
+        const QString told = connectFailureText(code, settings_);
+        if (!told.isEmpty()) throw DbError(told, code, reason);
         throw DbError(reason, code);
     }
     lost_ = false;

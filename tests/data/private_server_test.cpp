@@ -13,6 +13,7 @@
 #include <csignal>
 #include <unistd.h>
 #include "server_process.h"
+#include "test_database.h"
 
 #include <gtest/gtest.h>
 
@@ -126,8 +127,46 @@ TEST(PrivateServer, ExternalSettingsThatReachNothingFail) {
         FAIL() << "connected to nothing";
     } catch (const DbError& e) {
         EXPECT_FALSE(e.text().contains(QStringLiteral("titok"))) << "the password is never shown";
+        // Told in Hungarian, naming where the settings point; the server's words are the detail.
+        EXPECT_EQ(e.text(), QStringLiteral("Az adatbázis-kiszolgáló nem érhető el (%1). Ellenőrizze, "
+                                           "hogy fut-e, és hogy a beállítófájl jó helyet ad-e meg!")
+                                .arg(s.socket));
+        EXPECT_FALSE(e.detail().isEmpty());
     }
     EXPECT_FALSE(data.connected());
+}
+
+// A login the server refuses and a database it lacks are told in the user's words.
+TEST(PrivateServer, RefusedLoginsAndMissingBooksAreToldInHungarian) {
+    const ConnectionSettings good = TestDatabase::get().settings();
+    ConnectionSettings wrongPassword = good, wrongUser = good, noBooks = good;
+    wrongPassword.password = QStringLiteral("rossz-jelszó");
+    wrongUser.user = QStringLiteral("senki");
+    noBooks.database = QStringLiteral("nincs_ilyen_konyv");
+    const struct {
+        const ConnectionSettings& settings;
+        QString text;
+    } cases[] = {
+        {wrongPassword, QStringLiteral("Az adatbázis-kiszolgáló nem engedte be a(z) lirabo "
+                                       "felhasználót. Ellenőrizze a felhasználónevet és a "
+                                       "jelszót a beállítófájlban!")},
+        {wrongUser, QStringLiteral("Az adatbázis-kiszolgáló nem engedte be a(z) senki "
+                                   "felhasználót. Ellenőrizze a felhasználónevet és a jelszót a "
+                                   "beállítófájlban!")},
+        // A user without rights beyond its own books cannot tell a missing one from a closed one.
+        {noBooks, QStringLiteral("Nincs nincs_ilyen_konyv nevű adatbázis a kiszolgálón, vagy a(z) "
+                                 "lirabo felhasználó nem érheti el. Ellenőrizze a beállítófájlt!")},
+    };
+    for (const auto& c : cases) {
+        TData data;
+        try {
+            data.connect(c.settings);
+            ADD_FAILURE() << "connected: " << c.text.toStdString();
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.text(), c.text) << e.detail().toStdString();
+            EXPECT_FALSE(e.text().contains(QStringLiteral("rossz")));
+        }
+    }
 }
 
 TEST(PrivateServer, StaysUpForItsLingerAfterTheLastUserThenStops) {
