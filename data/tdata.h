@@ -94,6 +94,8 @@ class TData : public QObject {
     DbError statementFailed(const QSqlError& error, const QString& sql);
     QSqlDatabase db() const;
     QString databaseName() const { return settings_.database; }
+    // What the connection was made with: a second connection to the same books uses the same.
+    const ConnectionSettings& settings() const { return settings_; }
 
     // Closes and opens the eleven tables in order, which proves that each exists. Throws DbError.
     void openTables();

@@ -4,6 +4,7 @@
 #include "formats.h"
 #include "period_keys.h"
 #include "query.h"
+#include "side_work.h"
 #include "sql_run.h"
 #include "tdata.h"
 #include "user_messages.h"
@@ -71,7 +72,7 @@ int columnKey(const LedgerColumn& c) {
 }
 
 // One pass over the range's voucher lines: a conditional sum per column gives each voucher its
-// row. Only lines whose code is registered and whose prefix names a column make a voucher
+// row, keyed by its header's key (so that two connections can each write a part of the range). Only lines whose code is registered and whose prefix names a column make a voucher
 // appear, as loading column by column would.
 //
 // The speed matters on large books. The registered codes of the thirty prefixes are first given
@@ -91,8 +92,8 @@ QString voucherRowsSql() {
         keys << QStringLiteral("WHEN '%1' THEN %2").arg(c.prefix).arg(columnKey(c));
     }
     return QStringLiteral(
-               "INSERT INTO nf (nBszam, nTkelt, nKkelt, nEredeti, nSzoveg, %1, nHo)\n"
-               "SELECT MIN(f.fBszam), MIN(f.fTkelt), MIN(f.fKkelt), MIN(f.fEredeti), "
+               "INSERT INTO nf (nID, nBszam, nTkelt, nKkelt, nEredeti, nSzoveg, %1, nHo)\n"
+               "SELECT f.fID, MIN(f.fBszam), MIN(f.fTkelt), MIN(f.fKkelt), MIN(f.fEredeti), "
                "MIN(f.fSzoveg),\n"
                "       %2,\n"
                "       CAST(MONTH(MIN(f.fKkelt)) AS CHAR)\n"
@@ -112,24 +113,50 @@ QString sumList() {
     return sums.join(QStringLiteral(", "));
 }
 
-// The month totals over the voucher rows, complete with their labels and dates, so that no later
-// step has to find them again by a value a voucher could also carry. A month's total is dated
-// its real last day.
+// The month totals over the voucher rows dated from :p2 to :p3, complete with their labels and
+// dates, so that no later step has to find them again by a value a voucher could also carry. A
+// month's total is dated its real last day and keyed by its month above the last voucher key
+// (:p4): the totals come after the vouchers in month order whichever connection writes them.
 QString monthRowsSql() {
     return QStringLiteral(
-               "INSERT INTO nf (nBszam, nKkelt, nEredeti, nSzoveg, %1, nHo)\n"
-               "SELECT nHo, LAST_DAY(MAX(nKkelt)), nHo, :p1, %2, nHo FROM nf\n"
-               "GROUP BY nHo ORDER BY MIN(nKkelt)")
+               "INSERT INTO nf (nID, nBszam, nKkelt, nEredeti, nSzoveg, %1, nHo)\n"
+               "SELECT :p4 + CAST(nHo AS UNSIGNED), nHo, LAST_DAY(MAX(nKkelt)), nHo, :p1, %2, nHo\n"
+               "FROM nf WHERE nKkelt >= :p2 AND nKkelt <= :p3 AND nID <= :p4 GROUP BY nHo")
         .arg(moneyList(), sumList());
 }
 
-// One grand total, summed over the month totals (the rows after the last voucher row) and dated
-// the end of the range; none when there are no vouchers.
+// One grand total, summed over the month totals (the rows after the last voucher key :p3), dated
+// the end of the range and keyed after every month; none when there are no vouchers.
 QString grandRowSql() {
     return QStringLiteral(
-               "INSERT INTO nf (nBszam, nKkelt, nEredeti, nSzoveg, %1, nHo)\n"
-               "SELECT '', :p2, '', :p1, %2, '13' FROM nf WHERE nID > :p3 HAVING COUNT(*) > 0")
+               "INSERT INTO nf (nID, nBszam, nKkelt, nEredeti, nSzoveg, %1, nHo)\n"
+               "SELECT :p3 + 13, '', :p2, '', :p1, %2, '13' FROM nf WHERE nID > :p3 "
+               "HAVING COUNT(*) > 0")
         .arg(moneyList(), sumList());
+}
+
+// The rows of one part of the range: its vouchers, then its months' totals. The insert need not
+// lock the lines it reads (as it would at the default isolation level).
+struct PartRows {
+    qint64 vouchers = 0;
+    qint64 months = 0;
+};
+PartRows writePart(TData& data, const QDate& from, const QDate& to, const PeriodKeys& keys) {
+    PartRows rows;
+    // This applies to the next statement only.
+    sql::run(data, QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+    rows.vouchers = sql::run(data, voucherRowsSql(),
+                             {{QStringLiteral("p1"), from},
+                              {QStringLiteral("p2"), to},
+                              {QStringLiteral("p3"), keys.firstHeader},
+                              {QStringLiteral("p4"), keys.lastHeader}});
+    sql::run(data, QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+    rows.months = sql::run(data, monthRowsSql(),
+                           {{QStringLiteral("p1"), monthTotalLabel()},
+                            {QStringLiteral("p2"), from},
+                            {QStringLiteral("p3"), to},
+                            {QStringLiteral("p4"), keys.lastHeader}});
+    return rows;
 }
 
 // Every total row went in after the last voucher row, and the grand total, when there is one,
@@ -182,25 +209,24 @@ LedgerResult buildJournalLedger(TData& data, UserMessages& messages, const QStri
     sql::run(data, QStringLiteral("TRUNCATE TABLE nf"));
 
     // The headers are walked in key order: bounded by the period's keys, only its part of ten
-    // years of headers.
+    // years of headers. Voucher rows are keyed by their headers, so the last header key of the
+    // period is the last voucher key; the total rows are keyed after it.
     const PeriodKeys keys = PeriodKeys::read(data, from, to, false);
-    // The insert need not lock the lines it reads (as it would at the default isolation level):
-    // this applies to the next statement only.
-    sql::run(data, QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
-    result.voucherRows = static_cast<int>(sql::run(data, voucherRowsSql(),
-                                                   {{QStringLiteral("p1"), from},
-                                                    {QStringLiteral("p2"), to},
-                                                    {QStringLiteral("p3"), keys.firstHeader},
-                                                    {QStringLiteral("p4"), keys.lastHeader}}));
-
-    // The total rows are told from the voucher rows by their keys alone.
-    Query last(data, QStringLiteral("lastVoucherRow"));
-    last.setSql(QStringLiteral("SELECT COALESCE(MAX(nID), 0) AS lastVoucher FROM nf"));
-    last.open();
-    const qint64 lastVoucherId = last.integer(QStringLiteral("lastVoucher"));
-
-    result.monthRows = static_cast<int>(
-        sql::run(data, monthRowsSql(), {{QStringLiteral("p1"), monthTotalLabel()}}));
+    const qint64 lastVoucherId = keys.lastHeader;
+    // The range's first months on this connection and its last months on a second one at the
+    // same time: the thirty sums per voucher keep one processor core busy for most of the build.
+    PartRows first, second;
+    if (from.month() < to.month()) {
+        const int firstMonths = (to.month() - from.month() + 2) / 2;
+        const QDate split(from.year(), from.month() + firstMonths, 1);
+        SideWork side(data, [&](TData& d) { second = writePart(d, split, to, keys); });
+        first = writePart(data, from, split.addDays(-1), keys);
+        side.wait();
+    } else {
+        first = writePart(data, from, to, keys);
+    }
+    result.voucherRows = static_cast<int>(first.vouchers + second.vouchers);
+    result.monthRows = static_cast<int>(first.months + second.months);
     sql::run(data, grandRowSql(),
              {{QStringLiteral("p1"), grandTotalLabel()},
               {QStringLiteral("p2"), to},
