@@ -237,8 +237,13 @@ TEST(PrivateServer, TheLingerWatcherEndsOnATerminationSignal) {
     user.acquire();
     user.release();
     ::sigaction(SIGTERM, &before, nullptr);
-    QList<qint64> watchers = ownWatchers();
-    for (qint64 pid : earlier) watchers.removeAll(pid);
+    // The watcher leads its own session a moment after the release has returned.
+    QList<qint64> watchers;
+    for (int i = 0; i < 50 && watchers.isEmpty(); ++i) {
+        if (i > 0) QThread::msleep(100);
+        watchers = ownWatchers();
+        for (qint64 pid : earlier) watchers.removeAll(pid);
+    }
     ASSERT_EQ(watchers.size(), 1);
     ::kill(static_cast<pid_t>(watchers.first()), SIGTERM);
     for (int i = 0; i < 50 && alive(watchers.first()); ++i) QThread::msleep(100);
