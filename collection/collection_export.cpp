@@ -66,8 +66,8 @@ bool fillMarkedRows(TData& data, UserMessages& messages, const ExportRequest& r)
             "STRAIGHT_JOIN tetelek ON tetelek.tBszam = fej.fBszam "
             "WHERE (tPkod >= :p1 AND tPkod <= :p2) AND ((fKkelt >= :p3) AND (fKkelt <= :p4)) "
             "AND ") +
-        PeriodKeys::headerCondition(QStringLiteral("fej.fID")) +
-        QStringLiteral(" GROUP BY tPkod") + marked;
+        PeriodKeys::headerCondition(QStringLiteral("fej.fID")) + QStringLiteral(" GROUP BY tPkod") +
+        marked;
     const QString charges =
         into +
         QStringLiteral(

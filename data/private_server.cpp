@@ -220,11 +220,11 @@ QStringList PrivateServer::serverOptions() const {
                   QStringLiteral("--collation-server=latin2_hungarian_ci"),
                   QStringLiteral("--innodb-flush-log-at-trx-commit=1"),
                   QStringLiteral("--innodb-file-per-table=1"),
-                  // Two connections of one build may insert into a table at once (their rows
-                  // keyed apart); the default lock mode makes them take turns. Nothing here
-                  // replicates statements, which is what the default mode is for.
-                  QStringLiteral("--innodb-autoinc-lock-mode=2"),
                   QStringLiteral("--tmpdir=") + path("tmp")};
+    // Two connections of one build may insert into a table at once (their rows keyed apart); the
+    // default lock mode makes them take turns. Nothing here replicates statements, which is what
+    // the default mode is for.
+    o << QStringLiteral("--innodb-autoinc-lock-mode=2");
     const qint64 books = folderBytes(path("data"));
     o << innodbBufferPoolOption(books, memoryBytes()) << innodbLogFileOption(books);
     // The server refuses to run as root unless told which user to be.

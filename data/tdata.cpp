@@ -24,9 +24,8 @@ QString errorText(const QSqlError& e) {
 QString connectFailureText(const QString& code, const ConnectionSettings& s) {
     if (code == QLatin1String("2002") || code == QLatin1String("2003") ||
         code == QLatin1String("2005")) {
-        const QString where = s.socket.isEmpty()
-                                  ? QStringLiteral("%1:%2").arg(s.host).arg(s.port)
-                                  : s.socket;
+        const QString where =
+            s.socket.isEmpty() ? QStringLiteral("%1:%2").arg(s.host).arg(s.port) : s.socket;
         return QStringLiteral(
                    "Az adatbázis-kiszolgáló nem érhető el (%1). Ellenőrizze, hogy fut-e, és hogy "
                    "a beállítófájl jó helyet ad-e meg!")
@@ -43,8 +42,7 @@ QString connectFailureText(const QString& code, const ConnectionSettings& s) {
                    "Ellenőrizze a beállítófájlt!")
             .arg(s.database, s.user);
     if (code == QLatin1String("1049"))
-        return QStringLiteral(
-                   "Nincs %1 nevű adatbázis a kiszolgálón. Ellenőrizze a beállítófájlt!")
+        return QStringLiteral("Nincs %1 nevű adatbázis a kiszolgálón. Ellenőrizze a beállítófájlt!")
             .arg(s.database);
     return {};
 }

@@ -72,8 +72,9 @@ int columnKey(const LedgerColumn& c) {
 }
 
 // One pass over the range's voucher lines: a conditional sum per column gives each voucher its
-// row, keyed by its header's key (so that two connections can each write a part of the range). Only lines whose code is registered and whose prefix names a column make a voucher
-// appear, as loading column by column would.
+// row, keyed by its header's key (so that two connections can each write a part of the range). Only
+// lines whose code is registered and whose prefix names a column make a voucher appear, as loading
+// column by column would.
 //
 // The speed matters on large books. The registered codes of the thirty prefixes are first given
 // their column key (DISTINCT keeps that small table materialised, so the prefix is compared once

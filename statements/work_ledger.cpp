@@ -184,9 +184,10 @@ bool fillWorkLedger(TData& data, UserMessages& messages, const PartnerFilter& pa
                          : partners.rows == WorkRows::PartnerSums ? partnerSums
                                                                   : codeSums;
     const bool intoScratch = partners.rows == WorkRows::CodeSums;
-    const QString into = QStringLiteral("INSERT INTO %1 (%2) SELECT ")
-                             .arg(intoScratch ? QStringLiteral("vz_code_sums") : QStringLiteral("munka"),
-                                  QLatin1String(shape.into));
+    const QString into =
+        QStringLiteral("INSERT INTO %1 (%2) SELECT ")
+            .arg(intoScratch ? QStringLiteral("vz_code_sums") : QStringLiteral("munka"),
+                 QLatin1String(shape.into));
     // A range of partners is read by the keys of the period's rows as well as by its dates (one
     // partner's rows come by its index).
     const PeriodKeys keys =

@@ -5,13 +5,13 @@
 #include "db_error.h"
 #include "tdata.h"
 
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
-#include <unistd.h>
 #include "server_process.h"
 #include "test_database.h"
 
@@ -128,9 +128,10 @@ TEST(PrivateServer, ExternalSettingsThatReachNothingFail) {
     } catch (const DbError& e) {
         EXPECT_FALSE(e.text().contains(QStringLiteral("titok"))) << "the password is never shown";
         // Told in Hungarian, naming where the settings point; the server's words are the detail.
-        EXPECT_EQ(e.text(), QStringLiteral("Az adatbázis-kiszolgáló nem érhető el (%1). Ellenőrizze, "
-                                           "hogy fut-e, és hogy a beállítófájl jó helyet ad-e meg!")
-                                .arg(s.socket));
+        EXPECT_EQ(e.text(),
+                  QStringLiteral("Az adatbázis-kiszolgáló nem érhető el (%1). Ellenőrizze, "
+                                 "hogy fut-e, és hogy a beállítófájl jó helyet ad-e meg!")
+                      .arg(s.socket));
         EXPECT_FALSE(e.detail().isEmpty());
     }
     EXPECT_FALSE(data.connected());
@@ -226,7 +227,8 @@ QList<qint64> ownWatchers() {
 TEST(PrivateServer, TheLingerWatcherEndsOnATerminationSignal) {
     QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/vzs-XXXXXX"));
     const QString dir = tmp.path() + QStringLiteral("/srv");
-    struct sigaction caught {}, before {};
+    struct sigaction caught {
+    }, before{};
     caught.sa_handler = ignoreSignal;
     sigemptyset(&caught.sa_mask);
     ::sigaction(SIGTERM, &caught, &before);

@@ -84,11 +84,10 @@ inline std::string outcome(const Refusal& refusal) {
 // copy fails there. Dropped again by its guard.
 struct FailingCodeSums {
     FailingCodeSums(TData& d, const QString& condition) : data(d) {
-        data.execute(QStringLiteral(
-                         "CREATE TEMPORARY TABLE vz_code_sums (moKod VARCHAR(6) NULL, "
-                         "mFosszeg DECIMAL(18,4) NULL, mAosszeg DECIMAL(18,4) NULL, "
-                         "mPkod VARCHAR(6) NULL, CONSTRAINT test_fail CHECK (NOT (%1))) "
-                         "DEFAULT CHARSET=latin2 COLLATE=latin2_hungarian_ci")
+        data.execute(QStringLiteral("CREATE TEMPORARY TABLE vz_code_sums (moKod VARCHAR(6) NULL, "
+                                    "mFosszeg DECIMAL(18,4) NULL, mAosszeg DECIMAL(18,4) NULL, "
+                                    "mPkod VARCHAR(6) NULL, CONSTRAINT test_fail CHECK (NOT (%1))) "
+                                    "DEFAULT CHARSET=latin2 COLLATE=latin2_hungarian_ci")
                          .arg(condition));
     }
     ~FailingCodeSums() {
