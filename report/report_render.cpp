@@ -80,6 +80,18 @@ QRectF toDevice(const QRectF& r, double scale) {
     return QRectF(r.left() * scale, r.top() * scale, r.width() * scale, r.height() * scale);
 }
 
+// At a screen's resolution the lines of a text can take a pixel more each than at the layout's,
+// and the painter clips what runs past the rectangle (the last line's descenders, in a preview).
+// The rectangle grows to hold the text, on the side its vertical alignment leaves free.
+QRectF roomFor(QPainter& p, const QRectF& inner, const QString& text, const QTextOption& o) {
+    const double extra = p.boundingRect(inner, text, o).height() - inner.height();
+    if (extra <= 0) return inner;
+    const Qt::Alignment v = o.alignment() & Qt::AlignVertical_Mask;
+    if (v & Qt::AlignBottom) return inner.adjusted(0, -extra, 0, 0);
+    if (v & Qt::AlignVCenter) return inner.adjusted(0, -extra / 2, 0, extra / 2);
+    return inner.adjusted(0, 0, 0, extra);
+}
+
 }  // namespace
 
 QString substituteFamily(const QString& family) {
@@ -176,7 +188,8 @@ void paintPage(QPainter& p, const PreparedReport& r, int page, double scale,
             p.setPen(t.color);
             const QRectF inner = d.adjusted(kTextPadX * scale, kTextPadY * scale,
                                             -kTextPadX * scale, -kTextPadY * scale);
-            p.drawText(inner, item.content, textOption(t));
+            const QTextOption option = textOption(t);
+            p.drawText(roomFor(p, inner, item.content, option), item.content, option);
         }
         if (t.frame != Frame::None) {
             p.setPen(
