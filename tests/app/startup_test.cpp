@@ -55,6 +55,21 @@ class Startup : public DbTest {
         DbTest::SetUp();
         TForm1::splashMilliseconds = 10;
     }
+    // A second database on the test server with the program's tables, then changed by change.
+    static void makeBooks(const QString& name, const QString& change) {
+        TestDatabase& db = TestDatabase::get();
+        db.admin(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+        db.admin(
+            QStringLiteral("CREATE DATABASE %1 CHARACTER SET latin2 COLLATE latin2_hungarian_ci")
+                .arg(name));
+        db.admin(QStringLiteral("GRANT ALL PRIVILEGES ON %1.* TO 'lirabo'@'localhost'").arg(name));
+        TData other;
+        ConnectionSettings s = db.settings();
+        s.database = name;
+        other.connect(s);
+        schema::install(other);
+        other.execute(change);
+    }
 };
 
 }  // namespace
@@ -151,19 +166,7 @@ TEST_F(Startup, ServerUnreachableShowsTheFailureBoxAndEnds) {
 }
 
 TEST_F(Startup, OneMissingTableShowsTheSameBox) {
-    TestDatabase& db = TestDatabase::get();
-    db.admin(QStringLiteral("DROP DATABASE IF EXISTS hianyos"));
-    db.admin(
-        QStringLiteral("CREATE DATABASE hianyos CHARACTER SET latin2 COLLATE latin2_hungarian_ci"));
-    db.admin(QStringLiteral("GRANT ALL PRIVILEGES ON hianyos.* TO 'lirabo'@'localhost'"));
-    {
-        TData other;
-        ConnectionSettings s = db.settings();
-        s.database = QStringLiteral("hianyos");
-        other.connect(s);
-        schema::install(other);
-        other.execute(QStringLiteral("DROP TABLE kontir"));
-    }
+    makeBooks(QStringLiteral("hianyos"), QStringLiteral("DROP TABLE kontir"));
     StartUp start(externalTarget(QStringLiteral("hianyos")));
     EXPECT_FALSE(start.run());
     EXPECT_EQ(start.messages.texts, QStringList{startup::failureText()});
@@ -172,19 +175,8 @@ TEST_F(Startup, OneMissingTableShowsTheSameBox) {
 }
 
 TEST_F(Startup, BooksOfTheEarlierProgramAskForTheUpgrade) {
-    TestDatabase& db = TestDatabase::get();
-    db.admin(QStringLiteral("DROP DATABASE IF EXISTS korabbi"));
-    db.admin(
-        QStringLiteral("CREATE DATABASE korabbi CHARACTER SET latin2 COLLATE latin2_hungarian_ci"));
-    db.admin(QStringLiteral("GRANT ALL PRIVILEGES ON korabbi.* TO 'lirabo'@'localhost'"));
-    {
-        TData other;
-        ConnectionSettings s = db.settings();
-        s.database = QStringLiteral("korabbi");
-        other.connect(s);
-        schema::install(other);
-        other.execute(QStringLiteral("ALTER TABLE tetelek MODIFY tFosszeg FLOAT"));
-    }
+    makeBooks(QStringLiteral("korabbi"),
+              QStringLiteral("ALTER TABLE tetelek MODIFY tFosszeg FLOAT"));
     StartUp start(externalTarget(QStringLiteral("korabbi")));
     EXPECT_FALSE(start.run());
     ASSERT_EQ(start.messages.texts.size(), 1);
@@ -193,7 +185,7 @@ TEST_F(Startup, BooksOfTheEarlierProgramAskForTheUpgrade) {
     EXPECT_EQ(start.messages.details.first(),
               QStringLiteral("tetelek.tFosszeg: típusa float, a programé decimal(18,4)"));
     EXPECT_FALSE(start.window.isVisible());
-    db.admin(QStringLiteral("DROP DATABASE korabbi"));
+    TestDatabase::get().admin(QStringLiteral("DROP DATABASE korabbi"));
 }
 
 TEST_F(Startup, SecondProgramOnTheSameBooksIsRefused) {

@@ -319,15 +319,8 @@ TEST_F(Backups, AFullDiskLeavesTheEarlierFile) {
 // The documented rights of an external server's user are enough, and its password (with
 // characters an options file must quote) reaches the client programs.
 TEST_F(Backups, AnExternalUserWithAPasswordBacksUpAndRestores) {
-    TestDatabase& db = TestDatabase::get();
-    db.admin(QStringLiteral("DROP USER IF EXISTS 'vzmentes'@'localhost'"));
-    db.admin(QStringLiteral("CREATE USER 'vzmentes'@'localhost' IDENTIFIED BY 'ti\"t ok#1\\\\'"));
-    db.admin(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, ALTER, INDEX, "
-                            "CREATE TEMPORARY TABLES ON %1.* TO 'vzmentes'@'localhost'")
-                 .arg(db.database()));
-    ConnectionSettings clerk = db.settings();
-    clerk.user = QStringLiteral("vzmentes");
-    clerk.password = QStringLiteral("ti\"t ok#1\\");
+    const ConnectionSettings clerk = TestDatabase::get().documentedUser(
+        QStringLiteral("vzmentes"), QStringLiteral("ti\"t ok#1\\"));
     TData other;
     other.connect(clerk);
     const QStringList before = books();
@@ -338,7 +331,7 @@ TEST_F(Backups, AnExternalUserWithAPasswordBacksUpAndRestores) {
         << messages.texts.join('\n').toStdString();
     EXPECT_EQ(books(), before);
     other.disconnect();
-    db.admin(QStringLiteral("DROP USER 'vzmentes'@'localhost'"));
+    TestDatabase::get().admin(QStringLiteral("DROP USER 'vzmentes'@'localhost'"));
 }
 
 }  // namespace

@@ -128,11 +128,7 @@ TEST_F(OpeningCli, RefusedInputsExitOneAndLeaveTheBooksAsTheyWere) {
 // table swap and for its undo.
 TEST_F(OpeningCli, TheOpeningAndItsUndoNeedNoMoreThanTheDocumentedRights) {
     TestDatabase& db = TestDatabase::get();
-    db.admin(QStringLiteral("DROP USER IF EXISTS 'vzclerk'@'localhost'"));
-    db.admin(QStringLiteral("CREATE USER 'vzclerk'@'localhost' IDENTIFIED BY 'titok'"));
-    db.admin(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, ALTER, INDEX, "
-                            "CREATE TEMPORARY TABLES ON %1.* TO 'vzclerk'@'localhost'")
-                 .arg(db.database()));
+    db.documentedUser(QStringLiteral("vzclerk"), QStringLiteral("titok"));
     load(QStringLiteral(
         "INSERT INTO oszlopkod (oKod) VALUES ('a07001'), ('a07002');"
         "INSERT INTO partner (pKod) VALUES ('000100'), ('000200');"

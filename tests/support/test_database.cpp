@@ -161,6 +161,21 @@ void TestDatabase::load(const QString& sql) {
     if (!current.trimmed().isEmpty()) data_.execute(current.trimmed());
 }
 
+ConnectionSettings TestDatabase::documentedUser(const QString& user, const QString& password) {
+    QString quoted = password;
+    quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    admin(QStringLiteral("DROP USER IF EXISTS '%1'@'localhost'").arg(user));
+    admin(QStringLiteral("CREATE USER '%1'@'localhost' IDENTIFIED BY '%2'").arg(user, quoted));
+    admin(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, ALTER, INDEX, "
+                         "CREATE TEMPORARY TABLES ON %1.* TO '%2'@'localhost'")
+              .arg(database_, user));
+    ConnectionSettings s = settings();
+    s.user = user;
+    s.password = password;
+    return s;
+}
+
 void TestDatabase::admin(const QString& sql) {
     const QString name = QStringLiteral("vz-test-admin");
     QString failure;

@@ -45,6 +45,9 @@ class TestDatabase {
     QStringList rows(const QString& sql);
     // Runs one statement as the server's administrator (database set-up of tests).
     void admin(const QString& sql);
+    // A user made anew with the rights the README documents for an external server's user, on
+    // this program's database; the settings that log in as it.
+    ConnectionSettings documentedUser(const QString& user, const QString& password);
 
   private:
     TestDatabase();

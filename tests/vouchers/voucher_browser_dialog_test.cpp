@@ -157,16 +157,12 @@ TEST_F(VoucherDialogs, DeleteAsksNamingTheVoucherShownAndTakesItWithItsLines) {
     browser.DBGrid1->setFocus();
     QTest::keyClick(browser.DBGrid1, Qt::Key_Down);
     EXPECT_EQ(data().ZQ20.text(QStringLiteral("tBszam")), QStringLiteral("5"));
-    const QStringList before = rows(QStringLiteral("SELECT * FROM tetelek ORDER BY tID")) +
-                               rows(QStringLiteral("SELECT * FROM fej ORDER BY fID"));
+    const QStringList before = vouchers();
     messages.answers = {false};
     QTest::mouseClick(browser.Button1, Qt::LeftButton);
     EXPECT_EQ(messages.texts,
               QStringList{QStringLiteral("Biztosan törli a(z) 5 számú bizonylatot?")});
-    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM tetelek ORDER BY tID")) +
-                  rows(QStringLiteral("SELECT * FROM fej ORDER BY fID")),
-              before)
-        << "Nem deletes nothing";
+    EXPECT_EQ(vouchers(), before) << "Nem deletes nothing";
 
     messages.texts.clear();
     messages.answers = {true};

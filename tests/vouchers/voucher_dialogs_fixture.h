@@ -52,6 +52,12 @@ class VoucherDialogs : public DbTest {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     }
 
+    // Every voucher line and header, to show that a step changed nothing.
+    QStringList vouchers() {
+        return rows(QStringLiteral("SELECT * FROM tetelek ORDER BY tID")) +
+               rows(QStringLiteral("SELECT * FROM fej ORDER BY fID"));
+    }
+
     // Moves the focus as the user does, so that the box's leave check runs.
     static void leaveTo(QWidget* next) { next->setFocus(Qt::TabFocusReason); }
 

@@ -299,14 +299,11 @@ TEST_F(VoucherDialogs, ChangeModeStoresLineEditsOnlyWithTheBalancedVoucher) {
              QTest::mouseClick(line.Button2, Qt::LeftButton);
              return d.result();
          }});
-    const QStringList before = rows(QStringLiteral("SELECT * FROM tetelek ORDER BY tID")) +
-                               rows(QStringLiteral("SELECT * FROM fej"));
+    const QStringList before = vouchers();
     QTest::mouseClick(browser.Button3, Qt::LeftButton);
     EXPECT_EQ(script.ran(), 2u);
     // "Mégsem" leaves the voucher exactly as it was: the changed and the deleted line too.
-    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM tetelek ORDER BY tID")) +
-                  rows(QStringLiteral("SELECT * FROM fej")),
-              before);
+    EXPECT_EQ(vouchers(), before);
     EXPECT_EQ(browser.DBGrid2->model()->rowCount(), 3);
 
     // The same edits, balanced and saved: stored together, the kept lines under their own keys.
@@ -324,10 +321,7 @@ TEST_F(VoucherDialogs, ChangeModeStoresLineEditsOnlyWithTheBalancedVoucher) {
              QTest::mouseClick(editor.Button2, Qt::LeftButton);
              EXPECT_EQ(messages.texts,
                        QStringList{QStringLiteral("Alsó-felső összeg nem egyenlő!")});
-             EXPECT_EQ(rows(QStringLiteral("SELECT * FROM tetelek ORDER BY tID")) +
-                           rows(QStringLiteral("SELECT * FROM fej")),
-                       before)
-                 << "a refused save stores nothing";
+             EXPECT_EQ(vouchers(), before) << "a refused save stores nothing";
              load(QStringLiteral("UPDATE voucher_draft SET tFosszeg = 300 WHERE toKod = 'f011'"));
              messages.texts.clear();
              QTest::mouseClick(editor.Button2, Qt::LeftButton);
