@@ -108,7 +108,7 @@ void ChargesListOpenByDateDownward(benchmark::State& state) {
     list.close();
 }
 
-// "Utolsó" on the open list: every key read, the last page of rows.
+// "Utolsó" on the open list: the list's last keys read from its end, the last page of rows.
 void ChargesListLast(benchmark::State& state) {
     Query& list = g_books->data().ZQ70;
     for (auto _ : state) {
@@ -119,6 +119,24 @@ void ChargesListLast(benchmark::State& state) {
         benchmark::DoNotOptimize(list.valueAt(list.row(), 0));
     }
     state.counters["rows"] = list.rowsRead();
+    list.close();
+}
+
+// After a save the list opens by number and lands on the row just saved: the highest number,
+// the last of the list by value, found without reading the keys before it.
+void ChargesListFindSaved(benchmark::State& state) {
+    Query& list = g_books->data().ZQ70;
+    const qint64 newest = scalar(QStringLiteral("SELECT MAX(eID) FROM eloiras"));
+    const QString number = QString::number(scalar(
+        QStringLiteral("SELECT MAX(CAST(eBszam AS UNSIGNED)) FROM eloiras WHERE eBszam REGEXP "
+                       "'^[0-9]+$'")));
+    for (auto _ : state) {
+        charges::openList(g_books->data(), charges::chargeTable(), QStringLiteral("eBszam"));
+        list.locate(QStringLiteral("eBszam"), number);
+        list.locateKey(newest);
+        benchmark::DoNotOptimize(list.valueAt(list.row(), 0));
+    }
+    state.counters["rows read"] = list.rowsRead();
     list.close();
 }
 
@@ -165,6 +183,7 @@ int main(int argc, char** argv) {
                     benchmark::RegisterBenchmark("ChargesListOpenByDateDownward",
                                                  ChargesListOpenByDateDownward),
                     benchmark::RegisterBenchmark("ChargesListLast", ChargesListLast),
+                    benchmark::RegisterBenchmark("ChargesListFindSaved", ChargesListFindSaved),
                     benchmark::RegisterBenchmark("VoucherListOpen", VoucherListOpen)})
         b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
     benchmark::Initialize(&argc, argv);

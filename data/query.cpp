@@ -31,7 +31,7 @@ void Query::restoreStored() {
 }
 
 void Query::close() {
-    if (!open_ && rows_.isEmpty() && !(keyed_ && !keyed_->keys.isEmpty())) return;
+    if (!open_ && rows_.isEmpty() && !(keyed_ && keyed_->rows > 0)) return;
     open_ = false;
     rows_.clear();
     if (keyed_) keyed_->clear();
@@ -180,12 +180,12 @@ void Query::startAtFirstRow() {
 }
 
 int Query::rowCount() const {
-    if (keyed_) readKeysUntil(std::numeric_limits<int>::max());
+    readAllKeys();
     return rowsRead();
 }
 
 int Query::rowsRead() const {
-    return static_cast<int>(keyed_ ? keyed_->keys.size() : rows_.size());
+    return keyed_ ? keyed_->rows : static_cast<int>(rows_.size());
 }
 
 const QVector<QVariant>& Query::rowValues(int row) const {
@@ -225,11 +225,13 @@ qint64 Query::exec() {
 }
 
 void Query::refresh() {
+    if (keyed_) {
+        refreshKeyed();
+        return;
+    }
     const int keep = row_;
     open();
-    if (keep < 0) return;
-    if (keyed_) readKeysUntil(keep);
-    if (keep < rowsRead()) moveTo(keep);
+    if (keep >= 0 && keep < rowsRead()) moveTo(keep);
 }
 
 void Query::moveTo(int row) {
@@ -252,13 +254,20 @@ void Query::first() {
 }
 
 void Query::last() {
+    if (keyed_) {
+        lastKeyed();
+        return;
+    }
     eof_ = true;
     bof_ = rowCount() == 0;
     moveTo(rowCount() - 1);
 }
 
 void Query::next() {
-    if (keyed_) readKeysUntil(row_ + 1);
+    if (keyed_) {
+        nextKeyed();
+        return;
+    }
     if (row_ + 1 >= rowsRead()) {
         eof_ = true;
         return;
@@ -268,6 +277,10 @@ void Query::next() {
 }
 
 void Query::prior() {
+    if (keyed_) {
+        priorKeyed();
+        return;
+    }
     if (row_ <= 0) {
         bof_ = true;
         return;

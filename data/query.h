@@ -142,9 +142,18 @@ class Query : public QObject {
     void takeFields(const QSqlRecord& record, int count);
     void startAtFirstRow();
     bool locateKeyed(int column, const QString& prefix);
+    bool placeKey(qint64 key, const QVariantList& values);
     const QVector<QVariant>& keyedRow(int row) const;
     void readKeysUntil(int row) const;
-    bool readChunk(bool tell) const;
+    void readAllKeys() const;
+    int extend(int stretch, bool forward) const;
+    void insertKeys(int stretch, bool front, const QVector<qint64>& keys) const;
+    void requestFill(qint64 key, bool forward) const;
+    void fillAt(qint64 key, bool forward);
+    void lastKeyed();
+    void nextKeyed();
+    void priorKeyed();
+    void refreshKeyed();
     void moveTo(int row);
 
     TData& data_;

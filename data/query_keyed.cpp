@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <QMetaObject>
+
 #include <algorithm>
 #include <limits>
 
@@ -77,6 +79,31 @@ QString seekCondition(const QVector<Term>& terms, const QVariantList& values, QV
     return bound.isEmpty() ? any : bound + QStringLiteral(" AND ") + any;
 }
 
+QVector<Term> orderTerms(const KeyedSource& source) {
+    QVector<Term> terms;
+    for (const QString& t : source.order) terms << parseTerm(t);
+    return terms;
+}
+
+// The same terms in the opposite direction: their order is the list's, read from its end.
+QVector<Term> reversed(QVector<Term> terms) {
+    for (Term& t : terms) t.descending = !t.descending;
+    return terms;
+}
+
+QString orderText(const QVector<Term>& terms) {
+    QStringList parts;
+    for (const Term& t : terms)
+        parts << t.expression + (t.descending ? QStringLiteral(" DESC") : QString());
+    return parts.join(QStringLiteral(", "));
+}
+
+QString selectKeys(const KeyedSource& source, const QVector<Term>& terms) {
+    QStringList columns{source.key};
+    for (const Term& t : terms) columns << t.expression;
+    return QStringLiteral("SELECT %1 %2").arg(columns.join(QStringLiteral(", ")), source.from);
+}
+
 }  // namespace
 
 QString valueOrder(const QString& column) {
@@ -96,7 +123,9 @@ void Query::openKeyed(const KeyedSource& source) {
     takeFields(shape.record(), shape.record().count());
     keyed_ = std::move(keyed);
     try {
-        readChunk(false);
+        keyed_->opening = true;
+        extend(0, true);
+        keyed_->opening = false;
     } catch (...) {
         keyed_.reset();
         fields_.clear();
@@ -106,69 +135,212 @@ void Query::openKeyed(const KeyedSource& source) {
     startAtFirstRow();
 }
 
-// Reads the next chunk of keys; false at the end. A grid showing the list is told of the rows
-// it gains, unless the list is being opened.
-bool Query::readChunk(bool tell) const {
+// Reads the next chunk of keys after a stretch (forward) or before it, as far as the stretch
+// beside it; the two become one when nothing is left between them. Returns the keys read.
+int Query::extend(int stretch, bool forward) const {
     Keyed& k = *keyed_;
-    if (k.done) return false;
-    QVector<Term> terms;
-    for (const QString& t : k.source.order) terms << parseTerm(t);
-    QStringList columns{k.source.key};
-    for (const Term& t : terms) columns << t.expression;
-    QString order;
-    for (const Term& t : terms)
-        order += (order.isEmpty() ? QString() : QStringLiteral(", ")) + t.expression +
-                 (t.descending ? QStringLiteral(" DESC") : QString());
+    const QVector<Term> up = orderTerms(k.source);
+    const QVector<Term> down = reversed(up);
+    const bool all = k.source.keysAtOnce;
+    QStringList conditions;
     QVariantList binds;
-    const QString where =
-        k.keys.isEmpty() ? QString()
-                         : QStringLiteral(" WHERE ") + seekCondition(terms, k.lastValues, binds);
-    if (k.source.keysAtOnce) k.nextChunk = std::numeric_limits<int>::max();
-    QString text = QStringLiteral("SELECT %1 %2%3 ORDER BY %4")
-                       .arg(columns.join(QStringLiteral(", ")), k.source.from, where, order);
-    if (!k.source.keysAtOnce) text += QStringLiteral(" LIMIT %1").arg(k.nextChunk);
+    {
+        const Keyed::Stretch& s = k.stretches[stretch];
+        if (forward) {
+            if (!s.keys.isEmpty()) conditions << seekCondition(up, s.lastValues, binds);
+            if (stretch + 1 < k.stretches.size())
+                conditions << seekCondition(down, k.stretches[stretch + 1].firstValues, binds);
+        } else {
+            if (!s.keys.isEmpty()) conditions << seekCondition(down, s.firstValues, binds);
+            if (stretch > 0)
+                conditions << seekCondition(up, k.stretches[stretch - 1].lastValues, binds);
+        }
+    }
+    int& chunkSize =
+        forward ? k.stretches[stretch].forwardChunk : k.stretches[stretch].backwardChunk;
+    const int chunk = all ? std::numeric_limits<int>::max() : chunkSize;
+    QString text = selectKeys(k.source, up);
+    if (!conditions.isEmpty())
+        text += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    text += QStringLiteral(" ORDER BY ") + orderText(forward ? up : down);
+    if (!all) text += QStringLiteral(" LIMIT %1").arg(chunk);
     QSqlQuery q =
         binds.isEmpty() ? data_.run(text, std::nullopt, true) : data_.run(text, binds, true);
     QVector<qint64> keys;
     QVariantList last;
     while (q.next()) {
         keys.append(q.value(0).toLongLong());
-        if (keys.size() == k.nextChunk) {
-            for (int i = 0; i < terms.size(); ++i) last << q.value(i + 1);
-        }
+        // Where the next chunk is sought matters only after a full chunk.
+        if (keys.size() == chunk)
+            for (int i = 0; i < up.size(); ++i) last << q.value(i + 1);
     }
     if (q.lastError().isValid()) throw data_.statementFailed(q.lastError(), sql_);
-    if (keys.size() < k.nextChunk) {
-        k.done = true;
-    } else {
-        k.lastValues = last;
-        k.nextChunk = std::min(k.nextChunk * 4, Keyed::kLargestChunk);
+    const bool full = keys.size() == chunk;
+    if (!all) chunkSize = std::min(chunkSize * 4, Keyed::kLargestChunk);
+    if (!forward) std::reverse(keys.begin(), keys.end());
+    insertKeys(stretch, !forward, keys);
+    Keyed::Stretch& s = k.stretches[stretch];
+    if (full) {
+        (forward ? s.lastValues : s.firstValues) = last;
+    } else if (forward && stretch + 1 < k.stretches.size()) {
+        k.joinWithNext(stretch);
+    } else if (forward) {
+        s.atEnd = true;
+    } else if (stretch > 0) {
+        k.joinWithNext(stretch - 1);
     }
-    if (keys.isEmpty()) return false;
-    const int first = static_cast<int>(k.keys.size());
+    return static_cast<int>(keys.size());
+}
+
+// Adds keys at the front or the back of a stretch; a grid showing the list is told of the rows
+// it gains, and the current row stays on its row.
+void Query::insertKeys(int stretch, bool front, const QVector<qint64>& keys) const {
+    if (keys.isEmpty()) return;
+    Keyed& k = *keyed_;
+    const int n = static_cast<int>(keys.size());
+    const int at =
+        k.offset(stretch) + (front ? 0 : static_cast<int>(k.stretches[stretch].keys.size()));
     auto* self = const_cast<Query*>(this);
-    if (tell) Q_EMIT self->rowsAboutToBeAdded(first, first + static_cast<int>(keys.size()) - 1);
-    k.keys += keys;
+    const bool tell = !k.opening;
+    if (tell) Q_EMIT self->rowsAboutToBeAdded(at, at + n - 1);
+    QVector<qint64>& held = k.stretches[stretch].keys;
+    if (front)
+        held = keys + held;
+    else
+        held += keys;
+    // Pages from the one holding the new rows on hold other rows now.
+    if (at < k.rows) {
+        for (auto it = k.pages.begin(); it != k.pages.end();) {
+            if (it.key() >= at / Keyed::kPageRows) {
+                k.recent.removeOne(it.key());
+                it = k.pages.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    k.rows += n;
+    if (self->row_ >= at) self->row_ += n;
     if (tell) Q_EMIT self->rowsAdded();
-    return true;
 }
 
 void Query::readKeysUntil(int row) const {
-    while (keyed_ && row >= keyed_->keys.size() && readChunk(true)) {
-    }
+    while (keyed_ && row >= keyed_->rows && !keyed_->stretches.last().atEnd)
+        extend(static_cast<int>(keyed_->stretches.size()) - 1, true);
+}
+
+void Query::readAllKeys() const {
+    while (keyed_ && !keyed_->complete()) extend(0, true);
 }
 
 bool Query::canReadMore() const {
-    return keyed_ && !keyed_->done;
+    return keyed_ && !keyed_->stretches.last().atEnd;
 }
 
 void Query::readMore() {
-    if (keyed_) readChunk(true);
+    if (canReadMore()) extend(static_cast<int>(keyed_->stretches.size()) - 1, true);
+}
+
+// A grid came near a gap between two stretches: it is read once the event loop is back, not
+// while the grid paints.
+void Query::requestFill(qint64 key, bool forward) const {
+    Keyed& k = *keyed_;
+    if (k.opening || k.pendingFills.contains({key, forward})) return;
+    k.pendingFills.insert({key, forward});
+    auto* self = const_cast<Query*>(this);
+    QMetaObject::invokeMethod(
+        self, [self, key, forward] { self->fillAt(key, forward); }, Qt::QueuedConnection);
+}
+
+void Query::fillAt(qint64 key, bool forward) {
+    if (!keyed_ || !keyed_->pendingFills.remove({key, forward})) return;
+    const Keyed& k = *keyed_;
+    for (int i = 0; i < k.stretches.size(); ++i) {
+        const Keyed::Stretch& s = k.stretches[i];
+        if (s.keys.isEmpty()) continue;
+        if (forward && s.keys.last() == key && i + 1 < k.stretches.size()) {
+            extend(i, true);
+            return;
+        }
+        if (!forward && s.keys.first() == key && i > 0) {
+            extend(i, false);
+            return;
+        }
+    }
+}
+
+// The current row stays where it was read from the start; beyond a gap it is found again by its
+// key, or by the keys after it when it is gone.
+void Query::refreshKeyed() {
+    const int keep = row_;
+    if (keep < 0) {
+        open();
+        return;
+    }
+    const auto [stretch, at] = keyed_->find(keep);
+    const QVector<qint64> following = keyed_->stretches[stretch].keys.mid(at, 50);
+    open();
+    if (stretch == 0) {
+        readKeysUntil(keep);
+        if (keep < rowsRead()) moveTo(keep);
+        return;
+    }
+    for (qint64 key : following)
+        if (locateKey(key)) return;
+}
+
+// "Utolsó": the list's last keys are read from its end, not from where the reading stands.
+void Query::lastKeyed() {
+    Keyed& k = *keyed_;
+    if (!k.stretches.last().atEnd) {
+        Keyed::Stretch end;
+        end.atEnd = true;
+        k.stretches.append(end);
+        extend(static_cast<int>(k.stretches.size()) - 1, false);
+    }
+    eof_ = true;
+    bof_ = k.rows == 0;
+    moveTo(k.rows - 1);
+}
+
+// The next row is the list's next row: a gap after the current row is read first.
+void Query::nextKeyed() {
+    const Keyed& k = *keyed_;
+    if (row_ + 1 >= k.rows || row_ < 0) {
+        readKeysUntil(row_ + 1);
+    } else {
+        const auto [stretch, at] = k.find(row_);
+        if (at + 1 == k.stretches[stretch].keys.size()) extend(stretch, true);
+    }
+    if (row_ + 1 >= keyed_->rows) {
+        eof_ = true;
+        return;
+    }
+    bof_ = false;
+    moveTo(row_ + 1);
+}
+
+void Query::priorKeyed() {
+    if (row_ <= 0) {
+        bof_ = true;
+        return;
+    }
+    const auto [stretch, at] = keyed_->find(row_);
+    if (at == 0 && stretch > 0) extend(stretch, false);  // moves the current row down
+    eof_ = false;
+    moveTo(row_ - 1);
 }
 
 // The row of a keyed list: its page is read when it is not kept, by the keys of the page.
 const QVector<QVariant>& Query::keyedRow(int row) const {
     Keyed& k = *keyed_;
+    {
+        const auto [stretch, at] = k.find(row);
+        const Keyed::Stretch& s = k.stretches[stretch];
+        if (stretch + 1 < k.stretches.size() && s.keys.size() - at <= Keyed::kPageRows)
+            requestFill(s.keys.last(), true);
+        if (stretch > 0 && at < Keyed::kPageRows) requestFill(s.keys.first(), false);
+    }
     const int page = row / Keyed::kPageRows;
     auto found = k.pages.find(page);
     // A page read at the end of the keys then read grows with them.
@@ -179,9 +351,9 @@ const QVector<QVariant>& Query::keyedRow(int row) const {
     }
     if (found == k.pages.end()) {
         const int first = page * Keyed::kPageRows;
-        const int last = std::min(static_cast<int>(k.keys.size()), first + Keyed::kPageRows);
+        const int last = std::min(k.rows, first + Keyed::kPageRows);
         QStringList list;
-        for (int r = first; r < last; ++r) list << QString::number(k.keys[r]);
+        for (int r = first; r < last; ++r) list << QString::number(keyAt(r));
         // The keys are the server's own integers, written as numbers.
         QSqlQuery q = data_.run(
             QStringLiteral("SELECT %1, %2 AS vz_row_key %3 WHERE %2 IN (%4)")
@@ -199,7 +371,7 @@ const QVector<QVariant>& Query::keyedRow(int row) const {
         rows.reserve(last - first);
         // A row deleted since the list opened reads as empty fields.
         for (int r = first; r < last; ++r)
-            rows.append(byKey.value(k.keys[r], QVector<QVariant>(cols)));
+            rows.append(byKey.value(keyAt(r), QVector<QVariant>(cols)));
         if (k.recent.size() >= Keyed::kPagesKept) k.pages.remove(k.recent.takeFirst());
         found = k.pages.insert(page, std::move(rows));
     }
@@ -210,7 +382,8 @@ const QVector<QVariant>& Query::keyedRow(int row) const {
 
 qint64 Query::keyAt(int row) const {
     if (!keyed_ || row < 0 || row >= rowsRead()) return -1;
-    return keyed_->keys[row];
+    const auto [stretch, at] = keyed_->find(row);
+    return keyed_->stretches[stretch].keys[at];
 }
 
 bool Query::locateKeyed(int column, const QString& prefix) {
@@ -226,26 +399,60 @@ bool Query::locateKeyed(int column, const QString& prefix) {
         .replace(QLatin1Char('_'), QLatin1String("\\_"));
     QString field = fields_[column];
     field.replace(QLatin1Char('`'), QLatin1String("``"));
+    const QVector<Term> terms = orderTerms(s);
     // The server's collation compares without regard to case, as the buffered search does.
-    QSqlQuery q = data_.run(QStringLiteral("SELECT %1 %2 WHERE `%3` LIKE ? ORDER BY %4 LIMIT 1")
-                                .arg(s.key, s.from, field, s.order.join(QStringLiteral(", "))),
+    QSqlQuery q = data_.run(QStringLiteral("%1 WHERE `%2` LIKE ? ORDER BY %3 LIMIT 1")
+                                .arg(selectKeys(s, terms), field, orderText(terms)),
                             QVariantList{pattern + QLatin1Char('%')}, true);
     if (!q.next()) return false;
-    return locateKey(q.value(0).toLongLong());
+    QVariantList values;
+    for (int i = 0; i < terms.size(); ++i) values << q.value(i + 1);
+    return placeKey(q.value(0).toLongLong(), values);
 }
 
 bool Query::locateKey(qint64 key) {
     if (!keyed_) return false;
-    // Read on until the row is among the keys read.
-    int from = 0;
-    for (;;) {
-        const auto& keys = keyed_->keys;
-        const auto at = std::find(keys.cbegin() + from, keys.cend(), key);
-        if (at != keys.cend()) {
-            setRow(static_cast<int>(at - keys.cbegin()));
-            return true;
-        }
-        from = static_cast<int>(keys.size());
-        if (!readChunk(true)) return false;
+    const QVector<Term> terms = orderTerms(keyed_->source);
+    QSqlQuery q = data_.run(QStringLiteral("%1 WHERE %2 = ?")
+                                .arg(selectKeys(keyed_->source, terms), keyed_->source.key),
+                            QVariantList{key}, true);
+    if (!q.next()) return false;
+    QVariantList values;
+    for (int i = 0; i < terms.size(); ++i) values << q.value(i + 1);
+    return placeKey(key, values);
+}
+
+// Makes the row with this key and these order values current: among the keys read, or in a
+// stretch of its own read from it, placed by asking the server which stretch it comes before.
+bool Query::placeKey(qint64 key, const QVariantList& values) {
+    Keyed& k = *keyed_;
+    if (const int row = k.rowOf(key); row >= 0) {
+        setRow(row);
+        return true;
     }
+    const QVector<Term> down = reversed(orderTerms(k.source));
+    // The first stretch always starts at the list's first row, so the row comes after it.
+    int before = 1;
+    for (; before < k.stretches.size(); ++before) {
+        QVariantList binds{key};
+        const QString earlier = seekCondition(down, k.stretches[before].firstValues, binds);
+        QSqlQuery q = data_.run(QStringLiteral("SELECT 1 %1 WHERE %2 = ? AND %3")
+                                    .arg(k.source.from, k.source.key, earlier),
+                                binds, true);
+        const bool found = q.next();
+        if (q.lastError().isValid()) throw data_.statementFailed(q.lastError(), sql_);
+        if (found) break;
+    }
+    // The row falls in the gap before that stretch; with no gap there, the list changed since
+    // its keys were read.
+    if (!k.gapAfter(before - 1)) return false;
+    Keyed::Stretch own;
+    own.firstValues = own.lastValues = values;
+    own.backwardChunk = Keyed::kPageRows;
+    k.stretches.insert(before, own);
+    insertKeys(before, false, {key});
+    extend(before, true);
+    extend(before, false);  // a page of the rows before it, for the grid to show around it
+    setRow(k.rowOf(key));
+    return true;
 }

@@ -6,6 +6,7 @@
 #include "window_geometry.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSettings>
 
 DBGrid::DBGrid(QWidget* parent) : QTableView(parent) {
@@ -45,6 +46,24 @@ void DBGrid::setQuery(Query& query, QVector<ColumnSpec> columns) {
         setColumnWidth(c, model_->columns()[c].width);
     restoreColumnWidths();
     connect(model_, &QAbstractItemModel::modelReset, this, &DBGrid::followQuery);
+    // Rows read into a gap above the rows in view push them down: the view moves with them, so
+    // that what the user looks at stays in place.
+    connect(model_, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this](const QModelIndex&, int first, int) {
+                const int top = rowAt(0);
+                insertAboveView_ = top >= 0 && first <= top;
+            });
+    connect(model_, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) {
+                if (!insertAboveView_) return;
+                insertAboveView_ = false;
+                updateGeometries();
+                const int rows = last - first + 1;
+                QScrollBar* bar = verticalScrollBar();
+                bar->setValue(bar->value() + (verticalScrollMode() == ScrollPerItem
+                                                  ? rows
+                                                  : rows * verticalHeader()->defaultSectionSize()));
+            });
     connect(&query, &Query::rowChanged, this, &DBGrid::followQuery);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { followGrid(current); });

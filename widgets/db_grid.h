@@ -48,4 +48,5 @@ class DBGrid : public QTableView {
     int sortedColumn_ = -1;
     bool sortedDownward_ = false;
     bool marked_ = false;
+    bool insertAboveView_ = false;
 };

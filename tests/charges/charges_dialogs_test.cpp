@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include "date_box.h"
 
 namespace {
@@ -385,4 +386,48 @@ TEST_F(ChargeDialogs, AGeneratedRowIsChangedAndANewRowAdded) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) AS n FROM meloiras")), 7);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) AS n FROM sorszam WHERE sEsorszam = '12'")), 1)
         << "a hand row moves the counter on to its number: the next generation starts after it";
+}
+
+// "Utolsó" on a long list shows its end without reading what lies before it; scrolling back up
+// to the rows not read reads them, and the rows in view stay where they are.
+TEST_F(ChargeDialogs, ALongListShowsItsEndAndScrollsBackOverWhatWasNotRead) {
+    load(QStringLiteral(
+        "INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod)"
+        " WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 59)"
+        " SELECT CONCAT('X', LPAD(a.i * 50 + b.i + 1, 5, '0')), '2011.01.01', 'a021', 1, 0, '100'"
+        " FROM n AS a JOIN n AS b ON b.i < 50"));
+    TForm19 list(nullptr, data(), messages);
+    list.resize(1000, 600);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    Query& q = data().ZQ70;
+    DBGrid* grid = list.DBGrid1;
+    const int head = q.rowsRead();
+    ASSERT_LT(head, 3003);
+    QTest::mouseClick(list.findChild<QToolButton*>(QStringLiteral("Last")), Qt::LeftButton);
+    EXPECT_EQ(q.text(QStringLiteral("eBszam")), QStringLiteral("X03000"));
+    EXPECT_EQ(grid->currentIndex().row(), q.row());
+    EXPECT_LT(q.rowsRead(), 3003) << "the rows between were not read";
+    const int readAtLast = q.rowsRead();
+
+    // The first row read from the end at the top of the view, the last row of the start below it.
+    grid->scrollTo(grid->model()->index(head, 0), QAbstractItemView::PositionAtTop);
+    const int top = grid->rowAt(0);
+    const QString shown = grid->cellText(top, 0);
+    grid->viewport()->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_GT(q.rowsRead(), readAtLast);
+    EXPECT_EQ(grid->cellText(grid->rowAt(0), 0), shown) << "the view moved with its rows";
+    EXPECT_EQ(q.text(QStringLiteral("eBszam")), QStringLiteral("X03000"))
+        << "the current row stays";
+    EXPECT_EQ(grid->currentIndex().row(), q.row());
+    // Row by row back from the end, every number once, in order.
+    for (int n = 2999; n >= 1; --n) {
+        q.prior();
+        ASSERT_EQ(q.text(QStringLiteral("eBszam")),
+                  QStringLiteral("X%1").arg(n, 5, 10, QLatin1Char('0')));
+    }
+    q.prior();
+    EXPECT_EQ(q.text(QStringLiteral("eBszam")), QStringLiteral("9"));
+    EXPECT_EQ(q.rowsRead(), 3003);
 }

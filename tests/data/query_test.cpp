@@ -4,6 +4,8 @@
 #include "test_database.h"
 #include "transaction.h"
 
+#include <QCoreApplication>
+
 class Queries : public DbTest {
   protected:
     void partners() {
@@ -195,8 +197,9 @@ TEST_F(Queries, StoredStatementsAndUnusedQueriesExist) {
 
 // A list read by its key gives what the buffered statement gives, row for row, across pages and
 // chunks of keys, in orders with NULLs, downwards and by value, with the same locate, refresh and
-// navigation; a grid's model is told of every row it gains; a row deleted meanwhile reads as
-// empty.
+// navigation; "last" and a far locate read stretches of their own, and walking or scrolling across
+// the gaps reads them in the list's order; a grid's model is told of every row it gains; a row
+// deleted meanwhile reads as empty.
 TEST_F(Queries, AKeyedListReadsTheRowsTheStatementWould) {
     const int kRows = 2600;  // more than the first chunk of keys
     QString sql = QStringLiteral(
@@ -242,8 +245,8 @@ TEST_F(Queries, AKeyedListReadsTheRowsTheStatementWould) {
         int told = 0;
         QObject::connect(&grid, &QAbstractItemModel::rowsInserted, &grid,
                          [&](const QModelIndex&, int first, int last) {
-                             EXPECT_EQ(first, told);
-                             told = last + 1;
+                             EXPECT_LE(first, told);
+                             told += last - first + 1;
                              EXPECT_EQ(grid.rowCount(), told);
                          });
         QObject::connect(&grid, &QAbstractItemModel::modelReset, &grid,
@@ -262,7 +265,7 @@ TEST_F(Queries, AKeyedListReadsTheRowsTheStatementWould) {
         EXPECT_EQ(told, keyed.rowsRead());
         EXPECT_EQ(keyed.text(QStringLiteral("eID")), buffered.textAt(end, QStringLiteral("eID")));
         EXPECT_FALSE(keyed.eof());
-        // A locate past the chunks read reads on to it.
+        // A locate past the chunks read finds the row without reading what lies before it.
         keyed.openKeyed({QStringLiteral("eloiras.eID"), QStringLiteral("*"), from, {order, key}});
         EXPECT_EQ(told, keyed.rowsRead());
         // A four-digit key is the only one beginning with its digits.
@@ -270,8 +273,16 @@ TEST_F(Queries, AKeyedListReadsTheRowsTheStatementWould) {
         while (buffered.textAt(far, QStringLiteral("eID")).size() < 4) --far;
         const QString farKey = buffered.textAt(far, QStringLiteral("eID"));
         ASSERT_TRUE(keyed.locate(QStringLiteral("eID"), farKey));
-        EXPECT_EQ(keyed.row(), far);
-        EXPECT_EQ(keyed.keyAt(far), farKey.toLongLong());
+        EXPECT_EQ(keyed.text(QStringLiteral("eID")), farKey);
+        EXPECT_EQ(keyed.keyAt(keyed.row()), farKey.toLongLong());
+        EXPECT_LT(keyed.rowsRead(), kRows);
+        EXPECT_EQ(told, keyed.rowsRead());
+        // Walking back from it reads the gap before it, row by row in the list's order.
+        for (int r = far - 1; r >= far - 1300 && r >= 0; --r) {
+            keyed.prior();
+            ASSERT_EQ(keyed.text(QStringLiteral("eID")), buffered.textAt(r, QStringLiteral("eID")))
+                << r;
+        }
         EXPECT_EQ(told, keyed.rowsRead());
         // The model grows as a grid scrolls to its end.
         keyed.openKeyed({QStringLiteral("eloiras.eID"), QStringLiteral("*"), from, {order, key}});
@@ -290,21 +301,67 @@ TEST_F(Queries, AKeyedListReadsTheRowsTheStatementWould) {
                 {QStringLiteral("eloiras.eID"), QStringLiteral("*"), from, {order, key}});
             ASSERT_EQ(keyed.locate(QStringLiteral("eBszam"), prefix),
                       buffered.locate(QStringLiteral("eBszam"), prefix));
-            EXPECT_EQ(keyed.row(), buffered.row()) << prefix.toStdString();
+            EXPECT_EQ(keyed.text(QStringLiteral("eID")), buffered.text(QStringLiteral("eID")))
+                << prefix.toStdString();
         }
         EXPECT_EQ(keyed.locate(QStringLiteral("pTulajnev"), QStringLiteral("őri")),
                   buffered.locate(QStringLiteral("pTulajnev"), QStringLiteral("őri")));
-        EXPECT_EQ(keyed.row(), buffered.row());
+        EXPECT_EQ(keyed.text(QStringLiteral("eID")), buffered.text(QStringLiteral("eID")));
         // Wildcards in the text are letters to look for.
         EXPECT_FALSE(keyed.locate(QStringLiteral("eBszam"), QStringLiteral("1_")));
+        // "Last" reads the list's end, not what lies before it; walking back to the first row
+        // reads the rest in order.
         keyed.openKeyed({QStringLiteral("eloiras.eID"), QStringLiteral("*"), from, {order, key}});
         keyed.last();
-        EXPECT_EQ(keyed.row(), kRows - 1);
+        EXPECT_EQ(keyed.row(), keyed.rowsRead() - 1);
+        EXPECT_LT(keyed.rowsRead(), kRows);
         EXPECT_EQ(keyed.text(QStringLiteral("eID")),
                   buffered.textAt(kRows - 1, QStringLiteral("eID")));
         keyed.next();
         EXPECT_TRUE(keyed.eof());
+        for (int r = kRows - 2; r >= 0; --r) {
+            keyed.prior();
+            ASSERT_EQ(keyed.text(QStringLiteral("eID")), buffered.textAt(r, QStringLiteral("eID")))
+                << r;
+        }
+        EXPECT_EQ(keyed.row(), 0);
+        keyed.prior();
+        EXPECT_TRUE(keyed.bof());
+        EXPECT_EQ(keyed.rowsRead(), kRows);
         EXPECT_EQ(told, kRows);
+        // With the end and a row in the middle read, walking from the first row crosses both
+        // gaps; a refresh keeps a row beyond a gap.
+        keyed.openKeyed({QStringLiteral("eloiras.eID"), QStringLiteral("*"), from, {order, key}});
+        keyed.last();
+        ASSERT_TRUE(keyed.locateKey(buffered.textAt(1700, QStringLiteral("eID")).toLongLong()));
+        keyed.prior();
+        const QString beforeMiddle = keyed.text(QStringLiteral("eID"));
+        keyed.refresh();
+        EXPECT_EQ(keyed.text(QStringLiteral("eID")), beforeMiddle);
+        keyed.first();
+        for (int r = 1; r < kRows; ++r) {
+            keyed.next();
+            ASSERT_EQ(keyed.text(QStringLiteral("eID")), buffered.textAt(r, QStringLiteral("eID")))
+                << r;
+        }
+        keyed.next();
+        EXPECT_TRUE(keyed.eof());
+        EXPECT_EQ(keyed.rowsRead(), kRows);
+        EXPECT_EQ(told, kRows);
+        // A grid showing the rows beside a gap has it read once the event loop is back.
+        keyed.openKeyed({QStringLiteral("eloiras.eID"), QStringLiteral("*"), from, {order, key}});
+        const int gapAt = keyed.rowsRead();
+        keyed.last();
+        grid.data(grid.index(gapAt, 0), Qt::DisplayRole);
+        const int before = keyed.rowsRead();
+        QCoreApplication::processEvents();
+        EXPECT_GT(keyed.rowsRead(), before);
+        EXPECT_EQ(told, keyed.rowsRead());
+        for (int r = 0; r < keyed.rowsRead(); ++r)
+            ASSERT_EQ(keyed.textAt(r, QStringLiteral("eID")),
+                      buffered.textAt(r < gapAt ? r : r + kRows - keyed.rowsRead(),
+                                      QStringLiteral("eID")))
+                << r;
     }
     Query& keyed = data().ZQ70;
     keyed.setRow(3);
