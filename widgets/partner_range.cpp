@@ -2,6 +2,7 @@
 #include "partner_range.h"
 
 #include "dialog_kit.h"
+#include "eliding_label.h"
 #include "statement_inputs.h"
 
 #include <QDir>
@@ -45,7 +46,11 @@ PartnerRangeGroup::Made PartnerRangeGroup::makeBox(QWidget* page, QGridLayout* g
     for (auto [label, made] : {std::pair{box.name, &m.name}, std::pair{box.address, &m.address},
                                std::pair{box.area, &m.area}, std::pair{box.persons, &m.persons}}) {
         if (!label.name) continue;
-        *made = keep(label, makeLabel(page, {}, QString::fromLatin1(label.name)));
+        // A long name or address must not widen the window under the mouse when a code is typed.
+        QLabel* l =
+            made == &m.name || made == &m.address ? new ElidingLabel(page) : new QLabel(page);
+        l->setObjectName(QString::fromLatin1(label.name));
+        *made = keep(label, l);
         grid->addWidget(*made, row + placed % 2, 2 + placed / 2);
         ++placed;
     }

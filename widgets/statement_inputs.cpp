@@ -46,8 +46,11 @@ void PartnerCodeInput::leave() {
 }
 
 static void showDetails(const PartnerCodeInput::Labels& l, const lookup::PartnerDescription& d) {
-    if (l.name) l.name->setText(d.name);
-    if (l.address) l.address->setText(d.address);
+    for (auto [label, text] : {std::pair{l.name, &d.name}, std::pair{l.address, &d.address}}) {
+        if (!label) continue;
+        label->setText(*text);
+        label->setToolTip(*text);
+    }
     if (l.area) l.area->setText(d.area);
     if (l.persons) l.persons->setText(d.residents);
 }

@@ -89,6 +89,11 @@ TEST_F(PartnerRangeTest, LabelsFillTheColumnsBesideTheirBoxTopToBottom) {
     EXPECT_EQ(grid->columnMinimumWidth(2), 300);
     EXPECT_EQ(grid->columnStretch(2), 1);
     EXPECT_EQ(grid->count(), 10) << "no label is made that was not named";
+    // A long name or address does not widen the window.
+    const int width = form.sizeHint().width();
+    name1->setText(QString(200, QLatin1Char('W')));
+    address2->setText(QString(200, QLatin1Char('W')));
+    EXPECT_EQ(form.sizeHint().width(), width);
 }
 
 TEST_F(PartnerRangeTest, CheckedLinesFillTheRangeTheLastOneWinning) {
@@ -122,6 +127,7 @@ TEST_F(PartnerRangeTest, CheckedLinesFillTheRangeTheLastOneWinning) {
     toEdit->setText(QStringLiteral("010002"));
     group.fillFromCheckedLines();
     EXPECT_EQ(name1->text(), QStringLiteral("Nagy Béla"));
+    EXPECT_EQ(name1->toolTip(), QStringLiteral("Nagy Béla")) << "the whole text, where it is cut";
     EXPECT_EQ(address2->text(), QStringLiteral("Fő utca 1. 1/2"));
     fromEdit->setText(QStringLiteral("999"));
     group.fillFromCheckedLines();
