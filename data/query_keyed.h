@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <algorithm>
 #include <utility>
 
 // The keys read so far, in stretches of the list's order, and the pages of rows read so far (the
@@ -81,7 +82,7 @@ struct Query::Keyed {
         s.keys += next.keys;
         s.lastValues = next.lastValues;
         s.atEnd = next.atEnd;
-        s.forwardChunk = next.forwardChunk;
+        s.forwardChunk = std::max(s.forwardChunk, next.forwardChunk);
         stretches.remove(stretch + 1);
     }
     // Whether rows the list holds are not read between this stretch and the next.
