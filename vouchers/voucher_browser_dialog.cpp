@@ -61,7 +61,8 @@ TForm8::TForm8(QWidget* parent, TData& data, UserMessages& messages)
          {QStringLiteral("fEredeti"), QStringLiteral("Eredeti"), 160},
          {QStringLiteral("fSzoveg"), QStringLiteral("Szöveg"), 240},
          {QStringLiteral("fRkelt"), QStringLiteral("Rögzités"), 85, ColumnSpec::Form::Date},
-         {QStringLiteral("fID"), QStringLiteral("ID"), 50}});
+         // Ten years of a large cooperative pass a million vouchers: seven digits.
+         {QStringLiteral("fID"), QStringLiteral("ID"), 70}});
     DBGrid1->setMinimumSize(850, 250);
     const auto moves = DBNavigator::Buttons(DBNavigator::First | DBNavigator::Prior |
                                             DBNavigator::Next | DBNavigator::Last);
