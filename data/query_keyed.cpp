@@ -270,7 +270,7 @@ void Query::fillAt(qint64 key, bool forward) {
 }
 
 // The current row stays where it was read from the start; beyond a gap it is found again by its
-// key, or by the keys after it when it is gone.
+// key, or when it is gone by the nearest key after it, else before it.
 void Query::refreshKeyed() {
     const int keep = row_;
     if (keep < 0) {
@@ -278,14 +278,17 @@ void Query::refreshKeyed() {
         return;
     }
     const auto [stretch, at] = keyed_->find(keep);
-    const QVector<qint64> following = keyed_->stretches[stretch].keys.mid(at, 50);
+    const QVector<qint64>& keys = keyed_->stretches[stretch].keys;
+    constexpr int kTried = 50;
+    QVector<qint64> candidates = keys.mid(at, kTried);
+    for (int i = at - 1; i >= 0 && i >= at - kTried; --i) candidates << keys[i];
     open();
     if (stretch == 0) {
         readKeysUntil(keep);
         if (keep < rowsRead()) moveTo(keep);
         return;
     }
-    for (qint64 key : following)
+    for (qint64 key : std::as_const(candidates))
         if (locateKey(key)) return;
 }
 

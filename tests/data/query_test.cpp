@@ -348,6 +348,19 @@ TEST_F(Queries, AKeyedListReadsTheRowsTheStatementWould) {
         EXPECT_TRUE(keyed.eof());
         EXPECT_EQ(keyed.rowsRead(), kRows);
         EXPECT_EQ(told, kRows);
+        // With the last row gone, a refresh lands on the row before it, not on the first.
+        keyed.openKeyed({QStringLiteral("eloiras.eID"), QStringLiteral("*"), from, {order, key}});
+        keyed.last();
+        const QString lastKey = keyed.text(QStringLiteral("eID"));
+        load(QStringLiteral("CREATE TEMPORARY TABLE eloiras_gone AS SELECT * FROM eloiras WHERE "
+                            "eID = %1;\nDELETE FROM eloiras WHERE eID = %1;")
+                 .arg(lastKey));
+        keyed.refresh();
+        EXPECT_EQ(keyed.text(QStringLiteral("eID")),
+                  buffered.textAt(kRows - 2, QStringLiteral("eID")));
+        load(
+            QStringLiteral("INSERT INTO eloiras SELECT * FROM eloiras_gone;\n"
+                           "DROP TEMPORARY TABLE eloiras_gone;"));
         // A grid showing the rows beside a gap has it read once the event loop is back.
         keyed.openKeyed({QStringLiteral("eloiras.eID"), QStringLiteral("*"), from, {order, key}});
         const int gapAt = keyed.rowsRead();
