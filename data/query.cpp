@@ -231,7 +231,8 @@ void Query::refresh() {
     }
     const int keep = row_;
     open();
-    if (keep >= 0 && keep < rowsRead()) moveTo(keep);
+    // A deleted last row leaves the new last row current, not the first.
+    if (keep >= 0 && rowsRead() > 0) moveTo(std::min(keep, rowsRead() - 1));
 }
 
 void Query::moveTo(int row) {

@@ -285,7 +285,7 @@ void Query::refreshKeyed() {
     open();
     if (stretch == 0) {
         readKeysUntil(keep);
-        if (keep < rowsRead()) moveTo(keep);
+        if (rowsRead() > 0) moveTo(std::min(keep, rowsRead() - 1));
         return;
     }
     for (qint64 key : std::as_const(candidates))

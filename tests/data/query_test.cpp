@@ -91,6 +91,11 @@ TEST_F(Queries, RefreshRerunsWithTheSameParameters) {
     data().execute(QStringLiteral("INSERT INTO partner (pKod) VALUES ('109')"));
     q.refresh();
     EXPECT_EQ(q.rowCount(), 4);
+    // The current row stays by its place; the last row deleted, the new last row is current.
+    q.last();
+    data().execute(QStringLiteral("DELETE FROM partner WHERE pKod = '109'"));
+    q.refresh();
+    EXPECT_EQ(q.row(), 2);
 }
 
 TEST_F(Queries, DeclaredFieldsMustBeDeliveredAndBoundWhatCanBeRead) {
