@@ -225,14 +225,16 @@ qint64 Query::exec() {
 }
 
 void Query::refresh() {
-    if (keyed_) {
-        refreshKeyed();
+    const int keep = row_;
+    if (keyed_ && keep >= 0 && keyed_->find(keep).first > 0) {
+        refreshBeyondGap();
         return;
     }
-    const int keep = row_;
     open();
+    if (keep < 0) return;
+    if (keyed_) readKeysUntil(keep);
     // A deleted last row leaves the new last row current, not the first.
-    if (keep >= 0 && rowsRead() > 0) moveTo(std::min(keep, rowsRead() - 1));
+    if (rowsRead() > 0) moveTo(std::min(keep, rowsRead() - 1));
 }
 
 void Query::moveTo(int row) {

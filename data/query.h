@@ -153,7 +153,7 @@ class Query : public QObject {
     void lastKeyed();
     void nextKeyed();
     void priorKeyed();
-    void refreshKeyed();
+    void refreshBeyondGap();
     void moveTo(int row);
 
     TData& data_;

@@ -269,25 +269,15 @@ void Query::fillAt(qint64 key, bool forward) {
     }
 }
 
-// The current row stays where it was read from the start; beyond a gap it is found again by its
-// key, or when it is gone by the nearest key after it, else before it.
-void Query::refreshKeyed() {
-    const int keep = row_;
-    if (keep < 0) {
-        open();
-        return;
-    }
-    const auto [stretch, at] = keyed_->find(keep);
+// A current row beyond a gap is found again by its key; when it is gone, by the nearest key after
+// it, else before it.
+void Query::refreshBeyondGap() {
+    const auto [stretch, at] = keyed_->find(row_);
     const QVector<qint64>& keys = keyed_->stretches[stretch].keys;
     constexpr int kTried = 50;
     QVector<qint64> candidates = keys.mid(at, kTried);
     for (int i = at - 1; i >= 0 && i >= at - kTried; --i) candidates << keys[i];
     open();
-    if (stretch == 0) {
-        readKeysUntil(keep);
-        if (rowsRead() > 0) moveTo(std::min(keep, rowsRead() - 1));
-        return;
-    }
     for (qint64 key : std::as_const(candidates))
         if (locateKey(key)) return;
 }

@@ -69,6 +69,9 @@ TEST_F(VoucherDialogs, BrowserSortsByTitleAndSearchesByNumber) {
     TForm8 browser(nullptr, data(), messages);
     browser.show();
     activate(browser);
+    // Ten years of a large cooperative pass a million vouchers: the key column shows seven digits.
+    EXPECT_GE(browser.DBGrid1->columnWidth(6),
+              browser.DBGrid1->fontMetrics().horizontalAdvance(QStringLiteral("1234567")) + 8);
     const auto column = [&](int c) {
         QStringList texts;
         for (int r = 0; r < browser.DBGrid1->model()->rowCount(); ++r)
