@@ -25,6 +25,14 @@ bool tableExists(TData& data, const QString& name) {
     return q.integer(QStringLiteral("found")) > 0;
 }
 
+bool recordExists(TData& data, qint64 openingId) {
+    Query q(data, QStringLiteral("openingRecord"));
+    q.setSql(QStringLiteral("SELECT COUNT(*) AS found FROM nyitas WHERE yID = :p1"));
+    q.bindInt(QStringLiteral("p1"), openingId);
+    q.open();
+    return q.integer(QStringLiteral("found")) > 0;
+}
+
 bool anyLeftovers(TData& data) {
     QString names;
     for (const QString& t : leftovers().split(QStringLiteral(", ")))

@@ -17,6 +17,8 @@ QString snapshotTable(qint64 openingId);
 QString leftovers();
 
 bool tableExists(TData& data, const QString& name);
+// Whether the record of the opening with this key is in nyitas.
+bool recordExists(TData& data, qint64 openingId);
 
 // Runs the RENAME. An error can also be a lost answer to a RENAME that ran, so then the tables
 // decide: the swap counts as done when every table of made exists and none of gone does.

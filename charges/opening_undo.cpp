@@ -63,38 +63,39 @@ UndoResult undoLastOpening(TData& data, UserMessages& messages) {
         // are copied. Whatever an earlier attempt copied in (keys above the kept ones) is taken
         // out first, so a repeated undo copies nothing twice. The columns are the charges'
         // own: the kept table is the charges table as it stood.
-        TransactionGuard transaction(data);
-        q.close();
-        q.setSql(QStringLiteral("DELETE FROM %1 WHERE eID >= :p1").arg(snapshot));
-        q.bindInt(QStringLiteral("p1"), first);
-        q.exec();
-        q.close();
-        q.setSql(QStringLiteral("DELETE s FROM %1 s LEFT JOIN eloiras e ON e.eID = s.eID "
-                                "WHERE s.eKkelt >= :p1 AND e.eID IS NULL")
-                     .arg(snapshot));
-        q.bindDate(QStringLiteral("p1"), date);
-        q.exec();
-        q.close();
-        q.setSql(QStringLiteral("UPDATE %1 s JOIN eloiras e ON e.eID = s.eID SET "
-                                "s.eBszam = e.eBszam, s.eKkelt = e.eKkelt, s.eoKod = e.eoKod, "
-                                "s.eFosszeg = e.eFosszeg, s.eAosszeg = e.eAosszeg, "
-                                "s.ePkod = e.ePkod WHERE e.eID < :p1")
-                     .arg(snapshot));
-        q.bindInt(QStringLiteral("p1"), first);
-        q.exec();
-        q.close();
-        q.setSql(QStringLiteral("INSERT INTO %1 SELECT * FROM eloiras WHERE eID > :p1 "
-                                "ORDER BY eID")
-                     .arg(snapshot));
-        q.bindInt(QStringLiteral("p1"), last);
-        q.exec();
-        transaction.commit();
+        runTransaction(data, [&] {
+            q.close();
+            q.setSql(QStringLiteral("DELETE FROM %1 WHERE eID >= :p1").arg(snapshot));
+            q.bindInt(QStringLiteral("p1"), first);
+            q.exec();
+            q.close();
+            q.setSql(QStringLiteral("DELETE s FROM %1 s LEFT JOIN eloiras e ON e.eID = s.eID "
+                                    "WHERE s.eKkelt >= :p1 AND e.eID IS NULL")
+                         .arg(snapshot));
+            q.bindDate(QStringLiteral("p1"), date);
+            q.exec();
+            q.close();
+            q.setSql(QStringLiteral("UPDATE %1 s JOIN eloiras e ON e.eID = s.eID SET "
+                                    "s.eBszam = e.eBszam, s.eKkelt = e.eKkelt, s.eoKod = e.eoKod, "
+                                    "s.eFosszeg = e.eFosszeg, s.eAosszeg = e.eAosszeg, "
+                                    "s.ePkod = e.ePkod WHERE e.eID < :p1")
+                         .arg(snapshot));
+            q.bindInt(QStringLiteral("p1"), first);
+            q.exec();
+            q.close();
+            q.setSql(QStringLiteral("INSERT INTO %1 SELECT * FROM eloiras WHERE eID > :p1 "
+                                    "ORDER BY eID")
+                         .arg(snapshot));
+            q.bindInt(QStringLiteral("p1"), last);
+            q.exec();
+        });
     } catch (const DbError&) {
         openingtables::dropLeftovers(data);
         result.refusal = Refusal::toldFailure(
             messages, QStringLiteral("Hiba a nyitás visszavonásakor! Az előírás nem változott."));
         return result;
     }
+    const int breaks = data.connectionBreaks();
     openingtables::swap(data,
                         QStringLiteral("eloiras TO eloiras_regi, %1 TO eloiras, "
                                        "nyitas TO nyitas_regi, nyitas_uj TO nyitas")
@@ -106,6 +107,14 @@ UndoResult undoLastOpening(TData& data, UserMessages& messages) {
     } catch (const DbError&) {
         // The undo stands; the next start or run removes the old tables.
     }
+    // A connection that broke at the swap or after it: the new connection found the swap done,
+    // which the record's absence and the kept table's return show.
+    if (data.connectionBreaks() > breaks &&
+        checkAfterLoss(data, messages, QStringLiteral("a nyitás visszavonása"), [&] {
+            return !openingtables::recordExists(data, id) &&
+                   !openingtables::tableExists(data, snapshot);
+        }) != AfterLoss::Stored)
+        throw DbError(DbError::connectionLostText(), QStringLiteral("2013"));
     messages.message(undoneText(date));
     return result;
 }

@@ -5,12 +5,20 @@
 #include "query.h"
 #include "stairwell_ranges.h"
 #include "tdata.h"
+#include "transaction.h"
 #include "user_messages.h"
 
 namespace charges {
 
 QString ratesFailedText() {
     return QStringLiteral("Hiba a CheckListBox1 update partner -ben!");
+}
+
+QString noPartnerLineText(const QString& line) {
+    return QStringLiteral(
+               "A \"lepcsohazak.txt\" \"%1\" sora egyetlen partnert sem nevez meg. Javítsa ki "
+               "a sort! Egyik díj sem változott.")
+        .arg(line);
 }
 
 QString ratesQuestion(int stairwells, qint64 partners) {
@@ -20,6 +28,18 @@ QString ratesQuestion(int stairwells, qint64 partners) {
 }
 
 namespace {
+
+// The registered partners of one line's range.
+qint64 partnersInRange(TData& data, const QString& line) {
+    const statements::PartnerRange range = statements::rangeOfLine(line);
+    Query q(data, QStringLiteral("stairwellLinePartners"));
+    q.setSql(
+        QStringLiteral("SELECT COUNT(*) AS db FROM partner WHERE pKod >= :p1 AND pKod <= :p2"));
+    q.bindText(QStringLiteral("p1"), range.from);
+    q.bindText(QStringLiteral("p2"), range.to);
+    q.open();
+    return q.integer(QStringLiteral("db"));
+}
 
 // The partners in any of the lines' ranges, each counted once.
 qint64 partnersInRanges(TData& data, const QStringList& lines) {
@@ -40,40 +60,43 @@ qint64 partnersInRanges(TData& data, const QStringList& lines) {
 
 }  // namespace
 
-bool updateStairwellRates(TData& data, UserMessages& messages, const QStringList& checkedLines,
-                          const Rates& rates) {
-    if (checkedLines.isEmpty()) return true;
+Refusal updateStairwellRates(TData& data, UserMessages& messages, const QStringList& checkedLines,
+                             const Rates& rates) {
+    if (checkedLines.isEmpty()) return {};
     const auto renovation = Money::parse(rates.renovation);
     const auto operating = Money::parse(rates.operating);
     const auto reserve = Money::parse(rates.reserve);
     // A rate that does not read fails the first line, before the question.
-    if (!renovation || !operating || !reserve) {
-        messages.message(ratesFailedText());
-        return false;
-    }
+    if (!renovation || !operating || !reserve)
+        return Refusal::toldFailure(messages, ratesFailedText());
+    for (const QString& line : checkedLines)
+        if (partnersInRange(data, line) == 0)
+            return Refusal::told(messages, {}, noPartnerLineText(line));
     if (!messages.ask(ratesQuestion(static_cast<int>(checkedLines.size()),
                                     partnersInRanges(data, checkedLines))))
-        return false;
-    Query q(data, QStringLiteral("stairwellRates"));
-    for (const QString& line : checkedLines) {
-        const statements::PartnerRange range = statements::rangeOfLine(line);
-        try {
-            q.close();
-            q.setSql(
-                QStringLiteral("UPDATE partner SET pFeluj = :p2, pUzem = :p3, pTart = :p4 "
-                               "WHERE (pKod >= :p0) AND (pKod <= :p1)"));
-            q.bindText(QStringLiteral("p0"), range.from);
-            q.bindText(QStringLiteral("p1"), range.to);
-            q.bindMoney(QStringLiteral("p2"), *renovation);
-            q.bindMoney(QStringLiteral("p3"), *operating);
-            q.bindMoney(QStringLiteral("p4"), *reserve);
-            q.exec();
-        } catch (const std::exception&) {
-            messages.message(ratesFailedText());
-            return false;
-        }
+        return Refusal::at({});
+    // Every stairwell or none: a run cut half-way must not leave some with the old rates.
+    try {
+        runTransaction(data, [&] {
+            Query q(data, QStringLiteral("stairwellRates"));
+            for (const QString& line : checkedLines) {
+                const statements::PartnerRange range = statements::rangeOfLine(line);
+                q.close();
+                q.setSql(
+                    QStringLiteral("UPDATE partner SET pFeluj = :p2, pUzem = :p3, pTart = :p4 "
+                                   "WHERE (pKod >= :p0) AND (pKod <= :p1)"));
+                q.bindText(QStringLiteral("p0"), range.from);
+                q.bindText(QStringLiteral("p1"), range.to);
+                q.bindMoney(QStringLiteral("p2"), *renovation);
+                q.bindMoney(QStringLiteral("p3"), *operating);
+                q.bindMoney(QStringLiteral("p4"), *reserve);
+                q.exec();
+            }
+        });
+    } catch (const std::exception&) {
+        return Refusal::toldFailure(messages, ratesFailedText());
     }
-    return true;
+    return {};
 }
 
 }  // namespace charges

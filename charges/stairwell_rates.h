@@ -1,6 +1,8 @@
 // The three per-square-metre rates written at once to every partner of the checked stairwells.
 #pragma once
 
+#include "refusal.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,16 +18,18 @@ struct Rates {
     QString reserve;     // pTart
 };
 
-// Walks the checked stairwell lines in order and gives every partner whose code lies in a line's
-// range (as texts, both ends included) the three rates, each line committed by itself. A rate
-// that is no number is announced with ratesFailedText() and changes nothing; then
-// ratesQuestion() is asked, and "Nem" changes nothing. A failed statement is announced the same
-// way and ends the walk at that line: the lines before it stay updated, the later ones are not
-// touched. Returns whether every line was done (nothing to do is done, without a question).
-bool updateStairwellRates(TData& data, UserMessages& messages, const QStringList& checkedLines,
-                          const Rates& rates);
+// Gives every partner whose code lies in a checked line's range (as texts, both ends included)
+// the three rates, all lines in one transaction. A rate that is no number is announced with
+// ratesFailedText() and changes nothing; a line whose range holds no registered partner (a typo
+// in the file) is refused with noPartnerLineText(); then ratesQuestion() is asked, and "Nem"
+// changes nothing. A failed statement is announced with ratesFailedText(): no stairwell keeps a
+// new rate. Nothing to do is done, without a question.
+Refusal updateStairwellRates(TData& data, UserMessages& messages, const QStringList& checkedLines,
+                             const Rates& rates);
 
 QString ratesFailedText();  // "Hiba a CheckListBox1 update partner -ben!"
+// The refusal of a stairwell line that names no registered partner.
+QString noPartnerLineText(const QString& line);
 // The question before the rates are written: the checked stairwells and their partners.
 QString ratesQuestion(int stairwells, qint64 partners);
 

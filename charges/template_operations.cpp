@@ -2,6 +2,7 @@
 #include "template_operations.h"
 
 #include "closed_period.h"
+#include "db_error.h"
 #include "formats.h"
 #include "tdata.h"
 #include "transaction.h"
@@ -100,61 +101,58 @@ GenerateResult generateTemplate(TData& data, UserMessages& messages, const QStri
         return {Refusal::at({})};
 
     // The counter stays locked until the end: a charge saved by hand meanwhile moves it on, and
-    // must not take a number issued here.
-    TransactionGuard transaction(data);
-    if (Refusal r = checkCounter(data, messages, true, &base)) return {r};
-
-    Query& q = data.ZQ111;
+    // must not take a number issued here. A run again after a deadlock reads it anew.
+    Refusal refused;
+    QString failure;
+    int charged = 0;
     try {
-        q.close();
-        q.setSql(QStringLiteral("DELETE FROM meloiras"));
-        q.exec();
-    } catch (const std::exception&) {
-        return {Refusal::toldFailure(messages,
-                                     QStringLiteral("Hiba: Az DELETE a munka előírás -ban "))};
-    }
-    qint64 rows = 0;
-    try {
-        // One statement for every partner and rate: the n-th charged partner in code order gets
-        // the counter plus n; its three rows are written renovation, operating, reserve. Each
-        // amount is whole forints, a half rounded up: ROUND on the exact decimal product.
-        q.close();
-        q.setSql(
-            QStringLiteral(
-                "INSERT INTO meloiras (lBszam, loKod, lFosszeg, lPkod)"
-                " SELECT CAST(:p1 + c.n AS CHAR), k.code,"
-                " ROUND(c.pm2 * CASE k.kind WHEN 1 THEN c.pFeluj WHEN 2 THEN COALESCE(c.pUzem, 0)"
-                " ELSE COALESCE(c.pTart, 0) END, 0), c.pKod"
-                " FROM (SELECT pKod, pm2, pFeluj, pUzem, pTart, ROW_NUMBER() OVER (ORDER BY pKod) "
-                "AS n"
-                " FROM partner WHERE %1) AS c"
-                " CROSS JOIN (SELECT 1 AS kind, :p2 AS code UNION ALL SELECT 2, :p3 UNION ALL "
-                "SELECT 3, :p4) AS k"
-                " ORDER BY c.n, k.kind")
-                .arg(kQualifies));
-        q.bindInt(QStringLiteral("p1"), base);
-        q.bindText(QStringLiteral("p2"), renovationCode);
-        q.bindText(QStringLiteral("p3"), operatingCode);
-        q.bindText(QStringLiteral("p4"), reserveCode);
-        rows = q.exec();
-    } catch (const std::exception&) {
-        return {Refusal::toldFailure(messages,
-                                     QStringLiteral("Hiba: Az INSERT a munka előírás -ban "))};
-    }
-    const int charged = static_cast<int>(rows / 3);
-    if (charged > 0) {
-        try {
+        runTransaction(data, [&] {
+            charged = 0;
+            if ((refused = checkCounter(data, messages, true, &base))) return;
+            Query& q = data.ZQ111;
+            failure = QStringLiteral("Hiba: Az DELETE a munka előírás -ban ");
+            q.close();
+            q.setSql(QStringLiteral("DELETE FROM meloiras"));
+            q.exec();
+            // One statement for every partner and rate: the n-th charged partner in code order
+            // gets the counter plus n; its three rows are written renovation, operating,
+            // reserve. Each amount is whole forints, a half rounded up: ROUND on the exact
+            // decimal product.
+            failure = QStringLiteral("Hiba: Az INSERT a munka előírás -ban ");
+            q.close();
+            q.setSql(
+                QStringLiteral(
+                    "INSERT INTO meloiras (lBszam, loKod, lFosszeg, lPkod)"
+                    " SELECT CAST(:p1 + c.n AS CHAR), k.code,"
+                    " ROUND(c.pm2 * CASE k.kind WHEN 1 THEN c.pFeluj WHEN 2 THEN COALESCE(c.pUzem, "
+                    "0) ELSE COALESCE(c.pTart, 0) END, 0), c.pKod"
+                    " FROM (SELECT pKod, pm2, pFeluj, pUzem, pTart, ROW_NUMBER() OVER (ORDER BY "
+                    "pKod) AS n"
+                    " FROM partner WHERE %1) AS c"
+                    " CROSS JOIN (SELECT 1 AS kind, :p2 AS code UNION ALL SELECT 2, :p3 UNION ALL "
+                    "SELECT 3, :p4) AS k"
+                    " ORDER BY c.n, k.kind")
+                    .arg(kQualifies));
+            q.bindInt(QStringLiteral("p1"), base);
+            q.bindText(QStringLiteral("p2"), renovationCode);
+            q.bindText(QStringLiteral("p3"), operatingCode);
+            q.bindText(QStringLiteral("p4"), reserveCode);
+            charged = static_cast<int>(q.exec() / 3);
+            if (charged == 0) return;
+            failure = QStringLiteral("Hiba: Új UPDATE sorszam -ban ");
             Query& update = data.ZQ41;
             update.close();
             update.setSql(QStringLiteral("UPDATE sorszam SET sEsorszam = :p1"));
             update.bindText(QStringLiteral("p1"), QString::number(base + charged));
             update.exec();
-        } catch (const std::exception&) {
-            return {
-                Refusal::toldFailure(messages, QStringLiteral("Hiba: Új UPDATE sorszam -ban "))};
-        }
+        });
+    } catch (const FrameError& e) {
+        if (!e.afterWork()) throw;
+        return {Refusal::toldFailure(messages, failure)};
+    } catch (const std::exception&) {
+        return {Refusal::toldFailure(messages, failure)};
     }
-    transaction.commit();
+    if (refused) return {refused};
     reopenBareTemplate(data);
     messages.message(generatedText(charged));
     return {{}, charged};
@@ -172,6 +170,19 @@ Refusal dateTemplate(TData& data, UserMessages& messages, const QDate& date) {
         q.setSql(QStringLiteral("UPDATE meloiras SET lKkelt = :p1"));
         q.bindDate(QStringLiteral("p1"), date);
         q.exec();
+    } catch (const DbError& e) {
+        // The one statement ran as a whole or not at all: the rows tell which.
+        if (!e.connectionLost() ||
+            checkAfterLoss(data, messages, QStringLiteral("a dátum beírása"), [&] {
+                Query undated(data, QStringLiteral("templateUndated"));
+                undated.setSql(
+                    QStringLiteral("SELECT COUNT(*) AS db FROM meloiras WHERE NOT lKkelt <=> :p1"));
+                undated.bindDate(QStringLiteral("p1"), date);
+                undated.open();
+                return undated.integer(QStringLiteral("db")) == 0;
+            }) != AfterLoss::Stored)
+            status = Refusal::toldFailure(messages,
+                                          QStringLiteral("Hiba: Dátum UPDATE munka előírásban "));
     } catch (const std::exception&) {
         status =
             Refusal::toldFailure(messages, QStringLiteral("Hiba: Dátum UPDATE munka előírásban "));
@@ -212,19 +223,33 @@ PostResult postTemplate(TData& data, UserMessages& messages) {
         return {Refusal::told(messages, {}, alreadyPostedText(q.text(QStringLiteral("posted"))))};
     }
 
-    TransactionGuard transaction(data);
     qint64 added = 0;
     try {
-        q.close();
-        q.setSql(QStringLiteral(
-            "INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod)"
-            " SELECT lBszam, lKkelt, loKod, lFosszeg, lAosszeg, lPkod FROM meloiras ORDER BY lID"));
-        added = q.exec();
-        transaction.commit();
-    } catch (const std::exception&) {
-        transaction.rollback();
-        return {
-            Refusal::toldFailure(messages, QStringLiteral("Hiba: , INSERT-select az előírásban "))};
+        runTransaction(data, [&] {
+            q.close();
+            q.setSql(
+                QStringLiteral("INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, "
+                               "eAosszeg, ePkod) SELECT lBszam, lKkelt, loKod, lFosszeg, "
+                               "lAosszeg, lPkod FROM meloiras ORDER BY lID"));
+            added = q.exec();
+        });
+    } catch (const DbError& e) {
+        // None of the template's rows stood among the charges before: one that does now was
+        // posted by this run, with all the others.
+        const auto posted = [&] {
+            q.close();
+            q.setSql(QStringLiteral(
+                "SELECT COUNT(*) AS db FROM meloiras l WHERE EXISTS (SELECT 1 FROM eloiras e "
+                "WHERE e.eBszam = l.lBszam AND e.eKkelt = l.lKkelt AND e.eoKod <=> l.loKod AND "
+                "e.ePkod <=> l.lPkod)"));
+            q.open();
+            added = q.integer(QStringLiteral("db"));
+            return added > 0;
+        };
+        if (!e.connectionLost() || checkAfterLoss(data, messages, QStringLiteral("a feladás"),
+                                                  posted) != AfterLoss::Stored)
+            return {Refusal::toldFailure(messages,
+                                         QStringLiteral("Hiba: , INSERT-select az előírásban "))};
     }
     messages.message(postedText(added, earliest, latest));
     return {{}, added};

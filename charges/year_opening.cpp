@@ -11,6 +11,7 @@
 #include "sql_run.h"
 #include "tdata.h"
 #include "text_files.h"
+#include "transaction.h"
 #include "user_messages.h"
 #include "work_ledger.h"
 
@@ -39,8 +40,8 @@ bool guarded(UserMessages& messages, const QString& failure, const std::function
 // nothing: the kept charges and the opening charges go into a new table, the record into a new
 // copy of nyitas, and one RENAME puts both in place and keeps the old charges table whole, under
 // the opening's own name, for its undo. A failure before the RENAME leaves the charges and the
-// record as they were.
-void replaceCharges(TData& data, const QDate& date, const OpeningInputs& in) {
+// record as they were. Returns the opening's key.
+qint64 replaceCharges(TData& data, const QDate& date, const OpeningInputs& in) {
     sql::run(data, QStringLiteral("DROP TABLE IF EXISTS ") + openingtables::leftovers());
     Query q(data, QStringLiteral("openingCharges"));
     // A key no kept table has either: one whose record is gone (restored books) stays unused.
@@ -113,6 +114,7 @@ void replaceCharges(TData& data, const QDate& date, const OpeningInputs& in) {
     } catch (const DbError&) {
         // The opening stands; the next start or opening removes the old record.
     }
+    return id;
 }
 
 struct InputCheck {
@@ -365,7 +367,14 @@ OpeningResult runYearOpening(TData& data, UserMessages& messages, const OpeningI
     result.sumA = q.money(QStringLiteral("sumA"));
     q.close();
 
-    replaceCharges(data, *date, in);
+    const int breaks = data.connectionBreaks();
+    const qint64 id = replaceCharges(data, *date, in);
+    // A connection that broke at the swap or after it: the new connection found the swap done,
+    // which the record shows.
+    if (data.connectionBreaks() > breaks &&
+        checkAfterLoss(data, messages, QStringLiteral("a nyitás"),
+                       [&] { return openingtables::recordExists(data, id); }) != AfterLoss::Stored)
+        throw DbError(DbError::connectionLostText(), QStringLiteral("2013"));
     messages.message(openingDoneText());
     return result;
 }

@@ -64,8 +64,7 @@ int runRates(CliContext& ctx, const QStringList& args) {
                     .arg(lines->size()));
         chosen << lines->at(n - 1);
     }
-    return charges::updateStairwellRates(ctx.data, ctx.messages, chosen, rates) ? ExitDone
-                                                                                : ExitFailure;
+    return exitFor(charges::updateStairwellRates(ctx.data, ctx.messages, chosen, rates));
 }
 
 int runOpening(CliContext& ctx, const QStringList& args) {

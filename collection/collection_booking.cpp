@@ -134,56 +134,53 @@ BookingResult bookReturnedList(TData& data, UserMessages& messages, const Bookin
     // Header, item lines and total line stand or fall together: a voucher without its total
     // line, or a header without lines, would leave the books out of balance.
     Query q(data, QStringLiteral("returnedListBooking"));
-    std::optional<TransactionGuard> transaction;
-    try {
-        transaction.emplace(data);
-    } catch (const DbError&) {
-        return fail(QStringLiteral("Hiba az otp insert közben a fejben!"));
-    }
     QString failure;
     try {
-        failure = QStringLiteral("Hiba: OTP-ben, INSERT a fejben ");
-        q.close();
-        q.setSql(
-            QStringLiteral("INSERT INTO fej (fBszam, fEredeti, fSzoveg, fTkelt, fKkelt, fRkelt) "
-                           "VALUES (:p1, :p2, :p3, :p4, :p5, :p6)"));
-        q.bindText(QStringLiteral("p1"), r.voucherNo);
-        q.bindText(QStringLiteral("p2"), r.reference);
-        q.bindText(QStringLiteral("p3"), r.text);
-        q.bindDate(QStringLiteral("p4"), *fmt::parseDate(r.performed));
-        q.bindDate(QStringLiteral("p5"), *fmt::parseDate(r.settled));
-        if (const auto recorded = fmt::parseDate(r.recorded))
-            q.bindDate(QStringLiteral("p6"), *recorded);
-        else
-            q.bindDate(QStringLiteral("p6"), QDate::currentDate());
-        q.exec();
+        runTransaction(data, [&] {
+            failure = QStringLiteral("Hiba: OTP-ben, INSERT a fejben ");
+            q.close();
+            q.setSql(QStringLiteral(
+                "INSERT INTO fej (fBszam, fEredeti, fSzoveg, fTkelt, fKkelt, fRkelt) "
+                "VALUES (:p1, :p2, :p3, :p4, :p5, :p6)"));
+            q.bindText(QStringLiteral("p1"), r.voucherNo);
+            q.bindText(QStringLiteral("p2"), r.reference);
+            q.bindText(QStringLiteral("p3"), r.text);
+            q.bindDate(QStringLiteral("p4"), *fmt::parseDate(r.performed));
+            q.bindDate(QStringLiteral("p5"), *fmt::parseDate(r.settled));
+            if (const auto recorded = fmt::parseDate(r.recorded))
+                q.bindDate(QStringLiteral("p6"), *recorded);
+            else
+                q.bindDate(QStringLiteral("p6"), QDate::currentDate());
+            q.exec();
 
-        failure = QStringLiteral("Hiba: Az DELETE a munka -ban ");
-        sql::run(data, QStringLiteral("DELETE FROM munka"));
+            failure = QStringLiteral("Hiba: Az DELETE a munka -ban ");
+            sql::run(data, QStringLiteral("DELETE FROM munka"));
 
-        failure = QStringLiteral("Hiba: Az INSERT otp a07100 -böl -> munka -ba ");
-        insertItemLines(q, r, lines);
+            failure = QStringLiteral("Hiba: Az INSERT otp a07100 -böl -> munka -ba ");
+            insertItemLines(q, r, lines);
 
-        failure = QStringLiteral("Hiba: Az INSERT otp f012 -böl -> munka -ba ");
-        q.close();
-        q.setSql(
-            QStringLiteral("INSERT INTO munka (mBszam, mKkelt, moKod, mFosszeg, mAosszeg, mPkod) "
-                           "SELECT :p1, :p2, :p3, COALESCE(SUM(mAosszeg), 0), 0, '' FROM munka"));
-        q.bindText(QStringLiteral("p1"), r.voucherNo);
-        q.bindDate(QStringLiteral("p2"), *fmt::parseDate(r.settled));
-        q.bindText(QStringLiteral("p3"), r.totalCode);
-        q.exec();
+            failure = QStringLiteral("Hiba: Az INSERT otp f012 -böl -> munka -ba ");
+            q.close();
+            q.setSql(QStringLiteral(
+                "INSERT INTO munka (mBszam, mKkelt, moKod, mFosszeg, mAosszeg, mPkod) "
+                "SELECT :p1, :p2, :p3, COALESCE(SUM(mAosszeg), 0), 0, '' FROM munka"));
+            q.bindText(QStringLiteral("p1"), r.voucherNo);
+            q.bindDate(QStringLiteral("p2"), *fmt::parseDate(r.settled));
+            q.bindText(QStringLiteral("p3"), r.totalCode);
+            q.exec();
 
-        failure = QStringLiteral("Hiba: Az INSERT munka -ból -> tetelek -be ");
-        sql::run(data,
-                 QStringLiteral(
-                     "INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg, tPkod) "
-                     "SELECT mBszam, moKod, mFosszeg, mAosszeg, mPkod FROM munka ORDER BY mID"));
-
-        failure = QStringLiteral("Hiba a munka-ból insert tetelek -be!");
-        transaction->commit();
+            failure = QStringLiteral("Hiba: Az INSERT munka -ból -> tetelek -be ");
+            sql::run(
+                data,
+                QStringLiteral(
+                    "INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg, tPkod) "
+                    "SELECT mBszam, moKod, mFosszeg, mAosszeg, mPkod FROM munka ORDER BY mID"));
+            failure = QStringLiteral("Hiba a munka-ból insert tetelek -be!");
+        });
+    } catch (const FrameError& e) {
+        return fail(e.afterWork() ? failure
+                                  : QStringLiteral("Hiba az otp insert közben a fejben!"));
     } catch (const DbError&) {
-        transaction.reset();  // ROLLBACK
         return fail(failure);
     }
     result.lines = static_cast<int>(lines.size());

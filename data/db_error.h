@@ -29,6 +29,14 @@ class DbError : public std::runtime_error {
                                        QStringLiteral("1053"), QStringLiteral("4031")};
         return codes.contains(code);
     }
+    // The server rolled the whole transaction back for a deadlock or a conflict with another
+    // node of a cluster (1213), or for a lock wait that ran out (1205, whole when
+    // innodb_rollback_on_timeout is on; this program rolls back the rest itself): run again from
+    // its start, the transaction may well go through.
+    bool transactionRolledBack() const {
+        return code_ == QLatin1String("1213") || code_ == QLatin1String("1205");
+    }
+
     static QString connectionLostText() {
         return QStringLiteral("Megszakadt a kapcsolat az adatbázissal.");
     }

@@ -194,6 +194,7 @@ void TData::open() {
     }
     lost_ = false;
     inTransaction_ = false;
+    doomedBy_.reset();
     // Every statement of the system is valid under these rules; no automatic reconnect is ever
     // asked for, so a lost connection fails the running operation.
     execute(
@@ -212,7 +213,8 @@ void TData::disconnect() {
     dropConnection();
     lockHeld_ = lockWanted_ = false;
     lost_ = inTransaction_ = false;
-    connectionBreaks_ = 0;
+    doomedBy_.reset();
+    connectionBreaks_ = forgivenBreaks_ = 0;
 }
 
 // Forgets the connection without a word to the server (which may be gone or hung); the queries
@@ -267,6 +269,31 @@ void TData::beginUserAction() {
     if (lost_) inTransaction_ = false;
 }
 
+// After a failed statement a transaction is over: the server may have rolled it back already, and
+// then a statement more would commit on its own and a COMMIT would report the lost work as done.
+// A COMMIT rolls back what is left and fails with the first error.
+void TData::refuseInDoomedTransaction(const QString& sql) {
+    if (!doomedBy_ || !inTransaction_) return;
+    const TransactionStep step = transactionStep(sql);
+    if (step == TransactionStep::Rollback) return;
+    const DbError error = *doomedBy_;
+    if (step == TransactionStep::End) {
+        {
+            QSqlQuery q(db());
+            if (!q.exec(QStringLiteral("ROLLBACK"))) {
+                const DbError failed = statementFailed(q.lastError(), QStringLiteral("ROLLBACK"));
+                if (failed.connectionLost()) {
+                    dropConnection();
+                    throw failed;
+                }
+            }
+        }
+        inTransaction_ = false;
+        doomedBy_.reset();
+    }
+    throw error;
+}
+
 // Returns false when the statement needs no server: a ROLLBACK of what the broken connection
 // already rolled back.
 bool TData::beforeStatement(const QString& sql) {
@@ -312,8 +339,15 @@ DbError TData::statementFailed(const QSqlError& error, const QString& sql) {
     const QString text = errorText(error);
     const QString code = error.nativeErrorCode();
     const TransactionStep step = transactionStep(sql);
-    if (step == TransactionStep::End || step == TransactionStep::Rollback) inTransaction_ = false;
-    if (!DbError::isConnectionLoss(code)) return DbError(text, code);
+    if (step == TransactionStep::End || step == TransactionStep::Rollback) {
+        inTransaction_ = false;
+        doomedBy_.reset();
+    }
+    if (!DbError::isConnectionLoss(code)) {
+        const DbError error(text, code);
+        if (inTransaction_ && step == TransactionStep::None && !doomedBy_) doomedBy_ = error;
+        return error;
+    }
     lost_ = true;
     ++connectionBreaks_;
     lockHeld_ = false;
@@ -324,6 +358,7 @@ QSqlQuery TData::run(const QString& text, const std::optional<QVariantList>& val
                      bool forwardOnly) {
     openOnFirstUse();
     if (!beforeStatement(text)) return QSqlQuery(db());
+    refuseInDoomedTransaction(text);
     QSqlError failure;
     {
         QSqlQuery q(db());
@@ -344,10 +379,12 @@ QSqlQuery TData::run(const QString& text, const std::optional<QVariantList>& val
             switch (transactionStep(text)) {
                 case TransactionStep::Begin:
                     inTransaction_ = true;
+                    doomedBy_.reset();
                     break;
                 case TransactionStep::End:
                 case TransactionStep::Rollback:
                     inTransaction_ = false;
+                    doomedBy_.reset();
                     break;
                 case TransactionStep::None:
                     break;

@@ -34,7 +34,11 @@ class TData : public QObject {
     qint64 lockConnection_ = 0;  // the server's id of the connection that took it
     bool lost_ = false;          // the connection broke; the next safe statement makes it again
     bool inTransaction_ = false;
+    // A statement of the open transaction failed: the server may have rolled it back already
+    // (a deadlock), so nothing but ROLLBACK may follow, and COMMIT fails with this error.
+    std::optional<DbError> doomedBy_;
     int connectionBreaks_ = 0;
+    int forgivenBreaks_ = 0;
     std::function<void()> reviveServer_;
     mutable std::function<void()> opener_;
     std::vector<std::unique_ptr<Query>> queries_;
@@ -45,6 +49,7 @@ class TData : public QObject {
     void reconnect();
     bool takeBackOwnLock();
     bool beforeStatement(const QString& sql);
+    void refuseInDoomedTransaction(const QString& sql);
     void openOnFirstUse() const;
 
   public:
@@ -71,8 +76,14 @@ class TData : public QObject {
 
     // Whether the connection broke and has not been made again yet.
     bool connectionLost() const { return lost_; }
-    // How often the connection broke since connect(): a run that saw it break did not finish.
-    int connectionBreaks() const { return connectionBreaks_; }
+    // How often the connection broke since connect(): a run that saw it break did not finish,
+    // unless it found out afterwards that its work was stored (forgiveConnectionBreaks()).
+    int connectionBreaks() const { return connectionBreaks_ - forgivenBreaks_; }
+    // Called by an operation that lost the answer to its last statement and then saw, on a new
+    // connection, that its work is stored: the breaks seen so far no longer mean a failure.
+    void forgiveConnectionBreaks() { forgivenBreaks_ = connectionBreaks_; }
+    // Whether a transaction is open and none of its statements failed so far.
+    bool inSoundTransaction() const { return inTransaction_ && !doomedBy_; }
     // Called before the connection is made again: restarts the private server when it died.
     void setServerReviver(std::function<void()> revive) { reviveServer_ = std::move(revive); }
     // Makes the connection at the first statement instead of now (the command line reads a

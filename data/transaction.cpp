@@ -32,27 +32,83 @@ void TransactionGuard::rollback() {
     data_.execute(QStringLiteral("ROLLBACK"));
 }
 
+void runTransaction(TData& data, const std::function<void()>& work,
+                    TransactionGuard::Isolation isolation) {
+    for (int attempt = 1;; ++attempt) {
+        std::optional<TransactionGuard> transaction;
+        try {
+            transaction.emplace(data, isolation);
+        } catch (const DbError& e) {
+            throw FrameError(e, false);
+        }
+        try {
+            work();
+            transaction->commit();
+            return;
+        } catch (const DbError& e) {
+            try {
+                transaction->rollback();
+            } catch (const DbError& failed) {
+                throw FrameError(failed, true);
+            }
+            // Another program's transaction went through instead; this one may now.
+            if (!e.transactionRolledBack() || attempt >= kTransactionAttempts) throw;
+        } catch (const std::exception&) {
+            try {
+                transaction->rollback();
+            } catch (const DbError& failed) {
+                throw FrameError(failed, true);
+            }
+            throw;
+        }
+    }
+}
+
 FrameOutcome runFramed(TData& data, UserMessages& messages, const Frame& frame,
                        const std::function<void()>& work) {
-    std::optional<TransactionGuard> transaction;
     try {
-        transaction.emplace(data, frame.isolation);
-    } catch (const std::exception&) {
+        runTransaction(data, work, frame.isolation);
+        return FrameOutcome::Committed;
+    } catch (const FrameError& e) {
+        if (e.afterWork()) messages.message(frame.failedText);
         messages.message(frame.endText);
         return FrameOutcome::Ended;
-    }
-    try {
-        work();
-        transaction->commit();
-        return FrameOutcome::Committed;
+    } catch (const StepFailed& e) {
+        messages.message(e.told());
     } catch (const std::exception&) {
         messages.message(frame.failedText);
     }
-    try {
-        transaction->rollback();
-    } catch (const std::exception&) {
-        messages.message(frame.endText);
-        return FrameOutcome::Ended;
-    }
     return frame.onFailure == OnFailure::GoOn ? FrameOutcome::Failed : FrameOutcome::Ended;
+}
+
+AfterLoss checkAfterLoss(TData& data, UserMessages& messages, const QString& what,
+                         const std::function<bool()>& stored) {
+    data.beginUserAction();
+    AfterLoss found = AfterLoss::Unknown;
+    try {
+        found = stored() ? AfterLoss::Stored : AfterLoss::NotStored;
+    } catch (const std::exception&) {
+        // The server is still out of reach, or another program took the books meanwhile.
+    }
+    switch (found) {
+        case AfterLoss::Stored:
+            data.forgiveConnectionBreaks();
+            messages.message(QStringLiteral("Az adatbázis válasza elveszett, de az újra felvett "
+                                            "kapcsolaton ellenőrizve: %1 megtörtént.")
+                                 .arg(what));
+            break;
+        case AfterLoss::NotStored:
+            messages.message(QStringLiteral("Az adatbázis válasza elveszett; az újra felvett "
+                                            "kapcsolaton ellenőrizve: %1 nem történt meg, a "
+                                            "könyvek nem változtak.")
+                                 .arg(what));
+            break;
+        case AfterLoss::Unknown:
+            messages.message(QStringLiteral("Az adatbázis válasza elveszett, és nem állapítható "
+                                            "meg, hogy %1 megtörtént-e. Ellenőrizze, mielőtt "
+                                            "megismétli!")
+                                 .arg(what));
+            break;
+    }
+    return found;
 }

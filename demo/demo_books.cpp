@@ -15,6 +15,7 @@
 #include <QStringConverter>
 
 #include <cmath>
+#include <optional>
 
 namespace demo {
 
@@ -463,18 +464,24 @@ DemoSummary generateDemoBooks(TData& data, const DemoOptions& options, const QSt
 
     meetOwners(coop, rng);
 
-    TransactionGuard transaction(data);
-    writeCodes(data);
-    MonthlyBooks books(data, coop, rng, until);
-    books.run(firstMonth, lastMonth);
-    writePartners(data, coop, rng);
-    Query& q = data.ZQ40;
-    q.close();
-    q.setSql(QStringLiteral("UPDATE sorszam SET sJel = :p1, sEsorszam = :p2"));
-    q.bindText(QStringLiteral("p1"), QString::number(books.lastVoucherNumber()));
-    q.bindText(QStringLiteral("p2"), QString::number(books.templateCounter()));
-    q.exec();
-    transaction.commit();
+    // A run again after a deadlock starts from the same draw: the seed still names the books.
+    const Cooperative drawn = coop;
+    const Rng drawnRng = rng;
+    std::optional<MonthlyBooks> books;
+    runTransaction(data, [&] {
+        coop = drawn;
+        rng = drawnRng;
+        writeCodes(data);
+        books.emplace(data, coop, rng, until);
+        books->run(firstMonth, lastMonth);
+        writePartners(data, coop, rng);
+        Query& q = data.ZQ40;
+        q.close();
+        q.setSql(QStringLiteral("UPDATE sorszam SET sJel = :p1, sEsorszam = :p2"));
+        q.bindText(QStringLiteral("p1"), QString::number(books->lastVoucherNumber()));
+        q.bindText(QStringLiteral("p2"), QString::number(books->templateCounter()));
+        q.exec();
+    });
 
     writeSettingsFiles(workDir, coop, until, options.seed);
 
@@ -482,9 +489,9 @@ DemoSummary generateDemoBooks(TData& data, const DemoOptions& options, const QSt
     s.cooperative = coop.name;
     s.stairwells = static_cast<int>(coop.stairwells.size());
     s.flats = static_cast<int>(flats);
-    s.vouchers = books.vouchers();
-    s.lines = books.lines();
-    s.charges = books.charges();
+    s.vouchers = books->vouchers();
+    s.lines = books->lines();
+    s.charges = books->charges();
     s.first = firstMonth;
     s.last = until;
     return s;

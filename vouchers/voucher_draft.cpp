@@ -5,6 +5,7 @@
 #include "handover.h"
 #include "sql_run.h"
 #include "tdata.h"
+#include "transaction.h"
 #include "user_messages.h"
 #include "voucher_list.h"
 
@@ -229,9 +230,10 @@ SaveOutcome Draft::save(UserMessages& messages, const Header& h, bool newMode, b
                                     " AND (sJel NOT REGEXP '^[0-9]+$' OR CAST(:p1 AS UNSIGNED) > "
                                     "CAST(sJel AS UNSIGNED))"),
                      {{QStringLiteral("p1"), h.number}});
-        } catch (const std::exception&) {
-            // The voucher stays; the next new voucher steps past this number by itself.
-            messages.message(QStringLiteral("Hiba: Új UPDATE sorszam -ba "));
+        } catch (const DbError& e) {
+            // The server may have rolled the whole save back already (a deadlock): the voucher
+            // is stored with its counter or not at all.
+            throw StepFailed(e, QStringLiteral("Hiba: Új UPDATE sorszam -ba "));
         }
     };
     spec.replace = [&](Query& q) {

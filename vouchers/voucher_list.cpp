@@ -102,13 +102,14 @@ bool removeVoucher(TData& data, UserMessages& messages, const QString& number) {
     // server drops an unfinished transaction with the connection.
     QString failure = QStringLiteral("Hiba: sor DELETE törlésekor");
     try {
-        TransactionGuard transaction(data);
-        sql::run(data, QStringLiteral("DELETE FROM tetelek WHERE tBszam = :p1"),
-                 {{QStringLiteral("p1"), number}});
-        failure = QStringLiteral("Hiba: fejsor DELETE törlésekor");
-        sql::run(data, QStringLiteral("DELETE FROM fej WHERE fBszam = :p1"),
-                 {{QStringLiteral("p1"), number}});
-        transaction.commit();
+        runTransaction(data, [&] {
+            failure = QStringLiteral("Hiba: sor DELETE törlésekor");
+            sql::run(data, QStringLiteral("DELETE FROM tetelek WHERE tBszam = :p1"),
+                     {{QStringLiteral("p1"), number}});
+            failure = QStringLiteral("Hiba: fejsor DELETE törlésekor");
+            sql::run(data, QStringLiteral("DELETE FROM fej WHERE fBszam = :p1"),
+                     {{QStringLiteral("p1"), number}});
+        });
     } catch (const std::exception&) {
         messages.message(failure);
         return false;

@@ -55,6 +55,20 @@ TEST_F(OpeningCli, RatesGoToThePartnersOfTheNumberedStairwells) {
                            "020003|12.5000|8.2500|0.0000"}));
 }
 
+TEST_F(OpeningCli, RatesRefuseAStairwellLineThatNamesNoPartner) {
+    load(QStringLiteral("INSERT INTO partner (pKod, pFeluj) VALUES ('010001', 1), ('010036', 1);"));
+    write(QStringLiteral("lepcsohazak.txt"),
+          "010001-010036 Fő utca 1.\r\n01O001-010036 Fő utca 3.\r\n");
+    EXPECT_EQ(
+        run({QStringLiteral("rates"), QStringLiteral("--stairwell"), QStringLiteral("1"),
+             QStringLiteral("--stairwell"), QStringLiteral("2"), QStringLiteral("--renovation"),
+             QStringLiteral("9"), QStringLiteral("--operating"), QStringLiteral("1"),
+             QStringLiteral("--reserve"), QStringLiteral("0")}),
+        1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT CAST(pFeluj AS CHAR) FROM partner")),
+              (QStringList{"1.0000", "1.0000"}));
+}
+
 TEST_F(OpeningCli, TwoYearlyOpeningsCarryEachLineOnce) {
     write(QStringLiteral("nyito.txt"), "NY\r\na07001\r\na07002\r\n000000\r\n999999\r\n");
     load(QStringLiteral(

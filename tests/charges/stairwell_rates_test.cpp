@@ -1,5 +1,5 @@
 // The rates by stairwell against the database: the ranges of the checked lines, the lines left
-// out, and a rate that does not read.
+// out, a line that names no partner, a rate that does not read, and a failure half-way.
 #include "stairwell_rates.h"
 #include "test_database.h"
 #include "user_messages.h"
@@ -56,16 +56,12 @@ TEST_F(StairwellRates, EveryPartnerInTheCheckedRangesGetsTheThreeRates) {
          {},
          {"010001|" + was, "010036|" + was, "010037|" + was, "020001|" + was, "020005|" + was},
          {}},
-        // Shorter than eight characters: an empty to code, so no partner lies in the range.
-        {"short and empty lines",
-         {"010001", ""},
-         {"010001|" + was, "010036|" + was, "010037|" + was, "020001|" + was, "020005|" + was},
-         {"A(z) 2 lépcsőház 0 partnerének díjai átíródnak. Folytatja?"}},
     };
     for (const Case& c : cases) {
         load(QStringLiteral("UPDATE partner SET pFeluj = 1, pUzem = 1, pTart = 1;"));
         messages.texts.clear();
-        EXPECT_TRUE(charges::updateStairwellRates(data(), messages, c.lines, rates_)) << c.name;
+        EXPECT_EQ(outcome(charges::updateStairwellRates(data(), messages, c.lines, rates_)), "done")
+            << c.name;
         EXPECT_EQ(rates(), c.expected) << c.name;
         EXPECT_EQ(messages.texts, c.asked) << c.name;
     }
@@ -74,10 +70,36 @@ TEST_F(StairwellRates, EveryPartnerInTheCheckedRangesGetsTheThreeRates) {
 TEST_F(StairwellRates, NemToTheQuestionChangesNoRate) {
     const QStringList before = rates();
     messages.answers = {false};
-    EXPECT_FALSE(charges::updateStairwellRates(data(), messages, {"010001-010036", "020001-020005"},
-                                               rates_));
+    EXPECT_EQ(outcome(charges::updateStairwellRates(data(), messages,
+                                                    {"010001-010036", "020001-020005"}, rates_)),
+              "refused");
     EXPECT_EQ(messages.texts, QStringList{charges::ratesQuestion(2, 4)});
     EXPECT_EQ(rates(), before);
+}
+
+// A typo in the file must not pass for a stairwell without flats: the whole run is refused
+// before the question, naming the line.
+TEST_F(StairwellRates, ALineThatNamesNoPartnerIsRefusedAndChangesNothing) {
+    const struct {
+        const char* name;
+        QString line;
+    } cases[] = {
+        {"a letter O for a zero", QStringLiteral("01O001-010036 Fő utca 1.")},
+        {"ends that hold no partner", QStringLiteral("030001-030099")},
+        // Shorter than eight characters: an empty to code.
+        {"a short line", QStringLiteral("010001")},
+        {"an empty line", QString()},
+    };
+    const QStringList before = rates();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.texts.clear();
+        EXPECT_EQ(outcome(charges::updateStairwellRates(data(), messages, {"010001-010036", c.line},
+                                                        rates_)),
+                  "refused");
+        EXPECT_EQ(messages.texts, QStringList{charges::noPartnerLineText(c.line)});
+        EXPECT_EQ(rates(), before);
+    }
 }
 
 TEST_F(StairwellRates, ARateThatDoesNotReadFailsTheFirstLineAndChangesNothing) {
@@ -85,34 +107,37 @@ TEST_F(StairwellRates, ARateThatDoesNotReadFailsTheFirstLineAndChangesNothing) {
     for (const QString& bad : {QString(), QStringLiteral("1,2,3")}) {
         messages.texts.clear();
         const charges::Rates r{QStringLiteral("12,5"), bad, QStringLiteral("0")};
-        EXPECT_FALSE(
-            charges::updateStairwellRates(data(), messages, {"010001-010036", "020001-020005"}, r));
+        EXPECT_EQ(outcome(charges::updateStairwellRates(data(), messages,
+                                                        {"010001-010036", "020001-020005"}, r)),
+                  "failed");
         EXPECT_EQ(messages.texts, QStringList{charges::ratesFailedText()});
         EXPECT_EQ(rates(), before);
     }
 }
 
-TEST_F(StairwellRates, AFailingLineStopsTheWalkAndKeepsTheLinesBefore) {
+TEST_F(StairwellRates, AFailingLineLeavesEveryStairwellWithItsOldRates) {
     // A rate the column cannot hold fails the statement itself.
     const charges::Rates tooLarge{QStringLiteral("12,5"), QStringLiteral("100000000"),
                                   QStringLiteral("0")};
+    const QStringList before = rates();
     data().execute(QStringLiteral(
         "CREATE TRIGGER test_fail BEFORE UPDATE ON partner FOR EACH ROW "
         "IF NEW.pKod = '020001' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'teszt'; "
         "END IF"));
-    const bool done = charges::updateStairwellRates(
+    const Refusal failed = charges::updateStairwellRates(
         data(), messages, {"010001-010036", "020001-020005", "010037-010037"}, rates_);
     data().execute(QStringLiteral("DROP TRIGGER test_fail"));
-    EXPECT_FALSE(done);
+    EXPECT_EQ(outcome(failed), "failed");
     EXPECT_EQ(messages.texts,
               (QStringList{charges::ratesQuestion(3, 5), charges::ratesFailedText()}));
-    EXPECT_EQ(rates(), (QStringList{"010001|12.5000|8.0000|0.0000", "010036|12.5000|8.0000|0.0000",
-                                    "010037|1.0000|1.0000|1.0000", "020001|1.0000|1.0000|1.0000",
-                                    "020005|1.0000|1.0000|1.0000"}));
+    EXPECT_EQ(rates(), before) << "the stairwell before the failing one keeps its old rates too";
     messages.texts.clear();
-    EXPECT_FALSE(charges::updateStairwellRates(data(), messages, {"010037-010037"}, tooLarge));
+    EXPECT_EQ(outcome(charges::updateStairwellRates(data(), messages,
+                                                    {"010001-010036", "010037-010037"}, tooLarge)),
+              "failed");
     EXPECT_EQ(messages.texts,
-              (QStringList{charges::ratesQuestion(1, 1), charges::ratesFailedText()}));
+              (QStringList{charges::ratesQuestion(2, 3), charges::ratesFailedText()}));
+    EXPECT_EQ(rates(), before);
 }
 
 }  // namespace

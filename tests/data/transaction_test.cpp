@@ -83,6 +83,80 @@ TEST_F(Frames, ATransactionThatCannotStartEndsTheRunWithoutTheWork) {
     EXPECT_EQ(messages.texts, QStringList{kEnded});
 }
 
+// A failed statement ends its transaction, whatever the work made of the error: the server may
+// have rolled it back already, so a statement after it would commit on its own and the COMMIT
+// would report the lost work as stored.
+TEST_F(Frames, AFailedStatementThatTheWorkSwallowedFailsTheCommit) {
+    bool refusedAfter = false;
+    EXPECT_THROW(runTransaction(data(),
+                                [&] {
+                                    sql::run(data(), QStringLiteral("INSERT INTO fej (fBszam) "
+                                                                    "VALUES ('1')"));
+                                    try {
+                                        sql::run(data(), QStringLiteral("INSERT INTO fej "
+                                                                        "(nincsilyen) VALUES (1)"));
+                                    } catch (const DbError&) {
+                                        // swallowed, as the voucher save once did
+                                    }
+                                    try {
+                                        sql::run(data(), QStringLiteral("INSERT INTO fej (fBszam) "
+                                                                        "VALUES ('2')"));
+                                    } catch (const DbError&) {
+                                        refusedAfter = true;
+                                    }
+                                }),
+                 DbError);
+    EXPECT_TRUE(refusedAfter) << "nothing but ROLLBACK follows a failed statement";
+    EXPECT_EQ(headers(), 0);
+    EXPECT_FALSE(data().inSoundTransaction());
+    // The next transaction starts sound.
+    runTransaction(
+        data(), [&] { sql::run(data(), QStringLiteral("INSERT INTO fej (fBszam) VALUES ('3')")); });
+    EXPECT_EQ(headers(), 1);
+}
+
+// A deadlock (1213, as a cluster reports a conflict too) and a lock wait that ran out (1205) run
+// the work again from its start, a few times; any other error, never.
+TEST_F(Frames, ATransactionTheServerRolledBackRunsAgainFromItsStart) {
+    const struct {
+        const char* name;
+        const char* errorNumber;
+        int failingAttempts;
+        int attempts;
+        bool stored;
+    } cases[] = {
+        {"a deadlock once", "1213", 1, 2, true},
+        {"a lock wait timeout once", "1205", 1, 2, true},
+        {"a deadlock every time", "1213", 99, kTransactionAttempts, false},
+        {"another error", "1644", 1, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(QStringLiteral("DELETE FROM fej"));
+        TestDatabase::get().admin(
+            QStringLiteral("CREATE TRIGGER %1.test_rolled_back BEFORE INSERT ON fej FOR EACH ROW "
+                           "IF NEW.fBszam <= '%2' THEN SIGNAL SQLSTATE '40001' SET "
+                           "MYSQL_ERRNO = %3, MESSAGE_TEXT = 'teszt'; END IF")
+                .arg(TestDatabase::get().database())
+                .arg(c.failingAttempts)
+                .arg(QString::fromLatin1(c.errorNumber)));
+        int attempts = 0;
+        messages.texts.clear();
+        const Frame frame{kFailed, kEnded, OnFailure::GoOn};
+        const FrameOutcome outcome = runFramed(data(), messages, frame, [&] {
+            ++attempts;
+            sql::run(data(), QStringLiteral("INSERT INTO fej (fBszam) VALUES (:p1)"),
+                     {{QStringLiteral("p1"), QString::number(attempts)}});
+        });
+        TestDatabase::get().admin(
+            QStringLiteral("DROP TRIGGER %1.test_rolled_back").arg(TestDatabase::get().database()));
+        EXPECT_EQ(attempts, c.attempts);
+        EXPECT_EQ(outcome, c.stored ? FrameOutcome::Committed : FrameOutcome::Failed);
+        EXPECT_EQ(messages.texts, c.stored ? QStringList{} : QStringList{kFailed});
+        EXPECT_EQ(headers(), c.stored ? 1 : 0);
+    }
+}
+
 // Read committed sees a row another program commits meanwhile; the default level keeps the
 // transaction's first view, and the option holds for its own transaction only.
 TEST_F(Frames, ReadCommittedSeesWhatOthersCommitMeanwhile) {

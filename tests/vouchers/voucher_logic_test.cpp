@@ -4,6 +4,7 @@
 #include "db_error.h"
 #include "handover.h"
 #include "journal_ledger.h"
+#include "lock_cycle.h"
 #include "query.h"
 #include "test_database.h"
 #include "user_messages.h"
@@ -392,23 +393,61 @@ TEST_F(Vouchers, ADraftLeftUnsavedChangesNothingAndTheBooksNeverSeeHalfAnEdit) {
     EXPECT_EQ(data().ZQ20.rowCount(), 2);
 }
 
-TEST_F(Vouchers, FailedCounterUpdateKeepsTheHeaderAndTheNextNumberStepsPastIt) {
+// The counter's update is part of the save: on a cluster or after a deadlock the server has
+// rolled the header back with it, so a save that went on would report a voucher never stored.
+TEST_F(Vouchers, FailedCounterUpdateFailsTheWholeSave) {
     setCounter(QStringLiteral("41"));
     failOn(QStringLiteral("fail_counter"), QStringLiteral("BEFORE UPDATE ON sorszam"));
     addLine(QStringLiteral("42"), QStringLiteral("f011"), QStringLiteral("5"));
     addLine(QStringLiteral("42"), QStringLiteral("a021"), QStringLiteral("5"));
-    ASSERT_EQ(draft(QStringLiteral("42")).save(messages, header(QStringLiteral("42")), true),
-              SaveOutcome::Closed);
+    bool stored = true;
+    ASSERT_EQ(
+        draft(QStringLiteral("42")).save(messages, header(QStringLiteral("42")), true, &stored),
+        SaveOutcome::Closed);
+    EXPECT_FALSE(stored);
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Hiba: Új UPDATE sorszam -ba ")});
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM fej WHERE fBszam = '42'")),
-              QStringLiteral("1"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM fej")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tetelek")), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT sJel FROM sorszam")), QStringLiteral("41"));
-    // The next voucher is not offered 42, so its lines never join voucher 42's.
-    const QString next = vouchers::offeredNumber(data());
-    EXPECT_EQ(next, QStringLiteral("43"));
-    vouchers::cleanAbandonedLines(data(), messages, next);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tetelek WHERE tBszam = '42'")),
-              QStringLiteral("2"));
+    EXPECT_EQ(vouchers::offeredNumber(data()), QStringLiteral("42"));
+}
+
+// Another program locks the counter, then waits for the header the save has just written: the
+// server rolls the save back as the deadlock's victim. The save runs again as a whole and stores
+// its voucher once, under its own number.
+TEST_F(Vouchers, ASaveThatLosesADeadlockRunsAgainAndStoresItsVoucherOnce) {
+    setCounter(QStringLiteral("41"));
+    addLine(QStringLiteral("42"), QStringLiteral("f011"), QStringLiteral("5"));
+    addLine(QStringLiteral("42"), QStringLiteral("a021"), QStringLiteral("5"));
+    const qint64 deadlocksBefore =
+        rows(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.global_status WHERE "
+                            "VARIABLE_NAME = 'INNODB_DEADLOCKS'"))
+            .value(0)
+            .toLongLong();
+    bool stored = false;
+    {
+        LockCycle cycle(TestDatabase::get().settings(),
+                        QStringLiteral("UPDATE sorszam SET sEsorszam = sEsorszam"),
+                        QStringLiteral("SELECT * FROM fej WHERE fBszam = '42' FOR UPDATE"),
+                        QStringLiteral("UPDATE sorszam SET sJel"));
+        ASSERT_TRUE(cycle.holding()) << cycle.finish().toStdString();
+        EXPECT_EQ(
+            draft(QStringLiteral("42")).save(messages, header(QStringLiteral("42")), true, &stored),
+            SaveOutcome::Closed);
+        EXPECT_EQ(cycle.finish(), QString());
+    }
+    EXPECT_GT(rows(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.global_status "
+                                  "WHERE VARIABLE_NAME = 'INNODB_DEADLOCKS'"))
+                  .value(0)
+                  .toLongLong(),
+              deadlocksBefore)
+        << "the two connections made a cycle";
+    EXPECT_TRUE(stored);
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT fBszam FROM fej")), QStringList{QStringLiteral("42")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tetelek WHERE tBszam = '42'")), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT sJel FROM sorszam")), QStringLiteral("42"));
+    EXPECT_EQ(handOver().SavedVoucherNo, QStringLiteral("42"));
 }
 
 TEST_F(Vouchers, FailedHeaderInsertRollsBackAndStillReloads) {
