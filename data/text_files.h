@@ -12,7 +12,8 @@ namespace textfiles {
 QString decodeSettingsBytes(const QByteArray& bytes);
 // Splits on CR LF, LF or CR; a break after the last line adds no line.
 QStringList splitLines(const QString& text);
-// The lines of a settings file, or nothing when it is missing or unreadable.
+// The lines of a settings file, or nothing when it is missing or unreadable, no regular file
+// (a FIFO, a device) or larger than files::kSettingsFileLimit.
 std::optional<QStringList> readLines(const QString& path);
 
 QString fromWindows1250(const QByteArray& bytes);
