@@ -121,11 +121,11 @@ int runCollectionBook(CliContext& ctx, const QStringList& args) {
                                      QStringLiteral("total-code"), QStringLiteral("member-code"),
                                      QStringLiteral("voucher-no")};
     QStringList otp;
-    for (const QString& o : fromOtp)
-        if (!a.has(o)) {
-            otp = readOtpSettings(ctx.workDir, 9, ctx.messages);
-            break;
-        }
+    QList<int> otpLines;  // the lines of otp.txt taken
+    for (int i = 0; i < fromOtp.size(); ++i)
+        if (!a.has(fromOtp[i])) otpLines << 5 + i;
+    if (!otpLines.isEmpty()) otp = readOtpSettings(ctx.workDir, 9, ctx.messages);
+    if (otpControlLine(otp, otpLines, ctx.messages) != 0) return ExitRefused;
     r.reference = a.value(QStringLiteral("reference"), otpLine(otp, 5));
     r.text = a.value(QStringLiteral("text"), otpLine(otp, 6));
     r.totalCode = a.value(QStringLiteral("total-code"), otpLine(otp, 7));

@@ -67,6 +67,20 @@ std::optional<QStringList> readLines(const QString& path) {
     return splitLines(decodeSettingsBytes(*bytes));
 }
 
+bool hasControlCharacter(const QString& text) {
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control) return true;
+    return false;
+}
+
+QString controlCharacterText(const QString& fileName, int line) {
+    return QStringLiteral(
+               "A \"%1\" %2. sorában vezérlőkarakter (például NUL bájt) áll, ezért a "
+               "sor nem használható. Javítsa ki a fájlt!")
+        .arg(fileName)
+        .arg(line);
+}
+
 QString fromWindows1250(const QByteArray& bytes) {
     // Windows-1250 leaves five byte values unassigned; map them to U+FFFD rather than failing.
     QByteArray clean = bytes;

@@ -16,6 +16,12 @@ QStringList splitLines(const QString& text);
 // (a FIFO, a device) or larger than files::kSettingsFileLimit.
 std::optional<QStringList> readLines(const QString& path);
 
+// Whether text holds a control character (a NUL or another byte of a damaged file): no line of a
+// settings file that becomes a stored or printed text may carry one.
+bool hasControlCharacter(const QString& text);
+// The message for line n (from 1) of a settings file that holds one: the line is not used.
+QString controlCharacterText(const QString& fileName, int line);
+
 QString fromWindows1250(const QByteArray& bytes);
 // Nothing when a character has no Windows-1250 form.
 std::optional<QByteArray> toWindows1250(const QString& text);
