@@ -2,7 +2,7 @@
 // /dev/full or into a pipe whose reader went away ends with "A kimenet nem írható" and the
 // reason, exit 3, whatever the command did before (what it stored or wrote stays).
 #include "atomic_file.h"
-#include "cli_main.h"
+#include "cli_in_process.h"
 #include "full_disk.h"
 #include "test_database.h"
 
@@ -38,34 +38,12 @@ class OutputFailure : public DbTest {
         // As the program's main does: a reader gone away is a failed write, not a signal.
         ::signal(SIGPIPE, SIG_IGN);
     }
-    // Runs the tool in this process with stdout on outFd; returns its stderr.
     QString run(int outFd, const QStringList& command, int& status) {
-        int errPipe[2];
-        if (::pipe(errPipe) != 0) {
-            ADD_FAILURE() << "no pipe";
-            return {};
-        }
-        std::fflush(stdout);
-        std::fflush(stderr);
-        const int savedOut = ::dup(1);
-        const int savedErr = ::dup(2);
-        ::dup2(outFd, 1);
-        ::dup2(errPipe[1], 2);
-        ::close(errPipe[1]);
-        status = runCli(QStringList{QStringLiteral("--config"), config, QStringLiteral("--workdir"),
-                                    scratch.filePath(QStringLiteral("work"))} +
-                        command);
-        std::fflush(stderr);
-        ::dup2(savedOut, 1);
-        ::dup2(savedErr, 2);
-        ::close(savedOut);
-        ::close(savedErr);
-        QByteArray bytes;
-        char buffer[4096];
-        ssize_t n = 0;
-        while ((n = ::read(errPipe[0], buffer, sizeof buffer)) > 0) bytes.append(buffer, n);
-        ::close(errPipe[0]);
-        return QString::fromUtf8(bytes);
+        return runCliOnStreams(
+            QStringList{QStringLiteral("--config"), config, QStringLiteral("--workdir"),
+                        scratch.filePath(QStringLiteral("work"))} +
+                command,
+            outFd, status);
     }
     QTemporaryDir scratch;
     QString config;
