@@ -254,6 +254,11 @@ OpeningInputs readOpeningSettings(const QString& workDir, UserMessages& messages
     QString* items[kSettingsLines] = {&in.number, &in.overCode, &in.arrearsCode, &in.fromPartner,
                                       &in.toPartner};
     for (int i = 0; i < kSettingsLines; ++i) *items[i] = lines->at(i);
+    // The number is stored with the opening charges; the other lines are checked as codes.
+    if (textfiles::hasControlCharacter(in.number)) {
+        messages.message(textfiles::controlCharacterText(openingFileName(), 1));
+        in.number.clear();
+    }
     return in;
 }
 

@@ -5,6 +5,40 @@
 #include "query.h"
 #include "table_file.h"
 
+#include <unistd.h>
+#include <cerrno>
+
+OutputDevice::OutputDevice(int fd) : fd_(fd) {
+    QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+qint64 OutputDevice::writeData(const char* data, qint64 size) {
+    // After a failure nothing more is written: the output would have a gap.
+    if (error_ != 0) return -1;
+    for (qint64 done = 0; done < size;) {
+        const ssize_t n = ::write(fd_, data + done, static_cast<size_t>(size - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error_ = errno;
+            return -1;
+        }
+        done += n;
+    }
+    return size;
+}
+
+QString outputFailureText(int errorNumber) {
+    return QStringLiteral("A kimenet nem írható: ") + files::reasonText(errorNumber);
+}
+
+void checkOutput(QTextStream& out) {
+    out.flush();
+    if (out.status() != QTextStream::WriteFailed) return;
+    auto* device = dynamic_cast<OutputDevice*>(out.device());
+    if (device) device->setTold();
+    throw OutputFailed(outputFailureText(device && device->error() != 0 ? device->error() : EIO));
+}
+
 void StderrMessages::message(const QString& text) {
     QTextStream err(stderr);
     err << QString(text)
@@ -39,7 +73,7 @@ void CliContext::writeTable(const QStringList& header, const QVector<QVariantLis
     if (csv) {
         out << tables::csvRecord(header) << "\r\n";
         for (const auto& t : texts) out << tables::csvRecord(t) << "\r\n";
-        out.flush();
+        checkOutput(out);
         return;
     }
     QVector<int> widths(header.size());
@@ -55,12 +89,12 @@ void CliContext::writeTable(const QStringList& header, const QVector<QVariantLis
     };
     line(header);
     for (const auto& t : texts) line(t);
-    out.flush();
+    checkOutput(out);
 }
 
 void CliContext::writeLine(const QString& text) {
     out << text << '\n';
-    out.flush();
+    checkOutput(out);
 }
 
 QVector<QVariantList> rowsOf(const Query& q, const QStringList& fields) {

@@ -2,9 +2,11 @@
 #pragma once
 
 #include "database_session.h"
+#include "db_error.h"
 #include "refusal.h"
 #include "user_messages.h"
 
+#include <QIODevice>
 #include <QStringList>
 #include <QTextStream>
 #include <QVariant>
@@ -37,6 +39,37 @@ class UsageError : public std::runtime_error {
     QString text_;
 };
 
+// The tool's stdout. Every write goes straight to the descriptor and its first failure is kept:
+// a QTextStream on stdio's stdout would hide a full disk or a reader that went away.
+class OutputDevice : public QIODevice {
+  public:
+    explicit OutputDevice(int fd);
+    // The error number of the first failed write; 0 while every write succeeded.
+    int error() const { return error_; }
+    // Whether the failure's message is on stderr already.
+    bool told() const { return told_; }
+    void setTold() { told_ = true; }
+    bool isSequential() const override { return true; }
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override;
+
+  private:
+    int fd_;
+    int error_ = 0;
+    bool told_ = false;
+};
+
+// A write to stdout failed: the output is not whole ("A kimenet nem írható: " and the reason).
+class OutputFailed : public AppError {
+  public:
+    using AppError::AppError;
+};
+QString outputFailureText(int errorNumber);
+// Flushes out; throws OutputFailed when a write to it failed (its device then counts as told).
+void checkOutput(QTextStream& out);
+
 // Messages go to stderr one per line, in order, as they come.
 class StderrMessages : public UserMessages {
   public:
@@ -60,6 +93,7 @@ struct CliContext {
     // A result table: RFC 4180 CSV with --csv, an aligned table otherwise. Doubles print in their
     // shortest form with "." as the point, dates as yyyy.mm.dd, nulls as empty fields. With
     // --xlsx the same rows are written into the workbook first (throws AppError when it fails).
+    // Both throw OutputFailed when stdout cannot be written.
     void writeTable(const QStringList& header, const QVector<QVariantList>& rows);
     void writeLine(const QString& text);
 };

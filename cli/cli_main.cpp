@@ -15,6 +15,10 @@
 #include <QDir>
 #include <QTextStream>
 
+#include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+
 namespace {
 
 QString usageText() {
@@ -51,7 +55,15 @@ const CliCommand* findCommand(const QStringList& args, int& used) {
 
 int runCli(const QStringList& argsIn) {
     QTextStream err(stderr);
-    QTextStream out(stdout);
+    OutputDevice stdoutDevice(STDOUT_FILENO);
+    QTextStream out(&stdoutDevice);
+    // What the command printed is checked to its last byte: output cut short is no success.
+    auto finished = [&](int status) {
+        out.flush();
+        if (stdoutDevice.error() == 0) return status;
+        if (!stdoutDevice.told()) StderrMessages().message(outputFailureText(stdoutDevice.error()));
+        return int(ExitFailure);
+    };
     QStringList args = argsIn;
     RunOptions options;
     const QString optionError = options.take(args);
@@ -72,7 +84,7 @@ int runCli(const QStringList& argsIn) {
             args.removeFirst();
         } else if (args.first() == QLatin1String("--help")) {
             out << usageText();
-            return ExitDone;
+            return finished(ExitDone);
         } else {
             err << QStringLiteral("Ismeretlen kapcsoló: ") << args.first() << '\n' << usageText();
             return ExitUsage;
@@ -124,7 +136,7 @@ int runCli(const QStringList& argsIn) {
             ctx.sheetName = command->words.join(QLatin1Char(' '));
         }
         // A command about the server itself must not start the server it is about.
-        if (!command->opensBooks) return command->run(ctx, args);
+        if (!command->opensBooks) return finished(command->run(ctx, args));
         // The books open at the command's first statement, after it has read its options: a
         // usage error starts no server.
         const bool init =
@@ -180,5 +192,19 @@ int runCli(const QStringList& argsIn) {
         status = ExitFailure;
     }
     if (session) session->close(data);
-    return status;
+    return finished(status);
+}
+
+int finishOutput(int status) {
+    // Whatever went through stdio (the version line), and the close that some file systems
+    // report a failed write at.
+    int error = 0;
+    if (std::fflush(stdout) != 0)
+        error = errno;
+    else if (std::ferror(stdout))
+        error = EIO;
+    if (::close(STDOUT_FILENO) != 0 && errno != EINTR && error == 0) error = errno;
+    if (error == 0) return status;
+    StderrMessages().message(outputFailureText(error));
+    return ExitFailure;
 }

@@ -17,18 +17,24 @@ using namespace collection;
 
 namespace {
 
-// A returned list named relative to the working folder, as the dialog's list file; nothing after
-// the message when it is not the returned list's layout.
-// The returned list named on the command line, read but not yet checked against the books.
-ReturnedList listFile(CliContext& ctx, const CommandArgs& a) {
+// The returned list named on the command line, relative to the working folder as the dialog's
+// list file, read but not yet checked against the books; nothing after the message when what it
+// names cannot be the list (a FIFO, a device, a huge file).
+std::optional<ReturnedList> listFile(CliContext& ctx, const CommandArgs& a) {
     if (a.positional().size() != 1)
         throw UsageError(QStringLiteral("Adja meg a visszaküldött lista fájlját!"));
-    return readReturnedList(QDir(ctx.workDir).absoluteFilePath(a.positional().first()));
+    try {
+        return readReturnedList(QDir(ctx.workDir).absoluteFilePath(a.positional().first()));
+    } catch (const ListRefused& e) {
+        ctx.messages.message(e.text());
+        return std::nullopt;
+    }
 }
 
+// Nothing after the message when it is not the returned list's layout.
 std::optional<ReturnedList> readList(CliContext& ctx, const CommandArgs& a) {
-    ReturnedList list = listFile(ctx, a);
-    if (!checkReturnedList(ctx.data, ctx.messages, list)) return std::nullopt;
+    std::optional<ReturnedList> list = listFile(ctx, a);
+    if (list && !checkReturnedList(ctx.data, ctx.messages, *list)) return std::nullopt;
     return list;
 }
 
@@ -90,7 +96,9 @@ int runCollectionBook(CliContext& ctx, const QStringList& args) {
          QStringLiteral("reference"), QStringLiteral("text"), QStringLiteral("performed"),
          QStringLiteral("settled"), QStringLiteral("total-code"), QStringLiteral("member-code")});
     // The ticks and dates are the command line's own: told before the books are opened.
-    const ReturnedList list = listFile(ctx, a);
+    const std::optional<ReturnedList> read = listFile(ctx, a);
+    if (!read) return ExitRefused;
+    const ReturnedList& list = *read;
     BookingRequest r;
     r.list = list;
     for (const QString& item : list.items) r.ticked << itemAccepted(item);
@@ -113,11 +121,11 @@ int runCollectionBook(CliContext& ctx, const QStringList& args) {
                                      QStringLiteral("total-code"), QStringLiteral("member-code"),
                                      QStringLiteral("voucher-no")};
     QStringList otp;
-    for (const QString& o : fromOtp)
-        if (!a.has(o)) {
-            otp = readOtpSettings(ctx.workDir, 9, ctx.messages);
-            break;
-        }
+    QList<int> otpLines;  // the lines of otp.txt taken
+    for (int i = 0; i < fromOtp.size(); ++i)
+        if (!a.has(fromOtp[i])) otpLines << 5 + i;
+    if (!otpLines.isEmpty()) otp = readOtpSettings(ctx.workDir, 9, ctx.messages);
+    if (otpControlLine(otp, otpLines, ctx.messages) != 0) return ExitRefused;
     r.reference = a.value(QStringLiteral("reference"), otpLine(otp, 5));
     r.text = a.value(QStringLiteral("text"), otpLine(otp, 6));
     r.totalCode = a.value(QStringLiteral("total-code"), otpLine(otp, 7));

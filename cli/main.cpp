@@ -5,14 +5,18 @@
 #include <QGuiApplication>
 
 #include <unistd.h>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
 int main(int argc, char** argv) {
     // Answered before anything is set up: no display, no folder, no server.
+    // A reader of stdout that went away is told as a failed write (EPIPE), as the database
+    // client library would make it anyway once loaded, rather than killing the run in silence.
+    std::signal(SIGPIPE, SIG_IGN);
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         std::puts("vaduzivevudo " VZ_VERSION);
-        return 0;
+        return finishOutput(0);
     }
     // Reports are drawn without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -24,5 +28,5 @@ int main(int argc, char** argv) {
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     }
     QGuiApplication app(argc, argv);
-    return runCli(QGuiApplication::arguments().mid(1));
+    return finishOutput(runCli(QGuiApplication::arguments().mid(1)));
 }

@@ -98,6 +98,7 @@ int runVoucherAdd(CliContext& ctx, const QStringList& args) {
             throw UsageError(QStringLiteral("Hibás bizonylatszám a(z) --number kapcsolónál: %1 "
                                             "(legfeljebb 8 betű vagy számjegy)")
                                  .arg(number));
+        if (const QString bad = numberRefusal(number); !bad.isEmpty()) throw UsageError(bad);
         if (loadByNumber(ctx.data, number)) {
             ctx.messages.message(QStringLiteral("Ez a bizonylatszám már létezik!"));
             return ExitRefused;

@@ -10,6 +10,7 @@
 #include "tdata.h"
 #include "transaction.h"
 #include "user_messages.h"
+#include "voucher_header.h"
 
 #include <optional>
 
@@ -106,6 +107,8 @@ BookingResult bookReturnedList(TData& data, UserMessages& messages, const Bookin
                       QStringLiteral("A bizonylatszám legfeljebb %1 karakter lehet: \"%2\"!")
                           .arg(kVoucherNoWidth)
                           .arg(r.voucherNo));
+    if (const QString bad = vouchers::numberRefusal(r.voucherNo); !bad.isEmpty())
+        return refuse(kVoucherNoBox, bad);
     if (!fmt::isDate(r.performed)) return refuse(kPerformedBox, QStringLiteral("Hibás dátum!"));
     if (!fmt::isDate(r.settled)) return refuse(kSettledBox, QStringLiteral("Hibás dátum!"));
     if (const QString closed = closedperiod::refusal(data, {*fmt::parseDate(r.settled)});

@@ -108,12 +108,11 @@ TForm25::TForm25(QWidget* parent, TData& data, UserMessages& messages)
 void TForm25::FormShow() {
     const QStringList lines = readOtpSettings(QDir::currentPath(), 9, messages_);
     Memo1->setPlainText(lines.join(QLatin1Char('\n')));
-    Edit1->setText(otpLine(lines, 4, Edit1->text()));
-    Edit2->setText(otpLine(lines, 5, Edit2->text()));
-    Edit3->setText(otpLine(lines, 6, Edit3->text()));
-    Edit6->setText(otpLine(lines, 7, Edit6->text()));
-    Edit7->setText(otpLine(lines, 8, Edit7->text()));
-    Edit8->setText(otpLine(lines, 9, Edit8->text()));
+    // A line with a control character is told and leaves its box as it was.
+    QLineEdit* boxes[] = {Edit1, Edit2, Edit3, Edit6, Edit7, Edit8};
+    for (int n = 4; n <= 9; ++n)
+        if (otpControlLine(lines, {n}, messages_) == 0)
+            boxes[n - 4]->setText(otpLine(lines, n, boxes[n - 4]->text()));
     Edit4->setText(fmt::today());
     Edit5->setText(fmt::today());
     appendedMonth_.clear();

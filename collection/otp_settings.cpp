@@ -27,6 +27,15 @@ QStringList readOtpSettings(const QString& workDir, int needed, UserMessages& me
     return *lines;
 }
 
+int otpControlLine(const QStringList& lines, const QList<int>& numbers, UserMessages& messages) {
+    for (const int n : numbers)
+        if (textfiles::hasControlCharacter(otpLine(lines, n))) {
+            messages.message(textfiles::controlCharacterText(otpFileName(), n));
+            return n;
+        }
+    return 0;
+}
+
 QString otpLine(const QStringList& lines, int n, const QString& fallback) {
     return n >= 1 && n <= lines.size() ? lines.at(n - 1) : fallback;
 }

@@ -238,11 +238,14 @@ ReturnedList parseReturnedList(const QByteArray& bytes) {
 }
 
 ReturnedList readReturnedList(const QString& path) {
-    QString reason;
-    const std::optional<QByteArray> bytes = files::readWholeFile(path, &reason);
-    if (!bytes)
-        throw AppError(QStringLiteral("Az OTP -s fájl nem olvasható: %1 (%2)").arg(path, reason));
-    return parseReturnedList(*bytes);
+    const files::FileRead file = files::readFile(path, files::kReturnedListLimit);
+    if (!file.bytes) {
+        const QString text =
+            QStringLiteral("Az OTP -s fájl nem olvasható: %1 (%2)").arg(path, file.reason);
+        if (file.wrongKind) throw ListRefused(text);
+        throw AppError(text);
+    }
+    return parseReturnedList(*file.bytes);
 }
 
 bool itemAccepted(const QString& item) {

@@ -2,6 +2,8 @@
 // item's status at position 127 ("1" = accepted), and the check that a file is such a list.
 #pragma once
 
+#include "db_error.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -22,7 +24,14 @@ struct ReturnedList {
 
 // Windows-1250 text, one character a byte, so positions are bytes; CR LF, LF or CR line ends.
 ReturnedList parseReturnedList(const QByteArray& bytes);
-// Throws AppError when the file cannot be read.
+// The user named what cannot be the returned list: no regular file (a FIFO, a device, a folder)
+// or one larger than files::kReturnedListLimit. Nothing was read.
+class ListRefused : public AppError {
+  public:
+    using AppError::AppError;
+};
+
+// Throws ListRefused as above, and AppError when the file cannot be read.
 ReturnedList readReturnedList(const QString& path);
 
 bool itemAccepted(const QString& item);                 // position 127 is "1"

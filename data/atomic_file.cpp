@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <limits>
 
 namespace files {
 
@@ -205,6 +206,8 @@ QString reasonText(int errorNumber, FileAccess access) {
         case EIO:
             return reading ? QStringLiteral("Olvasási hiba történt a lemezen.")
                            : QStringLiteral("Írási hiba történt a lemezen.");
+        case EPIPE:
+            return QStringLiteral("A kimenetet fogadó program már kilépett.");
         case EMFILE:
         case ENFILE:
             return QStringLiteral("Túl sok a megnyitott fájl.");
@@ -214,34 +217,92 @@ QString reasonText(int errorNumber, FileAccess access) {
     }
 }
 
-std::optional<QByteArray> readWholeFile(const QString& path, QString* reason) {
-    // Read by system calls so that the reason is the error of the very call that failed.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    int error = fd < 0 ? errno : 0;
+namespace {
+
+// Why what stat found must not be read whole; empty for a regular file within the limit.
+QString kindFault(const struct stat& st, qint64 limit) {
+    if (S_ISDIR(st.st_mode)) return reasonText(EISDIR, FileAccess::Read);
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral(
+            "Ez nem közönséges fájl (hanem például csővezeték vagy eszköz), ezért nem olvasható "
+            "be.");
+    if (st.st_size > limit)
+        return QStringLiteral(
+                   "A fájl nagyobb %1 MB-nál, ekkora nem lehet a keresett fájl. "
+                   "Ellenőrizze, hogy a megfelelő fájlt adta-e meg!")
+            .arg(limit / (1024 * 1024));
+    return {};
+}
+
+}  // namespace
+
+FileRead readFile(const QString& path, qint64 limit) {
+    FileRead r;
+    auto failed = [&r](int error) {
+        r.reason = reasonText(error, FileAccess::Read);
+        return r;
+    };
+    auto wrongKind = [&r](const QString& reason) {
+        r.reason = reason;
+        r.wrongKind = true;
+        return r;
+    };
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) return failed(errno);
+    if (const QString fault = kindFault(st, limit); !fault.isEmpty()) return wrongKind(fault);
+    // Not blocking, and checked again on the descriptor: the name may have become a FIFO since.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return failed(errno);
+    QString fault;
+    int error = ::fstat(fd, &st) != 0 ? errno : 0;
+    if (error == 0) fault = kindFault(st, limit);
     QByteArray bytes;
     char chunk[64 * 1024];
-    while (error == 0) {
+    // A file that grows while read (or one of /proc, which tells no size) stops at the limit too.
+    while (error == 0 && fault.isEmpty()) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) error = errno;  // a folder: EISDIR
+        if (n < 0) error = errno;
         if (n <= 0) break;
         bytes.append(chunk, n);
+        if (bytes.size() > limit) {
+            st.st_size = bytes.size();
+            fault = kindFault(st, limit);
+        }
     }
-    if (fd >= 0) ::close(fd);
-    if (error == 0) return bytes;
-    if (reason) *reason = reasonText(error, FileAccess::Read);
-    return std::nullopt;
+    ::close(fd);
+    if (!fault.isEmpty()) return wrongKind(fault);
+    if (error != 0) return failed(error);
+    r.bytes = std::move(bytes);
+    return r;
+}
+
+std::optional<QByteArray> readWholeFile(const QString& path, QString* reason, qint64 limit) {
+    FileRead r = readFile(path, limit);
+    if (!r.bytes && reason) *reason = r.reason;
+    return std::move(r.bytes);
+}
+
+QString wrongKindReason(const QString& path, qint64 limit) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return kindFault(st, limit);
 }
 
 QString readFailureReason(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Never waits on a FIFO: what is no regular file is told so without opening it.
+    if (const QString fault = wrongKindReason(path, std::numeric_limits<qint64>::max());
+        !fault.isEmpty())
+        return fault;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     int error = fd < 0 ? errno : 0;
     if (fd >= 0) {
         char byte;
         ssize_t n;
         do n = ::read(fd, &byte, 1);
         while (n < 0 && errno == EINTR);
-        if (n < 0) error = errno;  // a folder: EISDIR
+        if (n < 0) error = errno;
         ::close(fd);
     }
     return reasonText(error != 0 ? error : EIO, FileAccess::Read);

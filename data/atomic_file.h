@@ -60,8 +60,26 @@ void writeWholeFile(const QString& path, const QByteArray& bytes);
 // gives a system error's reason takes it from here.
 enum class FileAccess { Write, Read };
 QString reasonText(int errorNumber, FileAccess access = FileAccess::Write);
+// The most the program reads of a file it takes whole: a larger one cannot be the file meant (a
+// settings file holds a few lines, the bank's returned list for 15,000 flats under 3 MB).
+inline constexpr qint64 kSettingsFileLimit = 1024 * 1024;
+inline constexpr qint64 kReturnedListLimit = 8 * 1024 * 1024;
+inline constexpr qint64 kReadLimit = 64 * 1024 * 1024;  // any other file read whole
+
+// A file read whole, or why not. Only a regular file is opened: a FIFO would wait for a writer
+// for ever and a device such as /dev/zero never ends.
+struct FileRead {
+    std::optional<QByteArray> bytes;
+    QString reason;          // why there are no bytes, in the program's words
+    bool wrongKind = false;  // no regular file or beyond the limit: not a file of the kind asked
+};
+FileRead readFile(const QString& path, qint64 limit);
 // The bytes of a file, or nothing with the reason (reasonText) when it cannot be read.
-std::optional<QByteArray> readWholeFile(const QString& path, QString* reason);
+std::optional<QByteArray> readWholeFile(const QString& path, QString* reason,
+                                        qint64 limit = kReadLimit);
+// For readers that open a file themselves (QSettings): why what path names must not be opened
+// (no regular file, beyond limit), found by stat alone; empty when it may be, or is missing.
+QString wrongKindReason(const QString& path, qint64 limit);
 // Why path cannot be read, found by the system calls that read it (a missing file, a folder, no
 // right to it); an unreadable disk when those succeed now but a read failed before.
 QString readFailureReason(const QString& path);

@@ -1,11 +1,18 @@
 // Reading the database settings file.
 #include "connection_settings.h"
 
+#include "atomic_file.h"
+#include "db_error.h"
+
 #include <QFileInfo>
 #include <QSettings>
 
 std::optional<ConnectionSettings> readConnectionSettings(const QString& path) {
     if (path.isEmpty() || !QFileInfo::exists(path)) return std::nullopt;
+    // QSettings would wait for ever on a FIFO.
+    if (const QString fault = files::wrongKindReason(path, files::kSettingsFileLimit);
+        !fault.isEmpty())
+        throw AppError(files::readFailureText(path, fault));
     QSettings ini(path, QSettings::IniFormat);
     ConnectionSettings s;
     ini.beginGroup(QStringLiteral("database"));

@@ -14,5 +14,6 @@ struct ConnectionSettings {
 };
 
 // Reads the [database] section of an INI file; a missing key keeps its default. Nothing when the
-// file does not exist (which means: use the private server).
+// file does not exist (which means: use the private server). Throws AppError naming the file
+// when it is no regular file or larger than a settings file can be.
 std::optional<ConnectionSettings> readConnectionSettings(const QString& path);

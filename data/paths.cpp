@@ -68,9 +68,10 @@ bool isEarlierShipped(const QString& name, const QString& path) {
     for (const ShippedVersion& v : kEarlierTemplates) {
         if (name != QLatin1String(v.name)) continue;
         if (hash.isEmpty()) {
-            QFile f(path);
-            if (!f.open(QIODevice::ReadOnly)) return false;
-            hash = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
+            // Read as any file read whole: a FIFO of that name would stop every start.
+            const std::optional<QByteArray> bytes = files::readWholeFile(path, nullptr);
+            if (!bytes) return false;
+            hash = QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256).toHex();
         }
         if (hash == v.sha256) return true;
     }

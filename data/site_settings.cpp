@@ -1,11 +1,18 @@
 // Reading site.ini.
 #include "site_settings.h"
 
+#include "atomic_file.h"
+
 #include <QDir>
 #include <QSettings>
+#include <memory>
 
-static QString iniPath(const QString& workDir) {
-    return QDir(workDir).filePath(QStringLiteral("site.ini"));
+// QSettings opens the file itself: one that must not be opened (a FIFO would wait for a writer
+// for ever, a device never ends) is read as a missing file.
+static std::unique_ptr<QSettings> openIni(const QString& workDir) {
+    const QString path = QDir(workDir).filePath(QStringLiteral("site.ini"));
+    if (!files::wrongKindReason(path, files::kSettingsFileLimit).isEmpty()) return nullptr;
+    return std::make_unique<QSettings>(path, QSettings::IniFormat);
 }
 
 // An unquoted value with commas reads back as a list; the bookkeeper meant the text.
@@ -16,16 +23,17 @@ static QString textOf(const QVariant& v) {
 
 SiteSettings SiteSettings::read(const QString& workDir) {
     SiteSettings s;
-    QSettings ini(iniPath(workDir), QSettings::IniFormat);
-    s.cooperativeName = textOf(ini.value(QStringLiteral("cooperative/name"), s.cooperativeName));
+    const auto ini = openIni(workDir);
+    if (!ini) return s;
+    s.cooperativeName = textOf(ini->value(QStringLiteral("cooperative/name"), s.cooperativeName));
     for (int i = 1; i <= 4; ++i) {
-        const QString line = textOf(ini.value(QStringLiteral("cooperative/contact%1").arg(i)));
+        const QString line = textOf(ini->value(QStringLiteral("cooperative/contact%1").arg(i)));
         if (!line.isEmpty()) s.contactLines.append(line);
     }
     return s;
 }
 
 QString SiteSettings::value(const QString& workDir, const QString& key, const QString& fallback) {
-    QSettings ini(iniPath(workDir), QSettings::IniFormat);
-    return textOf(ini.value(key, fallback));
+    const auto ini = openIni(workDir);
+    return ini ? textOf(ini->value(key, fallback)) : fallback;
 }

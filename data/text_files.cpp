@@ -1,8 +1,9 @@
 // Settings-file reading and Windows-1250 conversion through iconv.
 #include "text_files.h"
 
+#include "atomic_file.h"
+
 #include <iconv.h>
-#include <QFile>
 #include <QStringDecoder>
 #include <cerrno>
 
@@ -60,9 +61,24 @@ QStringList splitLines(const QString& text) {
 }
 
 std::optional<QStringList> readLines(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    return splitLines(decodeSettingsBytes(f.readAll()));
+    const std::optional<QByteArray> bytes =
+        files::readWholeFile(path, nullptr, files::kSettingsFileLimit);
+    if (!bytes) return std::nullopt;
+    return splitLines(decodeSettingsBytes(*bytes));
+}
+
+bool hasControlCharacter(const QString& text) {
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control) return true;
+    return false;
+}
+
+QString controlCharacterText(const QString& fileName, int line) {
+    return QStringLiteral(
+               "A \"%1\" %2. sorában vezérlőkarakter (például NUL bájt) áll, ezért a "
+               "sor nem használható. Javítsa ki a fájlt!")
+        .arg(fileName)
+        .arg(line);
 }
 
 QString fromWindows1250(const QByteArray& bytes) {

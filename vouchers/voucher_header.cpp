@@ -71,6 +71,12 @@ void cleanAbandonedLines(TData& data, UserMessages& messages, const QString& num
     }
 }
 
+QString numberRefusal(const QString& number) {
+    if (number.startsWith(QLatin1Char('-')))
+        return QStringLiteral("A bizonylatszám nem kezdődhet kötőjellel: \"%1\"!").arg(number);
+    return {};
+}
+
 Refusal checkHeader(const Header& h, UserMessages& messages) {
     auto refuse = [&](const char* field, const char* text) {
         return Refusal::told(messages, QString::fromLatin1(field), QString::fromUtf8(text));

@@ -44,6 +44,10 @@ QString offeredNumber(TData& data);
 // "Mégsem"); a failure is told and the show goes on.
 void cleanAbandonedLines(TData& data, UserMessages& messages, const QString& number);
 
+// Why a voucher number given by hand (not the offered one) cannot be taken; empty when it can.
+// One beginning with "-" could never be named on the command line again: it reads as an option.
+QString numberRefusal(const QString& number);
+
 // The two sums of a voucher's lines, two decimals with grouping ("0,00" without lines).
 struct Totals {
     QString upper;  // Edit5

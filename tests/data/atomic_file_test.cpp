@@ -201,3 +201,37 @@ TEST(AtomicFile, TemporaryNamesAreRecognisedExactly) {
 }
 
 }  // namespace
+
+TEST(AtomicFile, OnlyRegularFilesWithinTheLimitAreRead) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("lista.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const auto sized = [&](const char* name, qint64 size) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(size));
+        return f.fileName();
+    };
+    const struct {
+        const char* name;
+        QString path;
+        bool read;
+        bool wrongKind;
+    } cases[] = {
+        {"a file at the limit", sized("at.txt", kSettingsFileLimit), true, false},
+        {"a file past the limit", sized("past.txt", kSettingsFileLimit + 1), false, true},
+        {"a FIFO, never opened", fifo, false, true},
+        {"a device that never ends", QStringLiteral("/dev/zero"), false, true},
+        {"a folder", dir.path(), false, true},
+        {"no such file", dir.filePath(QStringLiteral("nincs.txt")), false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FileRead r = readFile(c.path, kSettingsFileLimit);
+        EXPECT_EQ(r.bytes.has_value(), c.read);
+        EXPECT_EQ(r.wrongKind, c.wrongKind);
+        EXPECT_EQ(r.reason.isEmpty(), c.read);
+    }
+    // Readers that open a file themselves are told the same before they do.
+    EXPECT_FALSE(wrongKindReason(fifo, kSettingsFileLimit).isEmpty());
+    EXPECT_EQ(readFailureReason(fifo), wrongKindReason(fifo, kSettingsFileLimit));
+}
