@@ -1,5 +1,6 @@
 -- The books of one housing cooperative. Applied to empty books (db init, the private server's
--- first start) and by db upgrade; every statement is idempotent. Amounts are exact decimals; four places hold an area x rate product.
+-- first start) and by db upgrade; every statement is idempotent. Amounts are exact decimals; four
+-- places hold an area x rate product.
 -- Unique codes: a repeated voucher number would merge two vouchers' lines, a repeated partner or
 -- column code would make lines match two rows.
 
