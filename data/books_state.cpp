@@ -1,7 +1,9 @@
 // Telling whole books from empty, earlier and damaged ones.
 #include "books_state.h"
 
+#include "paths.h"
 #include "schema.h"
+#include "schema_compare.h"
 #include "tdata.h"
 
 #include <QDir>
@@ -98,8 +100,10 @@ QString upgradeText() {
         "A frissítés előbb mentést készít a könyvekről. Utána indítsa újra a programot.");
 }
 
-QString damagedText(const QStringList& missing, const QString& newestBackup,
-                    const QString& backupDir) {
+QString damagedText(TData& data, const QStringList& missing) {
+    const QString backupDir = paths::automaticBackupDir();
+    const QString newestBackup =
+        newestAutomaticBackup(backupDir, data.databaseName(), schema::caseInsensitiveNames(data));
     QString text =
         QStringLiteral(
             "A könyvek hiányosak, hiányzik belőlük %1. Ez adatvesztés (például egy félbeszakadt "

@@ -37,9 +37,9 @@ QString newestAutomaticBackup(const QString& dir, const QString& database, bool 
 
 // Books kept by the earlier program: run the upgrade.
 QString upgradeText();
-// Damaged books: what is missing, the newest automatic backup and how to load it.
-QString damagedText(const QStringList& missing, const QString& newestBackup,
-                    const QString& backupDir);
+// Damaged books: what is missing, the newest automatic backup of these books (in
+// paths::automaticBackupDir()) and how to load it. Throws DbError.
+QString damagedText(TData& data, const QStringList& missing);
 // Empty books on an external server, reached by a command other than db init.
 QString emptyText(const QString& database);
 

@@ -5,7 +5,6 @@
 #include "db_error.h"
 #include "paths.h"
 #include "schema.h"
-#include "schema_compare.h"
 #include "tdata.h"
 
 #include <QDir>
@@ -68,14 +67,8 @@ void DatabaseSession::open(TData& data, BooksUse use, bool hold) {
     }
     if (found.state == State::Earlier)
         throw books::BooksRefused(State::Earlier, books::upgradeText(), found.missing);
-    const QString dir = paths::automaticBackupDir();
-    throw books::BooksRefused(
-        State::Damaged,
-        books::damagedText(found.missing,
-                           books::newestAutomaticBackup(dir, data.databaseName(),
-                                                        schema::caseInsensitiveNames(data)),
-                           dir),
-        found.missing);
+    throw books::BooksRefused(State::Damaged, books::damagedText(data, found.missing),
+                              found.missing);
 }
 
 void DatabaseSession::connectTo(TData& data, bool createDatabase) {
