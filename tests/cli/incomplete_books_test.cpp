@@ -198,7 +198,8 @@ TEST(DeclaredTables, MatchTheReferenceShapes) {
         QStringList columns;
         for (const schema::ColumnShape& c : reference[i].columns) columns << c.name;
         EXPECT_EQ(declared[i].name, reference[i].name);
-        EXPECT_EQ(declared[i].columns + declared[i].laterColumns, columns) << declared[i].name.toStdString();
+        EXPECT_EQ(declared[i].columns + declared[i].laterColumns, columns)
+            << declared[i].name.toStdString();
     }
     EXPECT_EQ(schema::declaredTables().last().laterColumns,
               (QStringList{"yPkodtol", "yPkodig", "yFosszeg", "yAosszeg", "yEtol", "yEig"}));
