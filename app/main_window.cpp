@@ -118,31 +118,51 @@ bool TForm1::FormCreate() {
         splash.Timer1->setInterval(splashMilliseconds);
         splash.exec();
     }
-    const QString failure = startup::openDatabase(session_, data_);
+    const startup::Opening opened = startup::openDatabase(session_, data_);
     fmt::applyFormats();
-    if (!failure.isEmpty()) {
-        messages_.confirmWithDetail(startup::failureText(), failure);
-        return false;
+    using Outcome = startup::Opening::Outcome;
+    switch (opened.outcome) {
+        case Outcome::Failed:
+            messages_.confirmWithDetail(startup::failureText(), opened.text);
+            return false;
+        case Outcome::Held:
+            messages_.message(opened.text);
+            return false;
+        case Outcome::Refused:
+            messages_.confirmWithDetail(opened.text, opened.detail);
+            return false;
+        case Outcome::Damaged:
+            // Only a restore can mend them: the window opens for "Adatok" alone.
+            messages_.confirmWithDetail(opened.text, opened.detail);
+            offerOnlyTheData();
+            break;
+        case Outcome::Opened: {
+            QString differences;
+            QString upgrade;
+            try {
+                upgrade = startup::upgradeNotice(data_, differences);
+            } catch (const DbError& e) {
+                upgrade = e.text();
+            }
+            if (!upgrade.isEmpty()) {
+                messages_.confirmWithDetail(upgrade, differences);
+                return false;
+            }
+            charges::removeInterruptedOpening(data_);
+            break;
+        }
     }
-    if (!data_.takeUserLock()) {
-        messages_.message(TData::lockRefusalText());
-        return false;
-    }
-    QString differences;
-    QString upgrade;
-    try {
-        upgrade = startup::upgradeNotice(data_, differences);
-    } catch (const DbError& e) {
-        upgrade = e.text();
-    }
-    if (!upgrade.isEmpty()) {
-        messages_.confirmWithDetail(upgrade, differences);
-        return false;
-    }
-    charges::removeInterruptedOpening(data_);
     versionText_ =
         startup::versionText(startup::programFileVersion(), startup::programProductVersion());
     setWindowTitle(startup::mainCaption(versionText_));
     windows::place(this, windows::Sizing::Resizable, size());
     return true;
+}
+
+void TForm1::offerOnlyTheData() {
+    static const QStringList kept{QStringLiteral("Adatok1"), QStringLiteral("Mentes1"),
+                                  QStringLiteral("Visszatoltes1"), QStringLiteral("Kilps1")};
+    for (QAction* action : findChildren<QAction*>())
+        if (!action->objectName().isEmpty() && !kept.contains(action->objectName()))
+            action->setEnabled(false);
 }

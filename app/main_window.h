@@ -15,7 +15,8 @@ class TForm1 : public QMainWindow {
            QWidget* parent = nullptr);
 
     // The start-up steps: splash, database, formats, caption. False when the program must end
-    // before the main window shows.
+    // before the main window shows. Damaged books open it with the data menu alone, for the
+    // restore that mends them.
     bool FormCreate();
 
     // The version text start-up filled in.
@@ -28,6 +29,7 @@ class TForm1 : public QMainWindow {
 
   private:
     void buildMenu();
+    void offerOnlyTheData();
 
     DatabaseSession& session_;
     TData& data_;

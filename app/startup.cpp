@@ -2,6 +2,7 @@
 #include "startup.h"
 
 #include "app_version.h"
+#include "books_state.h"
 #include "database_session.h"
 #include "db_error.h"
 #include "schema_compare.h"
@@ -24,17 +25,33 @@ QString failureText() {
         "3. A Lirabo program futtatás (Lirabo.exe).");
 }
 
-QString openDatabase(DatabaseSession& session, TData& data) {
+Opening openDatabase(DatabaseSession& session, TData& data) {
+    using Outcome = Opening::Outcome;
     try {
-        session.open(data);
+        session.open(data, BooksUse::Work, true);
         data.openTables();
         return {};
+    } catch (const books::BooksHeld& e) {
+        return {Outcome::Held, e.text(), {}};
+    } catch (const books::BooksRefused& e) {
+        if (e.state() == books::State::Damaged)
+            return {Outcome::Damaged, e.text(), e.missing().join(QLatin1Char('\n'))};
+        if (e.state() == books::State::Empty) return {Outcome::Failed, e.text(), {}};
+        Opening told{Outcome::Refused, e.text(), e.missing().join(QLatin1Char('\n'))};
+        try {
+            told.text = upgradeNotice(data, told.detail);
+        } catch (const DbError&) {
+            // What differs could not be read: what is missing tells enough.
+        }
+        return told;
     } catch (const DbError& e) {
-        return e.detail().isEmpty() ? e.text() : e.text() + QLatin1Char('\n') + e.detail();
+        return {Outcome::Failed,
+                e.detail().isEmpty() ? e.text() : e.text() + QLatin1Char('\n') + e.detail(),
+                {}};
     } catch (const AppError& e) {
-        return e.text();
+        return {Outcome::Failed, e.text(), {}};
     } catch (const std::exception& e) {
-        return QString::fromLocal8Bit(e.what());
+        return {Outcome::Failed, QString::fromLocal8Bit(e.what()), {}};
     }
 }
 
@@ -44,13 +61,7 @@ QString upgradeNotice(TData& data, QString& detail) {
     QStringList lines;
     for (const schema::Difference& d : differences) lines << d.text;
     detail = lines.join(QLatin1Char('\n'));
-    return QStringLiteral(
-        "A könyvek szerkezete eltér a programétól: ezeket a könyveket a korábbi program vezette, "
-        "vagy egy korábbi változat hozta létre.\n"
-        "Futtassa a parancssorból ezt a parancsot, ugyanazokkal a beállításokkal (--config, "
-        "--server-dir), amelyekkel ezt a programot indította:\n"
-        "vaduzivevudo-cli db upgrade\n"
-        "A frissítés előbb mentést készít a könyvekről. Utána indítsa újra a programot.");
+    return books::upgradeText();
 }
 
 std::optional<VersionNumbers> programFileVersion() {

@@ -13,9 +13,23 @@ namespace startup {
 // The failure message of the database block: six lines.
 QString failureText();
 
-// Connects ZCon1 and closes and opens the eleven tables in order. Returns the error's own text
-// on failure, the empty text on success.
-QString openDatabase(DatabaseSession& session, TData& data);
+// How the database block ended.
+struct Opening {
+    enum class Outcome {
+        Opened,
+        Failed,   // text: the error's own text, for the failure box's detail
+        Held,     // another program works on the books
+        Refused,  // books kept by the earlier program: text says to upgrade, detail what differs
+        Damaged,  // a table, column or counter row lost: text names the backup to load
+    };
+    Outcome outcome = Outcome::Opened;
+    QString text;
+    QString detail;  // one line each
+};
+
+// Connects ZCon1 and takes the one-program hold, looks at the books, and closes and opens the
+// eleven tables in order.
+Opening openDatabase(DatabaseSession& session, TData& data);
 
 // Books kept by the earlier program: the text telling the user to run the upgrade, with the
 // differences from the schema (one a line) in detail. Empty when the books match the schema.

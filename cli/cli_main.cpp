@@ -2,6 +2,7 @@
 #include "cli_main.h"
 
 #include "atomic_file.h"
+#include "books_state.h"
 #include "cli_context.h"
 #include "database_session.h"
 #include "db_error.h"
@@ -37,6 +38,16 @@ QString usageText() {
 struct BooksNotOpened {
     int status;
 };
+
+// The commands that repair, compare or save books that are not whole open them as they are;
+// "db init" sets up empty books; every other command needs whole books.
+BooksUse booksUse(const CliCommand& command) {
+    static const QStringList repairs{QStringLiteral("db check"), QStringLiteral("db upgrade"),
+                                     QStringLiteral("db restore"), QStringLiteral("db backup")};
+    const QString words = command.words.join(QLatin1Char(' '));
+    if (words == QLatin1String("db init")) return BooksUse::Setup;
+    return repairs.contains(words) ? BooksUse::Repair : BooksUse::Work;
+}
 
 const CliCommand* findCommand(const QStringList& args, int& used) {
     const CliCommand* best = nullptr;
@@ -144,15 +155,14 @@ int runCli(const QStringList& argsIn) {
         data.setOpener([&] {
             try {
                 session.emplace(target);
-                // On an external server only "db init" makes what is missing.
-                session->open(data, init);
+                // The hold comes first: "db init" behind a running program is refused at once.
+                session->open(data, booksUse(*command), command->takesLock);
                 if (!command->takesLock) return;
-                // Another program works on the books: refused, nothing changed.
-                if (!data.takeUserLock()) {
-                    messages.message(TData::lockRefusalText());
-                    throw BooksNotOpened{ExitRefused};
-                }
                 charges::removeInterruptedOpening(data);
+            } catch (const books::BooksHeld& e) {
+                // Another program works on the books: refused, nothing changed.
+                messages.message(e.text());
+                throw BooksNotOpened{ExitRefused};
             } catch (const DbError& e) {
                 messages.message(e.text());
                 lossReported = e.connectionLost();

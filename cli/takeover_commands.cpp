@@ -2,12 +2,23 @@
 #include "takeover_commands.h"
 
 #include "books_backup.h"
+#include "books_state.h"
 
 int runDbCheckSchema(CliContext& ctx, const QStringList& args) {
     if (!args.isEmpty()) throw UsageError(QStringLiteral("A db check nem vár további paramétert."));
-    const QList<schema::Difference> differences = schema::compare(ctx.data);
-    for (const schema::Difference& d : differences) ctx.writeLine(d.text);
+    QStringList differences;
+    for (const schema::Difference& d : schema::compare(ctx.data)) differences << d.text;
+    // Lost data is told apart from the earlier program's shapes: a restore mends it, not the
+    // upgrade. The counter row is the one loss the shapes do not show.
+    const books::Inspection found = books::inspect(ctx.data);
+    if (found.state == books::State::Damaged && differences.isEmpty())
+        differences << QStringLiteral("sorszam: a számlálósor hiányzik");
+    for (const QString& d : differences) ctx.writeLine(d);
     if (differences.isEmpty()) return ExitDone;
+    if (found.state == books::State::Damaged) {
+        ctx.messages.message(books::damagedText(ctx.data, found.missing));
+        return ExitRefused;
+    }
     ctx.messages.message(
         QStringLiteral("A könyvek szerkezete eltér a programétól (%1 eltérés). A db upgrade "
                        "parancs mentés után a program szerkezetére hozza őket.")

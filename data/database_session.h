@@ -24,16 +24,26 @@ struct DatabaseTarget {
     static DatabaseTarget resolve(const QString& configFile, const QString& serverDir);
 };
 
+// What the run does with books that are not whole.
+enum class BooksUse {
+    Work,    // the books must be whole; others are refused (books::BooksRefused)
+    Repair,  // the books are opened as they are: to compare, back up, upgrade or restore them
+    Setup,   // db init: empty books get their tables (and an external server its database)
+};
+
 class DatabaseSession {
   public:
     explicit DatabaseSession(DatabaseTarget target);
     ~DatabaseSession();
 
     // Connects data to the target. On the private server this starts or joins the server and
-    // makes the database, its user and the schema where missing. Throws DbError or AppError.
-    // With createMissing an external server's missing database is created and the schema
-    // installed there too (the set-up command); otherwise only the private server makes them.
-    void open(TData& data, bool createMissing = false);
+    // makes the database and its user where missing. With hold the one-program hold is taken
+    // before anything else (books::BooksHeld when another program has it). Then the books are
+    // looked at: empty books get their tables on the private server or for Setup (under the
+    // hold; an external server's empty books are refused otherwise), the columns later versions
+    // added are added, and books kept by the earlier program or damaged ones are refused unless
+    // use is Repair (books::BooksRefused, nothing created). Throws DbError or AppError.
+    void open(TData& data, BooksUse use = BooksUse::Work, bool hold = false);
     // Disconnects data and leaves the private server (stopping it when it was the last user).
     void close(TData& data);
 
@@ -41,6 +51,8 @@ class DatabaseSession {
     const DatabaseTarget& target() const { return target_; }
 
   private:
+    void connectTo(TData& data, bool createDatabase);
+
     DatabaseTarget target_;
     std::unique_ptr<PrivateServer> server_;
 };

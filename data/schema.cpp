@@ -47,6 +47,58 @@ void install(TData& data) {
 
 namespace {
 
+const QRegularExpression& createHead() {
+    static const QRegularExpression re(
+        QStringLiteral("^CREATE TABLE IF NOT EXISTS\\s+(\\w+)\\s*\\("),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+const QRegularExpression& addColumn() {
+    static const QRegularExpression re(
+        QStringLiteral("^ALTER TABLE\\s+(\\w+)\\s+ADD COLUMN IF NOT EXISTS\\s+(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+QList<DeclaredTable> readDeclaredTables() {
+    static const QRegularExpression keyLine(
+        QStringLiteral("^(PRIMARY|UNIQUE|KEY|INDEX|CONSTRAINT|\\))"),
+        QRegularExpression::CaseInsensitiveOption);
+    QList<DeclaredTable> out;
+    for (const QString& s : statements()) {
+        if (const QRegularExpressionMatch m = createHead().match(s); m.hasMatch()) {
+            DeclaredTable t{m.captured(1), {}, {}};
+            const QStringList lines = s.split(QLatin1Char('\n'));
+            for (qsizetype i = 1; i < lines.size(); ++i) {
+                const QString line = lines[i].trimmed();
+                if (line.isEmpty() || keyLine.match(line).hasMatch()) continue;
+                t.columns << line.section(QLatin1Char(' '), 0, 0);
+            }
+            out << t;
+        } else if (const QRegularExpressionMatch a = addColumn().match(s); a.hasMatch()) {
+            for (DeclaredTable& t : out)
+                if (t.name == a.captured(1)) t.laterColumns << a.captured(2);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+const QList<DeclaredTable>& declaredTables() {
+    static const QList<DeclaredTable> tables = readDeclaredTables();
+    return tables;
+}
+
+QStringList laterColumnStatements() {
+    QStringList out;
+    for (const QString& s : statements())
+        if (addColumn().match(s).hasMatch()) out << s;
+    return out;
+}
+
+namespace {
+
 QString ident(QString s) {
     return QLatin1Char('`') + s.replace(QLatin1Char('`'), QLatin1String("``")) + QLatin1Char('`');
 }

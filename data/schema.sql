@@ -1,5 +1,6 @@
--- The books of one housing cooperative. Applied by the program on every start; every statement is
--- idempotent. Amounts are exact decimals; four places hold an area x rate product.
+-- The books of one housing cooperative. Applied to empty books (db init, the private server's
+-- first start) and by db upgrade; every statement is idempotent. Amounts are exact decimals; four
+-- places hold an area x rate product.
 -- Unique codes: a repeated voucher number would merge two vouchers' lines, a repeated partner or
 -- column code would make lines match two rows.
 
@@ -178,7 +179,7 @@ CREATE TABLE IF NOT EXISTS nyitas (
 ) ENGINE=InnoDB DEFAULT CHARSET=latin2 COLLATE=latin2_hungarian_ci;
 
 -- What each opening carried, for the list of openings: its partner range and the totals of the
--- opening charges it wrote. Added to a record made before these columns existed.
+-- opening charges it wrote. Added at the start to a record made before these columns existed.
 ALTER TABLE nyitas ADD COLUMN IF NOT EXISTS yPkodtol VARCHAR(6) NULL DEFAULT '';
 ALTER TABLE nyitas ADD COLUMN IF NOT EXISTS yPkodig VARCHAR(6) NULL DEFAULT '';
 ALTER TABLE nyitas ADD COLUMN IF NOT EXISTS yFosszeg DECIMAL(18,4) NOT NULL DEFAULT 0;

@@ -158,6 +158,7 @@ QString TData::lockLostText() {
 void TData::connect(const ConnectionSettings& settings) {
     disconnect();
     settings_ = settings;
+    lockName_.clear();
     open();
 }
 
@@ -420,8 +421,8 @@ bool TData::takeUserLock() {
     if (lost_) beforeStatement(QString());
     // GET_LOCK counts its takers: taking it twice would need two releases.
     if (lockHeld_) return true;
-    QSqlQuery q = run(QStringLiteral("SELECT GET_LOCK(?, 0), CONNECTION_ID()"),
-                      QVariantList{QStringLiteral("vaduzivevudo:") + settings_.database});
+    QSqlQuery q =
+        run(QStringLiteral("SELECT GET_LOCK(?, 0), CONNECTION_ID()"), QVariantList{lockName()});
     if (!q.next()) throw DbError(errorText(q.lastError()));
     lockHeld_ = q.value(0).toInt() == 1;
     if (lockHeld_) lockConnection_ = q.value(1).toLongLong();
@@ -429,11 +430,23 @@ bool TData::takeUserLock() {
     return lockHeld_;
 }
 
+const QString& TData::lockName() {
+    if (lockName_.isEmpty()) {
+        // lower_case_table_names 1 and 2 compare database names without regard to case.
+        QSqlQuery q = run(QStringLiteral("SELECT DATABASE(), @@lower_case_table_names"));
+        if (!q.next()) throw DbError(errorText(q.lastError()));
+        QString database = q.value(0).isNull() ? settings_.database : q.value(0).toString();
+        if (q.value(1).toInt() != 0) database = database.toLower();
+        lockName_ = QStringLiteral("vaduzivevudo:") + database;
+    }
+    return lockName_;
+}
+
 bool TData::takeBackOwnLock() {
     // The server frees the hold of this program's broken connection only when it notices the
     // break, which may come after the new connection asks: then the hold is waited for. Any other
     // holder is another program, refused at once.
-    const QVariantList name{QStringLiteral("vaduzivevudo:") + settings_.database};
+    const QVariantList name{lockName()};
     QSqlQuery holder = run(QStringLiteral("SELECT IS_USED_LOCK(?)"), name);
     if (!holder.next() || holder.value(0).isNull() ||
         holder.value(0).toLongLong() != lockConnection_)
@@ -453,8 +466,7 @@ void TData::releaseUserLock() {
     }
     lockHeld_ = false;
     try {
-        run(QStringLiteral("SELECT RELEASE_LOCK(?)"),
-            QVariantList{QStringLiteral("vaduzivevudo:") + settings_.database});
+        run(QStringLiteral("SELECT RELEASE_LOCK(?)"), QVariantList{lockName()});
     } catch (const DbError&) {
         // A broken connection has freed the hold already.
     }

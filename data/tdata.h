@@ -32,6 +32,7 @@ class TData : public QObject {
     bool lockHeld_ = false;      // held on the present connection
     bool lockWanted_ = false;    // taken by this program: taken again after a reconnect
     qint64 lockConnection_ = 0;  // the server's id of the connection that took it
+    QString lockName_;           // the hold's name, as the server resolves the database
     bool lost_ = false;          // the connection broke; the next safe statement makes it again
     bool inTransaction_ = false;
     // A statement of the open transaction failed: the server may have rolled it back already
@@ -48,6 +49,7 @@ class TData : public QObject {
     void dropConnection();
     void reconnect();
     bool takeBackOwnLock();
+    const QString& lockName();
     bool beforeStatement(const QString& sql);
     void refuseInDoomedTransaction(const QString& sql);
     void openOnFirstUse() const;
@@ -111,7 +113,9 @@ class TData : public QObject {
     // Closes and opens the eleven tables in order, which proves that each exists. Throws DbError.
     void openTables();
 
-    // The one-user-at-a-time hold on this database; false when another program holds it.
+    // The one-user-at-a-time hold on this database; false when another program holds it. It is
+    // named by the database the server resolves, folded as the server folds names, so that
+    // "Lirabo" and "lirabo" on a server that takes them for one database share one hold.
     bool takeUserLock();
     void releaseUserLock();
     // Shown when the hold is refused: another program already works on the same books.

@@ -165,13 +165,28 @@ TEST_F(Startup, ServerUnreachableShowsTheFailureBoxAndEnds) {
     EXPECT_DOUBLE_EQ(QLocale().toDouble(QStringLiteral("12,5")), 12.5);
 }
 
-TEST_F(Startup, OneMissingTableShowsTheSameBox) {
+// Lost data is never made up: the window tells what is missing and the restore that mends it,
+// and offers nothing but the data menu.
+TEST_F(Startup, OneMissingTableIsToldAndOnlyTheDataMenuIsOffered) {
     makeBooks(QStringLiteral("hianyos"), QStringLiteral("DROP TABLE kontir"));
     StartUp start(externalTarget(QStringLiteral("hianyos")));
-    EXPECT_FALSE(start.run());
-    EXPECT_EQ(start.messages.texts, QStringList{startup::failureText()});
-    EXPECT_TRUE(start.messages.details.first().contains(QStringLiteral("kontir")));
-    EXPECT_FALSE(start.window.isVisible());
+    EXPECT_TRUE(start.run());
+    ASSERT_EQ(start.messages.texts.size(), 1);
+    EXPECT_TRUE(start.messages.texts.first().startsWith(
+        QStringLiteral("A könyvek hiányosak, hiányzik belőlük a(z) kontir tábla.")));
+    EXPECT_TRUE(start.messages.texts.first().contains(QStringLiteral("Adatok / Visszatöltés")));
+    EXPECT_EQ(start.messages.details.first(), QStringLiteral("a(z) kontir tábla"));
+    EXPECT_FALSE(start.window.menuItem(QStringLiteral("Partner1"))->isEnabled());
+    EXPECT_FALSE(start.window.menuItem(QStringLiteral("Folyszmla1"))->isEnabled());
+    EXPECT_TRUE(start.window.menuItem(QStringLiteral("Visszatoltes1"))->isEnabled());
+    EXPECT_TRUE(start.window.menuItem(QStringLiteral("Kilps1"))->isEnabled());
+    TData other;
+    ConnectionSettings s = TestDatabase::get().settings();
+    s.database = QStringLiteral("hianyos");
+    other.connect(s);
+    EXPECT_FALSE(other.takeUserLock()) << "the window holds the books for the restore";
+    EXPECT_EQ(other.run(QStringLiteral("SHOW TABLES LIKE 'kontir'")).next(), false)
+        << "nothing created";
 }
 
 TEST_F(Startup, BooksOfTheEarlierProgramAskForTheUpgrade) {

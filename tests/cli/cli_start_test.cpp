@@ -85,3 +85,44 @@ TEST_F(CliStart, AServerThatDoesNotAnswerIsAFailureNotARefusal) {
             << command.join(QLatin1Char(' ')).toStdString();
     }
 }
+
+// The server takes these spellings for one database (lower_case_table_names=1): they share one
+// hold, and a second program is refused however it spells the name.
+TEST_F(CliStart, EverySpellingOfTheDatabaseSharesOneHold) {
+    const QString name = TestDatabase::get().database();
+    QString capital = name;
+    capital[0] = capital[0].toUpper();
+    const QStringList addCode{QStringLiteral("code"),     QStringLiteral("add"),
+                              QStringLiteral("--code"),   QStringLiteral("a021"),
+                              QStringLiteral("--name"),   QStringLiteral("Bank"),
+                              QStringLiteral("--row"),    QStringLiteral("1"),
+                              QStringLiteral("--column"), QStringLiteral("1")};
+    for (const QString& holder : {name, name.toUpper(), capital}) {
+        TData first;
+        ConnectionSettings s = TestDatabase::get().settings();
+        s.database = holder;
+        first.connect(s);
+        ASSERT_TRUE(first.takeUserLock()) << holder.toStdString();
+        for (const QString& second : {name, name.toUpper(), capital}) {
+            const QString config = TestDatabase::get().writeConfig(dir.path(), second);
+            EXPECT_EQ(
+                runCli(QStringList{QStringLiteral("--config"), config, QStringLiteral("--workdir"),
+                                   dir.filePath(QStringLiteral("work"))} +
+                       addCode),
+                1)
+                << holder.toStdString() << " holds, " << second.toStdString() << " is refused";
+        }
+        first.disconnect();
+    }
+    EXPECT_TRUE(rows(QStringLiteral("SELECT oKod FROM oszlopkod")).isEmpty());
+}
+
+// db init takes the hold before its first change: behind a program at work (here in the middle
+// of a transaction on the counter row, as a generation is) it is refused at once.
+TEST_F(CliStart, DbInitBehindAProgramAtWorkIsRefusedAtOnce) {
+    ASSERT_TRUE(data().takeUserLock());
+    data().execute(QStringLiteral("START TRANSACTION"));
+    data().run(QStringLiteral("SELECT * FROM sorszam FOR UPDATE")).next();
+    EXPECT_EQ(cli({QStringLiteral("db"), QStringLiteral("init")}), 1);
+    data().execute(QStringLiteral("ROLLBACK"));
+}

@@ -291,11 +291,30 @@ TEST_F(EarlierBooks, CommandLineChecksUpgradesAndPrintsTheBackup) {
         QStringLiteral("--server-dir"), dir.filePath(QStringLiteral("server"))};
     EXPECT_EQ(runCli(common + QStringList{"db", "check"}), 1);
     EXPECT_EQ(runCli(common + QStringList{"db", "check", "x"}), 2);
+    // Every command that works on the books says to upgrade them first, in Hungarian.
+    for (const QStringList& command :
+         {QStringList{"partner", "list"}, QStringList{"balances"}, QStringList{"db", "init"}}) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(runCli(common + command), 3) << command.join(' ').toStdString();
+        const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
+        EXPECT_TRUE(err.contains(QStringLiteral("vaduzivevudo-cli db upgrade")))
+            << command.join(' ').toStdString() << ": " << err.toStdString();
+    }
     EXPECT_EQ(runCli(common + QStringList{"db", "upgrade"}), 0);
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("server/mentes"))).entryList({"*.sql"}).size(), 1);
     EXPECT_EQ(runCli(common + QStringList{"db", "check"}), 0);
     EXPECT_EQ(runCli(common + QStringList{"db", "upgrade"}), 0);
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("server/mentes"))).entryList({"*.sql"}).size(), 1);
+    EXPECT_EQ(runCli(common + QStringList{"partner", "list"}), 0);
+
+    // The backup of the earlier books loads back over the upgraded ones, and is told to upgrade.
+    const QString saved =
+        dir.filePath(QStringLiteral("server/mentes/")) +
+        QDir(dir.filePath(QStringLiteral("server/mentes"))).entryList({"*.sql"}).first();
+    EXPECT_EQ(runCli(common + QStringList{"db", "restore", saved, "--replace"}), 0);
+    EXPECT_EQ(runCli(common + QStringList{"partner", "list"}), 3);
+    EXPECT_EQ(runCli(common + QStringList{"db", "upgrade"}), 0);
+    EXPECT_EQ(runCli(common + QStringList{"partner", "list"}), 0);
 }
 
 // A server that tells table names apart by case, as the earlier program's often did.

@@ -3,10 +3,12 @@
 
 #include "query.h"
 
+#include "books_state.h"
 #include "database_session.h"
 #include "db_error.h"
 #include "handover.h"
 #include "private_server.h"
+#include "schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,7 +66,16 @@ TestDatabase::TestDatabase() : impl_(new Impl) {
         }
         database_ = target.database.isEmpty() ? QStringLiteral("lirabo") : target.database;
         impl_->session = std::make_unique<DatabaseSession>(target);
-        impl_->session->open(data_);
+        impl_->session->open(data_, BooksUse::Repair);
+        // A test of an earlier run may have left its books without a table: they start whole.
+        if (books::inspect(data_).state != books::State::Whole) {
+            QStringList tables;
+            QSqlQuery q = data_.run(QStringLiteral("SHOW TABLES"));
+            while (q.next()) tables << QLatin1Char('`') + q.value(0).toString() + QLatin1Char('`');
+            if (!tables.isEmpty())
+                data_.execute(QStringLiteral("DROP TABLE ") + tables.join(QStringLiteral(", ")));
+            schema::install(data_);
+        }
         data_.openTables();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "FATAL: the test database server could not be started: %s\n",
