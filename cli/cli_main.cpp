@@ -7,6 +7,7 @@
 #include "db_error.h"
 #include "formats.h"
 #include "paths.h"
+#include "restore_tables.h"
 #include "run_options.h"
 #include "tdata.h"
 #include "xlsx_option.h"
@@ -141,6 +142,7 @@ int runCli(const QStringList& argsIn) {
                     throw BooksNotOpened{ExitRefused};
                 }
                 charges::removeInterruptedOpening(data);
+                backup::removeInterruptedRestore(data);
             } catch (const DbError& e) {
                 messages.message(e.text());
                 lossReported = e.connectionLost();
