@@ -53,9 +53,11 @@ DumpLoad loadBeside(QIODevice& source, TData* loader) {
     QSet<QString> created;
     while (reader.next(statement)) {
         const dump::Checked c = dump::check(statement.text, loadedPrefix());
-        const bool ours = !c.table.startsWith(sidePrefix());
+        // A backup taken before a killed restore's leftovers were removed holds them too; they
+        // are no part of the books.
+        if (c.kind != dump::Kind::Refused && c.table.startsWith(sidePrefix())) continue;
         const bool known = c.kind != dump::Kind::Insert || created.contains(c.table);
-        if (c.kind == dump::Kind::Refused || !ours || !known) {
+        if (c.kind == dump::Kind::Refused || !known) {
             out.refusedLine = statement.line;
             return out;
         }

@@ -71,7 +71,6 @@ TEST_F(RestoreSafety, AForgedBackupRunsNothingAndChangesNothing) {
         {"two statements", "INSERT INTO `partner` (`pKod`) VALUES ('9'); DROP TABLE `fej`;\n"},
         {"drop without if exists", "DROP TABLE `fej`;\n"},
         {"a table it did not make", "INSERT INTO `mentetlen` VALUES (1);\n"},
-        {"a side table", "CREATE TABLE `visszatoltes_regi_fej` (`a` int);\n"},
         {"global variable", "/*!40101 SET @@GLOBAL.general_log=1 */;\n"},
         {"sql mode", "/*!40101 SET SQL_MODE='NO_BACKSLASH_ESCAPES' */;\n"},
         {"character set", "/*!40101 SET NAMES gbk */;\n"},
@@ -98,6 +97,18 @@ TEST_F(RestoreSafety, AForgedBackupRunsNothingAndChangesNothing) {
     EXPECT_EQ(restore(file), 1);
     EXPECT_EQ(messages.texts.last(), backup::notABackupText(file, 2));
     EXPECT_FALSE(QFile::exists(marker));
+}
+
+// A backup that holds a killed restore's leftover tables loads without them.
+TEST_F(RestoreSafety, LeftoverSideTablesInABackupAreNotLoaded) {
+    load(QStringLiteral("CREATE TABLE visszatoltes_regi_fej LIKE fej;\n"));
+    const QString file = dir.filePath(QStringLiteral("maradek.sql"));
+    backupInto(file);
+    load(QStringLiteral("DROP TABLE visszatoltes_regi_fej;\n"));
+    const QStringList before = books();
+    load(QStringLiteral("DELETE FROM partner;\n"));
+    EXPECT_EQ(restore(file), 0) << messages.texts.join('\n').toStdString();
+    EXPECT_EQ(books(), before);
 }
 
 // Values that look like the ends of statements, quotes, escapes and line breaks load as they were.
@@ -159,23 +170,31 @@ TEST_F(RestoreSafety, AKilledRestoreLeavesTheBooksBeforeOrAfter) {
                        "CREATE TABLE eloiras_nyitas_9 LIKE eloiras;\n"));
     const QStringList before = books();
     const QString config = TestDatabase::get().writeConfig(dir.path());
+    // Each moment is a count that is above zero then.
+    const QString sideCount = QStringLiteral(
+        "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = DATABASE() AND ");
     struct Moment {
         const char* name;
-        QString sql;  // a count of tables that is above zero at the moment of the kill
+        QString count;
         bool swapped;
     };
     const Moment moments[] = {
-        {"the first side table", QStringLiteral("table_name = 'visszatoltes_uj_eloiras'"), false},
-        {"four side tables",
-         QStringLiteral("table_name LIKE 'visszatoltes\\_uj\\_%' HAVING "
-                        "COUNT(*) >= 4"),
+        {"while rows are loaded",
+         QStringLiteral("SELECT COUNT(*) FROM information_schema.processlist WHERE db = "
+                        "DATABASE() AND info LIKE 'INSERT INTO%' AND id <> CONNECTION_ID()"),
          false},
-        {"after the swap", QStringLiteral("table_name LIKE 'visszatoltes\\_regi\\_%'"), true},
+        {"the first side table",
+         sideCount + QStringLiteral("table_name = 'visszatoltes_uj_eloiras'"), false},
+        {"four side tables",
+         sideCount + QStringLiteral("table_name LIKE 'visszatoltes\\_uj\\_%' HAVING COUNT(*) >= 4"),
+         false},
+        {"after the swap", sideCount + QStringLiteral("table_name LIKE 'visszatoltes\\_regi\\_%'"),
+         true},
     };
     for (const Moment& m : moments) {
         load(QStringLiteral("DROP TABLE IF EXISTS eloiras_nyitas_9;\n"));
         ASSERT_EQ(restore(file), 0);
-        // The books made "before" again for each moment, from a backup of them.
+        // Every moment starts from the same books: the backup restored, then changed again.
         ASSERT_EQ(books(), restored);
         load(
             QStringLiteral("DELETE FROM tetelek WHERE tID > 1000;\n"
@@ -192,11 +211,7 @@ TEST_F(RestoreSafety, AKilledRestoreLeavesTheBooksBeforeOrAfter) {
         ASSERT_TRUE(child.waitForStarted());
         bool reached = false;
         while (!reached && child.state() == QProcess::Running) {
-            reached = !rows(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables "
-                                           "WHERE table_schema = DATABASE() AND ") +
-                            m.sql)
-                           .value(0, QStringLiteral("0"))
-                           .startsWith(QLatin1Char('0'));
+            reached = !rows(m.count).value(0, QStringLiteral("0")).startsWith(QLatin1Char('0'));
             if (!reached) QThread::msleep(2);
         }
         child.kill();
