@@ -6,6 +6,7 @@
 #include "formats.h"
 #include "gui_messages.h"
 #include "menu_commands.h"
+#include "restore_tables.h"
 #include "site_settings.h"
 #include "startup.h"
 #include "tdata.h"
@@ -149,6 +150,7 @@ bool TForm1::FormCreate() {
                 return false;
             }
             charges::removeInterruptedOpening(data_);
+            backup::removeInterruptedRestore(data_);
             break;
         }
     }

@@ -70,6 +70,10 @@ void backupBooks(QWidget* parent, TData& data, UserMessages& boxes) {
              .arg(data.databaseName(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))),
          true});
     if (file.isEmpty()) return;
+    if (const QString text = backup::notAFileText(file); !text.isEmpty()) {
+        boxes.message(text);
+        return;
+    }
     BusyMessages messages(boxes);
     messages.busy();
     try {

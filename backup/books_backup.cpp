@@ -1,4 +1,5 @@
-// Backups through the packaged MariaDB client: mariadb-dump writes the snapshot, mariadb loads it.
+// Backups: mariadb-dump of the packaged MariaDB client writes the snapshot; a restore loads it
+// through the program's own connection beside the books and swaps it in.
 #include "books_backup.h"
 
 #include "atomic_file.h"
@@ -6,10 +7,12 @@
 #include "db_error.h"
 #include "paths.h"
 #include "query.h"
+#include "restore_tables.h"
 #include "tdata.h"
 #include "user_messages.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -18,13 +21,14 @@
 
 #include <functional>
 
+#include <sys/statvfs.h>
+
 namespace backup {
 
 namespace {
 
-constexpr qint64 kChunk = 1 << 20;
-// The loader is fed no further ahead than this.
-constexpr qint64 kPipeAhead = 4 * kChunk;
+// The free space a restore asks for, in sizes of its file.
+constexpr qint64 kSpaceFactor = 3;
 
 QString nativePath(const QString& path) {
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
@@ -54,9 +58,17 @@ void dumpInto(const ConnectionSettings& s, files::AtomicFile& out, QCryptographi
     if (!p.waitForStarted(-1))
         throw AppError(QStringLiteral("A(z) %1 program nem indítható el.").arg(program));
     bool writeFailed = false;
+    // mariadb-dump has no read timeout of its own: a frozen server would hang it for ever. Silence
+    // as long as the connection's own timeouts allow ends it.
+    const qint64 silenceMs =
+        1000LL * (TData::connectTimeoutSeconds() + TData::readTimeoutSeconds());
+    QElapsedTimer silence;
+    silence.start();
+    bool frozen = false;
     auto drain = [&] {
         const QByteArray chunk = p.readAllStandardOutput();
         if (chunk.isEmpty() || writeFailed) return;
+        silence.restart();
         hash.addData(chunk);
         if (out.write(chunk) != chunk.size()) {
             writeFailed = true;
@@ -66,9 +78,21 @@ void dumpInto(const ConnectionSettings& s, files::AtomicFile& out, QCryptographi
     while (p.state() != QProcess::NotRunning) {
         p.waitForReadyRead(1000);
         drain();
+        if (p.state() != QProcess::NotRunning && silence.hasExpired(silenceMs)) {
+            frozen = true;
+            p.kill();
+            p.waitForFinished(-1);
+        }
     }
     drain();
     if (writeFailed) out.commit();  // throws the write's own failure; the earlier file stays
+    if (frozen) {
+        QString text =
+            QStringLiteral("A mentés nem készült el: %1\rAz adatbázis-kiszolgáló nem válaszol.")
+                .arg(nativePath(out.target()));
+        if (earlierKept) text += QStringLiteral("\rA korábbi fájl változatlan maradt.");
+        throw AppError(text);
+    }
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         const QByteArray errors = p.readAllStandardError();
         QString text =
@@ -110,58 +134,46 @@ QStringList automaticFiles(const QString& dir, const QString& database) {
     return names;
 }
 
-// Drops every table of the books and loads the backup read from source, in one client session.
-// Throws AppError with the reason.
-void load(TData& data, QFile& source) {
+// Where the server keeps its tables, when that folder is on this machine (the private server, or
+// one reached by a socket or as localhost); empty when it cannot be known.
+QString localDataDir(TData& data) {
     const ConnectionSettings s = settingsOf(data);
-    // Also the tables the backup does not hold (a later opening's kept charges), so that the
-    // books become exactly the backed-up ones.
-    QStringList tables;
-    QSqlQuery q = data.run(QStringLiteral("SHOW FULL TABLES WHERE Table_type = 'BASE TABLE'"));
-    while (q.next())
-        tables << QLatin1Char('`') +
-                      q.value(0).toString().replace(QLatin1Char('`'), QStringLiteral("``")) +
-                      QLatin1Char('`');
-    QByteArray prelude = "SET FOREIGN_KEY_CHECKS=0;\n";
-    if (!tables.isEmpty())
-        prelude += "DROP TABLE IF EXISTS " + tables.join(QStringLiteral(", ")).toUtf8() + ";\n";
+    const bool local = !s.socket.isEmpty() || s.host.isEmpty() ||
+                       s.host == QLatin1String("localhost") ||
+                       s.host == QLatin1String("127.0.0.1") || s.host == QLatin1String("::1");
+    if (!local) return {};
+    QSqlQuery q = data.run(QStringLiteral("SELECT @@datadir"));
+    const QString dir = q.next() ? q.value(0).toString() : QString();
+    return QFileInfo(dir).isDir() ? dir : QString();
+}
 
-    const QString program = clientProgram(QStringLiteral("mariadb"));
-    const ClientOptions options(s);
-    QProcess p;
-    p.setProgram(program);
-    p.setArguments(
-        {options.argument(), QStringLiteral("--batch"), QStringLiteral("--"), s.database});
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.start();
-    if (!p.waitForStarted(-1))
-        throw AppError(QStringLiteral("A(z) %1 program nem indítható el.").arg(program));
-    auto feed = [&p](const QByteArray& bytes) {
-        if (p.write(bytes) != bytes.size()) return false;
-        while (p.bytesToWrite() > kPipeAhead)
-            if (!p.waitForBytesWritten(-1)) return false;
-        return true;
-    };
-    bool fed = feed(prelude);
-    QString readFailure;
-    while (fed && !source.atEnd()) {
-        const QByteArray chunk = source.read(kChunk);
-        if (chunk.isEmpty()) {
-            readFailure = files::readFailureReason(source.fileName());
-            break;
-        }
-        fed = feed(chunk);
-    }
-    while (fed && readFailure.isEmpty() && p.bytesToWrite() > 0)
-        if (!p.waitForBytesWritten(-1)) break;
-    if (!readFailure.isEmpty()) p.kill();
-    p.closeWriteChannel();
-    p.waitForFinished(-1);
-    if (!readFailure.isEmpty())
-        throw AppError(QStringLiteral("A mentés olvasása megszakadt: %1").arg(readFailure));
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        throw AppError(QStringLiteral("Az adatbázis-kiszolgáló hibát jelzett.\r%1")
-                           .arg(clientErrorText(p.readAllStandardError())));
+// The books loaded beside the old ones need room for the file about twice over, and the automatic
+// backup written before for it once more; empty when there is room or it cannot be known.
+QString missingSpaceText(TData& data, qint64 fileSize) {
+    const QString dir = localDataDir(data);
+    struct statvfs fs {};
+    if (dir.isEmpty() || ::statvfs(QFile::encodeName(dir).constData(), &fs) != 0) return {};
+    const qint64 free = qint64(fs.f_bavail) * qint64(fs.f_frsize);
+    const qint64 needed = kSpaceFactor * fileSize;
+    if (free >= needed) return {};
+    constexpr qint64 kMb = 1 << 20;
+    return QStringLiteral(
+               "A visszatöltéshez nincs elég szabad hely az adatbázis-kiszolgáló "
+               "adatmappájában (%1): %2 MB szabad, legalább %3 MB kell.\rSzabadítson fel helyet, "
+               "majd próbálja újra! A könyvek változatlanok.")
+        .arg(QDir::toNativeSeparators(dir))
+        .arg((free + kMb - 1) / kMb)
+        .arg((needed + kMb - 1) / kMb);
+}
+
+// The side tables loaded from source through a connection of the books' own settings: the dump's
+// session lines change that connection only.
+DumpLoad loadFile(TData& data, QFile& source) {
+    TData loader;
+    loader.connect(data.settings());
+    const DumpLoad loaded = loadBeside(source, &loader);
+    loader.disconnect();
+    return loaded;
 }
 
 // Runs a step; the text of its failure, empty when it succeeded.
@@ -250,7 +262,27 @@ QString restoreQuestion(const BackupHeader& header) {
         .arg(shownDate(header.written));
 }
 
+QString notAFileText(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists() || info.isFile() || info.isDir()) return {};
+    return QStringLiteral(
+               "Ez nem közönséges fájl: %1\rMentés csak közönséges fájlba írható, és csak onnan "
+               "tölthető vissza.")
+        .arg(nativePath(path));
+}
+
+QString notABackupText(const QString& path, qint64 line) {
+    return QStringLiteral(
+               "A fájl %1. sora olyat tartalmaz, ami nem része a program mentéseinek: %2\rEzt "
+               "a fájlt nem lehet visszatölteni; a könyvek változatlanok.")
+        .arg(line)
+        .arg(nativePath(path));
+}
+
 Refusal restoreBackup(TData& data, UserMessages& messages, const QString& file) {
+    // A pipe or a device is never opened: reading one could wait for ever.
+    if (const QString text = notAFileText(file); !text.isEmpty())
+        return Refusal::told(messages, {}, text);
     const CheckedBackup checked = checkBackupFile(file);
     if (!checked.refusal.isEmpty())
         return checked.failed ? Refusal::toldFailure(messages, checked.refusal)
@@ -261,6 +293,18 @@ Refusal restoreBackup(TData& data, UserMessages& messages, const QString& file) 
     if (!source.open(QIODevice::ReadOnly))
         return Refusal::toldFailure(messages,
                                     files::readFailureText(file, files::readFailureReason(file)));
+    auto readFailure = [&] {
+        return Refusal::toldFailure(messages,
+                                    files::readFailureText(file, files::readFailureReason(file)));
+    };
+    // Every statement is checked before anything is written; the load checks them again.
+    const DumpLoad checkedLoad = loadBeside(source, nullptr);
+    if (checkedLoad.readFailed) return readFailure();
+    if (checkedLoad.refusedLine > 0)
+        return Refusal::told(messages, {}, notABackupText(file, checkedLoad.refusedLine));
+    if (!source.seek(0)) return readFailure();
+    if (const QString text = missingSpaceText(data, source.size()); !text.isEmpty())
+        return Refusal::told(messages, {}, text);
     if (!messages.ask(restoreQuestion(checked.header))) return Refusal::at({});
 
     QString saved;
@@ -271,25 +315,26 @@ Refusal restoreBackup(TData& data, UserMessages& messages, const QString& file) 
             messages,
             e.text() + QStringLiteral("\rA visszatöltés elmaradt, a könyvek változatlanok."));
     }
-    const QString failure = attempt([&] { load(data, source); });
-    if (!failure.isEmpty()) {
-        QString text = QStringLiteral("A visszatöltés nem sikerült: %1").arg(failure);
-        const QString again = attempt([&] {
-            QFile earlier(saved);
-            if (!earlier.open(QIODevice::ReadOnly))
-                throw AppError(files::readFailureText(saved, files::readFailureReason(saved)));
-            load(data, earlier);
-        });
-        text += again.isEmpty()
-                    ? QStringLiteral("\rA könyvek a visszatöltés előtti állapotukban maradtak.")
-                    : QStringLiteral(
-                          "\rA visszatöltés előtti állapot sem tölthető vissza: "
-                          "%1\rA mentése: %2; töltse vissza a Visszatöltés "
-                          "menüponttal vagy a db restore paranccsal!")
-                          .arg(again, nativePath(saved));
-        // The message above already tells what to do when even this fails.
+    // The hold is ours: side tables found now are a killed restore's.
+    dropSideTables(data);
+    DumpLoad loaded;
+    QString failure = attempt([&] {
+        loaded = loadFile(data, source);
+        if (loaded.readFailed)
+            throw AppError(QStringLiteral("A mentés olvasása megszakadt: %1")
+                               .arg(files::readFailureReason(file)));
+        if (loaded.refusedLine == 0) swapIn(data, loaded.tables);
+    });
+    if (!failure.isEmpty() || loaded.refusedLine > 0) {
+        dropSideTables(data);
+        // Nothing of the books was replaced; they are opened again as they are.
         attempt([&] { reopen(data); });
-        return Refusal::toldFailure(messages, text);
+        if (loaded.refusedLine > 0)
+            return Refusal::told(messages, {}, notABackupText(file, loaded.refusedLine));
+        return Refusal::toldFailure(
+            messages, QStringLiteral("A visszatöltés nem sikerült: %1\rA könyvek változatlanok; "
+                                     "a visszatöltés előtti állapotuk mentése: %2")
+                          .arg(failure, nativePath(saved)));
     }
     reopen(data);
     messages.message(QStringLiteral("A könyvek visszatöltve a %1-kor készült mentésből.\rA "

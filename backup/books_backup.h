@@ -35,13 +35,21 @@ QString writeAutomaticBackup(TData& data, const QString& reason);
 // The automatic backups of the books, oldest first.
 QStringList automaticBackups(TData& data);
 
-// Replaces the books by the backup in file. The file is read and checked whole first: a foreign,
-// cut or changed file is refused with nothing changed. Then the user is asked, naming the
-// backup's date; an automatic backup is written; every table is dropped and the backup loaded.
-// When the load fails the automatic backup is loaded back. The books are opened again after
-// (the tables proved, the named queries given back their statements). Every message is told.
+// Replaces the books by the backup in file. Anything but a regular file is refused unopened; the
+// file is read and checked whole first (its frame, then every statement): a foreign, cut,
+// changed or forged file is refused with nothing changed, as is a restore without room for it
+// on the server's data disk. Then the user is asked, naming the backup's date; an automatic
+// backup is written; the backup is loaded beside the books and swapped in at once, so a failure
+// or a kill before the swap leaves the books as they were. The books are opened again after (the
+// tables proved, the named queries given back their statements). Every message is told.
 Refusal restoreBackup(TData& data, UserMessages& messages, const QString& file);
 
 QString restoreQuestion(const BackupHeader& header);
+
+// The refusal of a path that exists but is neither a file nor a folder (a pipe, a device, a
+// socket), which is never opened; empty for any other.
+QString notAFileText(const QString& path);
+// The refusal of a file holding a statement that no backup holds, at that line.
+QString notABackupText(const QString& path, qint64 line);
 
 }  // namespace backup

@@ -4,6 +4,7 @@
 #include "db_error.h"
 #include "query.h"
 #include "sql_run.h"
+#include "table_swap.h"
 
 namespace charges::openingtables {
 
@@ -16,13 +17,7 @@ QString leftovers() {
 }
 
 bool tableExists(TData& data, const QString& name) {
-    Query q(data, QStringLiteral("tableExists"));
-    q.setSql(
-        QStringLiteral("SELECT COUNT(*) AS found FROM information_schema.tables "
-                       "WHERE table_schema = DATABASE() AND table_name = :p1"));
-    q.bindText(QStringLiteral("p1"), name);
-    q.open();
-    return q.integer(QStringLiteral("found")) > 0;
+    return tables::exists(data, name);
 }
 
 bool recordExists(TData& data, qint64 openingId) {
@@ -56,18 +51,8 @@ void dropLeftovers(TData& data) {
 
 void swap(TData& data, const QString& renames, const QStringList& made, const QStringList& gone) {
     try {
-        sql::run(data, QStringLiteral("RENAME TABLE ") + renames);
-        return;
+        tables::swap(data, renames, made, gone);
     } catch (const DbError&) {
-        bool done = false;
-        try {
-            done = true;
-            for (const QString& t : made) done = done && tableExists(data, t);
-            for (const QString& t : gone) done = done && !tableExists(data, t);
-        } catch (const DbError&) {
-            done = false;  // no answer either: the swap cannot be taken as done
-        }
-        if (done) return;
         dropLeftovers(data);
         throw;
     }

@@ -20,9 +20,8 @@ bool tableExists(TData& data, const QString& name);
 // Whether the record of the opening with this key is in nyitas.
 bool recordExists(TData& data, qint64 openingId);
 
-// Runs the RENAME. An error can also be a lost answer to a RENAME that ran, so then the tables
-// decide: the swap counts as done when every table of made exists and none of gone does.
-// Otherwise the leftovers are dropped (as far as the server answers) and the error is thrown.
+// tables::swap; when it fails, the leftovers are dropped (as far as the server answers) and the
+// error is thrown.
 void swap(TData& data, const QString& renames, const QStringList& made, const QStringList& gone);
 
 // Drops the leftovers; a failure is left to the next start or run.

@@ -21,6 +21,10 @@ QString fileArgument(const CommandArgs& a, const QString& missing) {
 int runDbBackup(CliContext& ctx, const QStringList& args) {
     const CommandArgs a(args, {});
     const QString file = fileArgument(a, QStringLiteral("Adja meg a mentés fájlját!"));
+    if (const QString text = backup::notAFileText(file); !text.isEmpty()) {
+        ctx.messages.message(text);
+        return ExitRefused;
+    }
     backup::writeBackup(backup::settingsOf(ctx.data), file);
     ctx.writeLine(QDir::toNativeSeparators(file));
     return ExitDone;

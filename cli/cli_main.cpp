@@ -8,6 +8,7 @@
 #include "db_error.h"
 #include "formats.h"
 #include "paths.h"
+#include "restore_tables.h"
 #include "run_options.h"
 #include "tdata.h"
 #include "xlsx_option.h"
@@ -159,6 +160,7 @@ int runCli(const QStringList& argsIn) {
                 session->open(data, booksUse(*command), command->takesLock);
                 if (!command->takesLock) return;
                 charges::removeInterruptedOpening(data);
+                backup::removeInterruptedRestore(data);
             } catch (const books::BooksHeld& e) {
                 // Another program works on the books: refused, nothing changed.
                 messages.message(e.text());

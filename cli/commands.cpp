@@ -40,7 +40,7 @@ const std::vector<CliCommand>& cliCommands() {
         {{QStringLiteral("db"), QStringLiteral("backup")},
          QStringLiteral("FILE"),
          &runDbBackup,
-         false},
+         true},
         {{QStringLiteral("db"), QStringLiteral("restore")},
          QStringLiteral("FILE --replace"),
          &runDbRestore,

@@ -1,7 +1,7 @@
 // Backups and restores against the test server: the restored books identical to the backed-up
 // ones table by table, refused files changing nothing, the automatic backups kept, and failures
 // (a server that does not answer, a full disk, a missing folder) leaving the earlier file.
-#include "backup_commands.h"
+#include "backup_fixture.h"
 #include "books_backup.h"
 #include "cli_in_process.h"
 #include "cli_main.h"
@@ -19,87 +19,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-// A file framed as ours around the given statements: its first and last line are right.
-QByteArray framed(const QByteArray& body) {
-    const QByteArray head = backup::headerLine(
-        {QDateTime::fromString(QStringLiteral("2026-12-01T10:20:00+01:00"), Qt::ISODate),
-         QStringLiteral("1.5.0.0"), QStringLiteral("lirabo")});
-    return head + body +
-           backup::trailerLine(QCryptographicHash::hash(head + body, QCryptographicHash::Sha256));
-}
-
-class Backups : public DbTest {
-  protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        data().execute(QStringLiteral("DROP TABLE IF EXISTS eloiras_nyitas_7, eloiras_nyitas_9"));
-        paths::setAutomaticBackupDir(dir.filePath(QStringLiteral("mentes")));
-        // Hungarian letters in every kind of text, an opening with its kept charges table.
-        load(QStringLiteral(
-            "INSERT INTO partner (pKod, pCim, pTulajnev, pm2, pFeluj) VALUES "
-            "('000101', 'Űrhajós utca 5. fsz. 1.', 'Kőműves Örs', 54.25, 120.5), "
-            "('000102', 'Árvíztűrő tükörfúrógép tér 1.', 'Ódry Ünige', 61, 98);\n"
-            "INSERT INTO oszlopkod (oKod, oMegn) VALUES ('a021', 'Felújítási alap - "
-            "hozzájárulás');\n"
-            "INSERT INTO fej (fBszam, fTkelt, fKkelt, fSzoveg) VALUES "
-            "('CS2612', '2026.12.01', '2026.12.02', 'Díjbeszedés őszi törlesztés');\n"
-            "INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg, tPkod) VALUES "
-            "('CS2612', 'a021', 0, 12345.6789, '000101');\n"
-            "INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod) VALUES "
-            "('NY', '2026.01.01', 'a021', 5000, 0, '000101'),"
-            "('77', '2026.02.01', 'a021', 6546.25, 0, '000102');\n"
-            "CREATE TABLE eloiras_nyitas_7 LIKE eloiras;\n"
-            "INSERT INTO eloiras_nyitas_7 SELECT * FROM eloiras;\n"
-            "INSERT INTO nyitas (yID, yKkelt, yBszam) VALUES (7, '2026.01.01', 'NY');\n"));
-    }
-    void TearDown() override {
-        data().execute(QStringLiteral("DROP TABLE IF EXISTS eloiras_nyitas_7, eloiras_nyitas_9"));
-    }
-
-    // Every table of the books: its definition and its checksum.
-    QStringList books() {
-        QStringList out;
-        for (const QString& table : rows(QStringLiteral("SHOW TABLES"))) {
-            out << rows(QStringLiteral("SHOW CREATE TABLE `%1`").arg(table));
-            out << rows(QStringLiteral("CHECKSUM TABLE `%1`").arg(table));
-        }
-        return out;
-    }
-    int restore(const QString& file) {
-        QString out;
-        const int status =
-            runInProcess(data(), messages, out, &runDbRestore, {file, QStringLiteral("--replace")});
-        EXPECT_EQ(out, QString());
-        return status;
-    }
-    QString backupInto(const QString& file) {
-        QString out;
-        EXPECT_EQ(runInProcess(data(), messages, out, &runDbBackup, {file}), 0);
-        return out.trimmed();
-    }
-    int cli(const QStringList& command) {
-        return runCli(
-            QStringList{QStringLiteral("--config"), TestDatabase::get().writeConfig(dir.path()),
-                        QStringLiteral("--workdir"), dir.filePath(QStringLiteral("work")),
-                        QStringLiteral("--server-dir"), dir.filePath(QStringLiteral("srv"))} +
-            command);
-    }
-
-    QTemporaryDir dir;
-    RecordingMessages messages;
-};
 
 TEST_F(Backups, TheRestoredBooksAreTheBackedUpOnesTableByTable) {
     const QString file = dir.filePath(QStringLiteral("konyvek.sql"));
@@ -201,18 +120,23 @@ TEST_F(Backups, ARefusedFileChangesNothing) {
     EXPECT_EQ(books(), before);
 }
 
-TEST_F(Backups, AFailedLoadLoadsTheBooksBack) {
+TEST_F(Backups, AServerErrorDuringTheLoadLeavesTheBooks) {
     const QStringList before = books();
-    // Framed as ours, but the server refuses its second statement after the first has run.
+    // Framed as ours and made of a backup's statements, but the server refuses the second after
+    // the first has made its table.
     const QString file = dir.filePath(QStringLiteral("rossz.sql"));
-    writeAll(file, framed("DROP TABLE IF EXISTS partner;\nINSERT INTO nincs_ilyen VALUES (1);\n"));
+    writeAll(file, framed("DROP TABLE IF EXISTS `partner`;\nCREATE TABLE `partner` (`a` int);\n"
+                          "INSERT INTO `partner` VALUES (1,2);\n"));
     EXPECT_EQ(restore(file), 3);
     ASSERT_EQ(messages.texts.size(), 2);
     EXPECT_TRUE(messages.texts[1].startsWith(QStringLiteral("A visszatöltés nem sikerült: ")));
+    const QStringList automatic = backup::automaticBackups(data());
+    ASSERT_EQ(automatic.size(), 1);
     EXPECT_TRUE(messages.texts[1].endsWith(
-        QStringLiteral("A könyvek a visszatöltés előtti állapotukban maradtak.")))
+        QStringLiteral("A könyvek változatlanok; a visszatöltés előtti állapotuk mentése: ") +
+        automatic.first()))
         << messages.texts[1].toStdString();
-    EXPECT_EQ(books(), before);
+    EXPECT_EQ(books(), before) << "no side table left either";
 }
 
 // The command line opens the books at its first statement: the automatic backup taken before a

@@ -1,0 +1,54 @@
+// A server that stops answering during a backup: mariadb-dump is ended after the connection's
+// own timeouts, the backup fails with a message and the earlier file stays.
+#include "backup_fixture.h"
+#include "books_backup.h"
+#include "db_error.h"
+#include "private_server.h"
+#include "server_process.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <csignal>
+
+namespace {
+
+// Every thread of the process stopped: the signal is delivered on its own time.
+bool allThreadsStopped(qint64 pid) {
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& t : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(t) + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray line = stat.readAll();
+        if (line.at(line.lastIndexOf(')') + 2) != 'T') return false;
+    }
+    return true;
+}
+
+TEST_F(Backups, AFrozenServerEndsTheBackupWithinTheTimeouts) {
+    const QString file = dir.filePath(QStringLiteral("regi.sql"));
+    writeAll(file, "earlier");
+    const qint64 pid = serverPid(TestDatabase::get().server().dir());
+    ASSERT_TRUE(alive(pid));
+    qputenv("VADUZIVEVUDO_READ_TIMEOUT", "2");
+    ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGSTOP), 0);
+    QDeadlineTimer deadline(10000);
+    while (!allThreadsStopped(pid) && !deadline.hasExpired()) QThread::msleep(5);
+    QString text;
+    try {
+        backup::writeBackup(TestDatabase::get().settings(), file);
+    } catch (const AppError& e) {
+        text = e.text();
+    }
+    ::kill(static_cast<pid_t>(pid), SIGCONT);
+    qunsetenv("VADUZIVEVUDO_READ_TIMEOUT");
+    EXPECT_TRUE(text.contains(QStringLiteral("Az adatbázis-kiszolgáló nem válaszol.")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("A korábbi fájl változatlan maradt.")));
+    EXPECT_EQ(readAll(file), "earlier");
+    // The server answers again and the next backup is whole.
+    backup::writeBackup(TestDatabase::get().settings(), file);
+    EXPECT_TRUE(backup::checkBackupFile(file).refusal.isEmpty());
+}
+
+}  // namespace
