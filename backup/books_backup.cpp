@@ -3,6 +3,7 @@
 #include "books_backup.h"
 
 #include "atomic_file.h"
+#include "books_state.h"
 #include "client_tools.h"
 #include "db_error.h"
 #include "paths.h"
@@ -171,6 +172,9 @@ QString missingSpaceText(TData& data, qint64 fileSize) {
 DumpLoad loadFile(TData& data, QFile& source) {
     TData loader;
     loader.connect(data.settings());
+    // Held while the loader runs: a killed restore's last statement may still be running on the
+    // server when the next program cleans up after it.
+    loader.run(QStringLiteral("SELECT GET_LOCK(?, 0)"), QVariantList{loaderLockName(loader)});
     const DumpLoad loaded = loadBeside(source, &loader);
     loader.disconnect();
     return loaded;
@@ -230,8 +234,11 @@ BackupHeader writeBackup(const ConnectionSettings& settings, const QString& file
     return header;
 }
 
-QString writeAutomaticBackup(TData& data, const QString& reason) {
-    const QString dir = automaticDir(data);
+namespace {
+
+// Written into dir, named by database, time and reason; the last kAutomaticBackupsKept of dir
+// are kept.
+QString writeAutomaticBackupInto(TData& data, const QString& dir, const QString& reason) {
     if (!QDir().mkpath(dir))
         throw AppError(
             QStringLiteral("Az automatikus mentések mappája nem hozható létre: %1").arg(dir));
@@ -249,6 +256,31 @@ QString writeAutomaticBackup(TData& data, const QString& reason) {
     QStringList kept = automaticFiles(dir, database);
     while (kept.size() > kAutomaticBackupsKept) QFile::remove(kept.takeFirst());
     return path;
+}
+
+// The books lack a table, a column or the counter row: their backup must never be taken for the
+// newest whole one, which the message about damaged books names.
+bool damagedBooks(TData& data) {
+    try {
+        return books::inspect(data).state == books::State::Damaged;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+// The tables of the books a backup must hold to replace them; a file without them would leave
+// books that no command opens.
+QStringList missingBookTables(const QStringList& tables) {
+    QStringList missing;
+    for (const QString& t : TData::tableNames())
+        if (!tables.contains(t, Qt::CaseInsensitive)) missing << t;
+    return missing;
+}
+
+}  // namespace
+
+QString writeAutomaticBackup(TData& data, const QString& reason) {
+    return writeAutomaticBackupInto(data, automaticDir(data), reason);
 }
 
 QStringList automaticBackups(TData& data) {
@@ -302,6 +334,13 @@ Refusal restoreBackup(TData& data, UserMessages& messages, const QString& file) 
     if (checkedLoad.readFailed) return readFailure();
     if (checkedLoad.refusedLine > 0)
         return Refusal::told(messages, {}, notABackupText(file, checkedLoad.refusedLine));
+    if (const QStringList missing = missingBookTables(checkedLoad.tables); !missing.isEmpty())
+        return Refusal::told(
+            messages, {},
+            QStringLiteral(
+                "A mentésből hiányzik a könyvek egy vagy több táblája (%1): %2\rEzt a fájlt nem "
+                "lehet visszatölteni; a könyvek változatlanok.")
+                .arg(missing.join(QStringLiteral(", ")), nativePath(file)));
     if (!source.seek(0)) return readFailure();
     if (const QString text = missingSpaceText(data, source.size()); !text.isEmpty())
         return Refusal::told(messages, {}, text);
@@ -309,14 +348,17 @@ Refusal restoreBackup(TData& data, UserMessages& messages, const QString& file) 
 
     QString saved;
     try {
-        saved = writeAutomaticBackup(data, QStringLiteral("visszatoltes"));
+        const QString dir = automaticDir(data);
+        saved = writeAutomaticBackupInto(
+            data, damagedBooks(data) ? QDir(dir).filePath(QStringLiteral("serult")) : dir,
+            QStringLiteral("visszatoltes"));
     } catch (const AppError& e) {
         return Refusal::toldFailure(
             messages,
             e.text() + QStringLiteral("\rA visszatöltés elmaradt, a könyvek változatlanok."));
     }
     // The hold is ours: side tables found now are a killed restore's.
-    dropSideTables(data);
+    removeInterruptedRestore(data);
     DumpLoad loaded;
     QString failure = attempt([&] {
         loaded = loadFile(data, source);

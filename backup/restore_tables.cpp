@@ -102,8 +102,22 @@ void dropSideTables(TData& data) {
     }
 }
 
+QString loaderLockName(TData& loader) {
+    return loader.lockName() + QStringLiteral(":visszatoltes");
+}
+
 void removeInterruptedRestore(TData& data) {
-    dropSideTables(data);
+    try {
+        if (tablesOf(data, true).isEmpty()) return;
+        // A side table made by a statement still running would outlive a drop done now.
+        const QVariantList name{loaderLockName(data)};
+        QSqlQuery q = data.run(QStringLiteral("SELECT GET_LOCK(?, 30)"), name);
+        const bool waited = q.next() && q.value(0).toInt() == 1;
+        dropSideTables(data);
+        if (waited) data.run(QStringLiteral("SELECT RELEASE_LOCK(?)"), name);
+    } catch (const DbError&) {
+        // Harmless beside the books: the next start removes them.
+    }
 }
 
 }  // namespace backup

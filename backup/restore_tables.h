@@ -34,11 +34,15 @@ DumpLoad loadBeside(QIODevice& source, TData* loader);
 // happen (the books are unchanged then).
 void swapIn(TData& data, const QStringList& loaded);
 
+// The lock a restore's loading connection holds while it loads.
+QString loaderLockName(TData& loader);
+
 // Drops every side table, of both kinds; a failure is left to the next start.
 void dropSideTables(TData& data);
 
 // The same at the start of a program or a command that holds the books: the leftovers of a
-// restore that was killed. Costs one look when there are none.
+// restore that was killed, once the statement it was killed in has ended on the server. Costs
+// one look when there are none.
 void removeInterruptedRestore(TData& data);
 
 }  // namespace backup

@@ -49,7 +49,6 @@ class TData : public QObject {
     void dropConnection();
     void reconnect();
     bool takeBackOwnLock();
-    const QString& lockName();
     bool beforeStatement(const QString& sql);
     void refuseInDoomedTransaction(const QString& sql);
     void openOnFirstUse() const;
@@ -120,6 +119,9 @@ class TData : public QObject {
     void releaseUserLock();
     // Shown when the hold is refused: another program already works on the same books.
     static QString lockRefusalText();
+    // The hold's name, as the server resolves the database: a lock of another purpose on the
+    // same books is named from it. Throws DbError.
+    const QString& lockName();
 
     // Runs one statement text without parameters. Throws DbError.
     void execute(const QString& sql);

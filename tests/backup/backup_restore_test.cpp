@@ -122,11 +122,14 @@ TEST_F(Backups, ARefusedFileChangesNothing) {
 
 TEST_F(Backups, AServerErrorDuringTheLoadLeavesTheBooks) {
     const QStringList before = books();
-    // Framed as ours and made of a backup's statements, but the server refuses the second after
-    // the first has made its table.
+    // Framed as ours and made of a backup's statements, but the server refuses the last after
+    // the others have made their tables.
+    QByteArray body;
+    for (const QString& table : TData::tableNames())
+        body += "CREATE TABLE `" + table.toUtf8() + "` (`a` int);\n";
+    body += "INSERT INTO `partner` VALUES (1,2);\n";
     const QString file = dir.filePath(QStringLiteral("rossz.sql"));
-    writeAll(file, framed("DROP TABLE IF EXISTS `partner`;\nCREATE TABLE `partner` (`a` int);\n"
-                          "INSERT INTO `partner` VALUES (1,2);\n"));
+    writeAll(file, framed(body));
     EXPECT_EQ(restore(file), 3);
     ASSERT_EQ(messages.texts.size(), 2);
     EXPECT_TRUE(messages.texts[1].startsWith(QStringLiteral("A visszatöltés nem sikerült: ")));
@@ -137,6 +140,50 @@ TEST_F(Backups, AServerErrorDuringTheLoadLeavesTheBooks) {
         automatic.first()))
         << messages.texts[1].toStdString();
     EXPECT_EQ(books(), before) << "no side table left either";
+}
+
+// A file of our frame that lacks tables of the books (one table, or none at all) would leave
+// books that no command opens: refused before the question, nothing written.
+TEST_F(Backups, ABackupWithoutEveryTableOfTheBooksIsRefused) {
+    const QStringList before = books();
+    const struct {
+        const char* name;
+        QByteArray body;
+    } cases[] = {
+        {"one table",
+         "DROP TABLE IF EXISTS `partner`;\nCREATE TABLE `partner` (`a` int);\n"
+         "INSERT INTO `partner` VALUES (1);\n"},
+        {"no table", "-- nothing\n"},
+    };
+    for (const auto& c : cases) {
+        messages.texts.clear();
+        const QString file = dir.filePath(QStringLiteral("hianyos.sql"));
+        writeAll(file, framed(c.body));
+        EXPECT_EQ(restore(file), 1) << c.name;
+        ASSERT_EQ(messages.texts.size(), 1) << c.name;
+        EXPECT_TRUE(messages.texts[0].startsWith(
+            QStringLiteral("A mentésből hiányzik a könyvek egy vagy több táblája (")))
+            << messages.texts[0].toStdString();
+        EXPECT_TRUE(backup::automaticBackups(data()).isEmpty()) << c.name;
+        EXPECT_EQ(books(), before) << c.name;
+    }
+}
+
+// A restore over damaged books keeps their backup apart, so that the newest automatic backup
+// the message about damaged books names is always one of whole books.
+TEST_F(Backups, TheBackupOfDamagedBooksIsNeverTheNewestWholeOne) {
+    const QString file = dir.filePath(QStringLiteral("konyvek.sql"));
+    backupInto(file);
+    const QStringList before = books();
+    const QString whole = backup::writeAutomaticBackup(data(), QStringLiteral("nyitas"));
+    data().execute(QStringLiteral("DROP TABLE kontir"));
+    EXPECT_EQ(restore(file), 0);
+    EXPECT_EQ(books(), before);
+    EXPECT_EQ(backup::automaticBackups(data()), QStringList{whole});
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("mentes/serult")))
+                  .entryList({QStringLiteral("*-visszatoltes.sql")}, QDir::Files)
+                  .size(),
+              1);
 }
 
 // The command line opens the books at its first statement: the automatic backup taken before a
