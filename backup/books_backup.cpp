@@ -109,17 +109,6 @@ void dumpInto(const ConnectionSettings& s, files::AtomicFile& out, QCryptographi
     }
 }
 
-QString databaseStem(const QString& database) {
-    QString stem = database;
-    stem.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"));
-    return stem;
-}
-
-QRegularExpression automaticPattern(const QString& database) {
-    return QRegularExpression(QStringLiteral("^%1-\\d{8}-\\d{6}-\\d{3}-[a-z]+\\.sql$")
-                                  .arg(QRegularExpression::escape(databaseStem(database))));
-}
-
 // The folder belongs to the books: opened first, since the command line opens them at their
 // first statement and only the opening knows where they live.
 QString automaticDir(TData& data) {
@@ -128,7 +117,7 @@ QString automaticDir(TData& data) {
 }
 
 QStringList automaticFiles(const QString& dir, const QString& database) {
-    const QRegularExpression pattern = automaticPattern(database);
+    const QRegularExpression pattern = books::automaticBackupPattern(database);
     QStringList names;
     for (const QString& name : QDir(dir).entryList(QDir::Files, QDir::Name))
         if (pattern.match(name).hasMatch()) names << QDir(dir).filePath(name);
@@ -248,7 +237,7 @@ QString writeAutomaticBackupInto(TData& data, const QString& dir, const QString&
     QString path;
     for (int n = 0; path.isEmpty() || QFileInfo::exists(path); ++n)
         path = QDir(dir).filePath(QStringLiteral("%1-%2-%3.sql")
-                                      .arg(databaseStem(database),
+                                      .arg(books::automaticBackupStem(database),
                                            QDateTime::currentDateTime().addMSecs(n).toString(
                                                QStringLiteral("yyyyMMdd-HHmmss-zzz")),
                                            reason));

@@ -72,13 +72,21 @@ Inspection inspect(TData& data) {
     return {later ? State::Later : State::Whole, {}};
 }
 
-QString newestAutomaticBackup(const QString& dir, const QString& database, bool caseInsensitive) {
+QString automaticBackupStem(const QString& database) {
     QString stem = database;
     stem.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"));
-    const QRegularExpression pattern(QStringLiteral("^%1-(\\d{8}-\\d{6}-\\d{3})-[a-z]+\\.sql$")
-                                         .arg(QRegularExpression::escape(stem)),
-                                     caseInsensitive ? QRegularExpression::CaseInsensitiveOption
-                                                     : QRegularExpression::NoPatternOption);
+    return stem;
+}
+
+QRegularExpression automaticBackupPattern(const QString& database, bool caseInsensitive) {
+    return QRegularExpression(QStringLiteral("^%1-(\\d{8}-\\d{6}-\\d{3})-[a-z]+\\.sql$")
+                                  .arg(QRegularExpression::escape(automaticBackupStem(database))),
+                              caseInsensitive ? QRegularExpression::CaseInsensitiveOption
+                                              : QRegularExpression::NoPatternOption);
+}
+
+QString newestAutomaticBackup(const QString& dir, const QString& database, bool caseInsensitive) {
+    const QRegularExpression pattern = automaticBackupPattern(database, caseInsensitive);
     QString newest, newestTime;
     for (const QString& name : QDir(dir).entryList(QDir::Files)) {
         const QRegularExpressionMatch m = pattern.match(name);

@@ -6,6 +6,7 @@
 
 #include "db_error.h"
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,11 @@ struct Inspection {
 
 // One query of the server's column list (and one of the counter row). Throws DbError.
 Inspection inspect(TData& data);
+
+// The automatic backups' names: "<stem>-<yyyyMMdd-HHmmss-zzz>-<reason>.sql", the stem the
+// database's name with anything but letters, digits and "_" as "_"; the time is captured.
+QString automaticBackupStem(const QString& database);
+QRegularExpression automaticBackupPattern(const QString& database, bool caseInsensitive = false);
 
 // The newest automatic backup of the database in dir (named "<database>-<yyyyMMdd-HHmmss-zzz>-
 // <reason>.sql"); empty when there is none. caseInsensitive: the server folds database names.
