@@ -87,7 +87,11 @@ void TForm1::buildMenu() {
         const MenuCommand command = menuCommand(handler);
         action->setEnabled(static_cast<bool>(command));
         if (command)
-            connect(action, &QAction::triggered, this, [this, command] { command(this, data_); });
+            connect(action, &QAction::triggered, this, [this, command] {
+                const int replaced = data_.booksReplaced();
+                command(this, data_);
+                if (data_.booksReplaced() != replaced) settleAfterRestore();
+            });
     };
     for (const MenuEntry& top : menuTable()) {
         const QString text = QString::fromUtf8(top.text);
@@ -149,8 +153,7 @@ bool TForm1::FormCreate() {
                 messages_.confirmWithDetail(upgrade, differences);
                 return false;
             }
-            charges::removeInterruptedOpening(data_);
-            backup::removeInterruptedRestore(data_);
+            openedBooksCleanUp();
             break;
         }
     }
@@ -165,6 +168,31 @@ void TForm1::offerOnlyTheData() {
     static const QStringList kept{QStringLiteral("Adatok1"), QStringLiteral("Mentes1"),
                                   QStringLiteral("Visszatoltes1"), QStringLiteral("Kilps1")};
     for (QAction* action : findChildren<QAction*>())
-        if (!action->objectName().isEmpty() && !kept.contains(action->objectName()))
+        if (!action->objectName().isEmpty() && !kept.contains(action->objectName()) &&
+            action->isEnabled()) {
             action->setEnabled(false);
+            heldBack_ << action;
+        }
+}
+
+void TForm1::openedBooksCleanUp() {
+    charges::removeInterruptedOpening(data_);
+    backup::removeInterruptedRestore(data_);
+}
+
+void TForm1::settleAfterRestore() {
+    const startup::Opening settled = startup::settleAfterRestore(session_, data_);
+    using Outcome = startup::Opening::Outcome;
+    if (settled.outcome == Outcome::Opened) {
+        for (const QPointer<QAction>& action : std::as_const(heldBack_))
+            if (action) action->setEnabled(true);
+        heldBack_.clear();
+        openedBooksCleanUp();
+        return;
+    }
+    if (settled.outcome == Outcome::Failed)
+        messages_.confirmWithDetail(startup::failureText(), settled.text);
+    else
+        messages_.confirmWithDetail(settled.text, settled.detail);
+    offerOnlyTheData();
 }

@@ -1,7 +1,9 @@
 // TForm1: the main window, nothing but the main menu.
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
+#include <QPointer>
 
 class DatabaseSession;
 class UserMessages;
@@ -30,10 +32,15 @@ class TForm1 : public QMainWindow {
   private:
     void buildMenu();
     void offerOnlyTheData();
+    // After a restore replaced the books: the whole menu again for whole books, the data menu
+    // alone (with the reason told) for books that cannot be worked on.
+    void settleAfterRestore();
+    void openedBooksCleanUp();
 
     DatabaseSession& session_;
     TData& data_;
     UserMessages& messages_;
     QString workDir_;
     QString versionText_;
+    QList<QPointer<QAction>> heldBack_;  // the entries damaged books disabled
 };

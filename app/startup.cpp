@@ -13,6 +13,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <functional>
+
 namespace startup {
 
 QString failureText() {
@@ -25,10 +27,13 @@ QString failureText() {
         "3. A Lirabo program futtatás (Lirabo.exe).");
 }
 
-Opening openDatabase(DatabaseSession& session, TData& data) {
+namespace {
+
+// A look at the books told as the window's start tells it.
+Opening told(TData& data, const std::function<void()>& look) {
     using Outcome = Opening::Outcome;
     try {
-        session.open(data, BooksUse::Work, true);
+        look();
         data.openTables();
         return {};
     } catch (const books::BooksHeld& e) {
@@ -37,13 +42,13 @@ Opening openDatabase(DatabaseSession& session, TData& data) {
         if (e.state() == books::State::Damaged)
             return {Outcome::Damaged, e.text(), e.missing().join(QLatin1Char('\n'))};
         if (e.state() == books::State::Empty) return {Outcome::Failed, e.text(), {}};
-        Opening told{Outcome::Refused, e.text(), e.missing().join(QLatin1Char('\n'))};
+        Opening refused{Outcome::Refused, e.text(), e.missing().join(QLatin1Char('\n'))};
         try {
-            told.text = upgradeNotice(data, told.detail);
+            refused.text = upgradeNotice(data, refused.detail);
         } catch (const DbError&) {
             // What differs could not be read: what is missing tells enough.
         }
-        return told;
+        return refused;
     } catch (const DbError& e) {
         return {Outcome::Failed,
                 e.detail().isEmpty() ? e.text() : e.text() + QLatin1Char('\n') + e.detail(),
@@ -53,6 +58,16 @@ Opening openDatabase(DatabaseSession& session, TData& data) {
     } catch (const std::exception& e) {
         return {Outcome::Failed, QString::fromLocal8Bit(e.what()), {}};
     }
+}
+
+}  // namespace
+
+Opening openDatabase(DatabaseSession& session, TData& data) {
+    return told(data, [&] { session.open(data, BooksUse::Work, true); });
+}
+
+Opening settleAfterRestore(DatabaseSession& session, TData& data) {
+    return told(data, [&] { session.settle(data); });
 }
 
 QString upgradeNotice(TData& data, QString& detail) {

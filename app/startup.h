@@ -30,6 +30,8 @@ struct Opening {
 // Connects ZCon1 and takes the one-program hold, looks at the books, and closes and opens the
 // eleven tables in order.
 Opening openDatabase(DatabaseSession& session, TData& data);
+// The same look at the books a restore has just replaced, on the open connection.
+Opening settleAfterRestore(DatabaseSession& session, TData& data);
 
 // Books kept by the earlier program: the text telling the user to run the upgrade, with the
 // differences from the schema (one a line) in detail. Empty when the books match the schema.

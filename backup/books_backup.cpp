@@ -183,6 +183,7 @@ QString attempt(const std::function<void()>& step) {
 
 // The books opened again after their tables were replaced.
 void reopen(TData& data) {
+    data.noteBooksReplaced();
     for (const auto& q : data.queries()) q->restoreStored();
     data.openTables();
 }

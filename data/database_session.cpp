@@ -46,6 +46,10 @@ void DatabaseSession::open(TData& data, BooksUse use, bool hold) {
     paths::setAutomaticBackupDir(QDir(target_.serverDir).filePath(QStringLiteral("mentes")));
     connectTo(data, use == BooksUse::Setup);
     if (hold && !data.takeUserLock()) throw books::BooksHeld();
+    settle(data, use, hold);
+}
+
+void DatabaseSession::settle(TData& data, BooksUse use, bool hold) {
     const books::Inspection found = books::inspect(data);
     using books::State;
     if (found.state == State::Whole) return;

@@ -44,6 +44,9 @@ class DatabaseSession {
     // added are added, and books kept by the earlier program or damaged ones are refused unless
     // use is Repair (books::BooksRefused, nothing created). Throws DbError or AppError.
     void open(TData& data, BooksUse use = BooksUse::Work, bool hold = false);
+    // The same look at the books on the open connection, after a restore replaced them: the
+    // columns later versions added are added, earlier or damaged books are refused.
+    void settle(TData& data, BooksUse use = BooksUse::Work, bool hold = true);
     // Disconnects data and leaves the private server (stopping it when it was the last user).
     void close(TData& data);
 

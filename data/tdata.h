@@ -40,6 +40,7 @@ class TData : public QObject {
     std::optional<DbError> doomedBy_;
     int connectionBreaks_ = 0;
     int forgivenBreaks_ = 0;
+    int booksReplaced_ = 0;
     std::function<void()> reviveServer_;
     mutable std::function<void()> opener_;
     std::vector<std::unique_ptr<Query>> queries_;
@@ -117,6 +118,10 @@ class TData : public QObject {
     // "Lirabo" and "lirabo" on a server that takes them for one database share one hold.
     bool takeUserLock();
     void releaseUserLock();
+    // How often a restore replaced the books under this connection: a window that showed the
+    // books as they were looks at them again.
+    int booksReplaced() const { return booksReplaced_; }
+    void noteBooksReplaced() { ++booksReplaced_; }
     // Shown when the hold is refused: another program already works on the same books.
     static QString lockRefusalText();
     // The hold's name, as the server resolves the database: a lock of another purpose on the

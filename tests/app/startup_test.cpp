@@ -2,11 +2,13 @@
 // the caption rule and the main menu.
 #include "startup.h"
 #include "about_box.h"
+#include "books_backup.h"
 #include "database_session.h"
 #include "gui_messages.h"
 #include "main_window.h"
 #include "menu_commands.h"
 #include "schema.h"
+#include "scripted_dialogs.h"
 #include "site_settings.h"
 #include "test_database.h"
 #include "user_messages.h"
@@ -16,7 +18,9 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -187,6 +191,56 @@ TEST_F(Startup, OneMissingTableIsToldAndOnlyTheDataMenuIsOffered) {
     EXPECT_FALSE(other.takeUserLock()) << "the window holds the books for the restore";
     EXPECT_EQ(other.run(QStringLiteral("SHOW TABLES LIKE 'kontir'")).next(), false)
         << "nothing created";
+}
+
+// The restore the message names mends the books: the window offers its whole menu again, without
+// a new start.
+TEST_F(Startup, RestoringWholeBooksOffersTheWholeMenuAgain) {
+    makeBooks(QStringLiteral("javitott"),
+              QStringLiteral("INSERT INTO kontir (kMegn) VALUES ('x')"));
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("egesz.sql"));
+    {
+        ConnectionSettings s = TestDatabase::get().settings();
+        s.database = QStringLiteral("javitott");
+        backup::writeBackup(s, file);
+    }
+    TestDatabase::get().admin(QStringLiteral("DROP TABLE javitott.kontir"));
+    DatabaseTarget target = externalTarget(QStringLiteral("javitott"));
+    target.serverDir = folder.path();
+    StartUp start(target);
+    ASSERT_TRUE(start.run());
+    ASSERT_FALSE(start.window.menuItem(QStringLiteral("Partner1"))->isEnabled());
+    const bool closeBoxWasEnabled = start.window.menuItem(QStringLiteral("Kilps1"))->isEnabled();
+
+    // The file chosen in the file dialog; the question and the closing words answered as a user
+    // would, with their first button.
+    ScriptedDialogs dialogs({[&](QDialog& d) {
+        static_cast<QFileDialog&>(d).setDirectory(folder.path());
+        d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+            ->setText(QStringLiteral("egesz.sql"));
+        return int(QDialog::Accepted);
+    }});
+    QStringList boxes;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        boxes << box->text();
+        box->buttons().value(0)->click();
+    });
+    answer.start(20);
+    start.window.menuItem(QStringLiteral("Visszatoltes1"))->trigger();
+    answer.stop();
+    ASSERT_EQ(boxes.size(), 2) << boxes.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(boxes[1].startsWith(QStringLiteral("A könyvek visszatöltve")))
+        << boxes[1].toStdString();
+    EXPECT_TRUE(start.window.menuItem(QStringLiteral("Partner1"))->isEnabled());
+    EXPECT_TRUE(start.window.menuItem(QStringLiteral("Folyszmla1"))->isEnabled());
+    EXPECT_EQ(start.window.menuItem(QStringLiteral("Kilps1"))->isEnabled(), closeBoxWasEnabled);
+    EXPECT_EQ(start.data.run(QStringLiteral("SELECT kMegn FROM kontir")).next(), true);
+    start.session.close(start.data);
+    TestDatabase::get().admin(QStringLiteral("DROP DATABASE javitott"));
 }
 
 TEST_F(Startup, BooksOfTheEarlierProgramAskForTheUpgrade) {
