@@ -80,8 +80,8 @@ QString columnCodeRefusal(TData& data, const QString& box, const QString& code) 
 
 }  // namespace
 
-QString bookedBefore(TData& data, const QString& memberCode, const QString& totalCode,
-                     const QVector<BookedLine>& lines) {
+QString earlierBooking(TData& data, const QString& memberCode, const QString& totalCode,
+                       const QVector<BookedLine>& lines) {
     if (lines.isEmpty()) return {};
     qint64 total = 0;
     for (const BookedLine& l : lines) total += l.amount;
@@ -203,9 +203,15 @@ BookingResult bookReturnedList(TData& data, UserMessages& messages, const Bookin
                           .arg(r.voucherNo));
     // The copy of a list booked before (another month's file, say) carries other dates and so
     // another voucher number, but the same payments.
-    if (const QString earlier = bookedBefore(data, r.memberCode, r.totalCode, lines);
+    using If = BookingRequest::IfBookedBefore;
+    if (const QString earlier = r.ifBookedBefore == If::BookAgain
+                                    ? QString()
+                                    : earlierBooking(data, r.memberCode, r.totalCode, lines);
         !earlier.isEmpty()) {
-        if (!r.askWhenBookedBefore) return refuse(kListFileBox, bookedBeforeText(earlier));
+        if (r.ifBookedBefore == If::Refuse) {
+            result.bookedBefore = earlier;
+            return refuse(kListFileBox, bookedBeforeText(earlier));
+        }
         if (!messages.ask(bookedBeforeText(earlier) +
                           QStringLiteral(" Mégis bekönyveli még egyszer?"))) {
             result.refusal = Refusal::at({});

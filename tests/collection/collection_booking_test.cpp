@@ -309,7 +309,7 @@ TEST_F(CollectionBooking, AListBookedBeforeUnderOtherDatesIsRefusedNamingItsVouc
     EXPECT_EQ(books(), before);
 
     // The dialog asks instead, and "Nem" (its default) stores nothing.
-    r.askWhenBookedBefore = true;
+    r.ifBookedBefore = BookingRequest::IfBookedBefore::Ask;
     RecordingMessages declined;
     declined.answers = {false};
     const Refusal asked = bookReturnedList(data(), declined, r).refusal;
@@ -331,10 +331,15 @@ TEST_F(CollectionBooking, AListBookedBeforeUnderOtherDatesIsRefusedNamingItsVouc
         RecordingMessages m;
         EXPECT_TRUE(bookReturnedList(data(), m, o).done()) << m.texts.join('|').toStdString();
     }
-    // "Igen" books the copy all the same.
+    // "Igen" books the copy all the same; so does a request to book it again.
     RecordingMessages again;
     again.answers = {true, true};
     EXPECT_TRUE(bookReturnedList(data(), again, r).done());
+    r.voucherNo = QStringLiteral("CS1007");
+    r.ifBookedBefore = BookingRequest::IfBookedBefore::BookAgain;
+    RecordingMessages forced;
+    EXPECT_TRUE(bookReturnedList(data(), forced, r).done());
+    EXPECT_EQ(forced.texts.size(), 2);  // the booking's question and its success
     EXPECT_EQ(lines(QStringLiteral("CS1006")), (QStringList{QStringLiteral("a07100 0 800 100703"),
                                                             QStringLiteral("a07100 0 12500 100701"),
                                                             QStringLiteral("f012 13300 0")}));
