@@ -87,7 +87,7 @@ QString earlierBooking(TData& data, const QString& memberCode, const QString& to
     for (const BookedLine& l : lines) total += l.amount;
     const QStringList wanted = sortedLines(lines);
     // Vouchers with as many member payment lines of the same sum first; their lines then.
-    Query q(data, QStringLiteral("bookedBefore"));
+    Query q(data, QStringLiteral("earlierBooking"));
     q.setSql(QStringLiteral(
         "SELECT tBszam, MIN(tID) AS first FROM tetelek WHERE toKod = :m AND tPkod <> '' "
         "GROUP BY tBszam HAVING COUNT(*) = :n AND SUM(tFosszeg) = 0 AND SUM(tAosszeg) = :s "
@@ -100,9 +100,9 @@ QString earlierBooking(TData& data, const QString& memberCode, const QString& to
     for (int r = 0; r < q.rowCount(); ++r) candidates << q.textAt(r, QStringLiteral("tBszam"));
     q.close();
     for (const QString& voucher : candidates) {
-        Query l(data, QStringLiteral("bookedBeforeLines"));
+        Query l(data, QStringLiteral("earlierBookingLines"));
         l.setSql(
-            QStringLiteral("SELECT tPkod, tAosszeg, toKod, tFosszeg FROM tetelek WHERE tBszam = :b "
+            QStringLiteral("SELECT tPkod, tAosszeg FROM tetelek WHERE tBszam = :b "
                            "AND ((toKod = :m AND tPkod <> '') OR (toKod = :t AND "
                            "COALESCE(tPkod, '') = '' AND tFosszeg = :s))"));
         l.bindText(QStringLiteral("b"), voucher);
@@ -112,6 +112,7 @@ QString earlierBooking(TData& data, const QString& memberCode, const QString& to
         l.open();
         QVector<BookedLine> booked;
         bool totalLine = false;
+        bool whole = true;  // every item is whole forints
         const int amount = l.fieldIndex(QStringLiteral("tAosszeg"));
         for (int r = 0; r < l.rowCount(); ++r) {
             if (l.textAt(r, QStringLiteral("tPkod")).trimmed().isEmpty()) {
@@ -119,11 +120,11 @@ QString earlierBooking(TData& data, const QString& memberCode, const QString& to
                 continue;
             }
             const Money paid = l.moneyAt(r, amount);
-            if (paid.units() % Money::kUnitsPerForint != 0) break;  // no item carries fractions
+            whole = whole && paid.units() % Money::kUnitsPerForint == 0;
             booked.append(
                 {l.textAt(r, QStringLiteral("tPkod")), paid.units() / Money::kUnitsPerForint});
         }
-        if (totalLine && sortedLines(booked) == wanted) return voucher;
+        if (totalLine && whole && sortedLines(booked) == wanted) return voucher;
     }
     return {};
 }

@@ -1,4 +1,5 @@
-// Reading the bank's returned list and checking it against the record layout.
+// Reading the bank's returned list and checking it against the record layout and the partner
+// register.
 #include "returned_list.h"
 
 #include "atomic_file.h"
