@@ -78,12 +78,16 @@ void BookReturnedList3600Items(benchmark::State& state) {
     const collection::BankSettings bank;
     const QDate day(g_books->year(), 12, 27);
     const int items = std::min<int>(3600, g_partners.size());
+    // Each item carries its flat's account and owner, as the export writes them.
+    const QStringList accounts = column(QStringLiteral("SELECT pBank FROM partner ORDER BY pKod"));
+    const QStringList owners =
+        column(QStringLiteral("SELECT pTulajnev FROM partner ORDER BY pKod"));
     QStringList records{collection::headerRecord(bank, day, day)};
     qint64 total = 0;
     for (int i = 0; i < items; ++i) {
         QString line = collection::itemRecord(
-            i + 1, {g_partners[i], 10000 + i, QStringLiteral("1177301611111111"),
-                    QStringLiteral("Bench Elek"), QStringLiteral("Fő utca 1.")});
+            i + 1, {g_partners[i], 10000 + i, *collection::accountDigits(accounts[i]), owners[i],
+                    QStringLiteral("Fő utca 1.")});
         line[126] = QLatin1Char('1');
         records << line;
         total += 10000 + i;

@@ -94,7 +94,8 @@ int runCollectionBook(CliContext& ctx, const QStringList& args) {
         args,
         {QStringLiteral("untick"), QStringLiteral("tick"), QStringLiteral("voucher-no"),
          QStringLiteral("reference"), QStringLiteral("text"), QStringLiteral("performed"),
-         QStringLiteral("settled"), QStringLiteral("total-code"), QStringLiteral("member-code")});
+         QStringLiteral("settled"), QStringLiteral("total-code"), QStringLiteral("member-code")},
+        {QStringLiteral("again")});
     // The ticks and dates are the command line's own: told before the books are opened.
     const std::optional<ReturnedList> read = listFile(ctx, a);
     if (!read) return ExitRefused;
@@ -131,7 +132,14 @@ int runCollectionBook(CliContext& ctx, const QStringList& args) {
     r.totalCode = a.value(QStringLiteral("total-code"), otpLine(otp, 7));
     r.memberCode = a.value(QStringLiteral("member-code"), otpLine(otp, 8));
     r.voucherNo = a.value(QStringLiteral("voucher-no"), otpLine(otp, 9) + list.month);
+    // The same payments can come again in a quiet month: booked only when the command says so.
+    if (a.flag(QStringLiteral("again")))
+        r.ifBookedBefore = BookingRequest::IfBookedBefore::BookAgain;
     const BookingResult result = bookReturnedList(ctx.data, ctx.messages, r);
+    if (!result.bookedBefore.isEmpty())
+        ctx.messages.message(QStringLiteral(
+            "Ha mégis újra kell könyvelni (például mert a hónap tételei éppen ugyanezek), adja meg "
+            "a --again kapcsolót is."));
     if (result.refusal) return exitFor(result.refusal);
     ctx.writeLine(r.voucherNo);
     return ExitDone;

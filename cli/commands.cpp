@@ -106,7 +106,7 @@ const std::vector<CliCommand>& cliCommands() {
         {{QStringLiteral("collection"), QStringLiteral("book")},
          QStringLiteral(
              "FILE [--untick I ...] [--tick I ...] [--voucher-no V] [--reference R] [--text T] "
-             "[--performed D] [--settled D] [--total-code C] [--member-code C]"),
+             "[--performed D] [--settled D] [--total-code C] [--member-code C] [--again]"),
          &runCollectionBook,
          true},
         {{QStringLiteral("voucher"), QStringLiteral("add")},

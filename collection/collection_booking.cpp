@@ -2,6 +2,7 @@
 #include "collection_booking.h"
 
 #include "closed_period.h"
+#include "code_lookup.h"
 #include "db_error.h"
 #include "formats.h"
 #include "query.h"
@@ -13,6 +14,7 @@
 #include "voucher_header.h"
 
 #include <optional>
+#include <tuple>
 
 namespace collection {
 
@@ -21,25 +23,20 @@ namespace {
 constexpr int kVoucherNoWidth = 8;  // fBszam
 constexpr int kRowsPerInsert = 250;
 
-struct Line {
-    qint64 amount;
-    QString partner;
-};
-
 // The ticked items' lines; the list check has made sure every amount is a whole number.
-QVector<Line> tickedLines(const BookingRequest& r) {
-    QVector<Line> out;
+QVector<BookedLine> tickedLines(const BookingRequest& r) {
+    QVector<BookedLine> out;
     for (int i = 0; i < r.list.items.size(); ++i) {
         if (i >= r.ticked.size() || !r.ticked[i]) continue;
         const QString& item = r.list.items[i];
-        out.append({itemAmount(item).value_or(0), itemPartner(item)});
+        out.append({itemPartner(item), itemAmount(item).value_or(0)});
     }
     return out;
 }
 
 // The item lines into the work ledger, many rows a statement (a booking of thousands of items
 // would otherwise send thousands of statements).
-void insertItemLines(Query& q, const BookingRequest& r, const QVector<Line>& lines) {
+void insertItemLines(Query& q, const BookingRequest& r, const QVector<BookedLine>& lines) {
     for (int start = 0; start < lines.size(); start += kRowsPerInsert) {
         const int end = std::min<int>(start + kRowsPerInsert, lines.size());
         QStringList values;
@@ -61,7 +58,80 @@ void insertItemLines(Query& q, const BookingRequest& r, const QVector<Line>& lin
     }
 }
 
+// Partner and amount of each line, in one order, to compare two vouchers' lines as multisets.
+QStringList sortedLines(const QVector<BookedLine>& lines) {
+    QStringList out;
+    out.reserve(lines.size());
+    for (const BookedLine& l : lines)
+        out << QStringLiteral("%1 %2").arg(l.partner.trimmed().toLower()).arg(l.amount);
+    out.sort();
+    return out;
+}
+
+// Refused unless the register holds the code: a line on an unknown code is left out of every
+// ledger and statement.
+QString columnCodeRefusal(TData& data, const QString& box, const QString& code) {
+    if (code.trimmed().isEmpty())
+        return QStringLiteral("Nincs megadva a \"%1\" oszlopkódja!").arg(box);
+    if (lookup::columnCodeCount(data, code) == 0)
+        return QStringLiteral("A \"%1\" kódja (%2) nincs az oszlopkódok között!").arg(box, code);
+    return {};
+}
+
 }  // namespace
+
+QString earlierBooking(TData& data, const QString& memberCode, const QString& totalCode,
+                       const QVector<BookedLine>& lines) {
+    if (lines.isEmpty()) return {};
+    qint64 total = 0;
+    for (const BookedLine& l : lines) total += l.amount;
+    const QStringList wanted = sortedLines(lines);
+    // Vouchers with as many member payment lines of the same sum first; their lines then.
+    Query q(data, QStringLiteral("earlierBooking"));
+    q.setSql(QStringLiteral(
+        "SELECT tBszam, MIN(tID) AS first FROM tetelek WHERE toKod = :m AND tPkod <> '' "
+        "GROUP BY tBszam HAVING COUNT(*) = :n AND SUM(tFosszeg) = 0 AND SUM(tAosszeg) = :s "
+        "ORDER BY first"));
+    q.bindText(QStringLiteral("m"), memberCode);
+    q.bindInt(QStringLiteral("n"), lines.size());
+    q.bindMoney(QStringLiteral("s"), Money::forints(total));
+    q.open();
+    QStringList candidates;
+    for (int r = 0; r < q.rowCount(); ++r) candidates << q.textAt(r, QStringLiteral("tBszam"));
+    q.close();
+    for (const QString& voucher : candidates) {
+        Query l(data, QStringLiteral("earlierBookingLines"));
+        l.setSql(
+            QStringLiteral("SELECT tPkod, tAosszeg FROM tetelek WHERE tBszam = :b "
+                           "AND ((toKod = :m AND tPkod <> '') OR (toKod = :t AND "
+                           "COALESCE(tPkod, '') = '' AND tFosszeg = :s))"));
+        l.bindText(QStringLiteral("b"), voucher);
+        l.bindText(QStringLiteral("m"), memberCode);
+        l.bindText(QStringLiteral("t"), totalCode);
+        l.bindMoney(QStringLiteral("s"), Money::forints(total));
+        l.open();
+        QVector<BookedLine> booked;
+        bool totalLine = false;
+        bool whole = true;  // every item is whole forints
+        const int amount = l.fieldIndex(QStringLiteral("tAosszeg"));
+        for (int r = 0; r < l.rowCount(); ++r) {
+            if (l.textAt(r, QStringLiteral("tPkod")).trimmed().isEmpty()) {
+                totalLine = true;
+                continue;
+            }
+            const Money paid = l.moneyAt(r, amount);
+            whole = whole && paid.units() % Money::kUnitsPerForint == 0;
+            booked.append(
+                {l.textAt(r, QStringLiteral("tPkod")), paid.units() / Money::kUnitsPerForint});
+        }
+        if (totalLine && whole && sortedLines(booked) == wanted) return voucher;
+    }
+    return {};
+}
+
+QString bookedBeforeText(const QString& voucherNo) {
+    return QStringLiteral("Ezt a listát már bekönyvelte a(z) %1 bizonylatra.").arg(voucherNo);
+}
 
 QString noListText() {
     return QStringLiteral(
@@ -98,7 +168,7 @@ BookingResult bookReturnedList(TData& data, UserMessages& messages, const Bookin
         return result;
     };
     if (!r.list.read) return refuse(kListFileBox, noListText());
-    if (const auto defect = findListDefect(data, r.list))
+    if (const auto defect = findListDefect(data, r.list, r.ticked))
         return refuse(kListFileBox, listDefectText(*defect));
     if (r.voucherNo.trimmed().isEmpty())
         return refuse(kVoucherNoBox, QStringLiteral("Nincs megadva a bizonylatszám!"));
@@ -120,15 +190,37 @@ BookingResult bookReturnedList(TData& data, UserMessages& messages, const Bookin
     if (const QString bad = storable::refusal(QStringLiteral("A szöveg"), r.text, 45);
         !bad.isEmpty())
         return refuse(kTextBox, bad);
-    const QVector<Line> lines = tickedLines(r);
+    for (const auto& [code, box, label] :
+         {std::tuple{r.totalCode, kTotalCodeBox, QStringLiteral("Mindösszesen")},
+          std::tuple{r.memberCode, kMemberCodeBox, QStringLiteral("Tagi befizetés")}})
+        if (const QString bad = columnCodeRefusal(data, label, code); !bad.isEmpty())
+            return refuse(box, bad);
+    const QVector<BookedLine> lines = tickedLines(r);
     if (voucherNumberInUse(data, r.voucherNo))
         return refuse(kVoucherNoBox,
                       QStringLiteral(
                           "A(z) \"%1\" bizonylatszám már foglalt! Ez a lista már be van könyvelve, "
                           "vagy más bizonylat viseli a számot. Semmi sem könyvelődött.")
                           .arg(r.voucherNo));
+    // The copy of a list booked before (another month's file, say) carries other dates and so
+    // another voucher number, but the same payments.
+    using If = BookingRequest::IfBookedBefore;
+    if (const QString earlier = r.ifBookedBefore == If::BookAgain
+                                    ? QString()
+                                    : earlierBooking(data, r.memberCode, r.totalCode, lines);
+        !earlier.isEmpty()) {
+        if (r.ifBookedBefore == If::Refuse) {
+            result.bookedBefore = earlier;
+            return refuse(kListFileBox, bookedBeforeText(earlier));
+        }
+        if (!messages.ask(bookedBeforeText(earlier) +
+                          QStringLiteral(" Mégis bekönyveli még egyszer?"))) {
+            result.refusal = Refusal::at({});
+            return result;
+        }
+    }
     qint64 total = 0;
-    for (const Line& l : lines) total += l.amount;
+    for (const BookedLine& l : lines) total += l.amount;
     if (!messages.ask(bookingQuestion(static_cast<int>(lines.size()), total, r.voucherNo))) {
         result.refusal = Refusal::at({});
         return result;

@@ -24,6 +24,8 @@ struct BookingRequest {
     QString memberCode;    // "Tagi befizetés"
     ReturnedList list;     // the returned list as read; nothing when none was read
     QVector<bool> ticked;  // one per item of the list, in list order
+    // A list booked before already: refused, asked about ("Nem" first), or booked again.
+    enum class IfBookedBefore { Refuse, Ask, BookAgain } ifBookedBefore = IfBookedBefore::Refuse;
 };
 
 // The boxes a refusal sends the user back to.
@@ -33,11 +35,14 @@ inline const QString kPerformedBox = QStringLiteral("Edit4");
 inline const QString kSettledBox = QStringLiteral("Edit5");
 inline const QString kReferenceBox = QStringLiteral("Edit2");
 inline const QString kTextBox = QStringLiteral("Edit3");
+inline const QString kTotalCodeBox = QStringLiteral("Edit6");
+inline const QString kMemberCodeBox = QStringLiteral("Edit7");
 
 struct BookingResult {
-    Refusal refusal;   // failed: a database step failed and nothing was stored
-    int lines = 0;     // item lines booked
-    qint64 total = 0;  // their sum, the total line's upper amount
+    Refusal refusal;       // failed: a database step failed and nothing was stored
+    int lines = 0;         // item lines booked
+    qint64 total = 0;      // their sum, the total line's upper amount
+    QString bookedBefore;  // refused as the list of this earlier voucher
     bool done() const { return !refusal; }
 };
 
@@ -47,13 +52,26 @@ QString noListText();
 // Whether a header or any line already carries the number.
 bool voucherNumberInUse(TData& data, const QString& number);
 
+// The earlier voucher whose member payment lines are exactly these partners and amounts (each
+// partner with its amount, as often as here) beside a total line on the total code: the same
+// list booked before, say the copy of another month. Empty when there is none.
+struct BookedLine {
+    QString partner;
+    qint64 amount = 0;
+};
+QString earlierBooking(TData& data, const QString& memberCode, const QString& totalCode,
+                       const QVector<BookedLine>& lines);
+QString bookedBeforeText(const QString& voucherNo);
+
 // The question before a booking: the ticked items, their sum and the voucher's number.
 QString bookingQuestion(int items, qint64 total, const QString& voucherNo);
 
 // Checks the request and the whole list again (a list that was not read well is never booked),
-// asks bookingQuestion() ("Nem" stores nothing and refuses without a message), then stores the
-// header, the item lines and the total line in one transaction, assembled in the work ledger
-// first. Any failure tells its message and stores nothing; success tells "Bekönyvelve!".
+// the column codes against the register, refuses a list booked before (or asks, see
+// ifBookedBefore), asks bookingQuestion() ("Nem" stores nothing and refuses without a
+// message), then stores the header, the item lines and the total line in one transaction, assembled
+// in the work ledger first. Any failure tells its message and stores nothing; success tells
+// "Bekönyvelve!".
 BookingResult bookReturnedList(TData& data, UserMessages& messages, const BookingRequest& request);
 
 }  // namespace collection

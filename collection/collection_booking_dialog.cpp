@@ -165,6 +165,7 @@ void TForm25::Button6Click() {
     r.totalCode = Edit6->text();
     r.memberCode = Edit7->text();
     r.list = list_;
+    r.ifBookedBefore = BookingRequest::IfBookedBefore::Ask;
     for (int i = 0; i < CheckListBox1->count(); ++i)
         r.ticked << (CheckListBox1->item(i)->checkState() == Qt::Checked);
     if (sendBack(this, bookReturnedList(data_, messages_, r).refusal)) return;

@@ -1,9 +1,12 @@
-// Reading the bank's returned list and checking it against the record layout.
+// Reading the bank's returned list and checking it against the record layout and the partner
+// register.
 #include "returned_list.h"
 
 #include "atomic_file.h"
 #include "collection_records.h"
 #include "db_error.h"
+#include "formats.h"
+#include "money.h"
 #include "query.h"
 #include "tdata.h"
 #include "text_files.h"
@@ -22,6 +25,38 @@ const QString kItemType = QStringLiteral("88000");
 const QString kTrailerType = QStringLiteral("88888");
 constexpr qint64 kMaxTotal = 99'999'999'999'999;  // the trailer's 14 digits
 constexpr int kCodesPerQuery = 250;
+constexpr int kOwnerWidth = 32;  // positions 87-118: the owner's name and address
+
+QString grouped(const QString& digits) {
+    QStringList groups;
+    for (int i = 0; i < digits.size(); i += 8) groups << digits.mid(i, 8);
+    return groups.join(QLatin1Char('-'));
+}
+
+// 16 digits are the 24-digit account ending in eight zeros.
+std::optional<QString> fullAccount(const QString& text) {
+    auto digits = accountDigits(text);
+    if (digits && digits->size() == 16) *digits += QStringLiteral("00000000");
+    return digits;
+}
+
+// A name as a bank may write it back: without accents, in capitals, with other runs of spaces.
+QString folded(const QString& text) {
+    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+    QString out;
+    bool gap = false;
+    for (const QChar c : decomposed) {
+        if (c.category() == QChar::Mark_NonSpacing) continue;
+        if (c.isSpace() || c.category() == QChar::Other_Control) {
+            gap = true;
+            continue;
+        }
+        if (gap && !out.isEmpty()) out += QLatin1Char(' ');
+        gap = false;
+        out += c;
+    }
+    return out.toCaseFolded();
+}
 
 bool allDigits(const QString& s) {
     if (s.isEmpty()) return false;
@@ -42,11 +77,12 @@ QString shown(const QString& field) {
 class LayoutCheck {
   public:
     // The items are checked as the booking takes them, not as the file's lines hold them.
-    LayoutCheck(const ReturnedList& list, const std::function<bool(const QString&)>& registered)
+    LayoutCheck(const ReturnedList& list, const PartnerLookup& partner, const QVector<bool>& ticked)
         : lines_(list.lines.size() < 3 ? list.lines
                                        : QStringList{list.lines.first()} + list.items +
                                              QStringList{list.lines.last()}),
-          registered_(registered) {}
+          partner_(partner),
+          ticked_(ticked) {}
 
     std::optional<ListDefect> run() {
         if (lines_.isEmpty())
@@ -116,6 +152,12 @@ class LayoutCheck {
             return defect(n, QStringLiteral("a tétel összege (13-26. pozíció) nem egész szám: "
                                             "\"%1\".")
                                  .arg(shown(l.mid(12, 14))));
+        // A larger amount fits no voucher line, and its sums would overflow every statement.
+        if (*amount > kLargestItem)
+            return defect(n, QStringLiteral("a tétel összege %1 Ft, ez több a könyvelhető "
+                                            "legnagyobb összegnél (%2 Ft).")
+                                 .arg(fmt::whole(Money::forints(*amount)),
+                                      fmt::whole(Money::forints(kLargestItem))));
         // Only positions 43-48 are read as the code: anything after them would be cut off.
         const QString partner = itemPartner(l);
         if (partner.isEmpty())
@@ -123,9 +165,12 @@ class LayoutCheck {
         if (!l.mid(48, 14).trimmed().isEmpty())
             return defect(n, QStringLiteral("a partnerkód hosszabb 6 karakternél: \"%1\".")
                                  .arg(shown(l.mid(42, 20).trimmed())));
-        if (!registered_(partner))
+        const auto onFile = partner_(partner);
+        if (!onFile)
             return defect(n, QStringLiteral("a(z) \"%1\" partnerkód nincs a partnerek között.")
                                  .arg(shown(partner)));
+        if (toBeBooked(n))
+            if (auto d = fits(n, partner, *onFile)) return d;
         // Our list has one item per partner, numbered from 1: a sequence number or a partner
         // seen again is an item given twice.
         const qint64 number = sequence.toLongLong();
@@ -144,6 +189,42 @@ class LayoutCheck {
         ++items_;
         total_ = std::min(total_ + *amount, kMaxTotal + 1);  // past 14 digits no trailer matches
         if (itemAccepted(l)) ++accepted_;
+        return std::nullopt;
+    }
+
+    // Lines 2 to the last but one are the items, in order.
+    bool toBeBooked(int n) const {
+        const int index = n - 2;
+        return itemAccepted(line(n)) || (index < ticked_.size() && ticked_[index]);
+    }
+
+    // A digit changed in a partner code can name another registered flat: the account and the
+    // owner that the export wrote beside the code tell whose payment it is.
+    std::optional<ListDefect> fits(int n, const QString& partner, const PartnerOnFile& onFile) {
+        const QString account = itemAccount(line(n));
+        const auto digits = accountDigits(account);
+        if (!digits)
+            return defect(n, QStringLiteral("a tétel számlaszáma (63-86. pozíció) nem 16 vagy 24 "
+                                            "számjegy: \"%1\".")
+                                 .arg(shown(account.trimmed())));
+        if (!sameAccount(account, onFile.account)) {
+            const auto stored = accountDigits(onFile.account);
+            if (!stored)
+                return defect(n, QStringLiteral("a(z) \"%1\" partnernél nincs érvényes (16 vagy 24 "
+                                                "jegyű) számlaszám (\"%2\"), a tételben %3 áll.")
+                                     .arg(shown(partner), onFile.account, grouped(*digits)));
+            return defect(n, QStringLiteral("a(z) \"%1\" partner számlaszáma %2, a tételben "
+                                            "viszont %3 áll: a tétel nem ennek a partnernek a "
+                                            "befizetése.")
+                                 .arg(shown(partner), grouped(*stored), grouped(*digits)));
+        }
+        const QString owner = itemOwner(line(n));
+        if (!ownerFits(owner, onFile.name))
+            return defect(
+                n, QStringLiteral("a(z) \"%1\" partner tulajdonosa \"%2\", a tételben "
+                                  "viszont \"%3\" áll: a tétel nem ennek a partnernek "
+                                  "a befizetése.")
+                       .arg(shown(partner), onFile.name.simplified(), shown(owner.simplified())));
         return std::nullopt;
     }
 
@@ -190,7 +271,8 @@ class LayoutCheck {
     }
 
     const QStringList lines_;
-    const std::function<bool(const QString&)>& registered_;
+    const PartnerLookup& partner_;
+    const QVector<bool>& ticked_;
     QHash<qint64, int> sequenceLines_;
     QHash<QString, int> partnerLines_;
     qint64 items_ = 0;
@@ -198,12 +280,12 @@ class LayoutCheck {
     qint64 accepted_ = 0;
 };
 
-// The codes, lower-cased, that the partner register holds; many codes a statement, since a list
-// holds an item for every marked flat. A code with a character Latin-2 lacks would make the
+// The partners, by their codes lower-cased, that the register holds; many codes a statement, since
+// a list holds an item for every marked flat. A code with a character Latin-2 lacks would make the
 // server refuse the comparison, so each is converted to the register's character set first; a
 // character lost on the way turns into "?" and the caller's exact comparison rejects the match.
-QSet<QString> registeredPartners(TData& data, const QStringList& codes) {
-    QSet<QString> found;
+QHash<QString, PartnerOnFile> partnersOnFile(TData& data, const QStringList& codes) {
+    QHash<QString, PartnerOnFile> found;
     Query q(data, QStringLiteral("registeredPartners"));
     for (int start = 0; start < codes.size(); start += kCodesPerQuery) {
         const int end = std::min<int>(start + kCodesPerQuery, codes.size());
@@ -212,13 +294,15 @@ QSet<QString> registeredPartners(TData& data, const QStringList& codes) {
             params << QStringLiteral("CONVERT(:k%1 USING latin2) COLLATE latin2_hungarian_ci")
                           .arg(i - start);
         q.close();
-        q.setSql(QStringLiteral("SELECT pKod FROM partner WHERE pKod IN (%1)")
+        q.setSql(QStringLiteral("SELECT pKod, pBank, pTulajnev FROM partner WHERE pKod IN (%1)")
                      .arg(params.join(QStringLiteral(", "))));
         for (int i = start; i < end; ++i)
             q.bindText(QStringLiteral("k%1").arg(i - start), codes[i]);
         q.open();
         for (int r = 0; r < q.rowCount(); ++r)
-            found.insert(q.textAt(r, QStringLiteral("pKod")).trimmed().toLower());
+            found.insert(
+                q.textAt(r, QStringLiteral("pKod")).trimmed().toLower(),
+                {q.textAt(r, QStringLiteral("pBank")), q.textAt(r, QStringLiteral("pTulajnev"))});
         q.close();
     }
     return found;
@@ -263,24 +347,55 @@ QString itemPartner(const QString& item) {
     return item.mid(42, 6).trimmed();
 }
 
+QString itemAccount(const QString& item) {
+    return item.mid(62, 24);
+}
+
+QString itemOwner(const QString& item) {
+    return item.mid(86, kOwnerWidth);
+}
+
+bool sameAccount(const QString& itemField, const QString& stored) {
+    const auto a = fullAccount(itemField);
+    const auto b = fullAccount(stored);
+    return a && b && *a == *b;
+}
+
+bool ownerFits(const QString& itemField, const QString& storedName) {
+    const QString written = folded(itemField);
+    if (written.isEmpty()) return true;
+    // The export wrote the name without its leading spaces and cut what followed to the field.
+    int start = 0;
+    while (start < storedName.size() && storedName[start].isSpace()) ++start;
+    return written.startsWith(folded(storedName.mid(start, kOwnerWidth)));
+}
+
 QString listDefectText(const ListDefect& defect) {
     return QStringLiteral("A visszaküldött lista %1. sora hibás: %2 Ellenőrizze a fájlt!")
         .arg(defect.line)
         .arg(defect.reason);
 }
 
-std::optional<ListDefect> findListDefect(const ReturnedList& list,
-                                         const std::function<bool(const QString&)>& registered) {
-    return LayoutCheck(list, registered).run();
+std::optional<ListDefect> findListDefect(const ReturnedList& list, const PartnerLookup& partner,
+                                         const QVector<bool>& ticked) {
+    return LayoutCheck(list, partner, ticked).run();
 }
 
-std::optional<ListDefect> findListDefect(TData& data, const ReturnedList& list) {
+std::optional<ListDefect> findListDefect(TData& data, const ReturnedList& list,
+                                         const QVector<bool>& ticked) {
     QSet<QString> wanted;
     for (const QString& item : list.items)
         if (const QString code = itemPartner(item); !code.isEmpty()) wanted.insert(code);
-    const QSet<QString> known = registeredPartners(data, QStringList(wanted.begin(), wanted.end()));
-    return findListDefect(list,
-                          [&known](const QString& code) { return known.contains(code.toLower()); });
+    const QHash<QString, PartnerOnFile> known =
+        partnersOnFile(data, QStringList(wanted.begin(), wanted.end()));
+    return findListDefect(
+        list,
+        [&known](const QString& code) -> std::optional<PartnerOnFile> {
+            const auto found = known.constFind(code.toLower());
+            if (found == known.cend()) return std::nullopt;
+            return *found;
+        },
+        ticked);
 }
 
 bool checkReturnedList(TData& data, UserMessages& messages, const ReturnedList& list) {

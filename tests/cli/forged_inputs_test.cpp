@@ -28,18 +28,23 @@ const QString kTooLarge = QStringLiteral(
     "A fájl nagyobb 8 MB-nál, ekkora nem lehet a keresett fájl. Ellenőrizze, hogy a megfelelő "
     "fájlt adta-e meg!");
 
-QString item(int sequence, qint64 amount, const QString& partner, QChar status) {
-    QString line = itemRecord(sequence, {partner, amount, QStringLiteral("1177301611111111"),
-                                         QStringLiteral("Név"), QString()});
+// An item with the partner's account and owner, as the export writes them.
+QString item(int sequence, qint64 amount, const QString& partner, const QString& account,
+             const QString& owner, QChar status) {
+    QString line = itemRecord(sequence, {partner, amount, account, owner, QString()});
     line[126] = status;
     return line;
 }
 
 // A returned list of three items, two accepted, valued in May.
 QByteArray returnedList() {
-    const QStringList items{item(1, 12500, QStringLiteral("100701"), QLatin1Char('1')),
-                            item(2, 3000, QStringLiteral("100702"), QLatin1Char('0')),
-                            item(3, 800, QStringLiteral("100703"), QLatin1Char('1'))};
+    const QStringList items{
+        item(1, 12500, QStringLiteral("100701"), QStringLiteral("1177301611111111"),
+             QStringLiteral("Kiss Anna"), QLatin1Char('1')),
+        item(2, 3000, QStringLiteral("100702"), QStringLiteral("1177301622222222"),
+             QStringLiteral("Nagy Béla"), QLatin1Char('0')),
+        item(3, 800, QStringLiteral("100703"), QStringLiteral("1177301633333333"),
+             QStringLiteral("Tóth Cecília"), QLatin1Char('1'))};
     return *encodeRecords(
         QStringList{headerRecord(BankSettings{}, QDate(2010, 4, 27), QDate(2010, 5, 3))} + items +
         QStringList{trailerRecord(BankSettings{}, QDate(2010, 4, 27), 3, 16300)});

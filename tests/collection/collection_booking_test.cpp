@@ -12,16 +12,42 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <tuple>
 
 using namespace collection;
 
 namespace {
 
+// The flats of the books, as the export writes them into the items. 100704 pays from the account
+// of 100701; 100705 has no account.
+const struct Flat {
+    const char* code;
+    const char* owner;
+    const char* account;
+} kFlats[] = {{"100701", "Kiss Anna", "11773016-11111111"},
+              {"100702", "Nagy Béla", "11773016-22222222"},
+              {"100703", "Tóth Cecília", "11773016-33333333"},
+              {"100704", "Szabó Dénes", "11773016-11111111"},
+              {"100705", "Fekete Ede", ""}};
+
+// An item as the export writes it for the flat; a code of no flat gets some account and name.
 QString item(int sequence, qint64 amount, const QString& partner, QChar status = QLatin1Char('1')) {
-    QString line = itemRecord(sequence, {partner, amount, QStringLiteral("1177301611111111"),
-                                         QStringLiteral("Név"), QString()});
+    CollectionItem i{partner, amount, QStringLiteral("1177301611111111"), QStringLiteral("Név"),
+                     QStringLiteral("Fő utca 1.")};
+    for (const Flat& f : kFlats)
+        if (partner == QLatin1String(f.code)) {
+            i.account = accountDigits(QString::fromUtf8(f.account)).value_or(i.account);
+            i.ownerName = QString::fromUtf8(f.owner);
+        }
+    QString line = itemRecord(sequence, i);
     line[126] = status;
     return line;
+}
+
+// The partner code of an item changed in place, as one mistyped digit would change it.
+QString withCode(QString item, const QString& code) {
+    return item.replace(42, 6, code.leftJustified(6));
 }
 
 // A returned list as records: the header, the items, and by default a trailer that fits them.
@@ -44,11 +70,36 @@ class CollectionBooking : public DbTest {
   protected:
     void SetUp() override {
         DbTest::SetUp();
-        load(
-            QStringLiteral("INSERT INTO partner (pKod, pTulajnev, pCsoportos, pBank) VALUES"
-                           " ('100701', 'Kiss Anna', 'x', '11773016-11111111'),"
-                           " ('100702', 'Nagy Béla', 'x', '11773016-22222222'),"
-                           " ('100703', 'Tóth Cecília', 'x', '11773016-33333333')"));
+        QStringList flats;
+        for (const Flat& f : kFlats)
+            flats << QStringLiteral("('%1', '%2', 'x', '%3')")
+                         .arg(QLatin1String(f.code), QString::fromUtf8(f.owner),
+                              QLatin1String(f.account));
+        load(QStringLiteral("INSERT INTO partner (pKod, pTulajnev, pCsoportos, pBank) VALUES ") +
+             flats.join(QStringLiteral(", ")) +
+             QStringLiteral(";\nINSERT INTO oszlopkod (oKod, oMegn) VALUES ('f012', "
+                            "'Mindösszesen'), ('a07100', 'Tagi befizetés')"));
+    }
+    void TearDown() override { noFailure(); }
+    // A trigger that fails a statement outlives the clean tables.
+    void noFailure() {
+        TestDatabase::get().admin(QStringLiteral("DROP TRIGGER IF EXISTS %1.fail_munka")
+                                      .arg(TestDatabase::get().database()));
+    }
+    // Makes the work ledger refuse the rows on one column code.
+    void failOnCode(const QString& code) {
+        TestDatabase::get().admin(
+            QStringLiteral("CREATE TRIGGER %1.fail_munka BEFORE INSERT ON munka FOR EACH ROW "
+                           "BEGIN IF NEW.moKod = '%2' THEN SIGNAL SQLSTATE '45000' SET "
+                           "MESSAGE_TEXT = 'elutasítva'; END IF; END")
+                .arg(TestDatabase::get().database(), code));
+    }
+    // Everything the booking may write.
+    QStringList books() {
+        return QStringList{rows(QStringLiteral("SELECT * FROM fej ORDER BY fID")).join('\n'),
+                           rows(QStringLiteral("SELECT * FROM tetelek ORDER BY tID")).join('\n'),
+                           rows(QStringLiteral("SELECT * FROM sorszam")).join('\n'),
+                           rows(QStringLiteral("SELECT * FROM munka ORDER BY mID")).join('\n')};
     }
     BookingRequest request(const QByteArray& list = ListFixture().bytes()) const {
         BookingRequest r;
@@ -152,6 +203,7 @@ TEST_F(CollectionBooking, RefusalsStoreNothing) {
         std::function<void(BookingRequest&)> change;
         QString box;  // empty: a database step failed
         QString message;
+        const char* failOn = nullptr;  // the work ledger refuses rows on this code
     } cases[] = {
         {[](BookingRequest& r) { r.voucherNo = QStringLiteral("CS1004"); }, kVoucherNoBox,
          inUse.arg(QStringLiteral("CS1004"))},
@@ -179,18 +231,37 @@ TEST_F(CollectionBooking, RefusalsStoreNothing) {
         {[](BookingRequest& r) { r.list.items[2].replace(20, 1, QLatin1Char(' ')); }, kListFileBox,
          QStringLiteral("A visszaküldött lista 4. sora hibás: a tétel összege (13-26. pozíció) "
                         "nem egész szám: \"00000000 00800\". Ellenőrizze a fájlt!")},
-        // A database step that fails half-way (a code too long for its column) rolls back the
-        // header too.
-        {[](BookingRequest& r) { r.memberCode = QStringLiteral("a0710099"); }, QString(),
-         QStringLiteral("Hiba: Az INSERT otp a07100 -böl -> munka -ba ")},
-        {[](BookingRequest& r) { r.totalCode = QStringLiteral("f0120000"); }, QString(),
-         QStringLiteral("Hiba: Az INSERT otp f012 -böl -> munka -ba ")},
+        // A line on a code the register lacks would count in no ledger.
+        {[](BookingRequest& r) { r.memberCode = QStringLiteral("a0710099"); }, kMemberCodeBox,
+         QStringLiteral("A \"Tagi befizetés\" kódja (a0710099) nincs az oszlopkódok között!")},
+        {[](BookingRequest& r) { r.totalCode = QStringLiteral("f013"); }, kTotalCodeBox,
+         QStringLiteral("A \"Mindösszesen\" kódja (f013) nincs az oszlopkódok között!")},
+        {[](BookingRequest& r) { r.totalCode.clear(); }, kTotalCodeBox,
+         QStringLiteral("Nincs megadva a \"Mindösszesen\" oszlopkódja!")},
+        // A refused item the user ticks must be its partner's as well: here a digit of its code
+        // names the flat 100704.
+        {[](BookingRequest& r) {
+             r.list.items[1] = withCode(r.list.items[1], QStringLiteral("100704"));
+             r.ticked[1] = true;
+         },
+         kListFileBox,
+         QStringLiteral("A visszaküldött lista 3. sora hibás: a(z) \"100704\" partner "
+                        "számlaszáma 11773016-11111111, a tételben viszont 11773016-22222222 áll: "
+                        "a tétel nem ennek a partnernek a befizetése. Ellenőrizze a fájlt!")},
+        // A database step that fails half-way rolls back the header too.
+        {[](BookingRequest&) {}, QString(),
+         QStringLiteral("Hiba: Az INSERT otp a07100 -böl -> munka -ba "), "a07100"},
+        {[](BookingRequest&) {}, QString(),
+         QStringLiteral("Hiba: Az INSERT otp f012 -böl -> munka -ba "), "f012"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
         RecordingMessages m;
         BookingRequest r = request();
         c.change(r);
+        if (c.failOn) failOnCode(QLatin1String(c.failOn));
         const Refusal refusal = bookReturnedList(data(), m, r).refusal;
+        noFailure();
         EXPECT_TRUE(refusal) << c.message.toStdString();
         EXPECT_EQ(refusal.field, c.box) << c.message.toStdString();
         EXPECT_EQ(refusal.failed, c.box.isEmpty()) << c.message.toStdString();
@@ -213,6 +284,108 @@ TEST_F(CollectionBooking, TheSameListCannotBeBookedTwice) {
     RecordingMessages m;
     EXPECT_EQ(bookReturnedList(data(), m, request()).refusal.field, kVoucherNoBox);
     EXPECT_EQ(lines().size(), 3);
+}
+
+// Another month's file holding the same payments, say a copy saved under the wrong name: other
+// dates give it another voucher number, so only its items tell that it was booked.
+TEST_F(CollectionBooking, AListBookedBeforeUnderOtherDatesIsRefusedNamingItsVoucher) {
+    ASSERT_TRUE(bookReturnedList(data(), messages, request()).done());
+    ListFixture copy;
+    copy.header = headerRecord(BankSettings{}, QDate(2010, 5, 27), QDate(2010, 6, 3));
+    std::rotate(copy.items.begin(), copy.items.begin() + 1, copy.items.end());  // another order
+    BookingRequest r = request(copy.bytes());
+    r.voucherNo = QStringLiteral("CS1006");
+    r.performed = r.settled = QStringLiteral("2010.06.10");
+    r.ticked = {false, true, true};  // the same two items
+    const QStringList before = books();
+    const QString told = QStringLiteral("Ezt a listát már bekönyvelte a(z) CS1005 bizonylatra.");
+
+    RecordingMessages refused;
+    const Refusal refusal = bookReturnedList(data(), refused, r).refusal;
+    EXPECT_TRUE(refusal);
+    EXPECT_FALSE(refusal.failed);
+    EXPECT_EQ(refusal.field, kListFileBox);
+    EXPECT_EQ(refused.texts, QStringList{told});
+    EXPECT_EQ(books(), before);
+
+    // The dialog asks instead, and "Nem" (its default) stores nothing.
+    r.ifBookedBefore = BookingRequest::IfBookedBefore::Ask;
+    RecordingMessages declined;
+    declined.answers = {false};
+    const Refusal asked = bookReturnedList(data(), declined, r).refusal;
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(asked.message.isEmpty());
+    EXPECT_EQ(declined.texts, QStringList{told + QStringLiteral(" Mégis bekönyveli még egyszer?")});
+    EXPECT_EQ(books(), before);
+
+    // Other payments of the same flats are another list; so is one item fewer.
+    for (const auto& [name, ticks, amount] :
+         {std::tuple{"one amount other", QVector<bool>{false, true, true}, qint64(801)},
+          std::tuple{"one item fewer", QVector<bool>{false, false, true}, qint64(800)}}) {
+        SCOPED_TRACE(name);
+        ListFixture other = copy;
+        other.items[1] = item(3, amount, QStringLiteral("100703"));
+        BookingRequest o = request(other.bytes());
+        o.voucherNo = QStringLiteral("CS%1").arg(amount);
+        o.ticked = ticks;
+        RecordingMessages m;
+        EXPECT_TRUE(bookReturnedList(data(), m, o).done()) << m.texts.join('|').toStdString();
+    }
+    // "Igen" books the copy all the same; so does a request to book it again.
+    RecordingMessages again;
+    again.answers = {true, true};
+    EXPECT_TRUE(bookReturnedList(data(), again, r).done());
+    r.voucherNo = QStringLiteral("CS1007");
+    r.ifBookedBefore = BookingRequest::IfBookedBefore::BookAgain;
+    RecordingMessages forced;
+    EXPECT_TRUE(bookReturnedList(data(), forced, r).done());
+    EXPECT_EQ(forced.texts.size(), 2);  // the booking's question and its success
+    EXPECT_EQ(lines(QStringLiteral("CS1006")), (QStringList{QStringLiteral("a07100 0 800 100703"),
+                                                            QStringLiteral("a07100 0 12500 100701"),
+                                                            QStringLiteral("f012 13300 0")}));
+}
+
+// The bank writes back what it holds of the payer: its own capitals without accents, other runs
+// of spaces; an account of 16 digits is the 24-digit one ending in zeros.
+TEST(ReturnedItem, FitsItsPartnerAsTheBankMayWriteIt) {
+    const QString longName = QStringLiteral("Dr. Kovácsné Szentgyörgyi Erzsébet Margit");
+    const struct {
+        const char* field;
+        QString name;
+        bool fits;
+    } owners[] = {
+        {"Kiss AnnaFő utca 1.", QStringLiteral("Kiss Anna"), true},
+        {"KISS  ANNA", QStringLiteral("Kiss Anna"), true},
+        {"TOTH CECILIA", QStringLiteral("Tóth Cecília"), true},
+        {"Kiss Anna", QStringLiteral("  Kiss Anna "), true},
+        {"", QStringLiteral("Kiss Anna"), true},               // the record carries no name
+        {"Dr. Kovácsné Szentgyörgyi Erzséb", longName, true},  // cut to the field's width
+        {"Dr. Kovácsné Szentgyörgyi", longName, false},
+        {"Kiss Béla", QStringLiteral("Kiss Anna"), false},
+        {"Szabó Dénes", QStringLiteral("Kiss Anna"), false},
+    };
+    for (const auto& o : owners)
+        EXPECT_EQ(ownerFits(QString::fromUtf8(o.field).leftJustified(32), o.name), o.fits)
+            << o.field;
+    const struct {
+        const char* field;
+        const char* stored;
+        bool same;
+    } accounts[] = {
+        {"1177301611111111", "11773016-11111111", true},
+        {"117730161111111100000000", "11773016-11111111", true},
+        {"1177301611111111", "11773016-11111111-00000000", true},
+        {"11773016-11111111", "11773016 11111111", true},
+        {"1177301611111111", "11773016-11111112", false},
+        {"117730161111111122222222", "11773016-11111111", false},
+        {"1177301611111111", "", false},
+        {"", "", false},
+    };
+    for (const auto& a : accounts)
+        EXPECT_EQ(sameAccount(QString::fromLatin1(a.field).leftJustified(24),
+                              QString::fromLatin1(a.stored)),
+                  a.same)
+            << a.field << " " << a.stored;
 }
 
 // The file we sent the bank, as the export writes it: the returned list's layout without a
@@ -245,12 +418,6 @@ TEST_F(CollectionBooking, AMalformedListIsRefusedNamingItsLineAndStoresNothing) 
         "INSERT INTO partner (pKod, pTulajnev) VALUES ('?1007', 'Kérdőjel')"));
     const QByteArray sent = exportedFile(data());
     ASSERT_FALSE(sent.isEmpty());
-    auto books = [this] {
-        return QStringList{rows(QStringLiteral("SELECT * FROM fej ORDER BY fID")).join('\n'),
-                           rows(QStringLiteral("SELECT * FROM tetelek ORDER BY tID")).join('\n'),
-                           rows(QStringLiteral("SELECT * FROM sorszam")).join('\n'),
-                           rows(QStringLiteral("SELECT * FROM munka ORDER BY mID")).join('\n')};
-    };
     const QStringList before = books();
 
     const ListFixture good;
@@ -314,6 +481,48 @@ TEST_F(CollectionBooking, AMalformedListIsRefusedNamingItsLineAndStoresNothing) 
         {"a partner code the register cannot hold",
          with([](ListFixture& f) { f.items[2] = item(3, 800, QStringLiteral("€1007")); }), 4,
          QStringLiteral("a(z) \"€1007\" partnerkód nincs a partnerek között.")},
+        // One digit of the code changed names another registered flat: the account beside it
+        // is still the payer's, and the payment is not credited to the other flat.
+        {"a digit change naming another flat",
+         with([](ListFixture& f) { f.items[0] = withCode(f.items[0], QStringLiteral("100703")); }),
+         2,
+         QStringLiteral("a(z) \"100703\" partner számlaszáma 11773016-33333333, a tételben "
+                        "viszont 11773016-11111111 áll: a tétel nem ennek a partnernek a "
+                        "befizetése.")},
+        {"a digit change on the last item",
+         with([](ListFixture& f) { f.items[2] = withCode(f.items[2], QStringLiteral("100702")); }),
+         4,
+         QStringLiteral("a(z) \"100702\" partner számlaszáma 11773016-22222222, a tételben "
+                        "viszont 11773016-33333333 áll: a tétel nem ennek a partnernek a "
+                        "befizetése.")},
+        // 100704 pays from the same account as 100701: the owner's name tells them apart.
+        {"a digit change naming a flat of the same account",
+         with([](ListFixture& f) { f.items[0] = withCode(f.items[0], QStringLiteral("100704")); }),
+         2,
+         QStringLiteral("a(z) \"100704\" partner tulajdonosa \"Szabó Dénes\", a tételben viszont "
+                        "\"Kiss AnnaFő utca 1.\" áll: a tétel nem ennek a partnernek a "
+                        "befizetése.")},
+        {"a flat without an account",
+         with([](ListFixture& f) { f.items[2] = withCode(f.items[2], QStringLiteral("100705")); }),
+         4,
+         QStringLiteral("a(z) \"100705\" partnernél nincs érvényes (16 vagy 24 jegyű) számlaszám "
+                        "(\"\"), a tételben 11773016-33333333 áll.")},
+        {"an item without an account",
+         with([](ListFixture& f) { f.items[0].replace(62, 24, QString(24, QLatin1Char(' '))); }), 2,
+         QStringLiteral("a tétel számlaszáma (63-86. pozíció) nem 16 vagy 24 számjegy: \"\".")},
+        // Booked, it would fail the ledger and show as an arrear of 14 digits.
+        {"an item above the largest amount", with([](ListFixture& f) {
+             f.items[2] = item(3, 1'000'000'000, QStringLiteral("100703"));
+         }),
+         4,
+         QStringLiteral("a tétel összege 1 000 000 000 Ft, ez több a könyvelhető legnagyobb "
+                        "összegnél (999 999 999 Ft).")},
+        {"an item of the trailer's 14 digits, refused by the bank", with([](ListFixture& f) {
+             f.items[1] = item(2, 99'999'999'999'999, QStringLiteral("100702"), QLatin1Char('0'));
+         }),
+         3,
+         QStringLiteral("a tétel összege 99 999 999 999 999 Ft, ez több a könyvelhető legnagyobb "
+                        "összegnél (999 999 999 Ft).")},
         {"partner code cut at six characters", records({h, i[0], i[1], longCode, t}), 4,
          QStringLiteral("a partnerkód hosszabb 6 karakternél: \"1007031\".")},
         {"no partner code", with([](ListFixture& f) { f.items[0] = item(1, 12500, QString()); }), 2,
@@ -370,6 +579,11 @@ TEST_F(CollectionBooking, AWellFormedListInAnyLineEndIsRead) {
         EXPECT_TRUE(checkReturnedList(data(), m, list)) << m.texts.join('|').toStdString();
         EXPECT_EQ(list.items, f.items);
     }
+    ListFixture largest = f;
+    largest.items[2] = item(3, 999'999'999, QStringLiteral("100703"));
+    RecordingMessages m;
+    EXPECT_TRUE(checkReturnedList(data(), m, parseReturnedList(largest.bytes())))
+        << m.texts.join('|').toStdString();
     ASSERT_TRUE(bookReturnedList(data(), messages, request(f.bytes())).done());
     EXPECT_EQ(lines(),
               (QStringList{QStringLiteral("a07100 0 12500 100701"),

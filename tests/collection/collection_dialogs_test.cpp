@@ -41,18 +41,24 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
+// An item with the account and owner of the partner (100701 or 100702), as the export writes it.
 QString item(int sequence, qint64 amount, const QString& partner, QChar status) {
+    const bool first = partner == QLatin1String("100701");
     QString line = itemRecord(
-        sequence,
-        {partner, amount, QStringLiteral("1177301611111111"), QStringLiteral("Kiss Anna"), {}});
+        sequence, {partner,
+                   amount,
+                   first ? QStringLiteral("1177301611111111") : QStringLiteral("1177301622222222"),
+                   first ? QStringLiteral("Kiss Anna") : QStringLiteral("Nagy Béla"),
+                   {}});
     line[126] = status;
     return line;
 }
 
-// The returned list of the two partners: 12500 accepted, 3000 refused; value date in May.
-QByteArray returnedList(const QStringList& extraItems = {}) {
+// The returned list of the two partners: 12500 accepted, 3000 refused; value date in May unless
+// told.
+QByteArray returnedList(const QStringList& extraItems = {}, const QDate& valueDate = {2010, 5, 3}) {
     const QStringList records =
-        QStringList{headerRecord(BankSettings{}, QDate(2010, 4, 27), QDate(2010, 5, 3)),
+        QStringList{headerRecord(BankSettings{}, QDate(2010, 4, 27), valueDate),
                     item(1, 12500, QStringLiteral("100701"), QLatin1Char('1')),
                     item(2, 3000, QStringLiteral("100702"), QLatin1Char('0'))} +
         extraItems + QStringList{trailerRecord(BankSettings{}, QDate(2010, 4, 27), 2, 15500)};
@@ -71,7 +77,9 @@ class CollectionDialogs : public DbTest {
             " ('100701', 'Kiss Anna', 'Fő utca 1.', 'x', '11773016-11111111'),"
             " ('100702', 'Nagy Béla', 'Fő utca 2.', 'x', '11773016-22222222');\n"
             "INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod) VALUES"
-            " ('E1', CONCAT(YEAR(CURDATE()), '.01.01'), 'a07211', 15000, 0, '100701')"));
+            " ('E1', CONCAT(YEAR(CURDATE()), '.01.01'), 'a07211', 15000, 0, '100701');\n"
+            "INSERT INTO oszlopkod (oKod, oMegn) VALUES ('f012', 'Mindösszesen'),"
+            " ('a07100', 'Tagi befizetés')"));
     }
     void TearDown() override {
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
@@ -245,6 +253,46 @@ TEST_F(CollectionDialogs, BookingRefusalKeepsTheDialogOpen) {
     EXPECT_EQ(dialog.PageControl1->currentIndex(), 1);
     EXPECT_EQ(dialog.focusWidget(), dialog.Edit8);
     EXPECT_TRUE(dialog.isVisible());
+    // A code box that names no registered column code takes the focus.
+    dialog.Edit8->setText(QStringLiteral("CS1006"));
+    dialog.PageControl1->setCurrentIndex(0);
+    dialog.Edit7->setText(QStringLiteral("a0710"));
+    dialog.Button6->click();
+    EXPECT_EQ(messages.texts.last(),
+              QStringLiteral("A \"Tagi befizetés\" kódja (a0710) nincs az oszlopkódok között!"));
+    EXPECT_EQ(dialog.PageControl1->currentIndex(), 1);
+    EXPECT_EQ(dialog.focusWidget(), dialog.Edit7);
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+// June's file holding May's payments again: the dialog asks, and "Nem" stores nothing.
+TEST_F(CollectionDialogs, AListBookedBeforeIsAskedAbout) {
+    writeOtp();
+    writeFile(work_.filePath(QStringLiteral("vissza.txt")), returnedList());
+    {
+        TForm25 dialog(nullptr, data(), messages);
+        dialog.Button3->click();
+        dialog.Edit5->setText(QStringLiteral("2010.05.11"));
+        dialog.Button6->click();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted) << messages.texts.join('|').toStdString();
+    }
+    writeFile(work_.filePath(QStringLiteral("vissza.txt")), returnedList({}, QDate(2010, 6, 3)));
+    const QStringList before =
+        rows(QStringLiteral("SELECT * FROM fej")) + rows(QStringLiteral("SELECT * FROM tetelek"));
+    TForm25 dialog(nullptr, data(), messages);
+    dialog.show();
+    dialog.Button3->click();
+    ASSERT_EQ(dialog.Edit8->text(), QStringLiteral("CS1006"));
+    messages.texts.clear();
+    messages.answers = {false};
+    dialog.Button6->click();
+    EXPECT_EQ(messages.texts,
+              QStringList{QStringLiteral("Ezt a listát már bekönyvelte a(z) CS1005 bizonylatra. "
+                                         "Mégis bekönyveli még egyszer?")});
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT * FROM fej")) + rows(QStringLiteral("SELECT * FROM tetelek")),
+        before);
 }
 
 // "Könyvel" books only a list that was read well: not before any read, not after a read that
