@@ -115,7 +115,7 @@ TEST_F(ServerFolder, DbStopOnAFolderWithoutAServerSaysSo) {
                                                "%1 Ellenőrizze a könyvtár nevét "
                                                "(--server-dir)!\n")
                                                .arg(tmp.filePath(folder));
-        EXPECT_EQ(r.err, told) << c.folder;
+        EXPECT_EQ(r.err.toStdString(), told.toStdString()) << c.folder;
     }
     EXPECT_FALSE(QFileInfo::exists(tmp.filePath(QStringLiteral("nothing"))))
         << "asking made no folder";
