@@ -3,6 +3,7 @@
 #include "atomic_file.h"
 #include "database_session.h"
 #include "db_error.h"
+#include "driver_messages.h"
 #include "gui_messages.h"
 #include "main_window.h"
 #include "paths.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     VzApplication app(argc, argv);
+    quietenDriverWarnings();
     VzApplication::setApplicationName(QStringLiteral("Vaduzivevudo"));
     app.quitOnTerminationSignals();
     startup::installQtTranslations();

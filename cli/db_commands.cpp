@@ -20,7 +20,16 @@ int runDbStop(CliContext& ctx, const QStringList& args) {
                            "ez a program indítja és állítja le."));
         return ExitRefused;
     }
-    if (!PrivateServer(ctx.target.serverDir).stopUnused()) {
+    PrivateServer server(ctx.target.serverDir);
+    // A mistyped folder must not read as a stopped server while the real one runs on.
+    if (!server.isServerFolder()) {
+        ctx.messages.message(
+            QStringLiteral("Ebben a könyvtárban nincs adatbázis-kiszolgáló: %1\nEllenőrizze a "
+                           "könyvtár nevét (--server-dir)!")
+                .arg(server.dir()));
+        return ExitRefused;
+    }
+    if (!server.stopUnused()) {
         ctx.messages.message(
             QStringLiteral("Az adatbázis-kiszolgálót egy program most is használja. "
                            "Akkor áll le, amikor az utolsó program is kilépett."));

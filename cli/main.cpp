@@ -1,5 +1,6 @@
 // vaduzivevudo-cli: every operation without a window.
 #include "cli_main.h"
+#include "driver_messages.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -28,5 +29,6 @@ int main(int argc, char** argv) {
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     }
     QGuiApplication app(argc, argv);
+    quietenDriverWarnings();
     return finishOutput(runCli(QGuiApplication::arguments().mid(1)));
 }

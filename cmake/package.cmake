@@ -1,5 +1,5 @@
 # The Debian package: `cpack -G DEB` in the build folder makes vaduzivevudo_<version>_amd64.deb.
-install(TARGETS vaduzivevudo vaduzivevudo-cli RUNTIME DESTINATION ${VZ_PROGRAM_DIR})
+install(TARGETS vaduzivevudo vaduzivevudo-cli vaduzivevudo-linger RUNTIME DESTINATION ${VZ_PROGRAM_DIR})
 # The voting sheet's template is read from beside the programs.
 install(FILES ${PROJECT_SOURCE_DIR}/letters/lista.frf DESTINATION ${VZ_PROGRAM_DIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/site/ DESTINATION ${VZ_SITE_INSTALL_DIR})

@@ -8,6 +8,9 @@
 #include "private_server.h"
 
 #include "db_error.h"
+#include "linger_watch.h"
+
+#include <QCoreApplication>
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -233,11 +236,8 @@ QStringList PrivateServer::serverOptions() const {
     return o;
 }
 
-QString PrivateServer::logTail() const {
-    QFile f(logPath());
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const QByteArray all = f.readAll();
-    return QString::fromLocal8Bit(all.right(1500)).trimmed();
+QString PrivateServer::logNote() const {
+    return QStringLiteral("\nRészletek a kiszolgáló naplójában: ") + logPath();
 }
 
 void PrivateServer::initialise(int timeoutMs) {
@@ -306,11 +306,11 @@ void PrivateServer::waitUntilAnswering(qint64 pid, int timeoutMs) {
     // stop).
     while (!answering() || runningPid() == 0) {
         if (!processAlive(pid))
-            throw AppError(QStringLiteral("Az adatbázis-kiszolgáló leállt indulás közben:\n") +
-                           logTail());
+            throw AppError(QStringLiteral("Az adatbázis-kiszolgáló leállt indulás közben.") +
+                           logNote());
         if (deadline.hasExpired())
-            throw AppError(QStringLiteral("Az adatbázis-kiszolgáló nem indult el időben:\n") +
-                           logTail());
+            throw AppError(QStringLiteral("Az adatbázis-kiszolgáló nem indult el időben.") +
+                           logNote());
         QThread::msleep(25);
     }
 }
@@ -327,7 +327,7 @@ void PrivateServer::startUnlessAnswering(int timeoutMs) {
     }
     if (answering()) return;
     if (runningPid())
-        throw AppError(QStringLiteral("Az adatbázis-kiszolgáló nem válaszol:\n") + logTail());
+        throw AppError(QStringLiteral("Az adatbázis-kiszolgáló nem válaszol.") + logNote());
     cleanStaleFiles();
     if (!QFileInfo::exists(path("data") + QStringLiteral("/mysql"))) initialise(timeoutMs);
     waitUntilAnswering(startServer(), timeoutMs);
@@ -396,119 +396,125 @@ bool PrivateServer::stopServer(int timeoutMs) {
 
 namespace {
 
-// The files a linger watcher works with, as bytes before fork(): after it nothing may allocate.
-struct WatchPaths {
-    QByteArray startLock, usersLock, lastLeave, pidFile, dataDir;
-};
+QByteArray lingerProgram() {
+    // Installed beside the programs; a program or test run from the build finds the build's.
+    if (QCoreApplication::instance()) {
+        const QString beside =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/vaduzivevudo-linger");
+        if (QFileInfo(beside).isExecutable()) return QFile::encodeName(beside);
+    }
+    const QString built = QStringLiteral(VZ_LINGER_PROGRAM);
+    return QFileInfo(built).isExecutable() ? QFile::encodeName(built) : QByteArray();
+}
 
-// Reads the pid of the folder's server (verified by its command line naming the data folder);
-// 0 when there is none. System calls only.
-pid_t watchedServerPid(const WatchPaths& p) {
-    char buf[4096];
-    int fd = ::open(p.pidFile.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    const ssize_t n = ::read(fd, buf, sizeof buf - 1);
-    ::close(fd);
-    if (n <= 0) return 0;
-    buf[n] = 0;
-    long pid = 0;
-    for (ssize_t i = 0; i < n && buf[i] >= '0' && buf[i] <= '9'; ++i)
-        pid = pid * 10 + (buf[i] - '0');
-    if (pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) != 0) return 0;
-    char proc[64] = "/proc/";
+// Writes the number as the whole file: system calls only.
+void writePid(int fd, pid_t pid) {
+    char text[24];
+    int n = 0;
     char digits[24];
     int d = 0;
     for (long v = pid; v > 0; v /= 10) digits[d++] = static_cast<char>('0' + v % 10);
-    size_t at = std::strlen(proc);
-    while (d > 0) proc[at++] = digits[--d];
-    std::memcpy(proc + at, "/cmdline", sizeof "/cmdline");
-    fd = ::open(proc, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    const ssize_t m = ::read(fd, buf, sizeof buf);
-    ::close(fd);
-    if (m <= 0 || !::memmem(buf, static_cast<size_t>(m), p.dataDir.constData(),
-                            static_cast<size_t>(p.dataDir.size())))
-        return 0;
-    return static_cast<pid_t>(pid);
-}
-
-// The watcher: waits until the last program left the linger time ago, then, when nobody uses
-// the server, stops it. It runs in a child of a process that may have had threads, so it uses
-// system calls only and never returns.
-[[noreturn]] void watchLinger(const WatchPaths& p, int seconds) {
-    for (;;) {
-        struct stat st {};
-        if (::stat(p.lastLeave.constData(), &st) != 0) ::_exit(0);
-        const time_t due = st.st_mtime + seconds;
-        const time_t now = ::time(nullptr);
-        if (now < due) {
-            ::sleep(static_cast<unsigned>(due - now < 5 ? due - now : 5));
-            continue;
-        }
-        const int startFd = ::open(p.startLock.constData(), O_RDWR | O_CLOEXEC);
-        if (startFd < 0 || ::flock(startFd, LOCK_EX) != 0) ::_exit(0);
-        // A program that came and went meanwhile moved the time on: wait again.
-        if (::stat(p.lastLeave.constData(), &st) == 0 && ::time(nullptr) < st.st_mtime + seconds) {
-            ::close(startFd);
-            continue;
-        }
-        const int usersFd = ::open(p.usersLock.constData(), O_RDWR | O_CLOEXEC);
-        if (usersFd >= 0 && ::flock(usersFd, LOCK_EX | LOCK_NB) == 0) {
-            if (const pid_t pid = watchedServerPid(p)) {
-                for (int tick = 0; tick < 600 && ::kill(pid, 0) == 0; ++tick) {
-                    if (tick % 10 == 0) ::kill(pid, SIGTERM);
-                    ::usleep(100000);
-                }
-            }
-        }
-        ::_exit(0);
-    }
+    while (d > 0) text[n++] = digits[--d];
+    text[n++] = '\n';
+    if (::ftruncate(fd, 0) != 0) return;
+    [[maybe_unused]] const ssize_t written = ::pwrite(fd, text, static_cast<size_t>(n), 0);
 }
 
 }  // namespace
 
+// Called with start.lock held by the last user.
 void PrivateServer::leaveLingering() {
-    const WatchPaths p{QFile::encodeName(path("start.lock")), QFile::encodeName(path("users.lock")),
-                       QFile::encodeName(path("last-leave")),
-                       QFile::encodeName(path("mariadbd.pid")), QFile::encodeName(path("data"))};
-    // The time the last program left, read by every watcher.
-    const int leave = ::open(p.lastLeave.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    // The time the last program left, read by the watcher.
+    const QByteArray lastLeave = QFile::encodeName(path("last-leave"));
+    const int leave = ::open(lastLeave.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     if (leave < 0 || ::futimens(leave, nullptr) != 0) {
         if (leave >= 0) ::close(leave);
         stopServer(60000);
         return;
     }
     ::close(leave);
-    const int seconds = lingerSeconds_;
+    // The watcher holds watcher.lock for its life: when it is taken, the running watcher sees
+    // the new time and waits on.
+    const int lockFd = openLockFile(path("watcher.lock"));
+    if (lockFd < 0) {
+        stopServer(60000);
+        return;
+    }
+    if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(lockFd);
+        return;
+    }
+    // Everything the child needs, made before fork(): after it nothing may allocate.
+    const QByteArray program = lingerProgram();
+    const QByteArray folder = QFile::encodeName(dir_);
+    const QByteArray seconds = QByteArray::number(lingerSeconds_);
+    char* const argv[] = {const_cast<char*>(program.constData()),
+                          const_cast<char*>(folder.constData()),
+                          const_cast<char*>(seconds.constData()), nullptr};
+    const QByteArray startLock = QFile::encodeName(path("start.lock")),
+                     usersLock = QFile::encodeName(path("users.lock")),
+                     pidFile = QFile::encodeName(path("mariadbd.pid")),
+                     dataDir = QFile::encodeName(path("data"));
+    const LingerFiles files{startLock.constData(), usersLock.constData(), lastLeave.constData(),
+                            pidFile.constData(), dataDir.constData()};
+    const int lingerSeconds = lingerSeconds_;
     const pid_t child = ::fork();
     if (child == 0) {
-        // A grandchild, so that nothing has to wait for it, in a session of its own; it keeps no
-        // descriptor of ours (a pipe the caller reads to its end, the database connection).
-        if (::fork() != 0) ::_exit(0);
+        // A grandchild, so that nothing has to wait for it, in a session of its own. Its pid is
+        // written into the lock file before this program goes on: db stop ends it by that.
+        const pid_t watcher = ::fork();
+        if (watcher != 0) {
+            if (watcher > 0) writePid(lockFd, watcher);
+            ::_exit(watcher > 0 ? 0 : 1);
+        }
         ::setsid();
-        // The desktop program's handlers of the termination signals are no use here (their pipe
-        // is closed below): a logout or shutdown must end the watcher, not wait to kill it.
+        // The desktop program's handlers of the termination signals are no use here: a logout,
+        // a shutdown or db stop must end the watcher, not wait to kill it.
         struct sigaction byDefault {};
         byDefault.sa_handler = SIG_DFL;
         sigemptyset(&byDefault.sa_mask);
-        for (int sig : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(sig, &byDefault, nullptr);
+        for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGPIPE}) ::sigaction(sig, &byDefault, nullptr);
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        // It keeps no descriptor of ours (a pipe the caller reads to its end, the database
+        // connection), only its lock.
+        const int keep = ::fcntl(lockFd, F_DUPFD, 10);
         const int null = ::open("/dev/null", O_RDWR);
         if (null >= 0) {
             ::dup2(null, 0);
             ::dup2(null, 1);
             ::dup2(null, 2);
         }
-        ::close_range(3, ~0U, 0);
-        watchLinger(p, seconds);
+        if (keep < 0 || ::dup2(keep, kLingerLockFd) < 0) ::_exit(1);
+        ::close_range(kLingerLockFd + 1, ~0U, 0);
+        // The small program rather than a copy of this one; the copy when it cannot be run.
+        if (!program.isEmpty()) ::execv(program.constData(), argv);
+        watchLinger(files, lingerSeconds, kLingerLockFd);
     }
-    if (child < 0) {
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
         stopServer(60000);
-        return;
-    }
-    ::waitpid(child, nullptr, 0);
+    ::close(lockFd);
+}
+
+// Called with start.lock held: a watcher cannot be deciding anything meanwhile.
+void PrivateServer::endWatcher() {
+    const int fd = openLockFile(path("watcher.lock"));
+    if (fd < 0) return;
+    LockHolder lock(fd);
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return;
+    char text[24] = {};
+    const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+    const qint64 pid = n > 0 ? QByteArray(text).trimmed().toLongLong() : 0;
+    if (processAlive(pid)) ::kill(static_cast<pid_t>(pid), SIGTERM);
+    lockWithin(fd, LOCK_EX, 5000);
+}
+
+bool PrivateServer::isServerFolder() const {
+    return QFileInfo::exists(path("data") + QStringLiteral("/mysql")) ||
+           QFileInfo::exists(socketPath()) || runningPid() != 0;
 }
 
 bool PrivateServer::stopUnused(int timeoutMs) {
@@ -519,7 +525,8 @@ bool PrivateServer::stopUnused(int timeoutMs) {
     LockHolder users(usersFd);
     if (::flock(usersFd, LOCK_EX | LOCK_NB) != 0) return false;
     if (!stopServer(timeoutMs))
-        throw AppError(QStringLiteral("Az adatbázis-kiszolgáló nem állt le időben:\n") + logTail());
+        throw AppError(QStringLiteral("Az adatbázis-kiszolgáló nem állt le időben.") + logNote());
+    endWatcher();
     return true;
 }
 
@@ -530,10 +537,12 @@ void PrivateServer::release() {
         LockHolder startLock(startFd);
         // Turning the shared hold into an exclusive one succeeds only for the last user.
         if (::flock(usersFd_, LOCK_EX | LOCK_NB) == 0) {
-            if (lingerSeconds_ > 0 && runningPid())
+            if (lingerSeconds_ > 0 && runningPid()) {
                 leaveLingering();
-            else
+            } else {
                 stopServer(60000);
+                endWatcher();
+            }
         }
         ::flock(usersFd_, LOCK_UN);
         ::close(usersFd_);

@@ -28,11 +28,14 @@ class PrivateServer {
     // Throws AppError with the reason when it cannot be had within the timeout.
     void acquire(int timeoutMs = 60000);
     // Leaves the server. When no other program uses it, it is stopped cleanly, at once or after
-    // the linger time by a small watcher process (unless a program uses it again by then).
+    // the linger time by a small watcher process (unless a program uses it again by then); one
+    // watcher per server at most, however many programs leave.
     void release();
-    // Stops the server now unless a program uses it. Returns false (nothing done) when one does;
-    // throws AppError when it does not end within the timeout.
+    // Stops the server now unless a program uses it, and ends its linger watcher. Returns false
+    // (nothing done) when one does; throws AppError when it does not end within the timeout.
     bool stopUnused(int timeoutMs = 60000);
+    // Whether the folder holds a server: its data, its socket or a running server.
+    bool isServerFolder() const;
     bool acquired() const { return usersFd_ >= 0; }
     // For a user whose server died under it (a crash, a kill): starts it again, or waits for the
     // start another program has begun. Nothing when it answers. Throws AppError.
@@ -58,9 +61,11 @@ class PrivateServer {
     // Whether the server has ended (or none was running) within the timeout.
     bool stopServer(int timeoutMs);
     QStringList serverOptions() const;
-    QString logTail() const;
+    // The sentence that names the server log, for the messages of a start or stop that failed.
+    QString logNote() const;
 
     void leaveLingering();
+    void endWatcher();
     // Takes start.lock (held while a program starts or stops the server); throws AppError when
     // another program keeps it past the timeout.
     int takeStartLock(int timeoutMs) const;

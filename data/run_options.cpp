@@ -35,6 +35,11 @@ QString RunOptions::take(QStringList& args) {
         if (target->trimmed().isEmpty()) return QStringLiteral("Üres a(z) %1 értéke.").arg(name);
     }
     args = rest;
+    // The program changes into the working folder before it opens anything: a relative folder
+    // means one in the folder the command was started from, as a shell user means it. A relative
+    // --config is looked up by effectiveConfigFile().
+    for (QString* folder : {&workDir, &serverDir})
+        if (!folder->isEmpty()) *folder = QDir::cleanPath(QDir(startDir).absoluteFilePath(*folder));
     return {};
 }
 

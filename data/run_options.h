@@ -10,7 +10,8 @@ struct RunOptions {
     QString serverDir;   // --server-dir: the private server's folder
 
     // Takes the three options (as "--name value" or "--name=value") out of args, leaving the
-    // rest. Returns an error text for an option without its value, empty when all is well.
+    // rest; the folders are made absolute from the current folder. Returns an error text for an
+    // option without its value, empty when all is well.
     QString take(QStringList& args);
     QString effectiveWorkDir() const;
     // The settings file to read. A relative --config names a file in the folder the program was

@@ -205,20 +205,10 @@ TEST(PrivateServer, StaysUpForItsLingerAfterTheLastUserThenStops) {
 namespace {
 void ignoreSignal(int) {}
 
-// The processes of this program other than this one that lead a session of their own: the linger
-// watchers it left.
-QList<qint64> ownWatchers() {
-    QList<qint64> pids;
-    const QByteArray self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe")).toLocal8Bit();
-    for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool number = false;
-        const qint64 pid = name.toLongLong(&number);
-        if (!number || pid == ::getpid() || !alive(pid)) continue;
-        if (QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)).toLocal8Bit() != self)
-            continue;
-        if (::getsid(static_cast<pid_t>(pid)) == pid) pids << pid;
-    }
-    return pids;
+bool isLingerProgram(const QList<qint64>& pids) {
+    return pids.size() == 1 &&
+           QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pids.first())))
+                   .fileName() == QLatin1String("vaduzivevudo-linger");
 }
 }  // namespace
 
@@ -232,21 +222,20 @@ TEST(PrivateServer, TheLingerWatcherEndsOnATerminationSignal) {
     caught.sa_handler = ignoreSignal;
     sigemptyset(&caught.sa_mask);
     ::sigaction(SIGTERM, &caught, &before);
-    const QList<qint64> earlier = ownWatchers();
     PrivateServer user(dir);
     user.setExtraOptions(kSmall);
     user.setLinger(300);
     user.acquire();
     user.release();
     ::sigaction(SIGTERM, &before, nullptr);
-    // The watcher leads its own session a moment after the release has returned.
-    QList<qint64> watchers;
-    for (int i = 0; i < 50 && watchers.isEmpty(); ++i) {
-        if (i > 0) QThread::msleep(100);
-        watchers = ownWatchers();
-        for (qint64 pid : earlier) watchers.removeAll(pid);
+    // The watcher is the small program a moment after the release has returned.
+    QList<qint64> watchers = processesNaming(dir);
+    for (int i = 0; i < 50 && !isLingerProgram(watchers); ++i) {
+        QThread::msleep(100);
+        watchers = processesNaming(dir);
     }
     ASSERT_EQ(watchers.size(), 1);
+    EXPECT_TRUE(isLingerProgram(watchers)) << "not a copy of the program that left";
     ::kill(static_cast<pid_t>(watchers.first()), SIGTERM);
     for (int i = 0; i < 50 && alive(watchers.first()); ++i) QThread::msleep(100);
     EXPECT_FALSE(alive(watchers.first()));
@@ -288,4 +277,44 @@ TEST(PrivateServer, AStopThatDoesNotEndIsAFailure) {
     ::kill(static_cast<pid_t>(pid), SIGCONT);
     for (int i = 0; i < 200 && alive(pid); ++i) QThread::msleep(50);
     EXPECT_FALSE(alive(pid)) << "the stop asked for ends it once it runs again";
+}
+
+// A server that will not start or answer is told with the log's name, not a raw piece of it.
+TEST(PrivateServer, AServerThatFailsToStartOrAnswerNamesItsLog) {
+    QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/vzs-XXXXXX"));
+    const QString dir = tmp.path() + QStringLiteral("/srv");
+    const QString log = QStringLiteral("\nRészletek a kiszolgáló naplójában: ") + dir +
+                        QStringLiteral("/server.log");
+    {
+        PrivateServer first(dir);
+        first.setExtraOptions(kSmall);
+        first.acquire();
+        first.release();
+    }
+    const auto failureOf = [](PrivateServer& server) {
+        try {
+            server.acquire(3000);
+        } catch (const AppError& e) {
+            return e.text();
+        }
+        server.release();
+        return QString();
+    };
+
+    PrivateServer refused(dir);
+    refused.setExtraOptions(kSmall + QStringList{QStringLiteral("--no-such-server-option")});
+    EXPECT_EQ(failureOf(refused),
+              QStringLiteral("Az adatbázis-kiszolgáló leállt indulás közben.") + log);
+
+    PrivateServer user(dir);
+    user.setExtraOptions(kSmall);
+    user.setLinger(300);
+    user.acquire();
+    const qint64 pid = serverPid(dir);
+    user.release();
+    ::kill(static_cast<pid_t>(pid), SIGSTOP);
+    PrivateServer late(dir);
+    EXPECT_EQ(failureOf(late), QStringLiteral("Az adatbázis-kiszolgáló nem válaszol.") + log);
+    ::kill(static_cast<pid_t>(pid), SIGCONT);
+    EXPECT_TRUE(PrivateServer(dir).stopUnused());
 }

@@ -13,7 +13,7 @@ deb="$t/out/vaduzivevudo_${version}_amd64.deb"
 fail() { echo "$*"; exit 1; }
 dpkg-deb -c "$deb" | awk '{ print $6 ($7 ? " " $7 " " $8 : "") }' >"$t/files"
 for want in ./usr/lib/vaduzivevudo/vaduzivevudo ./usr/lib/vaduzivevudo/vaduzivevudo-cli \
-            ./usr/lib/vaduzivevudo/lista.frf \
+            ./usr/lib/vaduzivevudo/vaduzivevudo-linger ./usr/lib/vaduzivevudo/lista.frf \
             "./usr/bin/vaduzivevudo -> ../lib/vaduzivevudo/vaduzivevudo" \
             "./usr/bin/vaduzivevudo-cli -> ../lib/vaduzivevudo/vaduzivevudo-cli" \
             ./usr/share/applications/vaduzivevudo.desktop \
@@ -41,12 +41,15 @@ grep -q "^Comment\[hu\]=" "$t/root/usr/share/applications/vaduzivevudo.desktop" 
   fail "no Hungarian comment"
 
 # The unpacked programs: the version, and a new working folder filled from the package's own
-# site files (the command stops a server that is not running, so none starts).
+# site files (the command finds no server in a folder that is not there, so none starts).
 [ "$("$t/root/usr/bin/vaduzivevudo-cli" --version)" = "vaduzivevudo $version" ] || fail "cli --version"
 [ "$("$t/root/usr/bin/vaduzivevudo" --version)" = "vaduzivevudo $version" ] || fail "app --version"
 echo "marker" >"$t/root/usr/share/vaduzivevudo/site/from-package.txt"
+status=0
 HOME="$t/home" XDG_CONFIG_HOME="$t/config" QT_QPA_PLATFORM=offscreen "$t/root/usr/bin/vaduzivevudo-cli" --workdir "$t/work" \
-  --server-dir "$t/server" db stop
+  --server-dir "$t/server" db stop 2>"$t/stop.err" || status=$?
+[ "$status" = 1 ] && grep -q "nincs adatbázis-kiszolgáló: $t/server" "$t/stop.err" ||
+  fail "db stop on a folder without a server: $status $(cat "$t/stop.err")"
 for f in "$src"/site/* from-package.txt; do
   [ -f "$t/work/$(basename "$f")" ] || fail "the working folder lacks $(basename "$f")"
 done
