@@ -14,12 +14,27 @@ namespace charges {
 namespace {
 
 // The charges the template's rows meet: of one of its partners, on that partner's column code,
-// dated in the month of the row's date.
+// dated in the month of the row's date. The months' charges are read along the date index
+// (:m1 the first day of the earliest month, :m2 the day after the latest), each looked up among
+// the template's rows: by partner, ten years of charges would be read.
 const QString kMet = QStringLiteral(
-    "(SELECT e.eID, e.eBszam, e.eKkelt, e.eoKod, e.ePkod FROM (SELECT DISTINCT lPkod AS p, "
-    "loKod AS c, lKkelt - INTERVAL DAYOFMONTH(lKkelt) - 1 DAY AS m FROM meloiras WHERE lKkelt IS "
-    "NOT NULL) t STRAIGHT_JOIN eloiras e ON e.ePkod = t.p AND e.eoKod = t.c AND e.eKkelt >= t.m "
-    "AND e.eKkelt < t.m + INTERVAL 1 MONTH)");
+    "(SELECT e.eID, e.eBszam, e.eKkelt, e.eoKod, e.ePkod FROM eloiras e STRAIGHT_JOIN (SELECT "
+    "DISTINCT lPkod AS p, loKod AS c, lKkelt - INTERVAL DAYOFMONTH(lKkelt) - 1 DAY AS m FROM "
+    "meloiras WHERE lKkelt IS NOT NULL) t ON t.p = e.ePkod AND t.c = e.eoKod AND e.eKkelt >= t.m "
+    "AND e.eKkelt < t.m + INTERVAL 1 MONTH WHERE e.eKkelt >= :m1 AND e.eKkelt < :m2)");
+
+// The months the template's dates lie in.
+struct Months {
+    QDate first, end;  // the first day of the earliest, the day after the latest
+    void bind(Query& q) const {
+        q.bindDate(QStringLiteral("m1"), first);
+        q.bindDate(QStringLiteral("m2"), end);
+    }
+};
+
+Months monthsOf(const QDate& earliest, const QDate& latest) {
+    return {earliest.addDays(1 - earliest.day()), latest.addDays(1 - latest.day()).addMonths(1)};
+}
 
 // Those of them that came from a posting (the rules in the header).
 QString postedCharges() {
@@ -47,12 +62,13 @@ struct Already {
     QString month;        // yyyy.mm of the earliest
 };
 
-Already findPosted(Query& q) {
+Already findPosted(Query& q, const Months& months) {
     q.close();
     q.setSql(QStringLiteral("SELECT COUNT(*) AS db, COUNT(DISTINCT x.ePkod) AS partners, "
                             "DATE_FORMAT(MIN(x.eKkelt), '%Y.%m') AS month, (SELECT COUNT(DISTINCT "
                             "lPkod) FROM meloiras) AS everyone FROM (%1) x")
                  .arg(postedCharges()));
+    months.bind(q);
     q.open();
     Already a;
     a.charges = q.integer(QStringLiteral("db"));
@@ -86,7 +102,7 @@ RangeState rangeState(Query& q, qint64 first, qint64 last) {
 // records it; returns the first key and the count. The keys of one INSERT ... SELECT follow one
 // another; a server that interleaves them would leave a range holding other charges, so that is
 // checked before the record is written.
-std::pair<qint64, qint64> appendAndRecord(Query& q, bool rest) {
+std::pair<qint64, qint64> appendAndRecord(Query& q, bool rest, const Months& months) {
     q.close();
     q.setSql(
         QStringLiteral("INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, eAosszeg, ePkod) "
@@ -95,6 +111,7 @@ std::pair<qint64, qint64> appendAndRecord(Query& q, bool rest) {
                     .arg(postedCharges())
               : QString()) +
         QStringLiteral(" ORDER BY lID"));
+    if (rest) months.bind(q);
     const qint64 added = q.exec();
     if (added == 0) return {0, 0};
     q.close();
@@ -174,15 +191,16 @@ PostResult postTemplate(TData& data, UserMessages& messages, PartlyPosted partly
     q.open();
     const QDate earliest = q.date(QStringLiteral("earliest"));
     const QDate latest = q.date(QStringLiteral("latest"));
-    if (!q.isNull(QStringLiteral("earliest"))) {
-        const QString closed = closedperiod::refusal(data, {earliest});
-        if (!closed.isEmpty()) {
-            return {Refusal::told(messages, {}, closed)};
-        }
+    if (const QString closed = closedperiod::refusal(data, {earliest}); !closed.isEmpty())
+        return {Refusal::told(messages, {}, closed)};
+    if (q.isNull(QStringLiteral("earliest"))) {  // an empty template
+        messages.message(postedText(0, earliest, latest));
+        return {};
     }
     // By partner, code and month, not by the template's own numbers: a template generated again
     // carries new ones. The amounts take no part, since a posted charge may have been corrected.
-    const Already already = findPosted(q);
+    const Months months = monthsOf(earliest, latest);
+    const Already already = findPosted(q, months);
     bool rest = false;
     if (already.charges > 0) {
         const QString text = alreadyPostedText(already.month, already.charges);
@@ -203,13 +221,13 @@ PostResult postTemplate(TData& data, UserMessages& messages, PartlyPosted partly
             // Posted meanwhile (another program between the check and now) is refused all the
             // same; the rest posts only who still has nothing.
             if (!rest) {
-                const Already now = findPosted(q);
+                const Already now = findPosted(q, months);
                 if (now.charges > 0) {
                     refused = Refusal::at({}, alreadyPostedText(now.month, now.charges));
                     return;
                 }
             }
-            std::tie(first, added) = appendAndRecord(q, rest);
+            std::tie(first, added) = appendAndRecord(q, rest, months);
         });
     } catch (const DbError& e) {
         // The charges and their record were committed together or not at all: the record tells.
