@@ -432,3 +432,41 @@ TEST_F(ChargeDialogs, ALongListShowsItsEndAndScrollsBackOverWhatWasNotRead) {
     EXPECT_EQ(q.text(QStringLiteral("eBszam")), QStringLiteral("9"));
     EXPECT_EQ(q.rowsRead(), 3003);
 }
+
+// The posting dialog shows the last posting and takes it back after a question ("Nem" by default);
+// a month posted for some partners is offered for the rest.
+TEST_F(ChargeDialogs, ThePostingDialogShowsAndTakesBackTheLastPosting) {
+    ASSERT_EQ(charges::generateTemplate(data(), messages, QStringLiteral("f011"),
+                                        QStringLiteral("a021"), QStringLiteral("a022"))
+                  .partners,
+              2);
+    ASSERT_FALSE(charges::dateTemplate(data(), messages, QDate(2010, 5, 1)));
+    {
+        TForm17 post(nullptr, data(), messages);
+        EXPECT_EQ(post.LastPosting->text(), QStringLiteral("Még nincs feladás."));
+        EXPECT_FALSE(post.Button2->isEnabled());
+        EXPECT_EQ(post.Button2->text(), QStringLiteral("Feladás visszavonása"));
+        post.Button5Click();
+    }
+    const QStringList posted = rows(QStringLiteral("SELECT * FROM eloiras ORDER BY eID"));
+    ASSERT_EQ(posted.size(), 10);
+    messages.texts.clear();
+
+    TForm17 post(nullptr, data(), messages);
+    post.show();
+    EXPECT_TRUE(post.LastPosting->text().startsWith(
+        QStringLiteral("Utolsó feladás: 2010.05.01, 6 előírás, 3 667 Ft (")))
+        << post.LastPosting->text().toStdString();
+    EXPECT_TRUE(post.Button2->isEnabled());
+    messages.answers = {false};
+    QTest::mouseClick(post.Button2, Qt::LeftButton);
+    EXPECT_TRUE(post.isVisible()) << "Nem: nothing taken back";
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM eloiras ORDER BY eID")), posted);
+    messages.answers = {true};
+    QTest::mouseClick(post.Button2, Qt::LeftButton);
+    EXPECT_FALSE(post.isVisible());
+    EXPECT_EQ(messages.texts.last(),
+              QStringLiteral("A(z) 2010.05.01 feladás visszavonva: 6 előírás törölve."));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) AS n FROM eloiras")), 4);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) AS n FROM feladas")), 0);
+}
