@@ -6,6 +6,7 @@
 #include "charge_register.h"
 #include "tdata.h"
 #include "template_operations.h"
+#include "template_posting.h"
 #include "user_messages.h"
 #include "voucher_list.h"
 
@@ -62,15 +63,15 @@ void TemplateDate(benchmark::State& state) {
     for (auto _ : state) charges::dateTemplate(g_books->data(), messages, kFirstBenchDay);
 }
 
-// Each posting needs a month not posted yet: the template is dated afresh, untimed.
+// Each posting needs a month not posted yet: the template is dated a month on, untimed.
 void TemplatePost(benchmark::State& state) {
     RecordingMessages messages;
-    // Google Benchmark calls this more than once: the days run on across the calls.
-    static QDate day = kFirstBenchDay;
+    // Google Benchmark calls this more than once: the months run on across the calls.
+    static QDate day = kFirstBenchDay.addMonths(-1);
     qint64 added = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        day = day.addDays(1);
+        day = day.addMonths(1);
         charges::dateTemplate(g_books->data(), messages, day);
         state.ResumeTiming();
         const auto r = charges::postTemplate(g_books->data(), messages);
@@ -193,6 +194,7 @@ int main(int argc, char** argv) {
     std::printf("peak RSS of this program: %.1f MB\n", BenchBooks::peakRssMb());
 
     run(QStringLiteral("DELETE FROM eloiras WHERE eKkelt >= '2099.01.01'"));
+    run(QStringLiteral("DELETE FROM feladas WHERE gKkelt >= '2099.01.01'"));
     run(QStringLiteral("DELETE FROM meloiras"));
     run(QStringLiteral("INSERT INTO meloiras SELECT * FROM bench_meloiras"));
     run(QStringLiteral("DELETE FROM sorszam"));

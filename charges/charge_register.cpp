@@ -1,6 +1,7 @@
 // Charge and template register operations.
 #include "charge_register.h"
 
+#include "charge_numbers.h"
 #include "closed_period.h"
 #include "code_lookup.h"
 #include "db_error.h"
@@ -11,7 +12,6 @@
 #include "user_messages.h"
 
 #include <QRegularExpression>
-#include <algorithm>
 
 namespace charges {
 
@@ -42,42 +42,8 @@ QString sortByField(TData& data, const ChargeTable& t, const QString& field, boo
 }
 
 namespace {
-// The template counter's row, locked until the end of the transaction when lock is set, so that
-// two saves, or a save and a generation, never take the same number.
-struct Counter {
-    QString id;                   // sID; empty when sorszam has no row
-    std::optional<qint64> value;  // empty when the counter is not a number
-};
-
-Counter readCounter(Query& q, bool lock) {
-    q.close();
-    q.setSql(QStringLiteral("SELECT sID, sEsorszam FROM sorszam ORDER BY sID LIMIT 1") +
-             (lock ? QStringLiteral(" FOR UPDATE") : QString()));
-    q.open();
-    Counter c;
-    if (q.isEmpty()) return c;
-    c.id = q.text(QStringLiteral("sID"));
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
-    const QString value = q.text(QStringLiteral("sEsorszam")).trimmed();
-    if (digits.match(value).hasMatch()) c.value = value.toLongLong();
-    return c;
-}
-
-// The highest charge or template number by value: in text order 9 would follow 10.
-qint64 highestNumber(Query& q) {
-    q.close();
-    q.setSql(QStringLiteral(
-        "SELECT GREATEST("
-        "COALESCE((SELECT MAX(CAST(eBszam AS UNSIGNED)) FROM eloiras WHERE eBszam REGEXP "
-        "'^[0-9]+$'), 0),"
-        " COALESCE((SELECT MAX(CAST(lBszam AS UNSIGNED)) FROM meloiras WHERE lBszam REGEXP "
-        "'^[0-9]+$'), 0)) AS last"));
-    q.open();
-    return q.integer(QStringLiteral("last"));
-}
-
 qint64 numberAfter(Query& q, const Counter& counter) {
-    return std::max(highestNumber(q), counter.value.value_or(0)) + 1;
+    return lastNumberGiven(q, counter) + 1;
 }
 
 bool fitsNumber(const QString& number) {

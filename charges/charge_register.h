@@ -29,10 +29,9 @@ QString sortByField(TData& data, const ChargeTable& table, const QString& field,
 
 // The number a charge or template row entered by hand gets: one more than the greatest of the
 // template counter (sorszam.sEsorszam), the highest charge number and the highest template
-// number, each by value ("11" after 9 and 10; texts that are not all digits take no part). The
-// same rule serves both tables, and a save moves the counter on to the number it stores, so the
-// generation never issues a hand number again and a hand charge never takes one it issued. Runs
-// on the table's statement query.
+// number, each by value ("11" after 9 and 10; texts that are not all digits take no part): the
+// rule of charge_numbers.h, which the generation starts after too. A save moves the counter on
+// to the number it stores. Runs on the table's statement query.
 QString nextNumber(TData& data, const ChargeTable& table);
 
 enum class Side { Upper, Lower };

@@ -1,14 +1,12 @@
 // Template generation, dating and posting.
 #include "template_operations.h"
 
-#include "closed_period.h"
+#include "charge_numbers.h"
 #include "db_error.h"
 #include "formats.h"
 #include "tdata.h"
 #include "transaction.h"
 #include "user_messages.h"
-
-#include <QRegularExpression>
 
 namespace charges {
 
@@ -21,15 +19,6 @@ QString counterMissingText() {
 QString counterOverflowText() {
     return QStringLiteral(
         "Hiba: az előírás sorszáma túllépné a 8 jegyet (99999999), a sablon nem változott!");
-}
-
-QString undatedText() {
-    return QStringLiteral(
-        "A sablonban dátum nélküli sor van, feladás előtt írja be a dátumot (Dátum beírása)!");
-}
-
-QString alreadyPostedText(const QString& date) {
-    return QStringLiteral("A sablon %1 dátummal már fel van adva!").arg(date);
 }
 
 void reopenBareTemplate(TData& data) {
@@ -51,20 +40,14 @@ qint64 countOf(TData& data, const QString& sql) {
     return q.integer(QStringLiteral("db"));
 }
 
-// The counter the numbers are issued from, checked for room for every charged partner; locked
-// until the end of the transaction when forUpdate.
+// The last number given, which the numbers are issued after, checked for room for every charged
+// partner; the counter row is locked until the end of the transaction when forUpdate. The
+// counter must be a number, but charges entered by hand in the earlier program's books carry
+// numbers past it: the same rule as a hand entry's keeps the generation from issuing them again.
 Refusal checkCounter(TData& data, UserMessages& messages, bool forUpdate, qint64* base) {
-    Query& counter = data.ZQ40;
-    counter.close();
-    counter.setSql(QStringLiteral("SELECT sEsorszam FROM sorszam ORDER BY sID LIMIT 1") +
-                   (forUpdate ? QStringLiteral(" FOR UPDATE") : QString()));
-    counter.open();
-    const QString counterText =
-        counter.isEmpty() ? QString() : counter.text(QStringLiteral("sEsorszam")).trimmed();
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
-    if (!digits.match(counterText).hasMatch())
-        return Refusal::told(messages, {}, counterMissingText());
-    *base = counterText.toLongLong();
+    const Counter counter = readCounter(data.ZQ40, forUpdate);
+    if (!counter.value) return Refusal::told(messages, {}, counterMissingText());
+    *base = lastNumberGiven(data.ZQ40, counter);
     const qint64 charged = countOf(
         data, QStringLiteral("SELECT COUNT(*) AS db FROM partner WHERE %1").arg(kQualifies));
     if (*base + charged > kLargestNumber) return Refusal::told(messages, {}, counterOverflowText());
@@ -80,15 +63,6 @@ QString generateQuestion(qint64 templateRows) {
 
 QString generatedText(int partners) {
     return QStringLiteral("%1 partner előírása elkészült").arg(fmt::whole(double(partners)));
-}
-
-QString postedText(qint64 charges, const QDate& first, const QDate& last) {
-    if (charges == 0) return QStringLiteral("A sablon üres, nem adott fel előírást.");
-    if (first == last)
-        return QStringLiteral("%1 előírás feladva %2 dátummal")
-            .arg(fmt::whole(double(charges)), fmt::formatDate(first));
-    return QStringLiteral("%1 előírás feladva %2 - %3 dátumokkal")
-        .arg(fmt::whole(double(charges)), fmt::formatDate(first), fmt::formatDate(last));
 }
 
 GenerateResult generateTemplate(TData& data, UserMessages& messages, const QString& renovationCode,
@@ -189,70 +163,6 @@ Refusal dateTemplate(TData& data, UserMessages& messages, const QDate& date) {
     }
     reopenBareTemplate(data);
     return status;
-}
-
-PostResult postTemplate(TData& data, UserMessages& messages) {
-    Query& q = data.ZQ71;
-    q.close();
-    q.setSql(QStringLiteral("SELECT COUNT(*) AS db FROM meloiras WHERE lKkelt IS NULL"));
-    q.open();
-    if (q.integer(QStringLiteral("db")) > 0) {
-        return {Refusal::told(messages, {}, undatedText())};
-    }
-    q.close();
-    q.setSql(QStringLiteral("SELECT MIN(lKkelt) AS earliest, MAX(lKkelt) AS latest FROM meloiras"));
-    q.open();
-    const QDate earliest = q.date(QStringLiteral("earliest"));
-    const QDate latest = q.date(QStringLiteral("latest"));
-    if (!q.isNull(QStringLiteral("earliest"))) {
-        const QString closed = closedperiod::refusal(data, {earliest});
-        if (!closed.isEmpty()) {
-            return {Refusal::told(messages, {}, closed)};
-        }
-    }
-    // A month is posted when one of the template's own rows already stands among the charges:
-    // the number and date alone would also match a charge entered by hand under that number.
-    // The amounts take no part, since a posted charge may have been corrected since.
-    q.close();
-    q.setSql(
-        QStringLiteral("SELECT MIN(l.lKkelt) AS posted FROM meloiras l WHERE EXISTS"
-                       " (SELECT 1 FROM eloiras e WHERE e.eBszam = l.lBszam AND e.eKkelt = l.lKkelt"
-                       " AND e.eoKod <=> l.loKod AND e.ePkod <=> l.lPkod)"));
-    q.open();
-    if (!q.isNull(QStringLiteral("posted"))) {
-        return {Refusal::told(messages, {}, alreadyPostedText(q.text(QStringLiteral("posted"))))};
-    }
-
-    qint64 added = 0;
-    try {
-        runTransaction(data, [&] {
-            q.close();
-            q.setSql(
-                QStringLiteral("INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, "
-                               "eAosszeg, ePkod) SELECT lBszam, lKkelt, loKod, lFosszeg, "
-                               "lAosszeg, lPkod FROM meloiras ORDER BY lID"));
-            added = q.exec();
-        });
-    } catch (const DbError& e) {
-        // None of the template's rows stood among the charges before: one that does now was
-        // posted by this run, with all the others.
-        const auto posted = [&] {
-            q.close();
-            q.setSql(QStringLiteral(
-                "SELECT COUNT(*) AS db FROM meloiras l WHERE EXISTS (SELECT 1 FROM eloiras e "
-                "WHERE e.eBszam = l.lBszam AND e.eKkelt = l.lKkelt AND e.eoKod <=> l.loKod AND "
-                "e.ePkod <=> l.lPkod)"));
-            q.open();
-            added = q.integer(QStringLiteral("db"));
-            return added > 0;
-        };
-        if (!e.connectionLost() || checkAfterLoss(data, messages, QStringLiteral("a feladás"),
-                                                  posted) != AfterLoss::Stored)
-            return {Refusal::toldFailure(messages,
-                                         QStringLiteral("Hiba: , INSERT-select az előírásban "))};
-    }
-    messages.message(postedText(added, earliest, latest));
-    return {{}, added};
 }
 
 }  // namespace charges

@@ -1,5 +1,5 @@
-// The monthly template's three operations: the generation from floor areas and rates, the
-// dating, and the posting into the charges.
+// The monthly template's generation from floor areas and rates and its dating; the posting into
+// the charges is in template_posting.h.
 #pragma once
 
 #include "refusal.h"
@@ -24,8 +24,9 @@ struct GenerateResult {
 // Throws the template away and writes three rows per partner whose floor area times
 // renovation rate is above 0: renovation, operating and reserve, each floor area times its rate
 // in whole forints (a half rounded up) as the upper amount, on the three codes as given (an empty
-// code stays empty). Each partner's rows carry the counter sEsorszam plus one, in partner code
-// order, and the counter ends on the last number issued. A counter that is missing or not a
+// code stays empty). Each partner's rows carry one number, in partner code order, from one past
+// the last number given (lastNumberGiven(): the counter sEsorszam and every charge and template
+// number), and the counter ends on the last number issued. A counter that is missing or not a
 // number, or that would pass 8 digits, refuses before anything changes; then generateQuestion()
 // is asked, and "Nem" changes nothing (refused without a message). All or nothing. Ends by
 // reopening ZQ100 on the bare template and telling generatedText().
@@ -36,17 +37,6 @@ GenerateResult generateTemplate(TData& data, UserMessages& messages, const QStri
 // a failure, which is reported). An invalid date is refused with "Hibás dátum!" and writes nothing.
 Refusal dateTemplate(TData& data, UserMessages& messages, const QDate& date);
 
-struct PostResult {
-    Refusal refusal;
-    qint64 charges = 0;  // charges added
-};
-
-// Appends every template row to the charges in one transaction. Refuses a template with an
-// undated row or a row dated in the closed period (its charges would fall outside every statement's
-// date range) and a template one of whose rows (number, date, column code and partner) is already
-// among the charges (that month is posted). Tells postedText() when done.
-PostResult postTemplate(TData& data, UserMessages& messages);
-
 // ZQ100 as every template row, without the joins and without an order, as the generation and
 // the dating leave it.
 void reopenBareTemplate(TData& data);
@@ -54,12 +44,8 @@ void reopenBareTemplate(TData& data);
 // The messages of the refusals.
 QString counterMissingText();
 QString counterOverflowText();
-QString undatedText();
-QString alreadyPostedText(const QString& date);
 // The question before a generation, naming the rows it replaces, and the word after it.
 QString generateQuestion(qint64 templateRows);
 QString generatedText(int partners);
-// The word after a posting: the charges added and the template's date (or its first and last).
-QString postedText(qint64 charges, const QDate& first, const QDate& last);
 
 }  // namespace charges

@@ -5,8 +5,10 @@
 #include "date_box.h"
 #include "dialog_kit.h"
 #include "edit_checks.h"
+#include "formats.h"
 #include "tdata.h"
 #include "template_operations.h"
+#include "template_posting.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -118,19 +120,47 @@ TForm17::TForm17(QWidget* parent, TData& data, UserMessages& messages)
     setObjectName(QStringLiteral("Form17"));
     setWindowTitle(QStringLiteral("Havi előírás feladása"));
     Button5 = makeButton(this, QStringLiteral("Button5"), QStringLiteral("Feladás"));
+    Button2 = makeButton(this, QStringLiteral("Button2"), QStringLiteral("Feladás visszavonása"),
+                         QStringLiteral("Az utolsó feladás előírásait törli"));
     Button1 = makeButton(this, QStringLiteral("Button1"), QStringLiteral("Mégsem"));
     auto* layout = new QVBoxLayout(this);
     QLabel* text = makeLabel(this, QStringLiteral("Az előző havi  előírásokhoz hozzáad."),
                              QStringLiteral("Label1"));
     text->setMinimumWidth(300);
     layout->addWidget(text);
-    layout->addLayout(buttonRow(Button5, Button1));
+    LastPosting = makeLabel(this, QString(), QStringLiteral("LastPosting"));
+    layout->addWidget(LastPosting);
+    auto* buttons = buttonRow(Button5, Button1);
+    buttons->insertWidget(2, Button2);
+    layout->addLayout(buttons);
     connect(Button5, &QPushButton::clicked, this, &TForm17::Button5Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm17::Button2Click);
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
+    showLastPosting();
     finishFixedDialog(this);
 }
 
+void TForm17::showLastPosting() {
+    const auto last = charges::lastPosting(data_);
+    Button2->setEnabled(last.has_value());
+    LastPosting->setText(last ? QStringLiteral("Utolsó feladás: %1, %2 előírás, %3 Ft (%4, %5)")
+                                    .arg(fmt::formatDate(last->date),
+                                         fmt::whole(double(last->count)), fmt::whole(last->total),
+                                         last->postedAt, last->user)
+                              : QStringLiteral("Még nincs feladás."));
+}
+
 void TForm17::Button5Click() {
-    const Refusal refusal = charges::postTemplate(data_, messages_).refusal;
+    const Refusal refusal =
+        charges::postTemplate(data_, messages_, charges::PartlyPosted::OfferTheRest).refusal;
     if (!refusal || refusal.failed) accept();
+}
+
+void TForm17::Button2Click() {
+    const Refusal refusal = charges::undoLastPosting(data_, messages_).refusal;
+    if (!refusal || refusal.failed) {
+        accept();
+        return;
+    }
+    showLastPosting();
 }

@@ -46,17 +46,22 @@ class TForm16 : public QDialog {
     UserMessages& messages_;
 };
 
-// TForm17: "Havi előírás feladása", the template appended to the charges.
+// TForm17: "Havi előírás feladása", the template appended to the charges, with the last posting
+// shown and taken back from here.
 class TForm17 : public QDialog {
     Q_OBJECT
   public:
     TForm17(QWidget* parent, TData& data, UserMessages& messages);
 
-    QPushButton *Button5, *Button1;
+    QLabel* LastPosting;  // the last posting, or that there is none
+    QPushButton *Button5, *Button2, *Button1;
 
     void Button5Click();  // post
+    void Button2Click();  // take back the last posting
 
   private:
+    void showLastPosting();
+
     TData& data_;
     UserMessages& messages_;
 };

@@ -38,7 +38,9 @@ TForm28::TForm28(QWidget* parent, TData& data, UserMessages& messages)
 
     auto* grid = new QGridLayout;
     grid->addWidget(heading, 0, 1);
-    grid->addWidget(makeLabel(this, QStringLiteral("Összege"), QStringLiteral("Label5")), 0, 2);
+    QLabel* totalsHeading = makeLabel(this, QStringLiteral("Összege"), QStringLiteral("Label5"));
+    totalsHeading->setFont(bold);
+    grid->addWidget(totalsHeading, 0, 2, 1, 2);
     const char* labels[] = {"Bizonylatszám",  "Nyitás dátuma", "Túlfizetés kódja",
                             "Hátralék kódja", "Partnerkódtól", "Partnerkódig"};
     QLineEdit* boxes[] = {Edit1, Edit2, Edit3, Edit4, Edit7, Edit8};
@@ -49,8 +51,27 @@ TForm28::TForm28(QWidget* parent, TData& data, UserMessages& messages)
                         i + 1, 0);
         grid->addWidget(boxes[i], i + 1, 1);
     }
-    grid->addWidget(Edit5, 3, 2);
-    grid->addWidget(Edit6, 4, 2);
+    // Each total is labelled with what it adds up, the opening charges' upper amounts (balances
+    // of 0 or more, on the code of its row) or their lower amounts (negative balances): a code's
+    // label alone beside a total was read as the total's name.
+    const struct {
+        QLineEdit* box;
+        const char* text;
+        const char* hint;
+        const char* name;
+    } totals[] = {{Edit5, "F.összegek (0 vagy több egyenleg)",
+                   "A túlfizetés kódjára írt nyitó előírások összege", "Label12"},
+                  {Edit6, "A.összegek (negatív egyenleg)",
+                   "A hátralék kódjára írt nyitó előírások összege", "Label13"}};
+    for (int i = 0; i < 2; ++i) {
+        QLabel* label =
+            makeLabel(this, QString::fromUtf8(totals[i].text), QString::fromLatin1(totals[i].name));
+        label->setBuddy(totals[i].box);
+        label->setToolTip(QString::fromUtf8(totals[i].hint));
+        totals[i].box->setToolTip(QString::fromUtf8(totals[i].hint));
+        grid->addWidget(label, 3 + i, 2);
+        grid->addWidget(totals[i].box, 3 + i, 3);
+    }
 
     Button7 = makeButton(this, QStringLiteral("Button7"), QStringLiteral("Nyitás"));
     Button8 = makeButton(this, QStringLiteral("Button8"), QStringLiteral("Mégsem"));

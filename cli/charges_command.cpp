@@ -1,13 +1,12 @@
-// charges generate / date / post: the template's monthly run from a script.
+// charges generate / date / post / postings / unpost: the template's monthly run from a script.
 #include "charges_command.h"
 
 #include "args.h"
 #include "formats.h"
 #include "template_operations.h"
+#include "template_posting.h"
 
 #include <QRegularExpression>
-
-namespace {}  // namespace
 
 int runChargesGenerate(CliContext& ctx, const QStringList& args) {
     const CommandArgs a(args, {QStringLiteral("codes")});
@@ -43,6 +42,29 @@ int runChargesPost(CliContext& ctx, const QStringList& args) {
     const CommandArgs a(args, {});
     a.noPositional();
     const auto result = charges::postTemplate(ctx.data, ctx.messages);
+    if (!result.refusal) ctx.writeLine(QString::number(result.charges));
+    return exitFor(result.refusal);
+}
+
+int runChargesPostings(CliContext& ctx, const QStringList& args) {
+    const CommandArgs a(args, {});
+    a.noPositional();
+    QVector<QVariantList> rows;
+    for (const charges::PostingRecord& p : charges::listPostings(ctx.data))
+        rows << QVariantList{p.postedAt,   p.date,  p.firstNumber,
+                             p.lastNumber, p.count, QVariant::fromValue(p.total),
+                             p.user};
+    ctx.writeTable({QStringLiteral("posted_at"), QStringLiteral("date"),
+                    QStringLiteral("first_number"), QStringLiteral("last_number"),
+                    QStringLiteral("count"), QStringLiteral("total"), QStringLiteral("user")},
+                   rows);
+    return ExitDone;
+}
+
+int runChargesUnpost(CliContext& ctx, const QStringList& args) {
+    const CommandArgs a(args, {});
+    a.noPositional();
+    const auto result = charges::undoLastPosting(ctx.data, ctx.messages);
     if (!result.refusal) ctx.writeLine(QString::number(result.charges));
     return exitFor(result.refusal);
 }

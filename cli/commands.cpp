@@ -25,7 +25,7 @@ std::vector<CliCommand> markRowPrinters(std::vector<CliCommand> commands) {
         QStringLiteral("opening list"),    QStringLiteral("dunning"),
         QStringLiteral("collection read"), QStringLiteral("voucher show"),
         QStringLiteral("partner list"),    QStringLiteral("code list"),
-        QStringLiteral("charge list")};
+        QStringLiteral("charge list"),     QStringLiteral("charges postings")};
     for (CliCommand& c : commands) c.printsRows = printers.contains(c.words.join(QLatin1Char(' ')));
     return commands;
 }
@@ -59,6 +59,11 @@ const std::vector<CliCommand>& cliCommands() {
          &runChargesDate,
          true},
         {{QStringLiteral("charges"), QStringLiteral("post")}, QString(), &runChargesPost, true},
+        {{QStringLiteral("charges"), QStringLiteral("postings")},
+         QString(),
+         &runChargesPostings,
+         false},
+        {{QStringLiteral("charges"), QStringLiteral("unpost")}, QString(), &runChargesUnpost, true},
         {{QStringLiteral("statement")},
          QStringLiteral("--partner P --from D --to D [--summary] [--pdf F]"),
          &runStatement,

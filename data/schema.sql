@@ -169,6 +169,27 @@ CREATE TABLE IF NOT EXISTS oszlopkod (
   UNIQUE KEY oszlopkod_kod (oKod)
 ) ENGINE=InnoDB DEFAULT CHARSET=latin2 COLLATE=latin2_hungarian_ci;
 
+-- One row per posting of the monthly template: the keys of the charges it appended (gEtol to
+-- gEig), their date (the earliest), numbers, count and total, a checksum of their fields, the last
+-- voucher line stored before it (gTetel) and who posted it when. A month whose charges came from a
+-- posting is not posted again, and the last posting is taken back only while its charges are as
+-- it wrote them and no payment of its partners was booked since.
+CREATE TABLE IF NOT EXISTS feladas (
+  gID BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  gKkelt DATE NOT NULL,
+  gBszamtol VARCHAR(8) NOT NULL DEFAULT '',
+  gBszamig VARCHAR(8) NOT NULL DEFAULT '',
+  gDarab BIGINT NOT NULL DEFAULT 0,
+  gOsszeg DECIMAL(18,4) NOT NULL DEFAULT 0,
+  gEtol BIGINT NOT NULL DEFAULT 0,
+  gEig BIGINT NOT NULL DEFAULT 0,
+  gEllenor BIGINT UNSIGNED NOT NULL DEFAULT 0,
+  gTetel BIGINT NOT NULL DEFAULT 0,
+  gFelhasznalo VARCHAR(80) NOT NULL DEFAULT '',
+  gIdo DATETIME NOT NULL,
+  KEY feladas_etol (gEtol)
+) ENGINE=InnoDB DEFAULT CHARSET=latin2 COLLATE=latin2_hungarian_ci;
+
 -- One row per year opening. Its date closes the period before it; yTetel is the last voucher
 -- line it could see (kept from earlier versions, no longer read).
 CREATE TABLE IF NOT EXISTS nyitas (

@@ -1,6 +1,7 @@
 // A month run from a script: charges generate, date and post through the command-line tool,
 // and the charges register's add, change, delete and list, with the books checked afterwards.
 #include "cli_main.h"
+#include "template_posting.h"
 #include "test_database.h"
 
 #include <QFile>
@@ -112,7 +113,7 @@ TEST_F(ChargesCli, AHandChargeBeforeTheMonthsRunOnItsDate) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) AS n FROM eloiras")), 5);
     int status = 0;
     EXPECT_EQ(runForMessages({charges, QStringLiteral("post")}, status),
-              QStringLiteral("A sablon 2010.06.01 dátummal már fel van adva!\n"));
+              charges::alreadyPostedText(QStringLiteral("2010.06"), 3) + QLatin1Char('\n'));
     EXPECT_EQ(status, 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) AS n FROM eloiras")), 5);
 }

@@ -8,6 +8,7 @@
 #include "scripted_dialogs.h"
 #include "template_list_dialog.h"
 #include "template_operations.h"
+#include "template_posting.h"
 #include "template_run_dialogs.h"
 #include "test_database.h"
 #include "user_messages.h"
@@ -305,14 +306,14 @@ TEST_F(ChargeDialogs, TemplateListGeneratesDatesAndPostsAMonth) {
             QTest::mouseClick(static_cast<TForm17&>(d).Button5, Qt::LeftButton);
             EXPECT_TRUE(d.isVisible()) << "a refused posting leaves the dialog open";
             EXPECT_EQ(messages.texts,
-                      QStringList{charges::alreadyPostedText(QStringLiteral("2010.05.01"))});
+                      QStringList{charges::alreadyPostedText(QStringLiteral("2010.05"), 6)});
             QTest::mouseClick(static_cast<TForm17&>(d).Button1, Qt::LeftButton);
             return d.result();
         },
     });
     QTest::mouseClick(list.Button4, Qt::LeftButton);
     ASSERT_EQ(list.DBGrid1->model()->rowCount(), 6);
-    EXPECT_EQ(list.DBGrid1->cellText(0, 0), QStringLiteral("1"));
+    EXPECT_EQ(list.DBGrid1->cellText(0, 0), QStringLiteral("12")) << "after the charges up to 11";
     EXPECT_EQ(list.DBGrid1->cellText(0, 2), QStringLiteral("f011"));
     EXPECT_EQ(list.DBGrid1->cellText(0, 4), QStringLiteral("2000"));
     EXPECT_TRUE(list.DBGrid1->cellText(0, 1).isEmpty()) << "undated";
@@ -361,8 +362,8 @@ TEST_F(ChargeDialogs, AGeneratedRowIsChangedAndANewRowAdded) {
          [&](QDialog& d) {
              auto& e = static_cast<TForm18&>(d);
              EXPECT_EQ(e.windowTitle(), QStringLiteral("Új havi (sablon) előírás bevitel"));
-             EXPECT_EQ(e.Edit7->text(), QStringLiteral("12"))
-                 << "after the generated 1 and 2 and the charges up to 11";
+             EXPECT_EQ(e.Edit7->text(), QStringLiteral("14"))
+                 << "after the charges up to 11 and the generated 12 and 13";
              e.Edit1->setText(QStringLiteral("2010.05.01"));
              e.Edit2->setText(QStringLiteral("f011"));
              e.Edit8->setText(QStringLiteral("f011"));
@@ -374,17 +375,17 @@ TEST_F(ChargeDialogs, AGeneratedRowIsChangedAndANewRowAdded) {
          }});
     QTest::mouseClick(list.Button3, Qt::LeftButton);
     const Query& q = data().ZQ100;
-    EXPECT_EQ(q.text(QStringLiteral("lBszam")), QStringLiteral("1"));
+    EXPECT_EQ(q.text(QStringLiteral("lBszam")), QStringLiteral("12"));
     EXPECT_EQ(q.text(QStringLiteral("lKkelt")), QStringLiteral("2010.05.01"));
     EXPECT_EQ(q.number(QStringLiteral("lFosszeg")), 2000.0) << "a generated f011 row stays upper";
     EXPECT_EQ(q.text(QStringLiteral("oMegn")), QStringLiteral("Felújítási előírás"))
         << "the save reloads the joined list";
-    EXPECT_EQ(handOver().SavedTemplateNo, QStringLiteral("1"));
-    QTest::mouseClick(list.Button2, Qt::LeftButton);
     EXPECT_EQ(handOver().SavedTemplateNo, QStringLiteral("12"));
+    QTest::mouseClick(list.Button2, Qt::LeftButton);
+    EXPECT_EQ(handOver().SavedTemplateNo, QStringLiteral("14"));
     EXPECT_EQ(q.number(QStringLiteral("lAosszeg")), 1500.0) << "a new f011 row follows the rule";
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) AS n FROM meloiras")), 7);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) AS n FROM sorszam WHERE sEsorszam = '12'")), 1)
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) AS n FROM sorszam WHERE sEsorszam = '14'")), 1)
         << "a hand row moves the counter on to its number: the next generation starts after it";
 }
 
@@ -430,4 +431,42 @@ TEST_F(ChargeDialogs, ALongListShowsItsEndAndScrollsBackOverWhatWasNotRead) {
     q.prior();
     EXPECT_EQ(q.text(QStringLiteral("eBszam")), QStringLiteral("9"));
     EXPECT_EQ(q.rowsRead(), 3003);
+}
+
+// The posting dialog shows the last posting and takes it back after a question ("Nem" by default);
+// a month posted for some partners is offered for the rest.
+TEST_F(ChargeDialogs, ThePostingDialogShowsAndTakesBackTheLastPosting) {
+    ASSERT_EQ(charges::generateTemplate(data(), messages, QStringLiteral("f011"),
+                                        QStringLiteral("a021"), QStringLiteral("a022"))
+                  .partners,
+              2);
+    ASSERT_FALSE(charges::dateTemplate(data(), messages, QDate(2010, 5, 1)));
+    {
+        TForm17 post(nullptr, data(), messages);
+        EXPECT_EQ(post.LastPosting->text(), QStringLiteral("Még nincs feladás."));
+        EXPECT_FALSE(post.Button2->isEnabled());
+        EXPECT_EQ(post.Button2->text(), QStringLiteral("Feladás visszavonása"));
+        post.Button5Click();
+    }
+    const QStringList posted = rows(QStringLiteral("SELECT * FROM eloiras ORDER BY eID"));
+    ASSERT_EQ(posted.size(), 10);
+    messages.texts.clear();
+
+    TForm17 post(nullptr, data(), messages);
+    post.show();
+    EXPECT_TRUE(post.LastPosting->text().startsWith(
+        QStringLiteral("Utolsó feladás: 2010.05.01, 6 előírás, 3 667 Ft (")))
+        << post.LastPosting->text().toStdString();
+    EXPECT_TRUE(post.Button2->isEnabled());
+    messages.answers = {false};
+    QTest::mouseClick(post.Button2, Qt::LeftButton);
+    EXPECT_TRUE(post.isVisible()) << "Nem: nothing taken back";
+    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM eloiras ORDER BY eID")), posted);
+    messages.answers = {true};
+    QTest::mouseClick(post.Button2, Qt::LeftButton);
+    EXPECT_FALSE(post.isVisible());
+    EXPECT_EQ(messages.texts.last(),
+              QStringLiteral("A(z) 2010.05.01 feladás visszavonva: 6 előírás törölve."));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) AS n FROM eloiras")), 4);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) AS n FROM feladas")), 0);
 }

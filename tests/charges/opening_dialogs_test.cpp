@@ -14,11 +14,13 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <tuple>
 
 namespace {
 
@@ -169,6 +171,19 @@ TEST_F(OpeningDialogs, OpeningDialogFillsItsBoxesRunsAndShowsTheTotals) {
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.Edit5->text(), fmt::whole(1234567));
     EXPECT_EQ(dialog.Edit6->text(), fmt::whole(2500));
+    // Each total is labelled with what it adds up, on the row of the code it was written on.
+    for (const auto& [box, label, code] :
+         {std::tuple{dialog.Edit5, "F.összegek (0 vagy több egyenleg)", dialog.Edit3},
+          std::tuple{dialog.Edit6, "A.összegek (negatív egyenleg)", dialog.Edit4}}) {
+        QLabel* named = nullptr;
+        for (QLabel* l : dialog.findChildren<QLabel*>())
+            if (l->buddy() == box) named = l;
+        ASSERT_NE(named, nullptr) << label;
+        EXPECT_EQ(named->text(), QString::fromUtf8(label));
+        EXPECT_EQ(named->y(), code->y() + (code->height() - named->height()) / 2) << label;
+        EXPECT_LT(code->x(), named->x());
+        EXPECT_LT(named->x(), box->x());
+    }
     EXPECT_EQ(
         rows(QStringLiteral("SELECT eBszam, eKkelt, eoKod, ePkod FROM eloiras ORDER BY ePkod")),
         (QStringList{"NY2011|2011.01.01|a07001|100001", "NY2011|2011.01.01|a07002|100002"}));

@@ -3,6 +3,7 @@
 #include "charge_register.h"
 #include "db_error.h"
 #include "handover.h"
+#include "template_posting.h"
 #include "test_database.h"
 #include "user_messages.h"
 
@@ -231,7 +232,7 @@ TEST_F(TemplateRun, DatingAndPostingAMonth) {
     // A second click in the same month is refused; the next month posts again.
     EXPECT_EQ(outcome(charges::postTemplate(data(), messages).refusal), "refused");
     EXPECT_EQ(messages.texts,
-              QStringList{charges::alreadyPostedText(QStringLiteral("2010.05.01"))});
+              QStringList{charges::alreadyPostedText(QStringLiteral("2010.05"), 7)});
     EXPECT_EQ(rows(charges).size(), 7);
     charges::dateTemplate(data(), messages, QDate(2010, 6, 1));
     EXPECT_EQ(charges::postTemplate(data(), messages).charges, 7);
@@ -302,21 +303,47 @@ TEST_F(TemplateRun, AHandChargeOnThePostingDateDoesNotStopThePosting) {
     // Posted once, June is refused from then on; the hand charge is still alone on its number.
     EXPECT_EQ(outcome(charges::postTemplate(data(), messages).refusal), "refused");
     EXPECT_EQ(messages.texts,
-              QStringList{charges::alreadyPostedText(QStringLiteral("2010.06.01"))});
+              QStringList{charges::alreadyPostedText(QStringLiteral("2010.06"), 6)});
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM eloiras WHERE eBszam = '44'")),
               QStringList{QStringLiteral("1")});
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM eloiras")),
               QStringList{QStringLiteral("13")});
 }
 
-TEST_F(TemplateRun, ACollisionLeftByEarlierHandNumbersIsNotTakenForAPostedMonth) {
-    // Books kept before hand numbers moved the counter: a hand charge holds 42, the number the
-    // generation then gave partner 000100 for the same date.
-    load(
-        QStringLiteral("INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, ePkod) VALUES"
-                       " ('42', '2010.06.01', '501', 300, '000101');"));
-    charges::generateTemplate(data(), messages, QStringLiteral("f011"), QStringLiteral("a021"),
-                              QStringLiteral("a022"));
+TEST_F(TemplateRun, TheGenerationStartsAfterHandNumbersTheCounterLagsBehind) {
+    // Books of the earlier program, where a charge entered by hand took the highest number plus
+    // one without moving the counter: the counter says 41, charges hold 42 and 57, the template 60.
+    load(QStringLiteral(
+        "INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, ePkod) VALUES"
+        " ('42', '2010.06.01', '501', 300, '000101'), ('57', '2010.05.01', '501', 10, '000101'),"
+        " ('NY', '2010.01.01', '501', 5, '000100');"
+        "UPDATE meloiras SET lBszam = '9';"
+        "INSERT INTO meloiras (lBszam, loKod, lFosszeg, lPkod) VALUES ('60', 'a021', 1, "
+        "'000101');"));
+    struct Case {
+        const char* name;
+        const char* extra;
+        QStringList numbers;
+    };
+    const Case cases[] = {
+        {"the template's hand row is the greatest", "", {"61", "62"}},
+        {"a charge number is the greatest",
+         "UPDATE eloiras SET eBszam = '70' WHERE eBszam = '57';",
+         {"71", "72"}},
+        {"the counter is the greatest", "UPDATE sorszam SET sEsorszam = '80';", {"81", "82"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(QString::fromUtf8(c.extra));
+        charges::generateTemplate(data(), messages, QStringLiteral("f011"), QStringLiteral("a021"),
+                                  QStringLiteral("a022"));
+        EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT lBszam FROM meloiras ORDER BY lBszam")),
+                  c.numbers);
+        EXPECT_EQ(counter(), c.numbers.last());
+        // The next hand number follows the same rule.
+        EXPECT_EQ(charges::nextNumber(data(), charges::chargeTable()),
+                  QString::number(c.numbers.last().toInt() + 1));
+    }
     charges::dateTemplate(data(), messages, QDate(2010, 6, 1));
     EXPECT_EQ(charges::postTemplate(data(), messages).charges, 6);
     EXPECT_EQ(messages.texts.value(messages.texts.size() - 1),

@@ -95,7 +95,7 @@ TEST_F(Schema, LatinTwoHungarianAndInnoDb) {
         "SELECT TABLE_NAME AS n, ENGINE AS e, TABLE_COLLATION AS c FROM information_schema.TABLES "
         "WHERE TABLE_SCHEMA = DATABASE()"));
     q.open();
-    EXPECT_EQ(q.rowCount(), 12);  // the eleven tables and the record of year openings (nyitas)
+    EXPECT_EQ(q.rowCount(), 13);  // the eleven tables and the records of openings and postings
     for (int r = 0; r < q.rowCount(); ++r) {
         q.setRow(r);
         EXPECT_EQ(q.text(QStringLiteral("e")), QStringLiteral("InnoDB"));

@@ -127,6 +127,8 @@ void TestDatabase::cleanTables() {
     // The record of year openings decides what a later opening carries: each test starts without
     // one.
     data_.execute(QStringLiteral("TRUNCATE TABLE nyitas"));
+    // The record of postings decides which month is posted already.
+    data_.execute(QStringLiteral("TRUNCATE TABLE feladas"));
     // With it go the charges the openings kept for their undo.
     Query& kept = data_.ZQ11;
     kept.close();
