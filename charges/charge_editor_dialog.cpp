@@ -58,6 +58,7 @@ ChargeEditor::ChargeEditor(QWidget* parent, TData& data, UserMessages& messages,
     for (QLineEdit* e : {Edit6, Edit7, Edit2, Edit3, Edit4}) e->setFixedWidth(100);
     installColumnCodeFilter(Edit2);
     installDigitFilter(Edit3);
+    installFreeAmountFilter(Edit4);
 
     Label1 = makeLabel(this, QString(), QStringLiteral("Label1"));
     Label6 = makeLabel(this, QString(), QStringLiteral("Label6"));

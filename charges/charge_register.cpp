@@ -141,6 +141,10 @@ Refusal check(TData& data, const Fields& f, UserMessages& messages) {
     if (blank(f.amount)) return refuse("Nincs összeg megadva!", 4);
     if (blank(f.partner)) return refuse("Nincs partner megadva!", 3);
     if (blank(f.confirmedPartner)) return refuse("Nincs partner kiválasztva!", 3);
+    if (const QString bad =
+            storable::numberRefusal(QStringLiteral("Az összeg"), f.amount.trimmed());
+        !bad.isEmpty())
+        return Refusal::told(messages, QStringLiteral("Edit4"), bad);
     // Too large first: a typed number beyond what an amount holds is refused, not a fault.
     if (const QString big = storable::amountRefusal(QStringLiteral("Az összeg"), f.amount.trimmed(),
                                                     storable::kLargestAmount);

@@ -4,6 +4,7 @@
 #include "formats.h"
 #include "query.h"
 #include "stairwell_ranges.h"
+#include "storable_text.h"
 #include "tdata.h"
 #include "transaction.h"
 #include "user_messages.h"
@@ -63,6 +64,17 @@ qint64 partnersInRanges(TData& data, const QStringList& lines) {
 Refusal updateStairwellRates(TData& data, UserMessages& messages, const QStringList& checkedLines,
                              const Rates& rates) {
     if (checkedLines.isEmpty()) return {};
+    const struct {
+        const QString& text;
+        const char* box;
+        const char* what;
+    } typed[] = {{rates.renovation, "Edit1", "A felújítási díj"},
+                 {rates.operating, "Edit2", "Az üzemelési díj"},
+                 {rates.reserve, "Edit3", "A tartalék díj"}};
+    for (const auto& t : typed)
+        if (const QString bad = storable::numberRefusal(QString::fromUtf8(t.what), t.text);
+            !bad.isEmpty())
+            return Refusal::told(messages, QString::fromLatin1(t.box), bad);
     const auto renovation = Money::parse(rates.renovation);
     const auto operating = Money::parse(rates.operating);
     const auto reserve = Money::parse(rates.reserve);

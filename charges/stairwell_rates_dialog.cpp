@@ -94,7 +94,7 @@ void TForm13::FormShow() {
 
 void TForm13::Button1Click() {
     const charges::Rates rates{Edit1->text(), Edit2->text(), Edit3->text()};
-    if (!charges::updateStairwellRates(data_, messages_, statements::checkedLines(CheckListBox1),
-                                       rates))
-        accept();
+    const Refusal refusal = charges::updateStairwellRates(
+        data_, messages_, statements::checkedLines(CheckListBox1), rates);
+    if (!sendBack(this, refusal)) accept();
 }

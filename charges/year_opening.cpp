@@ -118,15 +118,31 @@ qint64 replaceCharges(TData& data, const QDate& date, const OpeningInputs& in) {
 }
 
 struct InputCheck {
-    Refusal refusal;      // not yet told
-    qint64 partners = 0;  // registered partners in the range
-    qint64 outside = 0;   // registered partners outside it
+    Refusal refusal;           // not yet told
+    qint64 partners = 0;       // registered partners in the range
+    qint64 outside = 0;        // registered partners outside it
+    QStringList outsideCodes;  // the first of them by code
 };
+
+// The codes of the registered partners outside the range, the first few by value.
+QStringList codesOutside(TData& data, const OpeningInputs& in) {
+    Query q(data, QStringLiteral("openingOutside"));
+    q.setSql(QStringLiteral("SELECT pKod FROM partner WHERE NOT ((pKod >= :p1) AND (pKod <= :p2)) "
+                            "ORDER BY %1 LIMIT %2")
+                 .arg(valueOrder(QStringLiteral("pKod")))
+                 .arg(fmt::kShortListLength));
+    q.bindText(QStringLiteral("p1"), in.fromPartner);
+    q.bindText(QStringLiteral("p2"), in.toPartner);
+    q.open();
+    QStringList codes;
+    for (int r = 0; r < q.rowCount(); ++r) codes << q.textAt(r, QStringLiteral("pKod"));
+    return codes;
+}
 
 // The boxes in their order on the dialog; the first one wrong is the refusal.
 InputCheck checkInputs(TData& data, const OpeningInputs& in) {
     const auto refusal = [](const QString& box, const QString& text) {
-        return InputCheck{Refusal::at(box, text), 0, 0};
+        return InputCheck{Refusal::at(box, text), 0, 0, {}};
     };
     if (in.number.isEmpty())
         return refusal(kNumberBox, QStringLiteral("Adja meg a bizonylatszámot!"));
@@ -188,7 +204,8 @@ InputCheck checkInputs(TData& data, const OpeningInputs& in) {
     const qint64 registered = q.integer(QStringLiteral("registered"));
     q.close();
     if (partners == 0) return refusal(kFromPartnerBox, reversed);
-    return InputCheck{{}, partners, registered - partners};
+    const qint64 outside = registered - partners;
+    return InputCheck{{}, partners, outside, outside > 0 ? codesOutside(data, in) : QStringList()};
 }
 
 QString openingQuestion(const QDate& date, qint64 partners) {
@@ -273,7 +290,8 @@ OpeningResult runYearOpening(TData& data, UserMessages& messages, const OpeningI
     // Their earlier charges go with the others, and no opening charge takes their place.
     if (check.outside > 0)
         messages.message(QStringLiteral("%1 partner a tartományon kívül: egyenlegük nem kerül át")
-                             .arg(fmt::whole(double(check.outside))));
+                             .arg(fmt::whole(double(check.outside))) +
+                         QLatin1Char('\r') + fmt::shortList(check.outsideCodes, check.outside));
     if (!messages.ask(openingQuestion(*date, check.partners))) {
         result.refusal = Refusal::at({});
         return result;

@@ -6,6 +6,7 @@
 #include "args.h"
 #include "column_code_register.h"
 #include "formats.h"
+#include "partner_ranges.h"
 #include "partner_register.h"
 #include "tdata.h"
 
@@ -152,6 +153,12 @@ int exitFor(DeleteOutcome outcome) {
     return ExitFailure;
 }
 
+// Stored all the same: the warning goes to stderr and the command succeeds.
+void warnOutsideRanges(CliContext& ctx, const QString& code, const QString& collect) {
+    const QString text = partners::outsideRangesText(ctx.workDir, code, collect);
+    if (!text.isEmpty()) ctx.messages.message(text);
+}
+
 const QString kPartnerMissing = QStringLiteral("Adja meg a partner kódját!");
 const QString kCodeMissing = QStringLiteral("Adja meg az oszlopkódot!");
 
@@ -169,6 +176,7 @@ int runPartnerAdd(CliContext& ctx, const QStringList& args) {
     if (partners::save(ctx.data, ctx.messages, f, true, &stored) != SaveOutcome::Closed ||
         stored.isEmpty())
         return ExitFailure;
+    warnOutsideRanges(ctx, stored, f.group);
     ctx.writeLine(stored);
     return ExitDone;
 }
@@ -197,6 +205,7 @@ int runPartnerChange(CliContext& ctx, const QStringList& args) {
     if (partners::save(ctx.data, ctx.messages, f, false, &stored) != SaveOutcome::Closed ||
         stored.isEmpty())
         return ExitFailure;
+    warnOutsideRanges(ctx, stored, f.group);
     return ExitDone;
 }
 

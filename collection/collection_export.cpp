@@ -116,6 +116,28 @@ QVector<ItemRow> collectableItems(TData& data) {
     return rows;
 }
 
+// The partners marked for collection whose codes lie outside the range: the file leaves them out.
+// Empty when there are none.
+QString leftOutText(TData& data, const ExportRequest& r) {
+    Query q(data, QStringLiteral("collectionLeftOut"));
+    q.setSql(QStringLiteral("SELECT pKod FROM partner WHERE UPPER(pCsoportos) = 'X' AND NOT "
+                            "((pKod >= :p1) AND (pKod <= :p2)) ORDER BY %1")
+                 .arg(valueOrder(QStringLiteral("pKod"))));
+    q.bindText(QStringLiteral("p1"), r.fromPartner);
+    q.bindText(QStringLiteral("p2"), r.toPartner);
+    q.open();
+    const int count = q.rowCount();
+    if (count == 0) return {};
+    QStringList codes;
+    for (int i = 0; i < count && i < fmt::kShortListLength; ++i)
+        codes << q.textAt(i, QStringLiteral("pKod"));
+    return QStringLiteral(
+               "%1 csoportos beszedésre jelölt partner a tartományon (%2-%3) kívül: "
+               "nem kerül a listára\r")
+               .arg(fmt::whole(double(count)), r.fromPartner, r.toPartner) +
+           fmt::shortList(codes, count);
+}
+
 QString badAccountsText(const QStringList& partners) {
     return QStringLiteral(
                "A lista nem készült el: ezeknél a partnereknél a bankszámlaszám nem 16 vagy 24 "
@@ -215,6 +237,8 @@ ExportResult exportCollection(TData& data, UserMessages& messages, const ExportR
     result.path = collectionFilePath(request.workDir, request.listName, request.created);
     files::writeWholeFile(result.path, *bytes);
     step(4);
+    if (const QString leftOut = leftOutText(data, request); !leftOut.isEmpty())
+        messages.message(leftOut);
     messages.message(QStringLiteral("OTP -nek a lista elkészült !"));
     return result;
 }

@@ -48,7 +48,8 @@ QString collectionFilePath(const QString& workDir, const QString& listName, cons
 // "." or ".."); empty when it can.
 QString listNameFaultText(const QString& listName);
 
-// Runs the export with its checks and messages; progress gets 0 to 4 as the steps pass. The file
+// Runs the export with its checks and messages; progress gets 0 to 4 as the steps pass. Once the
+// file is written, the partners marked for collection outside the partner range are named. The file
 // is written completely (through a temporary file renamed into place) or not at all. Database
 // failures outside the guarded fill steps and file failures throw (DbError, AppError).
 ExportResult exportCollection(TData& data, UserMessages& messages, const ExportRequest& request,

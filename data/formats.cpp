@@ -91,6 +91,13 @@ std::optional<double> parseNumberLoose(const QString& text) {
     return parseNumber(c);
 }
 
+QString shortList(const QStringList& first, qint64 total) {
+    QString out = first.join(QStringLiteral(", "));
+    if (total > first.size())
+        out += QStringLiteral(" és további %1").arg(whole(double(total - first.size())));
+    return out;
+}
+
 double roundWhole(double value) {
     return std::round(value);
 }

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -61,6 +62,11 @@ inline QString csvNumber(const Money& value) {
 
 // Digits in groups of three from the right, a space between: "1234567" -> "1 234 567".
 QString groupThousands(const QString& digits);
+
+// The first items of a list of total items, comma separated, and "és további N" for the rest:
+// the codes a message names when there may be thousands of them.
+QString shortList(const QStringList& first, qint64 total);
+inline constexpr int kShortListLength = 20;
 
 // Rounds to whole units, half away from zero.
 double roundWhole(double value);

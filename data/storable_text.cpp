@@ -51,6 +51,14 @@ bool canBeStored(const QString& text, int maxLength) {
     return refusal(QString(), text, maxLength).isEmpty();
 }
 
+QString numberRefusal(const QString& what, const QString& typed) {
+    if (typed.isEmpty() || fmt::isNumberText(typed)) return {};
+    return QStringLiteral(
+               "%1 nem szám: \"%2\". Számjegyeket és legfeljebb egy tizedesvesszőt "
+               "írjon!")
+        .arg(what, typed);
+}
+
 QString amountRefusal(const QString& what, const QString& typed, const Money& largest) {
     if (!fmt::isNumberText(typed)) return {};
     // A number too large for Money at all is above every limit.

@@ -26,6 +26,11 @@ inline constexpr Money kLargestArea = Money::forints(100000);       // a floor a
 inline constexpr Money kLargestRate = Money::forints(1000000);      // a rate (Ft/m2)
 inline constexpr Money kLargestHeads = Money::forints(10000);       // residents
 
+// Why an amount typed as text is no number ("12,34,5", "12a"): what names the box with its
+// article ("Az összeg"). Empty when it is a number, and for an empty text (the caller's own check
+// tells that).
+QString numberRefusal(const QString& what, const QString& typed);
+
 // Why an amount typed as text (decimal comma) is beyond what the books carry: its size above
 // largest ("Az összeg legfeljebb 999 999 999 lehet."). Empty when it fits or is no number at all
 // (the caller's own check tells that).

@@ -59,8 +59,7 @@ TForm27::TForm27(QWidget* parent, TData& data, UserMessages& messages)
     Label11 = makeLabel(range, QStringLiteral("Helységnév:"), QStringLiteral("Label11"));
     Edit7 = makeEdit(range, QStringLiteral("Edit7"));
     Label4 = makeLabel(range, QStringLiteral("Levél kelte:"), QStringLiteral("Label4"));
-    Edit5 = makeEdit(range, QStringLiteral("Edit5"));
-    Edit5->setFixedWidth(Edit3->width());
+    Edit5 = makeDateBox(range, QStringLiteral("Edit5"));
     for (QLineEdit* e : {Edit6, Edit7}) e->setFixedWidth(200);
 
     auto* dates = new QHBoxLayout;
@@ -116,6 +115,12 @@ TForm27::TForm27(QWidget* parent, TData& data, UserMessages& messages)
     range_->checkCodes(Button8);
     installDateBox(Edit3, messages_);
     installDateBox(Edit4, messages_);
+    // The letter date decides what is due: the end of the range follows it until it is changed.
+    DateExitCheck::install(Edit5, messages_, [this] {
+        if (Edit4->text() != proposedEnd_) return;
+        proposedEnd_ = Edit5->text();
+        Edit4->setText(proposedEnd_);
+    });
     new EnterAsTab(this);
     CheckListBox1->onMouseUp = [this] { CheckListBox1MouseUp(); };
     connect(Button7, &QPushButton::clicked, this, &TForm27::Button7Click);
@@ -144,7 +149,9 @@ void TForm27::FormShow() {
     const QString today = fmt::today();
     const DateRange range = defaultDateRange(today);
     Edit3->setText(range.from);
-    Edit4->setText(range.to);
+    // Nothing dated after the letter is due in it.
+    proposedEnd_ = today;
+    Edit4->setText(proposedEnd_);
     Edit5->setText(today);
     Edit6->clear();
     Edit7->setText(letters::defaultPlace(QDir::currentPath()));
@@ -171,9 +178,20 @@ void TForm27::Button7Click() {
                                              QStringLiteral("Edit1"), QStringLiteral("Edit2"))))
             return;
     }
-    if (!letters::prepareDunningLetters(data_, messages_, ranges, Edit3->text(), Edit4->text()))
+    Edit5->showDate();
+    if (!fmt::isDate(Edit5->text())) {
+        sendBack(this,
+                 Refusal::told(messages_, QStringLiteral("Edit5"), DateExitCheck::messageText()));
         return;
+    }
+    // The box shows the end the letters count to.
+    const QString end = letters::debtEnd(Edit4->text(), Edit5->text());
+    if (end != Edit4->text()) {
+        Edit4->setText(end);
+        proposedEnd_ = end;
+    }
+    if (!letters::prepareDunningLetters(data_, messages_, ranges, Edit3->text(), end)) return;
     showReport(this, data_,
-               letters::dunningReport({Edit4->text(), Edit5->text(), Edit6->text(), Edit7->text()},
+               letters::dunningReport({end, Edit5->text(), Edit6->text(), Edit7->text()},
                                       QDir::currentPath()));
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 class PartnerRangeGroup;
 class DateBox;
@@ -24,8 +25,8 @@ class TForm27 : public QDialog {
 
     QTabWidget* PageControl1;
     QPushButton *Button1, *Button2;
-    QLineEdit *Edit1, *Edit2, *Edit5, *Edit6, *Edit7;
-    DateBox *Edit3, *Edit4;
+    QLineEdit *Edit1, *Edit2, *Edit6, *Edit7;
+    DateBox *Edit3, *Edit4, *Edit5;
     QLabel *Label1, *Label2, *Label5, *Label9, *Label6, *Label7, *Label12, *Label8, *Label10,
         *Label11, *Label4, *Label3;
     StairwellCheckList* CheckListBox1;
@@ -38,4 +39,5 @@ class TForm27 : public QDialog {
     TData& data_;
     UserMessages& messages_;
     PartnerRangeGroup* range_;
+    QString proposedEnd_;  // the letter date put into Edit4, which follows the letter date
 };

@@ -1,6 +1,7 @@
 // The dunning letter run.
 #include "dunning_letters.h"
 
+#include "formats.h"
 #include "site_settings.h"
 #include "sql_run.h"
 #include "tdata.h"
@@ -13,6 +14,13 @@ namespace letters {
 QString defaultPlace(const QString& workDir) {
     return SiteSettings::value(workDir, QStringLiteral("letters/place"),
                                QStringLiteral("Budapest"));
+}
+
+QString debtEnd(const QString& to, const QString& letterDate) {
+    const auto end = fmt::parseDate(to);
+    const auto dated = fmt::parseDate(letterDate);
+    if (!end || !dated || *dated >= *end) return to;
+    return fmt::formatDate(*dated);
 }
 
 bool prepareDunningLetters(TData& data, UserMessages& messages,

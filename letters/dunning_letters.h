@@ -16,6 +16,11 @@ namespace letters {
 // The place name a letter run starts with: site.ini [letters] place, else the built-in town.
 QString defaultPlace(const QString& workDir);
 
+// The last day whose rows count in a letter: the range's end, or the letter's date when that is
+// earlier, since a charge not yet due on the day the letter is dated is no debt. The letter shows
+// this end. A text that names no date leaves the range's end as it is.
+QString debtEnd(const QString& to, const QString& letterDate);
+
 // Clears the work ledger and fills it in one go with the voucher lines and charges of the
 // ranges' partners, dated from..to; a partner whose code lies in several ranges counts once. Leaves
 // the letter query open in ZQ90: one row per partner with rows (pKod, Felso, also, pTulajnev, pCim)

@@ -4,9 +4,11 @@
 #include "dialog_kit.h"
 #include "edit_checks.h"
 #include "handover.h"
+#include "partner_ranges.h"
 #include "tdata.h"
 #include "user_messages.h"
 
+#include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -174,5 +176,12 @@ void TForm5::Button2Click() {
     const partners::Fields f = fields();
     const bool newMode = handOver().DialogMode == partners::kNewMode;
     if (sendBack(this, partners::check(data_, f, newMode, messages_))) return;
-    if (partners::save(data_, messages_, f, newMode) == SaveOutcome::Closed) accept();
+    QString stored;
+    if (partners::save(data_, messages_, f, newMode, &stored) != SaveOutcome::Closed) return;
+    if (!stored.isEmpty())
+        if (const QString outside =
+                partners::outsideRangesText(QDir::currentPath(), stored, f.group);
+            !outside.isEmpty())
+            messages_.message(outside);
+    accept();
 }

@@ -160,8 +160,9 @@ static Refusal checkStorable(const Fields& f, UserMessages& messages) {
                               {f.operating, 13, "Az üzemelési díj", storable::kLargestRate},
                               {f.reserve, 14, "Az LTP díj", storable::kLargestRate}};
     for (const Amount& a : amounts) {
-        const QString refusal =
-            storable::amountRefusal(QString::fromUtf8(a.what), a.text, a.largest);
+        const QString what = QString::fromUtf8(a.what);
+        QString refusal = storable::numberRefusal(what, a.text);
+        if (refusal.isEmpty()) refusal = storable::amountRefusal(what, a.text, a.largest);
         if (!refusal.isEmpty()) return Refusal::told(messages, boxName(a.box), refusal);
     }
     return {};

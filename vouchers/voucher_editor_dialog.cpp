@@ -1,7 +1,6 @@
 // The voucher editor.
 #include "voucher_editor_dialog.h"
 
-#include "code_boxes.h"
 #include "date_box.h"
 #include "db_grid.h"
 #include "db_navigator.h"
@@ -146,13 +145,15 @@ TForm9::TForm9(QWidget* parent, TData& data, UserMessages& messages)
                             {Button2, Button3}})
         setTabOrder(from, to);
 
-    // Leaving the performance date proposes it as the settlement date; leaving that one goes on
-    // to the lines.
-    new LeaveWatcher(Edit3, [this] {
-        Edit3->showDate();
-        Edit6->setText(Edit3->text());
+    // Both dates are told on leaving when they name no day. A good performance date is proposed
+    // as the settlement date, which decides the voucher's year, so only while that box is empty
+    // or still holds what was proposed; leaving the settlement date goes on to the lines.
+    DateExitCheck::install(Edit3, messages_, [this] {
+        if (!Edit6->text().trimmed().isEmpty() && Edit6->text() != followedSettlement_) return;
+        followedSettlement_ = Edit3->text();
+        Edit6->setText(followedSettlement_);
     });
-    new LeaveWatcher(Edit6, [this] {
+    DateExitCheck::install(Edit6, messages_, [this] {
         if (!saving_) Button4->setFocus();
     });
     connect(Button4, &QPushButton::clicked, this, &TForm9::Button4Click);
@@ -177,6 +178,7 @@ void TForm9::prepareNew() {
     draft_ = std::make_unique<vouchers::Draft>(data_, number);
     for (QLineEdit* e : std::initializer_list<QLineEdit*>{Edit3, Edit6, Edit7})
         e->setText(fmt::today());
+    followedSettlement_ = fmt::today();
 }
 
 bool TForm9::loadCurrent() {
@@ -194,6 +196,7 @@ bool TForm9::loadCurrent() {
     Edit3->setText(h->performed);
     Edit6->setText(h->settled);
     Edit7->setText(h->recorded);
+    followedSettlement_ = h->performed == h->settled ? h->settled : QString();
     draft_ = std::make_unique<vouchers::Draft>(data_, h->number);
     draft_->openLines();
     return true;

@@ -57,4 +57,7 @@ class TForm9 : public QDialog {
     UserMessages& messages_;
     std::unique_ptr<vouchers::Draft> draft_;
     bool saving_ = false;  // the save's checks place the focus themselves
+    // What the settlement date holds while it still follows the performance date: the date last
+    // copied into it, or the loaded one when both dates agree. A date typed over it stays.
+    QString followedSettlement_;
 };

@@ -76,6 +76,9 @@ Refusal checkLine(TData& data, UserMessages& messages, const Line& l) {
     if (l.code.trimmed().isEmpty()) return refuse("Edit1", "Nincs megadva az oszlopkód!");
     if (l.confirmedCode.isEmpty()) return refuse("Edit1", "Nincs kiválasztva az oszlopkód!");
     if (l.amount.isEmpty()) return refuse("Edit2", "Nincs összeg megadva!");
+    if (const QString bad = storable::numberRefusal(QStringLiteral("Az összeg"), l.amount);
+        !bad.isEmpty())
+        return Refusal::told(messages, QStringLiteral("Edit2"), bad);
     // Too large first: a typed number beyond what an amount holds is refused, not a fault.
     if (const QString big = storable::amountRefusal(QStringLiteral("Az összeg"), l.amount,
                                                     storable::kLargestAmount);

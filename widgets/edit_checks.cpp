@@ -5,24 +5,77 @@
 #include "formats.h"
 #include "user_messages.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 
-KeyFilter::KeyFilter(QString allowed, QObject* parent)
-    : QObject(parent), allowed_(std::move(allowed)) {}
+KeyFilter::KeyFilter(QString allowed, bool pointAsComma, QObject* parent)
+    : QObject(parent), allowed_(std::move(allowed)), pointAsComma_(pointAsComma) {}
 
-KeyFilter* KeyFilter::install(QLineEdit* edit, const QString& allowed) {
-    auto* filter = new KeyFilter(allowed, edit);
+KeyFilter* KeyFilter::install(QLineEdit* edit, const QString& allowed, bool pointAsComma) {
+    auto* filter = new KeyFilter(allowed, pointAsComma, edit);
     edit->installEventFilter(filter);
+    // A dropped text would bypass the filter.
+    edit->setAcceptDrops(false);
     return filter;
 }
 
+bool KeyFilter::accepts(QChar c) const {
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f) return false;
+    return allowed_.isEmpty() ? c.isPrint() : allowed_.contains(c);
+}
+
+QString KeyFilter::filtered(const QString& text) const {
+    QString out;
+    for (QChar c : text) {
+        if (pointAsComma_ && c == QLatin1Char('.')) c = QLatin1Char(',');
+        if (accepts(c)) out += c;
+    }
+    return out;
+}
+
+bool isPasteAction(const QAction* action) {
+    // Newer Qt names the menu's actions; older Qt only gives them their texts.
+    return action->objectName() == QLatin1String("edit-paste") ||
+           action->text().startsWith(QLineEdit::tr("&Paste"));
+}
+
 bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (!edit) return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::KeyPress:
+            return keyPress(edit, static_cast<QKeyEvent*>(event));
+        case QEvent::ContextMenu:
+            contextMenu(edit, static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        case QEvent::MouseButtonRelease:
+            // X11 pastes the selection with the middle button.
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+                QGuiApplication::clipboard()->supportsSelection()) {
+                paste(edit, true);
+                return true;
+            }
+            break;
+        default:
+            break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool KeyFilter::keyPress(QLineEdit* edit, const QKeyEvent* key) {
+    if (key->matches(QKeySequence::Paste)) {
+        paste(edit, false);
+        return true;
+    }
     switch (key->key()) {
         case Qt::Key_Backspace:
         case Qt::Key_Tab:
@@ -36,21 +89,42 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
         default:
             break;
     }
-    // Control with a letter types a control character (copy, cut, paste, select all, undo).
+    // Control with a letter types a control character (copy, cut, select all, undo).
     const Qt::KeyboardModifiers mods = key->modifiers();
     if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)) return true;
     const QString text = key->text();
     if (text.isEmpty()) return false;  // arrows, Home, End, function keys
-    for (const QChar c : text)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f || !accepts(c)) return true;
-    return false;
+    const QString kept = filtered(text);
+    if (kept.size() != text.size()) return true;
+    if (kept == text) return false;
+    if (!edit->isReadOnly()) edit->insert(kept);  // "." typed into an amount box
+    return true;
+}
+
+void KeyFilter::contextMenu(QLineEdit* edit, const QPoint& globalPos) {
+    // The menu is the edit's child: it goes with the edit should the edit go while it is open.
+    const QPointer<QMenu> menu(edit->createStandardContextMenu());
+    for (QAction* action : menu->actions()) {
+        if (!isPasteAction(action)) continue;
+        disconnect(action, &QAction::triggered, edit, nullptr);
+        connect(action, &QAction::triggered, this, [this, edit] { paste(edit, false); });
+    }
+    menu->exec(globalPos);
+    delete menu.data();
+}
+
+void KeyFilter::paste(QLineEdit* edit, bool selection) const {
+    if (edit->isReadOnly()) return;
+    const QString text = filtered(QGuiApplication::clipboard()->text(
+        selection ? QClipboard::Selection : QClipboard::Clipboard));
+    if (!text.isEmpty()) edit->insert(text);
 }
 
 KeyFilter* installDigitFilter(QLineEdit* edit) {
     return KeyFilter::install(edit, QStringLiteral("0123456789"));
 }
 KeyFilter* installAmountFilter(QLineEdit* edit) {
-    return KeyFilter::install(edit, QStringLiteral("0123456789,"));
+    return KeyFilter::install(edit, QStringLiteral("0123456789,"), true);
 }
 KeyFilter* installDateFilter(QLineEdit* edit) {
     return KeyFilter::install(edit, QStringLiteral("0123456789."));
@@ -63,6 +137,9 @@ KeyFilter* installAccountFilter(QLineEdit* edit) {
 }
 KeyFilter* installFlagFilter(QLineEdit* edit) {
     return KeyFilter::install(edit, QStringLiteral("Xx"));
+}
+KeyFilter* installFreeAmountFilter(QLineEdit* edit) {
+    return KeyFilter::install(edit, QString(), true);
 }
 
 DateExitCheck::DateExitCheck(QLineEdit* edit, UserMessages& messages, std::function<void()> onValid)

@@ -6,34 +6,52 @@
 #include <QString>
 #include <functional>
 
+class QAction;
+class QKeyEvent;
 class QLineEdit;
+class QPoint;
 class QWidget;
 class UserMessages;
 
 // Drops every typed character outside its set. Backspace always passes; Enter and every other
-// control character (the copy, cut and paste keys included) are dropped; keys that type nothing
-// (arrows, Home, End, Delete, Tab) pass. Pasting through the context menu is not filtered.
+// control character (copy, cut, select all, undo) are dropped; keys that type nothing (arrows,
+// Home, End, Delete, Tab) pass. A paste (the paste keys, the context menu's "Paste", the middle
+// button) inserts what the filter would have let through of the pasted text; a drop is refused.
+// An amount box reads a typed or pasted "." as the decimal comma.
 class KeyFilter : public QObject {
   public:
-    KeyFilter(QString allowed, QObject* parent);
-    // Filters the keys typed into edit; the filter lives as long as the edit.
-    static KeyFilter* install(QLineEdit* edit, const QString& allowed);
-    bool accepts(QChar c) const { return allowed_.contains(c); }
+    // allowed empty: every printable character passes.
+    KeyFilter(QString allowed, bool pointAsComma, QObject* parent);
+    // Filters what is typed or pasted into edit; the filter lives as long as the edit.
+    static KeyFilter* install(QLineEdit* edit, const QString& allowed, bool pointAsComma = false);
+    bool accepts(QChar c) const;
+    // What the box takes of a text: "." as "," where it reads so, the rest outside the set dropped.
+    QString filtered(const QString& text) const;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    bool keyPress(QLineEdit* edit, const QKeyEvent* key);
+    void contextMenu(QLineEdit* edit, const QPoint& globalPos);
+    void paste(QLineEdit* edit, bool selection) const;
+
     QString allowed_;
+    bool pointAsComma_;
 };
+
+// The paste entry of a line edit's standard context menu.
+bool isPasteAction(const QAction* action);
 
 // The six filters of the dialogs.
 KeyFilter* installDigitFilter(QLineEdit* edit);       // 0-9
-KeyFilter* installAmountFilter(QLineEdit* edit);      // 0-9 and ","
+KeyFilter* installAmountFilter(QLineEdit* edit);      // 0-9 and ",", "." read as ","
 KeyFilter* installDateFilter(QLineEdit* edit);        // 0-9 and "."
 KeyFilter* installColumnCodeFilter(QLineEdit* edit);  // 0-9, "a" and "f"
 KeyFilter* installAccountFilter(QLineEdit* edit);     // 0-9 and "-"
 KeyFilter* installFlagFilter(QLineEdit* edit);        // "X" and "x"
+// An amount box that takes any text (a sign, a typo the save check tells), "." read as ",".
+KeyFilter* installFreeAmountFilter(QLineEdit* edit);
 
 // Held while a check tells why a box is refused and sends the focus back to it: the boxes the
 // focus passes meanwhile are not left by the user, so their own checks keep quiet (two wrong

@@ -186,9 +186,16 @@ TEST_F(ChargeRegister, ChecksRefuseInOrderWithTheirBox) {
             << (c.message ? c.message : "valid");
         EXPECT_EQ(m.texts, c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList());
     }
-    charges::Fields f = valid();
-    f.amount = QStringLiteral("12a");
-    EXPECT_THROW(charges::check(data(), f, messages), AppError);
+    // Text that is no number is told naming the box, never the conversion's own error.
+    for (const char* typed : {"12a", "12,34,5", "1,000,5"}) {
+        charges::Fields f = valid();
+        f.amount = QString::fromLatin1(typed);
+        RecordingMessages m;
+        EXPECT_EQ(charges::check(data(), f, m).field, QStringLiteral("Edit4")) << typed;
+        EXPECT_EQ(m.texts, QStringList{QStringLiteral("Az összeg nem szám: \"%1\". Számjegyeket "
+                                                      "és legfeljebb egy tizedesvesszőt írjon!")
+                                           .arg(QString::fromLatin1(typed))});
+    }
 }
 
 TEST_F(ChargeRegister, NewAndChangedChargesAreStoredAndListed) {

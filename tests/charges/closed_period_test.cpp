@@ -163,7 +163,7 @@ TEST_F(ClosedPeriod, UndoBringsTheReplacedChargesBackExactlyAndKeepsTheNewYears)
     ASSERT_EQ(outcome(open("2023.01.01").refusal), "done");
     ASSERT_EQ(outcome(open("2024.01.01").refusal), "done");
     EXPECT_EQ(messages.texts.first(),
-              QStringLiteral("1 partner a tartományon kívül: egyenlegük nem kerül át"));
+              QStringLiteral("1 partner a tartományon kívül: egyenlegük nem kerül át\r200001"));
     // The open period moves on: a new charge, one kept charge of 2024 changed, one deleted.
     const QString added = addCharge("2024.02.01", 11);
     ASSERT_FALSE(added.isEmpty());

@@ -137,7 +137,8 @@ TEST_F(OpeningDialogs, PartnerListsRatesButtonOpensTheRatesDialogInItsMode) {
 }
 
 // The register's partners outside the range of nyito.txt.
-const QString kOutside = QStringLiteral("3 partner a tartományon kívül: egyenlegük nem kerül át");
+const QString kOutside = QStringLiteral(
+    "3 partner a tartományon kívül: egyenlegük nem kerül át\r010001, 010037, 020003");
 
 TEST_F(OpeningDialogs, OpeningDialogFillsItsBoxesRunsAndShowsTheTotals) {
     load(QStringLiteral(

@@ -102,17 +102,27 @@ TEST_F(StairwellRates, ALineThatNamesNoPartnerIsRefusedAndChangesNothing) {
     }
 }
 
-TEST_F(StairwellRates, ARateThatDoesNotReadFailsTheFirstLineAndChangesNothing) {
+TEST_F(StairwellRates, ARateThatDoesNotReadChangesNothing) {
     const QStringList before = rates();
-    for (const QString& bad : {QString(), QStringLiteral("1,2,3")}) {
-        messages.texts.clear();
-        const charges::Rates r{QStringLiteral("12,5"), bad, QStringLiteral("0")};
-        EXPECT_EQ(outcome(charges::updateStairwellRates(data(), messages,
-                                                        {"010001-010036", "020001-020005"}, r)),
-                  "failed");
-        EXPECT_EQ(messages.texts, QStringList{charges::ratesFailedText()});
-        EXPECT_EQ(rates(), before);
-    }
+    messages.texts.clear();
+    const charges::Rates empty{QStringLiteral("12,5"), QString(), QStringLiteral("0")};
+    EXPECT_EQ(outcome(charges::updateStairwellRates(data(), messages,
+                                                    {"010001-010036", "020001-020005"}, empty)),
+              "failed");
+    EXPECT_EQ(messages.texts, QStringList{charges::ratesFailedText()});
+    EXPECT_EQ(rates(), before);
+    // Two separators are told naming the box, before any question.
+    messages.texts.clear();
+    const charges::Rates twoCommas{QStringLiteral("12,5"), QStringLiteral("1,2,3"),
+                                   QStringLiteral("0")};
+    const Refusal r = charges::updateStairwellRates(data(), messages,
+                                                    {"010001-010036", "020001-020005"}, twoCommas);
+    EXPECT_EQ(outcome(r), "refused");
+    EXPECT_EQ(r.field, QStringLiteral("Edit2"));
+    EXPECT_EQ(messages.texts,
+              QStringList{QStringLiteral("Az üzemelési díj nem szám: \"1,2,3\". Számjegyeket és "
+                                         "legfeljebb egy tizedesvesszőt írjon!")});
+    EXPECT_EQ(rates(), before);
 }
 
 TEST_F(StairwellRates, AFailingLineLeavesEveryStairwellWithItsOldRates) {

@@ -99,11 +99,13 @@ TEST_F(YearOpening, CarriesEachPartnersBalanceOnItsCodeWithTheNumberAndDate) {
 
     EXPECT_EQ(outcome(r.refusal), "done");
     // The registered partners of the range: 100000, 100004 and 293711.
-    EXPECT_EQ(messages.texts,
-              (QStringList{QStringLiteral("2 partner a tartományon kívül: egyenlegük nem kerül át"),
-                           QStringLiteral("A(z) 2011.01.01 nyitás 3 partner előírását cseréli le. "
-                                          "Folytatja?"),
-                           charges::openingDoneText()}));
+    EXPECT_EQ(
+        messages.texts,
+        (QStringList{QStringLiteral(
+                         "2 partner a tartományon kívül: egyenlegük nem kerül át\r000000, 999999"),
+                     QStringLiteral("A(z) 2011.01.01 nyitás 3 partner előírását cseréli le. "
+                                    "Folytatja?"),
+                     charges::openingDoneText()}));
     // 293712 lies above the range: its charge is gone all the same and it gets none.
     EXPECT_EQ(charges(), (QStringList{"NY|2011.01.01|a071|5000.0000|0.0000|100001",
                                       "NY|2011.01.01|a072|0.0000|2000.0000|100002",
@@ -215,7 +217,9 @@ TEST_F(YearOpening, InputsAreCheckedBeforeAnythingChanges) {
     EXPECT_EQ(
         messages.texts,
         (QStringList{
-            QStringLiteral("4 partner a tartományon kívül: egyenlegük nem kerül át"),
+            QStringLiteral(
+                "4 partner a tartományon kívül: egyenlegük nem kerül át\r000000, 100000, "
+                "293711, 999999"),
             QStringLiteral("A(z) 2011.01.01 nyitás 2 partner előírását cseréli le. Folytatja?")}));
 
     EXPECT_EQ(books(), before);

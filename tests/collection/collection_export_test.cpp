@@ -85,6 +85,27 @@ TEST_F(CollectionExport, WritesTheExpectedFileByteForByte) {
     EXPECT_FALSE(QFile::exists(pathOf(QStringLiteral("U1010885"))));
 }
 
+// A partner marked for collection outside the range never reaches the file: the export names
+// them, the first twenty and how many more.
+TEST_F(CollectionExport, MarkedPartnersOutsideTheRangeAreNamed) {
+    QStringList values, codes;
+    for (int i = 1; i <= 25; ++i) {
+        const QString code = QStringLiteral("2%1").arg(i, 5, 10, QLatin1Char('0'));
+        values << QStringLiteral("('%1', 'Kívül', 'x', '11773016-55555555')").arg(code);
+        if (i <= 20) codes << code;
+    }
+    load(QStringLiteral("INSERT INTO partner (pKod, pTulajnev, pCsoportos, pBank) VALUES ") +
+         values.join(QStringLiteral(", ")) +
+         QStringLiteral(", ('099999', 'Előtte', 'X', ''), ('100800', 'Nem jelölt', '', '')"));
+    ASSERT_TRUE(exportCollection(data(), messages, request()).done());
+    EXPECT_EQ(messages.texts,
+              (QStringList{QStringLiteral("26 csoportos beszedésre jelölt partner a tartományon "
+                                          "(100701-100706) kívül: nem kerül a listára\r099999, ") +
+                               codes.mid(0, 19).join(QStringLiteral(", ")) +
+                               QStringLiteral(" és további 6"),
+                           QStringLiteral("OTP -nek a lista elkészült !")}));
+}
+
 TEST_F(CollectionExport, NoMarkedPartnerGivesHeaderAndEmptyTrailer) {
     ExportRequest r = request();
     r.fromPartner = r.toPartner = QStringLiteral("100704");

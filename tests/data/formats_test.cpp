@@ -107,6 +107,15 @@ TEST(NumberForm, DecimalCommaOnly) {
     EXPECT_FALSE(fmt::parseNumberLoose(QStringLiteral("1.2,3")).has_value());
 }
 
+TEST(DisplayForms, ShortListsNameTheFirstItemsAndCountTheRest) {
+    const QStringList three{QStringLiteral("010001"), QStringLiteral("010002"),
+                            QStringLiteral("020003")};
+    EXPECT_EQ(fmt::shortList(three, 3), QStringLiteral("010001, 010002, 020003"));
+    EXPECT_EQ(fmt::shortList(three, 1203),
+              QStringLiteral("010001, 010002, 020003 és további 1 200"));
+    EXPECT_EQ(fmt::shortList({}, 0), QString());
+}
+
 TEST(DisplayForms, GroupingRoundingAndPlain) {
     struct Case {
         double v;

@@ -102,7 +102,7 @@ TEST_F(LetterDialogs, DunningDialogStartsWithTheDefaults) {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Felszólítás"));
     const QString year = fmt::today().left(4);
     EXPECT_EQ(form.Edit3->text(), year + QStringLiteral(".01.01"));
-    EXPECT_EQ(form.Edit4->text(), year + QStringLiteral(".12.31"));
+    EXPECT_EQ(form.Edit4->text(), fmt::today()) << "nothing dated after the letter is due";
     EXPECT_EQ(form.Edit5->text(), fmt::today());
     EXPECT_TRUE(form.Edit6->text().isEmpty());
     EXPECT_EQ(form.Edit7->text(), QStringLiteral("Eger"));
@@ -300,6 +300,40 @@ TEST_F(LetterDialogs, PrintRunsTheLettersOfTheCheckedStairwells) {
     EXPECT_TRUE(printed[1].text.contains(QStringLiteral("Tóth Cecília")));
     EXPECT_FALSE(printed[1].text.contains(QStringLiteral("Kiss Anna")));
     EXPECT_TRUE(messages.texts.isEmpty()) << messageLog().toStdString();
+}
+
+// A letter dated before the range's end claims nothing dated after the letter: the charges of
+// 2010.03.01 are not yet due on 2010.02.15, and the letter says up to which day it counts.
+TEST_F(LetterDialogs, ALetterCountsNothingDatedAfterIt) {
+    TForm27 form(nullptr, data(), messages);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.Edit3->setText(QStringLiteral("2010.01.01"));
+    form.Edit5->setFocus(Qt::TabFocusReason);
+    form.Edit5->clear();
+    QTest::keyClicks(form.Edit5, QStringLiteral("2010.02.15"));
+    form.Edit6->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(form.Edit4->text(), QStringLiteral("2010.02.15")) << "the end follows the letter";
+
+    form.Edit4->setText(QStringLiteral("2010.12.31"));  // a later end typed over it
+    form.Button4->click();
+    form.Button7->click();
+    ASSERT_EQ(printed.size(), 1);
+    const Printed& p = printed[0];
+    EXPECT_EQ(p.variables.value(QStringLiteral("v_keltig"))->toString(),
+              QStringLiteral("2010.02.15"));
+    EXPECT_EQ(form.Edit4->text(), QStringLiteral("2010.02.15")) << "the end the letters used";
+    EXPECT_TRUE(p.text.contains(QStringLiteral("Tisztelt Kiss Anna!")));
+    EXPECT_FALSE(p.text.contains(QStringLiteral("Tóth Cecília"))) << "her charge is not yet due";
+    EXPECT_TRUE(messages.texts.isEmpty()) << messageLog().toStdString();
+
+    // A letter date that names no day cannot say what is due.
+    form.Edit5->setText(QStringLiteral("2010.02.30"));
+    form.Button7->click();
+    EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Hibás dátum!")});
+    EXPECT_EQ(form.focusWidget(), form.Edit5);
+    EXPECT_EQ(printed.size(), 1);
 }
 
 TEST_F(LetterDialogs, VotingDialogDefaultsAndBars) {

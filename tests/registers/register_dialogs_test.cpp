@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,6 +26,14 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+}  // namespace
 
 class RegisterDialogs : public DbTest {
   protected:
@@ -58,7 +67,8 @@ TEST_F(RegisterDialogs, KeyFiltersAndEnterAsTabInThePartnerEditor) {
     const Case cases[] = {{editor.Edit1, "1a2", "12"},
                           {editor.Edit7, "axXb", "x"},
                           {editor.Edit8, "1177-3a0 6", "1177-306"},
-                          {editor.Edit10, "12,5.0", "12,50"},
+                          {editor.Edit10, "12,5.0", "12,5,0"},
+                          {editor.Edit12, "201450.50", "201450,50"},
                           {editor.Edit11, "3,5", "35"},
                           {editor.Edit2, "Fo u. 1.", "Fo u. 1."}};
     for (const Case& c : cases) {
@@ -413,5 +423,101 @@ TEST_F(RegisterDialogs, PrintsTheListsInTheirCurrentOrder) {
         EXPECT_TRUE(text.contains(QStringLiteral("Összesen: 3 oszlopkód")));
     }
     report::setPreviewOverride(old);
+    QDir::setCurrent(previous);
+}
+
+// What is typed into an amount box is what is stored, read as the command line reads it; a text
+// with two separators is refused naming the box, and nothing is stored.
+TEST_F(RegisterDialogs, AmountBoxesStoreAPointAsTheDecimalComma) {
+    struct Case {
+        const char* typed;
+        const char* stored;  // as the books show it; nullptr: refused
+    };
+    const Case cases[] = {{"201450.50", "201450,5"},
+                          {"201450,50", "201450,5"},
+                          {".5", "0,5"},
+                          {"12,34,5", nullptr},
+                          {"1.000,5", nullptr}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString owner = QStringLiteral("Eset %1").arg(++n);
+        handOver().DialogMode = partners::kNewMode;
+        TForm5 editor(nullptr, data(), messages);
+        editor.show();
+        QApplication::setActiveWindow(&editor);
+        editor.Edit2->setText(QStringLiteral("Fő u. 1."));
+        editor.Edit3->setText(owner);
+        editor.Edit12->clear();
+        editor.Edit12->setFocus();
+        QTest::keyClicks(editor.Edit12, QString::fromLatin1(c.typed));
+        messages.texts.clear();
+        QTest::mouseClick(editor.Button2, Qt::LeftButton);
+        const QString stored =
+            scalar(QStringLiteral("SELECT pFeluj FROM partner WHERE pTulajnev = '%1'").arg(owner));
+        if (c.stored) {
+            EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
+            EXPECT_EQ(stored, QString::fromLatin1(c.stored));
+        } else {
+            const QString shown = editor.Edit12->text();
+            EXPECT_EQ(messages.texts,
+                      QStringList{QStringLiteral("A felújítási díj nem szám: \"%1\". Számjegyeket "
+                                                 "és legfeljebb egy tizedesvesszőt írjon!")
+                                      .arg(shown)});
+            EXPECT_EQ(editor.focusWidget(), editor.Edit12);
+            EXPECT_TRUE(editor.isVisible());
+            EXPECT_EQ(stored, QString()) << "nothing stored";
+        }
+    }
+}
+
+// A flat outside every stairwell line (and, when it is collected, outside the collection range)
+// would be left out of those runs without a word: saving it says so once, and stores it.
+TEST_F(RegisterDialogs, SavingAPartnerOutsideTheRangesWarnsOnce) {
+    QTemporaryDir work;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(work.path());
+    writeFile(work.filePath(QStringLiteral("lepcsohazak.txt")),
+              "010001-010036 F\xc5\x91 utca 1.\n020001-020010 F\xc5\x91 utca 2.\n");
+    writeFile(work.filePath(QStringLiteral("otp.txt")), "010001\n010036\nU1010885\n");
+    const QString stairwells = QStringLiteral(
+        "- egyik lépcsőház tartományában sincs (lepcsohazak.txt): kimarad a tömb folyószámlából, "
+        "a felszólításokból és a szavazólistából");
+    const QString collection = QStringLiteral(
+        "- a csoportos beszedés tartományán (otp.txt: 010001-010036) kívül esik: kimarad a "
+        "beszedési listából");
+    auto warning = [](const char* code, const QStringList& missed) {
+        return QStringLiteral("A(z) %1 partner letárolva, de a kódja\r").arg(QLatin1String(code)) +
+               missed.join(QLatin1Char('\r')) +
+               QStringLiteral("\rHa a partnernek ott a helye, bővítse a tartományt a fájlban!");
+    };
+    struct Case {
+        const char* code;
+        const char* collect;
+        QStringList told;
+    };
+    const Case cases[] = {
+        {"010005", "x", {}},
+        {"020005", "", {}},  // in a stairwell, not collected
+        {"020006", "X", {warning("020006", {collection})}},
+        {"030001", "", {warning("030001", {stairwells})}},
+        {"030002", "x", {warning("030002", {stairwells, collection})}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        handOver().DialogMode = partners::kNewMode;
+        TForm5 editor(nullptr, data(), messages);
+        editor.show();
+        QApplication::setActiveWindow(&editor);
+        editor.Edit1->setText(QString::fromLatin1(c.code));
+        editor.Edit2->setText(QStringLiteral("Új u. 1."));
+        editor.Edit3->setText(QStringLiteral("Új Tulajdonos"));
+        editor.Edit7->setText(QString::fromLatin1(c.collect));
+        messages.texts.clear();
+        QTest::mouseClick(editor.Button2, Qt::LeftButton);
+        EXPECT_EQ(messages.texts, c.told);
+        EXPECT_EQ(lookup::partnerCount(data(), QString::fromLatin1(c.code)), 1) << "stored";
+        EXPECT_FALSE(editor.isVisible());
+    }
     QDir::setCurrent(previous);
 }

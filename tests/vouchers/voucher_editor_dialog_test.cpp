@@ -99,11 +99,13 @@ TEST_F(VoucherDialogs, EditorChecksTellAndPutTheFocus) {
         editor.Edit6->setText(QStringLiteral("2010.05.30"));
         ok("Teljesítés későbbi mint a kiegyenlítés!", editor.Edit3);
 
+        // Dates never left (as loaded) are checked by the save itself.
+        leaveTo(editor.Edit2);
         editor.Edit3->setText(QStringLiteral("2010.02.30"));
         editor.Edit6->setText(QStringLiteral("2010.02.30"));
         ok("Hibás a teljesítés dátuma!", editor.Edit3);
         editor.Edit3->setText(QStringLiteral("2010.05.10"));
-        leaveTo(editor.Edit6);
+        leaveTo(editor.Edit2);
         editor.Edit6->setText(QStringLiteral("2010.5.32"));
         ok("Hibás a kiegyenlités dátuma!", editor.Edit6);
         editor.Edit6->setText(QStringLiteral("2010.05.12"));
@@ -134,6 +136,55 @@ TEST_F(VoucherDialogs, EditorChecksTellAndPutTheFocus) {
     EXPECT_EQ(script.ran(), 1u);
     EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(fTkelt, ' ', fKkelt) FROM fej")),
               QStringLiteral("2010-05-10 2010-05-12"));
+}
+
+// The settlement date decides the voucher's year: the performance date is copied into it only
+// while it is empty or still holds the copy, never over a date typed there. A date that names no
+// day is told on leaving either box.
+TEST_F(VoucherDialogs, TheSettlementDateFollowsThePerformanceDateUntilTyped) {
+    TForm8 browser(nullptr, data(), messages);
+    browser.show();
+    ScriptedDialogs script({[&](QDialog& d) {
+        auto& editor = static_cast<TForm9&>(d);
+        activate(editor);
+        auto type = [](QLineEdit* box, const char* text) {
+            box->setFocus(Qt::TabFocusReason);
+            box->clear();
+            QTest::keyClicks(box, QString::fromLatin1(text));
+        };
+        type(editor.Edit3, "2026.12.31");
+        leaveTo(editor.Edit6);
+        EXPECT_EQ(editor.Edit6->text(), QStringLiteral("2026.12.31")) << "today's copy follows";
+        type(editor.Edit6, "2027.01.05");
+        leaveTo(editor.Edit7);
+        type(editor.Edit3, "2026.12.30");
+        leaveTo(editor.Edit6);
+        EXPECT_EQ(editor.Edit6->text(), QStringLiteral("2027.01.05")) << "a typed date stays";
+        leaveTo(editor.Edit1);
+        editor.Edit6->clear();
+        type(editor.Edit3, "2026.12.29");
+        leaveTo(editor.Edit1);
+        EXPECT_EQ(editor.Edit6->text(), QStringLiteral("2026.12.29")) << "an empty box takes it";
+        EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
+
+        type(editor.Edit3, "2027.02.30");
+        leaveTo(editor.Edit6);
+        EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Hibás dátum!")});
+        EXPECT_EQ(editor.focusWidget(), editor.Edit3);
+        EXPECT_EQ(editor.Edit6->text(), QStringLiteral("2026.12.29")) << "no copy of a wrong date";
+        type(editor.Edit3, "2026.12.29");
+        type(editor.Edit6, "2027.02.30");
+        messages.texts.clear();
+        leaveTo(editor.Edit7);
+        EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Hibás dátum!")});
+        EXPECT_EQ(editor.focusWidget(), editor.Edit6);
+        editor.Edit6->setText(QStringLiteral("2027.01.05"));
+        editor.Edit1->setFocus();
+        QTest::mouseClick(editor.Button3, Qt::LeftButton);
+        return d.result();
+    }});
+    QTest::mouseClick(browser.Button2, Qt::LeftButton);
+    EXPECT_EQ(script.ran(), 1u);
 }
 
 TEST_F(VoucherDialogs, LineEditorChecksPickersAndTheAmountSide) {

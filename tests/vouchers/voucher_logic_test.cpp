@@ -271,7 +271,11 @@ TEST_F(Vouchers, LineChecksInOrder) {
     const vouchers::Line bad{QStringLiteral("7"),    {},
                              QStringLiteral("f011"), QStringLiteral("f011"),
                              QStringLiteral("100"),  QStringLiteral("1,2,3")};
-    EXPECT_THROW(vouchers::checkLine(data(), messages, bad), AppError);
+    messages.texts.clear();
+    EXPECT_EQ(sentTo(vouchers::checkLine(data(), messages, bad)), QStringLiteral("Edit2"));
+    EXPECT_EQ(messages.texts,
+              QStringList{QStringLiteral("Az összeg nem szám: \"1,2,3\". Számjegyeket és "
+                                         "legfeljebb egy tizedesvesszőt írjon!")});
 }
 
 TEST_F(Vouchers, LineAmountGoesToTheSideOfTheCodesLetter) {

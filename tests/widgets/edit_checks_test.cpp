@@ -4,11 +4,15 @@
 #include "query.h"
 #include "test_database.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -52,7 +56,7 @@ QString typed(KeyFilter* (*install)(QLineEdit*), const QString& keys) {
 
 TEST(KeyFilters, OnlyTheirCharactersPass) {
     EXPECT_EQ(typed(installDigitFilter, QStringLiteral("1a2 -3")), QStringLiteral("123"));
-    EXPECT_EQ(typed(installAmountFilter, QStringLiteral("12,5.0")), QStringLiteral("12,50"));
+    EXPECT_EQ(typed(installAmountFilter, QStringLiteral("12,5.0x")), QStringLiteral("12,5,0"));
     EXPECT_EQ(typed(installDateFilter, QStringLiteral("2010.1a2x/31")),
               QStringLiteral("2010.1231"));
     EXPECT_EQ(typed(installColumnCodeFilter, QStringLiteral("Fa07b1f")), QStringLiteral("a071f"));
@@ -72,13 +76,77 @@ TEST(KeyFilters, BackspaceAndMovingPassControlKeysDoNot) {
     EXPECT_EQ(edit.text(), QStringLiteral("010.0"));
     QTest::keyClick(&edit, Qt::Key_End);
     edit.selectAll();
-    QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
-    edit.deselect();
-    edit.end(false);
-    QApplication::clipboard();
-    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);  // paste is a control character
+    QTest::keyClick(&edit, Qt::Key_X, Qt::ControlModifier);  // cut is a control character
     QTest::keyClick(&edit, Qt::Key_Return);
     EXPECT_EQ(edit.text(), QStringLiteral("010.0"));
+}
+
+// The amount boxes read "." as the decimal comma, as the command line does; the box shows what
+// the save then reads (two separators are refused there).
+TEST(KeyFilters, AmountBoxesTakeAPointAsTheDecimalComma) {
+    struct Case {
+        KeyFilter* (*install)(QLineEdit*);
+        const char* keys;
+        const char* shown;
+    };
+    const Case cases[] = {{installAmountFilter, "201450.50", "201450,50"},
+                          {installAmountFilter, "201450,50", "201450,50"},
+                          {installAmountFilter, "12,34,5", "12,34,5"},
+                          {installAmountFilter, "1.000,5", "1,000,5"},
+                          {installAmountFilter, "-3.5 Ft", "3,5"},
+                          {installFreeAmountFilter, "-1.5", "-1,5"},
+                          {installFreeAmountFilter, "12a", "12a"},
+                          {installDateFilter, "2027.01.05", "2027.01.05"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(typed(c.install, QString::fromLatin1(c.keys)), QString::fromUtf8(c.shown))
+            << c.keys;
+    // A point typed over a selection replaces it, as any typed character does.
+    QLineEdit edit;
+    installAmountFilter(&edit);
+    QTest::keyClicks(&edit, QStringLiteral("1205"));
+    edit.setSelection(2, 1);
+    QTest::keyClick(&edit, Qt::Key_Period);
+    EXPECT_EQ(edit.text(), QStringLiteral("12,5"));
+}
+
+// Pasting goes through the box's filter, by the paste keys and by the context menu alike.
+TEST(KeyFilters, PastedTextPassesTheFilter) {
+    struct Case {
+        KeyFilter* (*install)(QLineEdit*);
+        const char* clipboard;
+        const char* pasted;
+    };
+    const Case cases[] = {{installAmountFilter, "201 450.50 Ft", "201450,50"},
+                          {installDigitFilter, "10a1\n01", "10101"},
+                          {installFlagFilter, " X\t", "X"},
+                          {installFreeAmountFilter, "-1.5\r\n", "-1,5"}};
+    for (const Case& c : cases) {
+        for (const bool byMenu : {false, true}) {
+            QApplication::clipboard()->setText(QString::fromUtf8(c.clipboard));
+            QLineEdit edit;
+            c.install(&edit);
+            edit.show();
+            if (byMenu) {
+                // The menu is modal: its paste is chosen once it is up.
+                QTimer::singleShot(0, [] {
+                    QWidget* menu = QApplication::activePopupWidget();
+                    if (!menu) return ADD_FAILURE() << "no context menu";
+                    QAction* paste = nullptr;
+                    for (QAction* a : menu->actions())
+                        if (isPasteAction(a)) paste = a;
+                    EXPECT_NE(paste, nullptr);
+                    if (paste) paste->trigger();
+                    menu->close();
+                });
+                QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                        edit.mapToGlobal(QPoint(2, 2)));
+                QApplication::sendEvent(&edit, &event);
+            } else {
+                QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+            }
+            EXPECT_EQ(edit.text(), QString::fromUtf8(c.pasted)) << c.clipboard << byMenu;
+        }
+    }
 }
 
 TEST(EnterAsTabTest, EnterMovesOnShiftEnterBackAButtonIsPressed) {
