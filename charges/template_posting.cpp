@@ -120,8 +120,8 @@ std::pair<qint64, qint64> appendAndRecord(Query& q, bool rest, const Months& mon
     const qint64 first = q.integer(QStringLiteral("first"));
     const qint64 last = first + added - 1;
     if (rangeState(q, first, last).count != added)
-        throw AppError(QStringLiteral("eloiras: the keys of the posted charges do not follow one "
-                                      "another (%1 to %2)")
+        throw AppError(QStringLiteral("A feladott előírások kulcsai nem követik egymást (%1-től "
+                                      "%2-ig), ezért a feladás elmaradt. Próbálja újra!")
                            .arg(first)
                            .arg(last));
     // Numbers by value: by length first, as they carry no leading zeros.
