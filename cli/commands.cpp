@@ -1,6 +1,5 @@
 // The command table of the command-line tool; one entry per command.
 #include "backup_commands.h"
-#include "balances_commands.h"
 #include "charge_commands.h"
 #include "charges_command.h"
 #include "cli_context.h"
@@ -9,6 +8,8 @@
 #include "demo_command.h"
 #include "ledger_command.h"
 #include "letters_commands.h"
+#include "opening_commands.h"
+#include "rates_command.h"
 #include "register_commands.h"
 #include "statement_commands.h"
 #include "takeover_commands.h"
