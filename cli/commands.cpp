@@ -1,7 +1,6 @@
 // The command table of the command-line tool; one entry per command.
 #include "backup_commands.h"
 #include "charge_commands.h"
-#include "charges_command.h"
 #include "cli_context.h"
 #include "collection_commands.h"
 #include "db_commands.h"
@@ -13,6 +12,7 @@
 #include "register_commands.h"
 #include "statement_commands.h"
 #include "takeover_commands.h"
+#include "template_commands.h"
 #include "voucher_commands.h"
 
 const std::vector<CliCommand>& cliCommands() {
