@@ -1,38 +1,23 @@
 // The command table of the command-line tool; one entry per command.
 #include "backup_commands.h"
-#include "balances_commands.h"
 #include "charge_commands.h"
-#include "charges_command.h"
 #include "cli_context.h"
 #include "collection_commands.h"
 #include "db_commands.h"
 #include "demo_command.h"
 #include "ledger_command.h"
 #include "letters_commands.h"
+#include "opening_commands.h"
+#include "rates_command.h"
 #include "register_commands.h"
 #include "statement_commands.h"
 #include "takeover_commands.h"
+#include "template_commands.h"
 #include "voucher_commands.h"
 
-namespace {
-// The commands that print a result table (they take --xlsx), marked beside the table so that
-// its rows stay as they are.
-std::vector<CliCommand> markRowPrinters(std::vector<CliCommand> commands) {
-    static const QStringList printers = {
-        QStringLiteral("ledger"),          QStringLiteral("statement"),
-        QStringLiteral("arrears"),         QStringLiteral("block"),
-        QStringLiteral("balances"),        QStringLiteral("opening"),
-        QStringLiteral("opening list"),    QStringLiteral("dunning"),
-        QStringLiteral("collection read"), QStringLiteral("voucher show"),
-        QStringLiteral("partner list"),    QStringLiteral("code list"),
-        QStringLiteral("charge list"),     QStringLiteral("charges postings")};
-    for (CliCommand& c : commands) c.printsRows = printers.contains(c.words.join(QLatin1Char(' ')));
-    return commands;
-}
-}  // namespace
-
 const std::vector<CliCommand>& cliCommands() {
-    static const std::vector<CliCommand> commands = markRowPrinters({
+    // After the function: takes the lock, opens the books, prints a result table (takes --xlsx).
+    static const std::vector<CliCommand> commands{
         {{QStringLiteral("db"), QStringLiteral("init")}, QString(), &runDbInit, true},
         {{QStringLiteral("db"), QStringLiteral("check")}, QString(), &runDbCheckSchema, false},
         {{QStringLiteral("db"), QStringLiteral("upgrade")}, QString(), &runDbUpgrade, true},
@@ -45,7 +30,12 @@ const std::vector<CliCommand>& cliCommands() {
          QStringLiteral("FILE --replace"),
          &runDbRestore,
          true},
-        {{QStringLiteral("ledger")}, QStringLiteral("--from D --to D [--pdf F]"), &runLedger, true},
+        {{QStringLiteral("ledger")},
+         QStringLiteral("--from D --to D [--pdf F]"),
+         &runLedger,
+         true,
+         true,
+         true},
         {{QStringLiteral("demo")},
          QStringLiteral("[--flats N] [--years Y] [--seed S] [--until D]"),
          &runDemo,
@@ -62,23 +52,31 @@ const std::vector<CliCommand>& cliCommands() {
         {{QStringLiteral("charges"), QStringLiteral("postings")},
          QString(),
          &runChargesPostings,
-         false},
+         false,
+         true,
+         true},
         {{QStringLiteral("charges"), QStringLiteral("unpost")}, QString(), &runChargesUnpost, true},
         {{QStringLiteral("statement")},
          QStringLiteral("--partner P --from D --to D [--summary] [--pdf F]"),
          &runStatement,
+         true,
+         true,
          true},
         {{QStringLiteral("arrears")},
          QStringLiteral("(--from-partner A --to-partner B | --stairwell N ...) --from D --to D "
                         "--list overpayment|arrears|both [--summary] [--pdf F]"),
          &runArrears,
+         true,
+         true,
          true},
         {{QStringLiteral("block")},
          QStringLiteral("(--from-partner A --to-partner B | --stairwell N ...) --from D --to D "
                         "[--codes FIRST,LAST,OPERATING,RENOVATION] [--pdf F]"),
          &runBlock,
+         true,
+         true,
          true},
-        {{QStringLiteral("balances")}, QString(), &runBalances, true},
+        {{QStringLiteral("balances")}, QString(), &runBalances, true, true, true},
         {{QStringLiteral("rates")},
          QStringLiteral("--stairwell N ... --renovation X --operating Y --reserve Z"),
          &runRates,
@@ -87,13 +85,22 @@ const std::vector<CliCommand>& cliCommands() {
          QStringLiteral("[--number N] [--date D] [--over-code C] [--arrears-code C] "
                         "[--from-partner A] [--to-partner B]"),
          &runOpening,
+         true,
+         true,
          true},
-        {{QStringLiteral("opening"), QStringLiteral("list")}, QString(), &runOpeningList, false},
+        {{QStringLiteral("opening"), QStringLiteral("list")},
+         QString(),
+         &runOpeningList,
+         false,
+         true,
+         true},
         {{QStringLiteral("opening"), QStringLiteral("undo")}, QString(), &runOpeningUndo, true},
         {{QStringLiteral("dunning")},
          QStringLiteral("(--stairwell N ... | --from-partner A --to-partner B) --from D --to D "
                         "[--place P] [--letter-date D] [--file-no T] [--pdf F]"),
          &runDunning,
+         true,
+         true,
          true},
         {{QStringLiteral("voting")},
          QStringLiteral("--from-partner A --to-partner B --pdf F [--title T] [--body T]"),
@@ -107,7 +114,9 @@ const std::vector<CliCommand>& cliCommands() {
         {{QStringLiteral("collection"), QStringLiteral("read")},
          QStringLiteral("FILE"),
          &runCollectionRead,
-         false},
+         false,
+         true,
+         true},
         {{QStringLiteral("collection"), QStringLiteral("book")},
          QStringLiteral(
              "FILE [--untick I ...] [--tick I ...] [--voucher-no V] [--reference R] [--text T] "
@@ -131,6 +140,8 @@ const std::vector<CliCommand>& cliCommands() {
         {{QStringLiteral("voucher"), QStringLiteral("show")},
          QStringLiteral("NUMBER"),
          &runVoucherShow,
+         true,
+         true,
          true},
         {{QStringLiteral("partner"), QStringLiteral("add")},
          QStringLiteral("[--code C] --address T --owner T [--owner-address T] [--phone T] [--email "
@@ -148,7 +159,12 @@ const std::vector<CliCommand>& cliCommands() {
          QStringLiteral("CODE"),
          &runPartnerDelete,
          true},
-        {{QStringLiteral("partner"), QStringLiteral("list")}, QString(), &runPartnerList, false},
+        {{QStringLiteral("partner"), QStringLiteral("list")},
+         QString(),
+         &runPartnerList,
+         false,
+         true,
+         true},
         {{QStringLiteral("code"), QStringLiteral("add")},
          QStringLiteral("--code C --name T [--row N] [--column N]"),
          &runCodeAdd,
@@ -161,7 +177,12 @@ const std::vector<CliCommand>& cliCommands() {
          QStringLiteral("CODE"),
          &runCodeDelete,
          true},
-        {{QStringLiteral("code"), QStringLiteral("list")}, QString(), &runCodeList, false},
+        {{QStringLiteral("code"), QStringLiteral("list")},
+         QString(),
+         &runCodeList,
+         false,
+         true,
+         true},
         {{QStringLiteral("charge"), QStringLiteral("add")},
          QStringLiteral("[--number N] --date D --code C --amount X --partner P"),
          &runChargeAdd,
@@ -177,7 +198,9 @@ const std::vector<CliCommand>& cliCommands() {
         {{QStringLiteral("charge"), QStringLiteral("list")},
          QStringLiteral("[--partner P] [--from D] [--to D]"),
          &runChargeList,
-         false},
-    });
+         false,
+         true,
+         true},
+    };
     return commands;
 }

@@ -1,7 +1,8 @@
-// ledger: the journal-ledger build and its listing.
+// ledger, balances: the journal-ledger build and its listing, the bank and cash balances.
 #include "ledger_command.h"
 
 #include "args.h"
+#include "bank_balances.h"
 #include "journal_ledger.h"
 #include "ledger_reports.h"
 #include "query.h"
@@ -37,5 +38,23 @@ int runLedger(CliContext& ctx, const QStringList& args) {
     // The listing now lives in rows; the query's copy is let go before the texts are made.
     q.close();
     ctx.writeTable(fields, rows);
+    return ExitDone;
+}
+
+int runBalances(CliContext& ctx, const QStringList& args) {
+    const CommandArgs a(args, {});
+    a.noPositional();
+    const ledger::AccountGroups groups = ledger::readBankOpenings(ctx.workDir, ctx.messages);
+    const auto balances = ledger::computeBalances(ctx.data, groups, ctx.messages);
+    QVector<QVariantList> rows;
+    for (int g = 0; g < 3; ++g) {
+        if (!balances[g].balance) return ExitRefused;
+        rows << QVariantList{groups[g].name, QVariant::fromValue(balances[g].upper),
+                             QVariant::fromValue(balances[g].lower),
+                             QVariant::fromValue(*balances[g].balance)};
+    }
+    ctx.writeTable({QStringLiteral("group"), QStringLiteral("upper_total"),
+                    QStringLiteral("lower_total"), QStringLiteral("balance")},
+                   rows);
     return ExitDone;
 }

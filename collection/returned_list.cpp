@@ -20,12 +20,24 @@ namespace collection {
 
 namespace {
 
-const QString kHeaderType = QStringLiteral("80102");
-const QString kItemType = QStringLiteral("88000");
-const QString kTrailerType = QStringLiteral("88888");
-constexpr qint64 kMaxTotal = 99'999'999'999'999;  // the trailer's 14 digits
+// The returned list is read by the table the file was written by.
+constexpr RecordLayout kHeader = kOtp.header;
+constexpr RecordLayout kItem = kOtp.item;
+constexpr RecordLayout kTrailer = kOtp.trailer;
+// The books' partner codes are 6 characters: the first ones of the item's partner field.
+constexpr int kPartnerCodeWidth = 6;
 constexpr int kCodesPerQuery = 250;
-constexpr int kOwnerWidth = 32;  // positions 87-118: the owner's name and address
+
+const QString kHeaderType = constantText(fieldOf(kHeader, Field::Type));
+const QString kItemType = constantText(fieldOf(kItem, Field::Type));
+const QString kTrailerType = constantText(fieldOf(kTrailer, Field::Type));
+const qint64 kMaxTotal = largestNumber(fieldOf(kTrailer, Field::Total));
+const int kOwnerWidth = fieldOf(kItem, Field::Owner).width;
+
+QString partnerCodePositions() {
+    const int first = fieldOf(kItem, Field::Partner).position;
+    return QStringLiteral("%1-%2").arg(first).arg(first + kPartnerCodeWidth - 1);
+}
 
 QString grouped(const QString& digits) {
     QStringList groups;
@@ -56,13 +68,6 @@ QString folded(const QString& text) {
         out += c;
     }
     return out.toCaseFolded();
-}
-
-bool allDigits(const QString& s) {
-    if (s.isEmpty()) return false;
-    for (const QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    return true;
 }
 
 // A field as the message shows it: control characters of a binary file would garble the text.
@@ -101,13 +106,14 @@ class LayoutCheck {
   private:
     static ListDefect defect(int line, const QString& reason) { return {line, reason}; }
     const QString& line(int n) const { return lines_[n - 1]; }
-    QString type(int n) const { return line(n).left(5); }
+    // Every record begins with its type, so the item's table reads it from any line.
+    QString type(int n) const { return fieldText(kItem, Field::Type, line(n)); }
 
     std::optional<ListDefect> length(int n) const {
-        if (line(n).size() == kRecordLength) return std::nullopt;
+        if (line(n).size() == kOtp.recordLength) return std::nullopt;
         return defect(n, QStringLiteral("%1 karakter hosszú, de minden rekord %2 karakteres.")
                              .arg(line(n).size())
-                             .arg(kRecordLength));
+                             .arg(kOtp.recordLength));
     }
 
     std::optional<ListDefect> header() const {
@@ -116,12 +122,11 @@ class LayoutCheck {
             return defect(1, QStringLiteral("nem fejrekord (az elején \"%1\" helyett \"%2\" áll).")
                                  .arg(kHeaderType, shown(type(1))));
         // The month of the voucher number comes from this date.
-        const QString valueDate = line(1).mid(49, 8);
-        if (!allDigits(valueDate) ||
-            !QDate::fromString(valueDate, QStringLiteral("yyyyMMdd")).isValid())
-            return defect(1, QStringLiteral("a fejrekord értéknapja (50-57. pozíció) nem "
-                                            "érvényes dátum: \"%1\".")
-                                 .arg(shown(valueDate)));
+        if (!fieldDate(kHeader, Field::ValueDate, line(1)))
+            return defect(1, QStringLiteral("a fejrekord értéknapja (%1. pozíció) nem "
+                                            "érvényes dátum: \"%2\".")
+                                 .arg(positions(fieldOf(kHeader, Field::ValueDate)),
+                                      shown(fieldText(kHeader, Field::ValueDate, line(1)))));
         return std::nullopt;
     }
 
@@ -143,28 +148,35 @@ class LayoutCheck {
 
     std::optional<ListDefect> item(int n) {
         const QString& l = line(n);
-        const QString sequence = l.mid(5, 7);
-        if (!allDigits(sequence))
-            return defect(n, QStringLiteral("a tétel sorszáma (6-12. pozíció) nem szám: \"%1\".")
-                                 .arg(shown(sequence)));
+        const auto sequence = fieldNumber(kItem, Field::Sequence, l);
+        if (!sequence)
+            return defect(n, QStringLiteral("a tétel sorszáma (%1. pozíció) nem szám: \"%2\".")
+                                 .arg(positions(fieldOf(kItem, Field::Sequence)),
+                                      shown(fieldText(kItem, Field::Sequence, l))));
         const auto amount = itemAmount(l);
         if (!amount)
-            return defect(n, QStringLiteral("a tétel összege (13-26. pozíció) nem egész szám: "
-                                            "\"%1\".")
-                                 .arg(shown(l.mid(12, 14))));
+            return defect(n, QStringLiteral("a tétel összege (%1. pozíció) nem egész szám: "
+                                            "\"%2\".")
+                                 .arg(positions(fieldOf(kItem, Field::Amount)),
+                                      shown(fieldText(kItem, Field::Amount, l))));
         // A larger amount fits no voucher line, and its sums would overflow every statement.
         if (*amount > kLargestItem)
             return defect(n, QStringLiteral("a tétel összege %1 Ft, ez több a könyvelhető "
                                             "legnagyobb összegnél (%2 Ft).")
                                  .arg(fmt::whole(Money::forints(*amount)),
                                       fmt::whole(Money::forints(kLargestItem))));
-        // Only positions 43-48 are read as the code: anything after them would be cut off.
+        // Only the code's first characters are read as the code: anything after them would be
+        // cut off.
         const QString partner = itemPartner(l);
         if (partner.isEmpty())
-            return defect(n, QStringLiteral("hiányzik a partnerkód (43-48. pozíció)."));
-        if (!l.mid(48, 14).trimmed().isEmpty())
-            return defect(n, QStringLiteral("a partnerkód hosszabb 6 karakternél: \"%1\".")
-                                 .arg(shown(l.mid(42, 20).trimmed())));
+            return defect(
+                n,
+                QStringLiteral("hiányzik a partnerkód (%1. pozíció).").arg(partnerCodePositions()));
+        const QString partnerField = fieldText(kItem, Field::Partner, l);
+        if (!partnerField.mid(kPartnerCodeWidth).trimmed().isEmpty())
+            return defect(n, QStringLiteral("a partnerkód hosszabb %1 karakternél: \"%2\".")
+                                 .arg(kPartnerCodeWidth)
+                                 .arg(shown(partnerField.trimmed())));
         const auto onFile = partner_(partner);
         if (!onFile)
             return defect(n, QStringLiteral("a(z) \"%1\" partnerkód nincs a partnerek között.")
@@ -173,7 +185,7 @@ class LayoutCheck {
             if (auto d = fits(n, partner, *onFile)) return d;
         // Our list has one item per partner, numbered from 1: a sequence number or a partner
         // seen again is an item given twice.
-        const qint64 number = sequence.toLongLong();
+        const qint64 number = *sequence;
         if (const auto seen = sequenceLines_.constFind(number); seen != sequenceLines_.cend())
             return defect(n, QStringLiteral("ez a tétel (sorszám: %1) már szerepelt a(z) %2. "
                                             "sorban.")
@@ -204,9 +216,10 @@ class LayoutCheck {
         const QString account = itemAccount(line(n));
         const auto digits = accountDigits(account);
         if (!digits)
-            return defect(n, QStringLiteral("a tétel számlaszáma (63-86. pozíció) nem 16 vagy 24 "
-                                            "számjegy: \"%1\".")
-                                 .arg(shown(account.trimmed())));
+            return defect(
+                n, QStringLiteral("a tétel számlaszáma (%1. pozíció) nem 16 vagy 24 "
+                                  "számjegy: \"%2\".")
+                       .arg(positions(fieldOf(kItem, Field::Account)), shown(account.trimmed())));
         if (!sameAccount(account, onFile.account)) {
             const auto stored = accountDigits(onFile.account);
             if (!stored)
@@ -234,25 +247,27 @@ class LayoutCheck {
             return defect(n, QStringLiteral("nem zárórekord (\"%1\"): a lista csonka, vagy "
                                             "hiányzik a vége.")
                                  .arg(kTrailerType));
-        const QString count = line(n).mid(49, 7);
-        if (!allDigits(count))
-            return defect(n, QStringLiteral("a zárórekord tételszáma (50-56. pozíció) nem szám: "
-                                            "\"%1\".")
-                                 .arg(shown(count)));
-        if (count.toLongLong() != items_)
+        const auto count = fieldNumber(kTrailer, Field::Count, line(n));
+        if (!count)
+            return defect(n, QStringLiteral("a zárórekord tételszáma (%1. pozíció) nem szám: "
+                                            "\"%2\".")
+                                 .arg(positions(fieldOf(kTrailer, Field::Count)),
+                                      shown(fieldText(kTrailer, Field::Count, line(n)))));
+        if (*count != items_)
             return defect(n, QStringLiteral("a zárórekord szerint %1 tétel van, a listában %2.")
-                                 .arg(count.toLongLong())
+                                 .arg(*count)
                                  .arg(items_));
-        const QString total = line(n).mid(56, 14);
-        if (!allDigits(total))
-            return defect(n, QStringLiteral("a zárórekord végösszege (57-70. pozíció) nem szám: "
-                                            "\"%1\".")
-                                 .arg(shown(total)));
-        if (total.toLongLong() != total_)
+        const auto total = fieldNumber(kTrailer, Field::Total, line(n));
+        if (!total)
+            return defect(n, QStringLiteral("a zárórekord végösszege (%1. pozíció) nem szám: "
+                                            "\"%2\".")
+                                 .arg(positions(fieldOf(kTrailer, Field::Total)),
+                                      shown(fieldText(kTrailer, Field::Total, line(n)))));
+        if (*total != total_)
             return defect(
                 n, QStringLiteral("a zárórekord végösszege %1 Ft, a tételeké együtt "
                                   "%2 Ft.")
-                       .arg(total.toLongLong())
+                       .arg(*total)
                        .arg(total_ > kMaxTotal ? QStringLiteral("több mint %1").arg(kMaxTotal)
                                                : QString::number(total_)));
         return std::nullopt;
@@ -264,9 +279,10 @@ class LayoutCheck {
         if (items_ == 0)
             return defect(2, QStringLiteral("a listában nincs tétel, nincs mit könyvelni."));
         if (accepted_ == 0)
-            return defect(2, QStringLiteral("a bank egyik tételt sem fogadta el (a 127. pozíción "
+            return defect(2, QStringLiteral("a bank egyik tételt sem fogadta el (a %1. pozíción "
                                             "sehol sincs \"1\"): ez a bankba küldött fájl lehet, "
-                                            "nem a bank válasza."));
+                                            "nem a bank válasza.")
+                                 .arg(positions(fieldOf(kItem, Field::Status))));
         return std::nullopt;
     }
 
@@ -317,7 +333,9 @@ ReturnedList parseReturnedList(const QByteArray& bytes) {
     // A blank line after the trailer holds nothing; the trailer is the last record.
     while (!list.lines.isEmpty() && list.lines.last().isEmpty()) list.lines.removeLast();
     if (list.lines.size() >= 3) list.items = list.lines.mid(1, list.lines.size() - 2);
-    if (!list.lines.isEmpty()) list.month = list.lines.first().mid(53, 2);
+    // yyyymmdd: the month is the value date's fifth and sixth characters.
+    if (!list.lines.isEmpty())
+        list.month = fieldText(kHeader, Field::ValueDate, list.lines.first()).mid(4, 2);
     return list;
 }
 
@@ -333,26 +351,23 @@ ReturnedList readReturnedList(const QString& path) {
 }
 
 bool itemAccepted(const QString& item) {
-    return item.size() >= 127 && item.at(126) == QLatin1Char('1');
+    return fieldText(kItem, Field::Status, item) == QLatin1String("1");
 }
 
 std::optional<qint64> itemAmount(const QString& item) {
-    if (item.size() < 26) return std::nullopt;
-    const QString digits = item.mid(12, 14);
-    if (!allDigits(digits)) return std::nullopt;
-    return digits.toLongLong();
+    return fieldNumber(kItem, Field::Amount, item);
 }
 
 QString itemPartner(const QString& item) {
-    return item.mid(42, 6).trimmed();
+    return fieldText(kItem, Field::Partner, item).left(kPartnerCodeWidth).trimmed();
 }
 
 QString itemAccount(const QString& item) {
-    return item.mid(62, 24);
+    return fieldText(kItem, Field::Account, item);
 }
 
 QString itemOwner(const QString& item) {
-    return item.mid(86, kOwnerWidth);
+    return fieldText(kItem, Field::Owner, item);
 }
 
 bool sameAccount(const QString& itemField, const QString& stored) {

@@ -33,8 +33,11 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 build_dir="${VZ_BUILD_DIR:-$here/build}"
+# VZ_CMAKE_ARGS: further configure options (CI passes -DVZ_WERROR=ON). They are passed on every
+# run that gives them, so an existing build folder builds with them too, not only a fresh one.
 if [ ! -f "$build_dir/build.ninja" ]; then
-  # VZ_CMAKE_ARGS: further configure options (CI passes -DVZ_WERROR=ON).
   cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${VZ_CMAKE_ARGS:-}
+elif [ -n "${VZ_CMAKE_ARGS:-}" ]; then
+  cmake -S "$here" -B "$build_dir" ${VZ_CMAKE_ARGS}
 fi
 cmake --build "$build_dir" -j "$(nproc)"

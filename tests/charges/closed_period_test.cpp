@@ -1,11 +1,11 @@
 // The period an opening closes, and the undo of openings: every edit that would change what an
 // opening carried is refused, an undo brings the replaced charges back exactly, and over random
 // books each partner's balance from the last opening on is what was ever booked for it.
-#include "balances_commands.h"
 #include "charge_commands.h"
-#include "charges_command.h"
 #include "cli_in_process.h"
+#include "opening_commands.h"
 #include "opening_undo.h"
+#include "template_commands.h"
 #include "test_database.h"
 #include "user_messages.h"
 #include "voucher_commands.h"

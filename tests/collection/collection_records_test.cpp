@@ -92,6 +92,118 @@ TEST(CollectionRecords, EveryRecordIs178CharactersWithTheFixedFieldsInPlace) {
     EXPECT_EQ(static_cast<unsigned char>(bytes.at(180 + 96)), 0xF5);  // "ő" of "Fő"
 }
 
+namespace {
+
+// What a field of a line reads back as, by its kind: numbers without their zeros, texts without
+// their trailing spaces.
+QString readBack(RecordLayout layout, Field field, const QString& line) {
+    switch (fieldOf(layout, field).kind) {
+        case FieldKind::Digits:
+        case FieldKind::Amount: {
+            const auto n = fieldNumber(layout, field, line);
+            return n ? QString::number(*n) : QStringLiteral("<not a number>");
+        }
+        case FieldKind::Date: {
+            const auto d = fieldDate(layout, field, line);
+            return d ? dateField(*d) : QStringLiteral("<not a date>");
+        }
+        case FieldKind::Text: {
+            QString t = fieldText(layout, field, line);
+            while (t.endsWith(QLatin1Char(' '))) t.chop(1);
+            return t;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+// A record written from values and read back through the bank's bytes gives the values: the one
+// table of fields serves the writer and the returned list's reader.
+TEST(CollectionRecords, EveryRecordKindReadsBackWhatWasWritten) {
+    struct Value {
+        Field field;
+        const char* written;         // nullptr: none given, the field's constant is written
+        const char* read = nullptr;  // nullptr: what was written
+    };
+    const struct {
+        const char* name;
+        RecordLayout layout;
+        std::vector<Value> values;
+    } cases[] = {
+        {"header with the widest identification and code",
+         kOtp.header,
+         {{Field::Type, nullptr, "80102"},
+          {Field::CollectorId, "ZKSN89224126"},
+          {Field::Created, "20100127"},
+          {Field::ValueDate, "20101231"},
+          {Field::CollectionCode, "KTS"}}},
+        {"header with short settings, spaces after them",
+         kOtp.header,
+         {{Field::CollectorId, "AB1"}, {Field::Created, "20240229"}, {Field::CollectionCode, "K"}}},
+        {"item with every field at its widest, as the bank returns it accepted",
+         kOtp.item,
+         {{Field::Type, nullptr, "88000"},
+          {Field::Sequence, "9999999"},
+          {Field::Amount, "99999999999999"},
+          {Field::Partner, "12345678901234567890"},
+          {Field::Account, "117730161111111122222222"},
+          {Field::Owner, "Kovács Ödönné Árpád u. 12/B. 31."},
+          {Field::Status, "1"}}},
+        {"item with short values: zeros before numbers, spaces after texts",
+         kOtp.item,
+         {{Field::Sequence, "1"},
+          {Field::Amount, "12500"},
+          {Field::Partner, "7"},
+          {Field::Account, "1177301611111111"},
+          {Field::Owner, "Kiss Anna"},
+          {Field::Status, nullptr, "0"}}},
+        {"item with Hungarian accents, one byte each in the bank's code page",
+         kOtp.item,
+         {{Field::Amount, "0"},
+          {Field::Partner, "100701"},
+          {Field::Owner, "ŐSZI ŰRSULA Árvíztűrő út 1."}}},
+        {"item with longer values: numbers keep their end, texts their start",
+         kOtp.item,
+         {{Field::Sequence, "12345678", "2345678"},
+          {Field::Amount, "123456789012345", "23456789012345"},
+          {Field::Owner, "Szentgyörgyváriné Kovács Erzsébet Fő utca 1.",
+           "Szentgyörgyváriné Kovács Erzsébe"}}},
+        {"item with a line break in a text, a space in the record",
+         kOtp.item,
+         {{Field::Owner, "Kiss\r\nAnna", "Kiss  Anna"}}},
+        {"trailer with the widest count and total",
+         kOtp.trailer,
+         {{Field::Type, nullptr, "88888"},
+          {Field::CollectorId, "ZKSN89224126"},
+          {Field::Created, "20100127"},
+          {Field::Count, "9999999"},
+          {Field::Total, "99999999999999"}}},
+        {"trailer of an empty list",
+         kOtp.trailer,
+         {{Field::Created, "20991231"}, {Field::Count, "0"}, {Field::Total, "0"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordValues values;
+        for (const Value& v : c.values)
+            if (v.written) values.insert(v.field, QString::fromUtf8(v.written));
+        const QString record = writeRecord(c.layout, values);
+        ASSERT_EQ(record.size(), kOtp.recordLength);
+        const auto bytes = encodeRecords({record});
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_EQ(bytes->size(), kOtp.recordLength + 2) << "a byte a character, CR LF";
+        const QString line = textfiles::fromWindows1250(bytes->chopped(2));
+        for (const Value& v : c.values)
+            EXPECT_EQ(readBack(c.layout, v.field, line).toStdString(),
+                      std::string(v.read ? v.read : v.written))
+                << "field at position " << fieldOf(c.layout, v.field).position;
+    }
+    // A character the bank's code page lacks gives no file at all.
+    EXPECT_FALSE(encodeRecords({writeRecord(kOtp.item, {{Field::Owner, QStringLiteral("Muñoz")}})})
+                     .has_value());
+}
+
 TEST(ReturnedList, ItemsTicksAndMonth) {
     const QString header = headerRecord(BankSettings{}, QDate(2010, 4, 27), QDate(2010, 5, 3));
     const QString trailer = trailerRecord(BankSettings{}, QDate(2010, 4, 27), 3, 1);

@@ -6,6 +6,7 @@
 #include "tdata.h"
 
 #include <unistd.h>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -210,6 +211,16 @@ bool isLingerProgram(const QList<qint64>& pids) {
            QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pids.first())))
                    .fileName() == QLatin1String("vaduzivevudo-linger");
 }
+
+// A loaded machine (ctest -j 30) may take seconds to start or end a process: wait on the process
+// itself, with a bound only against a hang.
+constexpr int kProcessBoundMs = 60'000;
+
+bool endsInTime(qint64 pid) {
+    QDeadlineTimer bound(kProcessBoundMs);
+    while (alive(pid) && !bound.hasExpired()) QThread::msleep(50);
+    return !alive(pid);
+}
 }  // namespace
 
 // The desktop program catches the termination signals to close its windows first; the watcher it
@@ -230,15 +241,15 @@ TEST(PrivateServer, TheLingerWatcherEndsOnATerminationSignal) {
     ::sigaction(SIGTERM, &before, nullptr);
     // The watcher is the small program a moment after the release has returned.
     QList<qint64> watchers = processesNaming(dir);
-    for (int i = 0; i < 50 && !isLingerProgram(watchers); ++i) {
-        QThread::msleep(100);
+    for (QDeadlineTimer bound(kProcessBoundMs);
+         !isLingerProgram(watchers) && !bound.hasExpired();) {
+        QThread::msleep(50);
         watchers = processesNaming(dir);
     }
     ASSERT_EQ(watchers.size(), 1);
     EXPECT_TRUE(isLingerProgram(watchers)) << "not a copy of the program that left";
     ::kill(static_cast<pid_t>(watchers.first()), SIGTERM);
-    for (int i = 0; i < 50 && alive(watchers.first()); ++i) QThread::msleep(100);
-    EXPECT_FALSE(alive(watchers.first()));
+    EXPECT_TRUE(endsInTime(watchers.first()));
     EXPECT_TRUE(PrivateServer(dir).stopUnused());
 }
 

@@ -1,5 +1,5 @@
 // charges generate / date / post / postings / unpost: the template's monthly run from a script.
-#include "charges_command.h"
+#include "template_commands.h"
 
 #include "args.h"
 #include "formats.h"
