@@ -50,10 +50,9 @@ class Money {
 
     constexpr bool isZero() const { return units_ == 0; }
     constexpr Money abs() const { return fromUnits(units_ < 0 ? -units_ : units_); }
+    // The amount as a number, only where one is asked for by name (a report's variables, a
+    // workbook's cells); arithmetic with a bare number does not compile, so sums stay exact.
     double toDouble() const { return static_cast<double>(units_) / kUnitsPerForint; }
-    // Reads as a number where one is wanted (the report engine, checks against a literal);
-    // arithmetic with a bare number does not compile, so sums stay exact.
-    operator double() const { return toDouble(); }
 
     constexpr bool operator==(const Money&) const = default;
     constexpr auto operator<=>(const Money&) const = default;

@@ -237,7 +237,7 @@ void TForm22::showFigures(const BlockFigures& f) {
     Edit10->setText(fmt::plain(f.blockRenovation));
     Edit18->setText(fmt::plain(f.blockOperating));
     QPalette p = Edit13->palette();
-    p.setColor(QPalette::Text, f.balance() < 0 ? Qt::red : palette().color(QPalette::Text));
+    p.setColor(QPalette::Text, f.balance() < Money() ? Qt::red : palette().color(QPalette::Text));
     Edit13->setPalette(p);
 }
 

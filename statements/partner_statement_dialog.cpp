@@ -179,7 +179,7 @@ void TForm21::Button3Click() {
         Edit6->setText(s.paidText());
         Edit7->setText(s.balanceFigure());
     }
-    setBalanceColour(s.balance() < 0);
+    setBalanceColour(s.balance() < Money());
     last_ = s;
     lastPartner_ = Edit1->text();
     Button3->setFocus();

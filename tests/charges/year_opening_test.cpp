@@ -110,8 +110,8 @@ TEST_F(YearOpening, CarriesEachPartnersBalanceOnItsCodeWithTheNumberAndDate) {
     EXPECT_EQ(charges(), (QStringList{"NY|2011.01.01|a071|5000.0000|0.0000|100001",
                                       "NY|2011.01.01|a072|0.0000|2000.0000|100002",
                                       "NY|2011.01.01|a071|0.0000|0.0000|100003"}));
-    EXPECT_DOUBLE_EQ(r.sumF, 5000);
-    EXPECT_DOUBLE_EQ(r.sumA, 2000);
+    EXPECT_EQ(r.sumF, Money::forints(5000));
+    EXPECT_EQ(r.sumA, Money::forints(2000));
     // The scratch tables: each partner's sums of lines and of charges, and the balance rows.
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM munka")), QStringList{"8"});
     EXPECT_EQ(rows(QStringLiteral("SELECT nPkod, CAST(nF1 AS CHAR) FROM nf ORDER BY nPkod")),
@@ -122,16 +122,16 @@ TEST_F(YearOpening, CarriesEachPartnersBalanceOnItsCodeWithTheNumberAndDate) {
     const charges::OpeningRecord o = charges::listOpenings(data()).first();
     EXPECT_EQ(QStringList({fmt::formatDate(o.date), o.number, o.fromPartner, o.toPartner}),
               QStringList({"2011.01.01", "NY", "100000", "293711"}));
-    EXPECT_EQ(o.sumF, 5000);
-    EXPECT_EQ(o.sumA, 2000);
+    EXPECT_EQ(o.sumF, Money::forints(5000));
+    EXPECT_EQ(o.sumA, Money::forints(2000));
 }
 
 TEST_F(YearOpening, ARunOverNoBooksWritesNothingAndTotalsZero) {
     const auto r = open(inputs(QStringLiteral("2011.01.01")));
     EXPECT_EQ(outcome(r.refusal), "done");
     EXPECT_TRUE(charges().isEmpty());
-    EXPECT_EQ(r.sumF, 0);
-    EXPECT_EQ(r.sumA, 0);
+    EXPECT_EQ(r.sumF, Money());
+    EXPECT_EQ(r.sumA, Money());
 }
 
 TEST_F(YearOpening, InputsAreCheckedBeforeAnythingChanges) {
@@ -269,7 +269,7 @@ TEST_F(YearOpening, AnOpeningInPlaceIsDoneThoughItsOldTablesCannotBeDropped) {
     const auto r = open(inputs(QStringLiteral("2011.01.01")));
     data().execute(QStringLiteral("DROP TABLE test_ref"));
     EXPECT_EQ(outcome(r.refusal), "done");
-    EXPECT_EQ(r.sumF, 400);
+    EXPECT_EQ(r.sumF, Money::forints(400));
     EXPECT_EQ(messages.texts.last(), charges::openingDoneText());
     EXPECT_EQ(charges(), QStringList{"NY|2011.01.01|a071|400.0000|0.0000|100001"});
     const QString left = QStringLiteral(

@@ -7,6 +7,24 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
+// An amount becomes a number only through toDouble(): "double d = Money{}" and Money / 3 do not
+// compile, so no sum slips into floating point unnoticed.
+static_assert(!std::is_convertible_v<Money, double>);
+static_assert(!std::is_constructible_v<double, Money>);
+static_assert(!std::is_convertible_v<Money, qint64>);
+template <typename T>
+concept DividesByNumber = requires(T a) {
+    a / 3;
+};
+template <typename T>
+concept ComparesWithNumber = requires(T a) {
+    a < 0;
+};
+static_assert(DividesByNumber<double> && ComparesWithNumber<double>);
+static_assert(!DividesByNumber<Money> && !ComparesWithNumber<Money>);
+
 namespace {
 Money m(const char* typed) {
     return *Money::parseLoose(QString::fromUtf8(typed));

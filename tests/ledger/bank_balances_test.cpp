@@ -39,14 +39,14 @@ TEST_F(BankBalances, SumsTheUpperAndLowerAmountsOnEachGroupsExactCodes) {
 
     EXPECT_TRUE(messages.texts.isEmpty());
     EXPECT_TRUE(r[0].computed && r[1].computed && r[2].computed);
-    EXPECT_DOUBLE_EQ(r[0].upper, 35000);
-    EXPECT_DOUBLE_EQ(r[0].lower, 20000);
-    EXPECT_EQ(r[0].balance, 115000);
+    EXPECT_EQ(r[0].upper, Money::forints(35000));
+    EXPECT_EQ(r[0].lower, Money::forints(20000));
+    EXPECT_EQ(r[0].balance, Money::forints(115000));
     // The default "a202 " with its trailing space selects the lines on a202.
-    EXPECT_DOUBLE_EQ(r[1].upper, 0);
-    EXPECT_DOUBLE_EQ(r[1].lower, 40);
-    EXPECT_EQ(r[1].balance, -40);
-    EXPECT_EQ(r[2].balance, 2513);
+    EXPECT_EQ(r[1].upper, Money());
+    EXPECT_EQ(r[1].lower, Money::forints(40));
+    EXPECT_EQ(r[1].balance, Money::forints(-40));
+    EXPECT_EQ(r[2].balance, Money::forints(2513));
 }
 
 TEST_F(BankBalances, TypedCodesAreUsedAndAGroupWithoutLinesShowsItsOpening) {
@@ -56,11 +56,11 @@ TEST_F(BankBalances, TypedCodesAreUsedAndAGroupWithoutLinesShowsItsOpening) {
     groups[1].lower1 = QStringLiteral("a998");
     groups[2].opening = QStringLiteral("300");
     const auto r = ledger::computeBalances(data(), groups, messages);
-    EXPECT_EQ(r[0].balance, 0);
-    EXPECT_EQ(r[1].balance, 50);
-    EXPECT_DOUBLE_EQ(r[2].upper, 0);
-    EXPECT_DOUBLE_EQ(r[2].lower, 0);
-    EXPECT_EQ(r[2].balance, 300);
+    EXPECT_EQ(r[0].balance, Money());
+    EXPECT_EQ(r[1].balance, Money::forints(50));
+    EXPECT_EQ(r[2].upper, Money());
+    EXPECT_EQ(r[2].lower, Money());
+    EXPECT_EQ(r[2].balance, Money::forints(300));
 }
 
 TEST_F(BankBalances, AnOpeningThatIsNoNumberStopsAtItsGroupAfterItsTotals) {
@@ -71,9 +71,9 @@ TEST_F(BankBalances, AnOpeningThatIsNoNumberStopsAtItsGroupAfterItsTotals) {
     EXPECT_EQ(messages.texts, QStringList{ledger::badOpeningText(groups[1])});
     EXPECT_EQ(messages.texts.first(),
               QStringLiteral("Hibás nyitó egyenleg (Felújítási): \"1.000\" nem szám!"));
-    EXPECT_EQ(r[0].balance, 0);
+    EXPECT_EQ(r[0].balance, Money());
     EXPECT_TRUE(r[1].computed);
-    EXPECT_DOUBLE_EQ(r[1].upper, 10);
+    EXPECT_EQ(r[1].upper, Money::forints(10));
     EXPECT_FALSE(r[1].balance.has_value());
     EXPECT_FALSE(r[2].computed);
 }

@@ -77,10 +77,10 @@ TEST_F(DunningLetters, OnlyPartnersWhoOweGetLettersInCodeOrder) {
     ASSERT_EQ(codes(rows), (QStringList{QStringLiteral("010001"), QStringLiteral("020001")}));
     EXPECT_EQ(rows[0].owner, QStringLiteral("Kiss Anna"));
     EXPECT_EQ(rows[0].address, QStringLiteral("Fő utca 1. 1/1"));
-    EXPECT_DOUBLE_EQ(rows[0].due, 5000);
-    EXPECT_DOUBLE_EQ(rows[0].paid, 3000);
-    EXPECT_DOUBLE_EQ(rows[1].due, 2000);
-    EXPECT_DOUBLE_EQ(rows[1].paid, 0);
+    EXPECT_EQ(rows[0].due, Money::forints(5000));
+    EXPECT_EQ(rows[0].paid, Money::forints(3000));
+    EXPECT_EQ(rows[1].due, Money::forints(2000));
+    EXPECT_EQ(rows[1].paid, Money());
     // The letter query itself has a row for every partner with rows, the paid-up one too.
     EXPECT_EQ(data().ZQ90.rowCount(), 3);
     EXPECT_TRUE(messages.texts.isEmpty());
@@ -117,9 +117,9 @@ TEST_F(DunningLetters, PartnerInTwoCheckedRangesCountsOnce) {
     const PartnerRange firstTwo{QStringLiteral("010001"), QStringLiteral("010002")};
     const QVector<LetterRow> rows = run({firstTwo, stairs1, firstTwo});
     ASSERT_EQ(codes(rows), (QStringList{QStringLiteral("010001"), QStringLiteral("010002")}));
-    EXPECT_DOUBLE_EQ(rows[0].due, 5000);
-    EXPECT_DOUBLE_EQ(rows[0].paid, 3000);
-    EXPECT_DOUBLE_EQ(rows[1].due, 1000);
+    EXPECT_EQ(rows[0].due, Money::forints(5000));
+    EXPECT_EQ(rows[0].paid, Money::forints(3000));
+    EXPECT_EQ(rows[1].due, Money::forints(1000));
 }
 
 // The fill over several ranges copies each line and charge once, also where ranges overlap.
@@ -152,8 +152,8 @@ TEST_F(DunningLetters, DateRangeAndColumnCodesOfTheSums) {
             QStringLiteral("2009.12.31"));  // settled before
     const QVector<LetterRow> rows = run({stairs1});
     ASSERT_EQ(codes(rows), (QStringList{QStringLiteral("010001"), QStringLiteral("010003")}));
-    EXPECT_DOUBLE_EQ(rows[0].paid, 0);
-    EXPECT_DOUBLE_EQ(rows[1].due, 700);
+    EXPECT_EQ(rows[0].paid, Money());
+    EXPECT_EQ(rows[1].due, Money::forints(700));
 }
 
 TEST_F(DunningLetters, EachRunStartsFromAnEmptyLedgerAndNoRangeGivesNoRows) {

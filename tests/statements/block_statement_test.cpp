@@ -60,26 +60,26 @@ TEST(BlockMonths, CountsEveryMonthTheRangeTouches) {
 TEST_F(Block, FiguresOfTwoFlats) {
     const BlockFigures f = figures(QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31"));
     // a021, f31 and the a07... codes between them; f311 and f32 sort after f31.
-    EXPECT_EQ(f.charged, 3200);
-    EXPECT_EQ(f.paid, 2500);  // the 2009 voucher and the x99 line are outside
-    EXPECT_EQ(f.balance(), -700);
-    EXPECT_EQ(f.operatingCharged, 120);
-    EXPECT_EQ(f.renovationCharged, 80);
+    EXPECT_EQ(f.charged, Money::forints(3200));
+    EXPECT_EQ(f.paid, Money::forints(2500));  // the 2009 voucher and the x99 line are outside
+    EXPECT_EQ(f.balance(), Money::forints(-700));
+    EXPECT_EQ(f.operatingCharged, Money::forints(120));
+    EXPECT_EQ(f.renovationCharged, Money::forints(80));
     EXPECT_EQ(f.blockArea, 100);
     EXPECT_EQ(f.blockRenovation, 60000);  // 50 x 100 m2 x 12 months
     EXPECT_EQ(f.blockOperating, 120000);
 
     const BlockFigures march = figures(QStringLiteral("2010.03.01"), QStringLiteral("2010.03.31"));
     EXPECT_EQ(march.blockRenovation, 5000);
-    EXPECT_EQ(march.charged, 80);
-    EXPECT_EQ(march.renovationCharged, 80);
+    EXPECT_EQ(march.charged, Money::forints(80));
+    EXPECT_EQ(march.renovationCharged, Money::forints(80));
 }
 
 TEST_F(Block, EmptyPartnerRangeGivesZeros) {
     const BlockFigures f = figures(QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31"),
                                    QStringLiteral("030001"), QStringLiteral("030099"));
-    EXPECT_EQ(f.charged, 0);
-    EXPECT_EQ(f.paid, 0);
+    EXPECT_EQ(f.charged, Money());
+    EXPECT_EQ(f.paid, Money());
     EXPECT_EQ(f.blockArea, 0);
     EXPECT_EQ(f.blockOperating, 0);
     // An empty to code matches nothing.
@@ -94,10 +94,10 @@ TEST_F(Block, FiguresAcrossAYearEnd) {
         QStringLiteral("INSERT INTO eloiras (eBszam, eKkelt, eoKod, eFosszeg, ePkod) VALUES ('E8', "
                        "'2011.01.10', 'a021', 500, '010001')"));
     const BlockFigures f = figures(QStringLiteral("2010.11.01"), QStringLiteral("2011.02.28"));
-    EXPECT_EQ(f.charged, 500);
+    EXPECT_EQ(f.charged, Money::forints(500));
     EXPECT_EQ(f.blockRenovation, 50 * 100 * 4);
     const BlockFigures all = figures(QStringLiteral("2010.01.01"), QStringLiteral("2011.12.31"));
-    EXPECT_EQ(all.charged, 3700);
+    EXPECT_EQ(all.charged, Money::forints(3700));
 }
 
 TEST_F(Block, CodesFromTheFileOrTheDefaults) {

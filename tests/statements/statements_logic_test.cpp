@@ -96,8 +96,8 @@ TEST_F(Statements, PartnerStatementTotalsAndBalanceText) {
     payment(QStringLiteral("1"), QStringLiteral("010001"), QStringLiteral("2010.02.10"), 4000);
     PartnerStatement s = statement(QStringLiteral("010001"));
     ASSERT_FALSE(s.refusal);
-    EXPECT_EQ(s.due, 5000);
-    EXPECT_EQ(s.paid, 4000);
+    EXPECT_EQ(s.due, Money::forints(5000));
+    EXPECT_EQ(s.paid, Money::forints(4000));
     EXPECT_EQ(s.dueText(), QStringLiteral("5 000"));
     EXPECT_EQ(s.balanceText(), QStringLiteral("Hátralék: -1 000"));
     EXPECT_EQ(s.owner, QStringLiteral("Kiss Anna"));
@@ -108,7 +108,7 @@ TEST_F(Statements, PartnerStatementTotalsAndBalanceText) {
 
     payment(QStringLiteral("2"), QStringLiteral("010001"), QStringLiteral("2010.04.10"), 1000);
     s = statement(QStringLiteral("010001"));
-    EXPECT_EQ(s.balance(), 0);
+    EXPECT_EQ(s.balance(), Money());
     EXPECT_EQ(s.balanceText(), QStringLiteral("Túlfizetés: 0"));
 
     // No rows: totals 0, an empty statement, not a refusal.
@@ -124,7 +124,7 @@ TEST_F(Statements, FractionalAmountsBalanceExactly) {
     charge(QStringLiteral("010001"), QStringLiteral("2010.03.01"), 0.2);
     payment(QStringLiteral("1"), QStringLiteral("010001"), QStringLiteral("2010.02.10"), 0.3);
     const PartnerStatement s = statement(QStringLiteral("010001"));
-    EXPECT_EQ(s.balance(), 0);
+    EXPECT_EQ(s.balance(), Money());
     EXPECT_EQ(s.balanceText(), QStringLiteral("Túlfizetés: 0"));
 }
 
@@ -133,7 +133,7 @@ TEST_F(Statements, UnregisteredCodeCountsButIsNotListed) {
     payment(QStringLiteral("1"), QStringLiteral("010001"), QStringLiteral("2010.02.10"), 500,
             QStringLiteral("a999"));
     const PartnerStatement s = statement(QStringLiteral("010001"));
-    EXPECT_EQ(s.paid, 500);
+    EXPECT_EQ(s.paid, Money::forints(500));
     EXPECT_EQ(data().ZQ90.rowCount(), 1);
 }
 
@@ -185,7 +185,7 @@ TEST_F(Arrears, ThreeListsWithTheirTotalsAndTexts) {
     struct Case {
         ArrearsKind kind;
         QStringList partners;
-        double due, paid;
+        qint64 due, paid;  // whole forints
         const char* balance;
         const char* title;
     } cases[] = {
@@ -213,8 +213,8 @@ TEST_F(Arrears, ThreeListsWithTheirTotalsAndTexts) {
         const auto s = list(c.kind);
         ASSERT_TRUE(s);
         EXPECT_EQ(listed(), c.partners);
-        EXPECT_EQ(s->due, c.due);
-        EXPECT_EQ(s->paid, c.paid);
+        EXPECT_EQ(s->due, Money::forints(c.due));
+        EXPECT_EQ(s->paid, Money::forints(c.paid));
         EXPECT_EQ(s->balanceText, QString::fromUtf8(c.balance));
         EXPECT_EQ(s->title, QString::fromUtf8(c.title));
     }
@@ -251,10 +251,10 @@ TEST_F(Arrears, TotalsCoverTheWholeRangeAcrossAYearEnd) {
     ASSERT_TRUE(s);
     // Only the 2011 charge of B falls in the range; A's March rows do not.
     EXPECT_EQ(listed(), QStringList{QStringLiteral("010002")});
-    EXPECT_EQ(s->due, 500);
+    EXPECT_EQ(s->due, Money::forints(500));
     const auto all =
         list(ArrearsKind::Arrears, QStringLiteral("2010.01.01"), QStringLiteral("2011.12.31"));
-    EXPECT_EQ(all->due, 6500);
+    EXPECT_EQ(all->due, Money::forints(6500));
     EXPECT_EQ(all->balanceText, QStringLiteral("Hátralék: 3 500"));
 }
 
@@ -265,11 +265,11 @@ TEST_F(Arrears, UnregisteredCodesCountInTheMarkedTotalsOnly) {
                             QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31"),
                             ArrearsKind::Arrears);
     EXPECT_EQ(listed(), (QStringList{QStringLiteral("010001"), QStringLiteral("010002")}));
-    EXPECT_EQ(s->due, 6800);
+    EXPECT_EQ(s->due, Money::forints(6800));
     s = runArrearsList(data(), messages, {QStringLiteral("010001"), QStringLiteral("010005")},
                        QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31"),
                        ArrearsKind::Both);
-    EXPECT_EQ(s->due, 7000);
+    EXPECT_EQ(s->due, Money::forints(7000));
 }
 
 TEST_F(Arrears, EmptyRangeAndRefusals) {
@@ -278,7 +278,7 @@ TEST_F(Arrears, EmptyRangeAndRefusals) {
                             ArrearsKind::Arrears);
     ASSERT_TRUE(s);
     EXPECT_EQ(data().ZQ90.rowCount(), 0);
-    EXPECT_EQ(s->due, 0);
+    EXPECT_EQ(s->due, Money());
     EXPECT_EQ(s->balanceText, QStringLiteral("Hátralék: 0"));
 
     ASSERT_TRUE(list(ArrearsKind::Both));
