@@ -161,7 +161,9 @@ int runBlock(CliContext& ctx, const QStringList& args) {
                              f.blockOperating};
     }
     if (a.has(QStringLiteral("pdf"))) {
-        if (!writeBlockGroup(ctx.data, ctx.messages, list, d.from, d.to, codes)) return ExitFailure;
+        const BlockGroupRun lines =
+            writeBlockGroup(ctx.data, ctx.messages, list, d.from, d.to, codes);
+        if (lines.refusal) return exitFor(lines.refusal);
         report::renderReportToPdf(ctx.data, blockReport(d.from, d.to, codes, ctx.workDir),
                                   a.value(QStringLiteral("pdf")));
     }

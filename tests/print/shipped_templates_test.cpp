@@ -169,7 +169,8 @@ TEST_F(ShippedTemplates, EveryFieldPrintsWholeWithTheLongestValues) {
          {cooperative, addresses[0], addresses[1], owners[0], owners[1]}},
         {"block statement",
          [&] {
-             EXPECT_TRUE(writeBlockGroup(data(), messages, {both}, from, to, BlockCodes{}));
+             EXPECT_FALSE(
+                 writeBlockGroup(data(), messages, {both}, from, to, BlockCodes{}).refusal);
              return blockReport(from, to, BlockCodes{}, workDir());
          },
          {cooperative, codes[0], codes[1]}},
