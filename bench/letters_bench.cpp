@@ -24,11 +24,13 @@ void DunningAllStairwellsOneYear(benchmark::State& state) {
     const QString to = QStringLiteral("%1.12.31").arg(g_books->year());
     qsizetype letters = 0;
     for (auto _ : state) {
-        if (!letters::prepareDunningLetters(g_books->data(), messages, g_stairwells, from, to)) {
+        const letters::DunningRun run =
+            letters::prepareDunningLetters(g_books->data(), messages, g_stairwells, from, to);
+        if (run.refusal) {
             state.SkipWithError("the fill ended");
             return;
         }
-        letters = letters::letterRecipients(g_books->data()).size();
+        letters = letters::letterRecipients(run).size();
     }
     state.counters["partners"] = g_books->data().ZQ90.rowCount();
     state.counters["letters"] = static_cast<double>(letters);
@@ -49,7 +51,8 @@ void printSteps() {
     statements::PartnerFilter filter = statements::PartnerFilter::range(g_stairwells.first());
     filter.more = g_stairwells.mid(1);
     filter.rows = statements::WorkRows::PartnerSums;
-    statements::fillWorkLedger(data, messages, filter, from, to);
+    statements::RunReport run(messages);
+    statements::fillWorkLedger(data, run, filter, from, to);
     const qint64 fill = t.restart();
     letters::prepareDunningLetters(data, messages, {}, from, to);
     const qint64 emptyRun = t.restart();

@@ -23,7 +23,7 @@ int runLedger(CliContext& ctx, const QStringList& args) {
         report::renderReportToPdf(ctx.data, ledger::journalLedgerReport(from, to, ctx.workDir),
                                   a.value(QStringLiteral("pdf")));
 
-    Query& q = ctx.data.ZQ80;
+    Query& q = *result.rows;
     const QStringList& fields = ledger::listingFields();
     QVector<int> columns;
     for (const QString& f : fields) columns << q.fieldIndex(f);

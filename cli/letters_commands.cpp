@@ -37,13 +37,14 @@ int runDunning(CliContext& ctx, const QStringList& args) {
                       QStringLiteral("Adja meg vagy a --stairwell, vagy a --from-partner és "
                                      "--to-partner kapcsolót!"))
             .ranges;
-    if (!letters::prepareDunningLetters(ctx.data, ctx.messages, ranges, from, to))
-        return ExitFailure;
+    const letters::DunningRun run =
+        letters::prepareDunningLetters(ctx.data, ctx.messages, ranges, from, to);
+    if (run.refusal) return exitFor(run.refusal);
     if (a.has(QStringLiteral("pdf")))
         report::renderReportToPdf(ctx.data, letters::dunningReport(in, ctx.workDir),
                                   a.value(QStringLiteral("pdf")));
     QVector<QVariantList> rows;
-    for (const letters::LetterRow& r : letters::letterRecipients(ctx.data))
+    for (const letters::LetterRow& r : letters::letterRecipients(run))
         rows << QVariantList{r.code, r.owner, r.address, QVariant::fromValue(r.due),
                              QVariant::fromValue(r.paid)};
     ctx.writeTable({QStringLiteral("pKod"), QStringLiteral("pTulajnev"), QStringLiteral("pCim"),

@@ -60,9 +60,9 @@ int runStatement(CliContext& ctx, const QStringList& args) {
         ctx.writeTable(
             {QStringLiteral("mBszam"), QStringLiteral("mKkelt"), QStringLiteral("moKod"),
              QStringLiteral("oMegn"), QStringLiteral("mFosszeg"), QStringLiteral("mAosszeg")},
-            rowsOf(ctx.data.ZQ90, {QStringLiteral("mBszam"), QStringLiteral("mKkelt"),
-                                   QStringLiteral("moKod"), QStringLiteral("oMegn"),
-                                   QStringLiteral("mFosszeg"), QStringLiteral("mAosszeg")}));
+            rowsOf(*s.rows, {QStringLiteral("mBszam"), QStringLiteral("mKkelt"),
+                             QStringLiteral("moKod"), QStringLiteral("oMegn"),
+                             QStringLiteral("mFosszeg"), QStringLiteral("mAosszeg")}));
     return ExitDone;
 }
 
@@ -94,28 +94,22 @@ int runArrears(CliContext& ctx, const QStringList& args) {
                              QStringLiteral("sumA")};
     QVector<QVariantList> rows, summaries;
     for (int i = 0; i < list.size(); ++i) {
-        std::optional<ArrearsSummary> s;
-        if (group) {
-            // A stairwell run, as the group page: no date or partner check.
-            s = prepareArrearsList(ctx.data, ctx.messages, list[i], d.from, d.to, kind);
-            if (!s) {
-                // A failed run leaves no output: not even the lists of the stairwells before.
-                if (a.has(QStringLiteral("pdf")))
-                    for (int j = 0; j < i; ++j)
-                        QFile::remove(nthPdf(a.value(QStringLiteral("pdf")), j));
-                return ExitFailure;
-            }
-        } else {
-            const ArrearsRun run =
-                runArrearsList(ctx.data, ctx.messages, list[i], d.from, d.to, kind);
-            if (run.refusal) return exitFor(run.refusal);
-            s = run.summary;
+        // A stairwell run, as the group page: no date or partner check.
+        const ArrearsRun s =
+            group ? prepareArrearsList(ctx.data, ctx.messages, list[i], d.from, d.to, kind)
+                  : runArrearsList(ctx.data, ctx.messages, list[i], d.from, d.to, kind);
+        if (s.refusal) {
+            // A failed stairwell run leaves no output: not even the lists of the stairwells before.
+            if (group && a.has(QStringLiteral("pdf")))
+                for (int j = 0; j < i; ++j)
+                    QFile::remove(nthPdf(a.value(QStringLiteral("pdf")), j));
+            return exitFor(s.refusal);
         }
         if (a.has(QStringLiteral("pdf")))
             report::renderReportToPdf(ctx.data,
                                       arrearsReport(*s, list[i], d.from, d.to, ctx.workDir),
                                       nthPdf(a.value(QStringLiteral("pdf")), i));
-        rows += rowsOf(ctx.data.ZQ90, fields);
+        rows += rowsOf(*s.rows, fields);
         summaries << QVariantList{QVariant::fromValue(s->due), QVariant::fromValue(s->paid),
                                   s->balanceText, s->title};
     }
@@ -167,7 +161,9 @@ int runBlock(CliContext& ctx, const QStringList& args) {
                              f.blockOperating};
     }
     if (a.has(QStringLiteral("pdf"))) {
-        if (!writeBlockGroup(ctx.data, ctx.messages, list, d.from, d.to, codes)) return ExitFailure;
+        const BlockGroupRun lines =
+            writeBlockGroup(ctx.data, ctx.messages, list, d.from, d.to, codes);
+        if (lines.refusal) return exitFor(lines.refusal);
         report::renderReportToPdf(ctx.data, blockReport(d.from, d.to, codes, ctx.workDir),
                                   a.value(QStringLiteral("pdf")));
     }

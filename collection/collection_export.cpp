@@ -50,7 +50,7 @@ namespace {
 // charges) in key order, and each sum then looks up its partner: looking up the partner of every
 // line cost as much again as the sums, and taking the partners first reads every line of every
 // year.
-bool fillMarkedRows(TData& data, UserMessages& messages, const ExportRequest& r) {
+bool fillMarkedRows(TData& data, statements::RunReport& run, const ExportRequest& r) {
     // Read by the keys of the period's rows as well as by its dates.
     const PeriodKeys keys = PeriodKeys::readOrAll(data, r.from, r.to);
     const QString into = QStringLiteral(
@@ -84,7 +84,7 @@ bool fillMarkedRows(TData& data, UserMessages& messages, const ExportRequest& r)
         q.bindDate(QStringLiteral("p4"), r.to);
         keys.bind(q);
     };
-    return statements::copyLinesAndCharges(data, messages, lines, charges, bind);
+    return statements::copyLinesAndCharges(data, run, lines, charges, bind);
 }
 
 struct ItemRow {
@@ -185,13 +185,9 @@ ExportResult exportCollection(TData& data, UserMessages& messages, const ExportR
     step(0);
 
     // Rows left over from another run would be collected too: a failed clear ends the export.
-    if (!statements::clearWorkLedger(data, messages)) {
-        messages.message(statements::runFailedText());
-        result.refusal = Refusal::failure(statements::runFailedText());
-        return result;
-    }
-    if (!fillMarkedRows(data, messages, request)) {
-        result.refusal = Refusal::failure(statements::runFailedText());
+    statements::RunReport run(messages);
+    if (!statements::clearWorkLedger(data, run) || !fillMarkedRows(data, run, request)) {
+        result.refusal = run.close();
         return result;
     }
     step(1);  // both halves of the fill are in

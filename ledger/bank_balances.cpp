@@ -28,8 +28,7 @@ constexpr ColumnNames kColumns[3] = {
 };
 
 Money codeSum(TData& data, const char* amountField, const char* column, const QString& code) {
-    Query& q = data.ZQ21;
-    q.close();
+    Query q(data, QStringLiteral("bankCodeSum"));
     q.setSql(QStringLiteral("SELECT SUM(%1) AS %2 FROM tetelek WHERE toKod = :p1")
                  .arg(QLatin1String(amountField), QLatin1String(column)));
     q.bindText(QStringLiteral("p1"), code);

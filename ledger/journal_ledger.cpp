@@ -1,4 +1,4 @@
-// The journal-ledger build on ZQ80.
+// The journal-ledger build.
 #include "journal_ledger.h"
 
 #include "formats.h"
@@ -195,6 +195,10 @@ Refusal check(UserMessages& messages, const QString& start, const QString& end) 
 
 }  // namespace
 
+Query& ledgerListing(TData& data) {
+    return data.ZQ80;
+}
+
 LedgerResult buildJournalLedger(TData& data, UserMessages& messages, const QString& start,
                                 const QString& end) {
     LedgerResult result;
@@ -203,7 +207,7 @@ LedgerResult buildJournalLedger(TData& data, UserMessages& messages, const QStri
     const QDate from = *fmt::parseDate(start);
     const QDate to = *fmt::parseDate(end);
     // The listing goes with the rows it showed; the grid shows the new one once it is built.
-    Query& q = data.ZQ80;
+    Query& q = ledgerListing(data);
     q.close();
     // Emptied by recreating it: deleting a year's 31,000 wide rows one by one took as long as
     // writing them.
@@ -245,6 +249,7 @@ LedgerResult buildJournalLedger(TData& data, UserMessages& messages, const QStri
           QStringLiteral("nBszam"), QStringLiteral("nID")},
          true});
     result.kinds = rowKinds(q, lastVoucherId);
+    result.rows = &q;
     return result;
 }
 

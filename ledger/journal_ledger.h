@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVector>
 
+class Query;
 class TData;
 class UserMessages;
 
@@ -36,14 +37,19 @@ struct LedgerResult {
     // Why the build did not run (its message has been given): Edit1 the start is to correct,
     // Edit2 the end.
     Refusal refusal;
+    // The listing, open when not refused.
+    Query* rows = nullptr;
     int voucherRows = 0;
     int monthRows = 0;
-    // The kind of every listed row, in the order of ZQ80.
+    // The kind of every listed row, in the order of the listing.
     QVector<RowKind> kinds;
 };
 
-// Validates the two date texts (yyyy.mm.dd), rewrites nf and leaves the listing open in ZQ80,
-// ordered by settlement date and insertion. A refusal is reported through messages and changes
+// The query that holds the listing: the grid shows it and the print reads it (frDBDataSet8).
+Query& ledgerListing(TData& data);
+
+// Validates the two date texts (yyyy.mm.dd), rewrites nf and opens the listing, ordered by
+// settlement date and insertion. A refusal is reported through messages and changes
 // nothing. Database errors throw DbError.
 LedgerResult buildJournalLedger(TData& data, UserMessages& messages, const QString& start,
                                 const QString& end);

@@ -1,4 +1,5 @@
-// The journal-ledger dialog: the date boxes with their check, the build, the grid over ZQ80, print.
+// The journal-ledger dialog: the date boxes with their check, the build, the grid over the listing,
+// print.
 #include "journal_ledger_dialog.h"
 
 #include "date_box.h"
@@ -103,8 +104,8 @@ TForm11::TForm11(QWidget* parent, TData& data, UserMessages* messages)
     layout->addWidget(DBGrid1, 1);
     layout->addWidget(DBNavigator1);
 
-    DBGrid1->setQuery(data_.ZQ80, gridColumns());
-    DBNavigator1->setQuery(&data_.ZQ80);
+    DBGrid1->setQuery(ledger::ledgerListing(data_), gridColumns());
+    DBNavigator1->setQuery(&ledger::ledgerListing(data_));
     DateExitCheck::install(Edit1, messages_);
     DateExitCheck::install(Edit2, messages_);
     connect(Button2, &QPushButton::clicked, this, &TForm11::Button2Click);
@@ -142,7 +143,8 @@ void TForm11::Button2Click() {
 }
 
 void TForm11::Button3Click() {
-    if (!data_.ZQ80.isOpen() || listedFrom_ != Edit1->text() || listedTo_ != Edit2->text()) {
+    if (!ledger::ledgerListing(data_).isOpen() || listedFrom_ != Edit1->text() ||
+        listedTo_ != Edit2->text()) {
         listedFrom_.clear();
         Button2Click();
         if (listedFrom_.isEmpty()) return;  // refused: its message is shown

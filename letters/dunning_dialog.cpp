@@ -190,7 +190,8 @@ void TForm27::Button7Click() {
         Edit4->setText(end);
         proposedEnd_ = end;
     }
-    if (!letters::prepareDunningLetters(data_, messages_, ranges, Edit3->text(), end)) return;
+    if (letters::prepareDunningLetters(data_, messages_, ranges, Edit3->text(), end).refusal)
+        return;
     showReport(this, data_,
                letters::dunningReport({end, Edit5->text(), Edit6->text(), Edit7->text()},
                                       QDir::currentPath()));

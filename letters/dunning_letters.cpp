@@ -23,9 +23,10 @@ QString debtEnd(const QString& to, const QString& letterDate) {
     return fmt::formatDate(*dated);
 }
 
-bool prepareDunningLetters(TData& data, UserMessages& messages,
-                           const QVector<statements::PartnerRange>& ranges, const QString& from,
-                           const QString& to) {
+DunningRun prepareDunningLetters(TData& data, UserMessages& messages,
+                                 const QVector<statements::PartnerRange>& ranges,
+                                 const QString& from, const QString& to) {
+    DunningRun letters;
     // The clearing has no guard of its own: a failure ends the run through the caller.
     sql::run(data, QStringLiteral("DELETE FROM munka"));
 
@@ -34,7 +35,11 @@ bool prepareDunningLetters(TData& data, UserMessages& messages,
         statements::PartnerFilter filter = statements::PartnerFilter::range(ranges.first());
         filter.more = ranges.mid(1);
         filter.rows = statements::WorkRows::PartnerSums;
-        if (!statements::fillWorkLedger(data, messages, filter, from, to)) return false;
+        statements::RunReport run(messages);
+        if (!statements::fillWorkLedger(data, run, filter, from, to)) {
+            letters.refusal = run.close();
+            return letters;
+        }
     }
 
     Query& q = data.ZQ90;
@@ -45,12 +50,14 @@ bool prepareDunningLetters(TData& data, UserMessages& messages,
         "MIN(pCim) AS pCim FROM munka INNER JOIN partner ON partner.pKod = munka.mPkod "
         "GROUP BY munka.mPkod ORDER BY munka.mPkod"));
     q.open();
-    return true;
+    letters.rows = &q;
+    return letters;
 }
 
-QVector<LetterRow> letterRecipients(TData& data) {
-    Query& q = data.ZQ90;
+QVector<LetterRow> letterRecipients(const DunningRun& run) {
     QVector<LetterRow> out;
+    if (!run.rows) return out;
+    Query& q = *run.rows;
     const int saved = q.row();
     const QSignalBlocker quiet(&q);
     for (int r = 0; r < q.rowCount(); ++r) {

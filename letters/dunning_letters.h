@@ -3,11 +3,13 @@
 #pragma once
 
 #include "money.h"
+#include "refusal.h"
 #include "stairwell_ranges.h"
 
 #include <QString>
 #include <QVector>
 
+class Query;
 class TData;
 class UserMessages;
 
@@ -21,14 +23,20 @@ QString defaultPlace(const QString& workDir);
 // this end. A text that names no date leaves the range's end as it is.
 QString debtEnd(const QString& to, const QString& letterDate);
 
+// A letter run's rows: one row per partner with rows (pKod, Felso, also, pTulajnev, pCim) by
+// partner code, open when not refused; the letters read them as frDBDataSet4. A failed step of the
+// fill refuses (its messages and runFailedText() told; no letters).
+struct DunningRun {
+    Refusal refusal;
+    Query* rows = nullptr;
+};
+
 // Clears the work ledger and fills it in one go with the voucher lines and charges of the
-// ranges' partners, dated from..to; a partner whose code lies in several ranges counts once. Leaves
-// the letter query open in ZQ90: one row per partner with rows (pKod, Felso, also, pTulajnev, pCim)
-// by partner code. False when a step of the fill failed (its messages shown; no letters). A failure
-// to clear the ledger or open the query throws.
-bool prepareDunningLetters(TData& data, UserMessages& messages,
-                           const QVector<statements::PartnerRange>& ranges, const QString& from,
-                           const QString& to);
+// ranges' partners, dated from..to; a partner whose code lies in several ranges counts once, and
+// opens the letter rows. A failure to clear the ledger or open the query throws.
+DunningRun prepareDunningLetters(TData& data, UserMessages& messages,
+                                 const QVector<statements::PartnerRange>& ranges,
+                                 const QString& from, const QString& to);
 
 struct LetterRow {
     QString code;
@@ -38,8 +46,8 @@ struct LetterRow {
     Money paid;  // also
 };
 
-// The rows of the open letter query that get a letter, in its order: those that owe more than
-// they paid (the filter the letter template reads the rows through).
-QVector<LetterRow> letterRecipients(TData& data);
+// The rows of a run that get a letter, in its order: those that owe more than they paid (the
+// filter the letter template reads the rows through).
+QVector<LetterRow> letterRecipients(const DunningRun& run);
 
 }  // namespace letters

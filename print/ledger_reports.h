@@ -5,7 +5,7 @@
 
 namespace ledger {
 
-// "Naplofokonyv.frf" over the listing the last build left in ZQ80 (frDBDataSet8), printed
+// "Naplofokonyv.frf" over the listing of the last build (ledgerListing, frDBDataSet8), printed
 // landscape; the range as built and the cooperative (site.ini in workDir) head the first page.
 report::ReportRequest journalLedgerReport(const QString& from, const QString& to,
                                           const QString& workDir);

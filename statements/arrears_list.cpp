@@ -30,7 +30,7 @@ namespace {
 // partner is marked "T" when its lower sum reaches its upper sum, else "H" (a partner with no
 // amount on a side is "H", as the difference is then unknown). False when the step failed (its
 // message shown): the lists would then leave partners out.
-bool keepMarkedSums(TData& data, UserMessages& messages) {
+bool keepMarkedSums(TData& data, RunReport& run) {
     try {
         sql::run(data, QStringLiteral(
                            "INSERT INTO munka (moKod, mFosszeg, mAosszeg, mPkod, mTomb) "
@@ -42,7 +42,9 @@ bool keepMarkedSums(TData& data, UserMessages& messages) {
                            "WINDOW w AS (PARTITION BY mPkod)"));
         return true;
     } catch (const DbError&) {
-        messages.message(QStringLiteral("Hiba: Új UPDATE munka -ban "));
+        const QString failed = QStringLiteral("Hiba: Új UPDATE munka -ban ");
+        run.messages().message(failed);
+        run.stepFailed(failed);
         return false;
     }
 }
@@ -59,23 +61,19 @@ QString markCondition(ArrearsKind kind) {
     return {};
 }
 
-// The list over a work ledger just cleared (or not: cleared false). Any failed step ends the run
-// without a list: half a ledger or unmarked partners would list wrong totals as if they were right.
-std::optional<ArrearsSummary> listAfterClear(TData& data, UserMessages& messages, bool cleared,
-                                             const PartnerRange& partners, const QString& from,
-                                             const QString& to, ArrearsKind kind) {
-    if (!cleared) {
-        messages.message(runFailedText());
-        return std::nullopt;
-    }
+// The list over a work ledger just cleared (or not: the run holds the failed clear). Any failed
+// step ends the run without a list: half a ledger or unmarked partners would list wrong totals as
+// if they were right.
+ArrearsRun listAfterClear(TData& data, RunReport& run, const PartnerRange& partners,
+                          const QString& from, const QString& to, ArrearsKind kind) {
+    ArrearsRun list;
     // The list reads totals by partner and by whether the column code is registered: sums per
     // partner and code give the same totals without copying every line and charge.
-    if (!fillWorkLedger(data, messages, PartnerFilter::range(partners, WorkRows::CodeSums), from,
-                        to))
-        return std::nullopt;
-    if (!keepMarkedSums(data, messages)) {
-        messages.message(runFailedText());
-        return std::nullopt;
+    if (run.failed() ||
+        !fillWorkLedger(data, run, PartnerFilter::range(partners, WorkRows::CodeSums), from, to) ||
+        !keepMarkedSums(data, run)) {
+        list.refusal = run.close();
+        return list;
     }
 
     // The totals cover the whole date range, across a year end too. The marked lists count
@@ -92,7 +90,7 @@ std::optional<ArrearsSummary> listAfterClear(TData& data, UserMessages& messages
                                   "COALESCE(SUM(mAosszeg), 0) AS sumA FROM munka") +
                        where);
     t.open();
-    ArrearsSummary s;
+    ArrearsSummary& s = list.summary;
     s.due = t.money(QStringLiteral("sumF"));
     s.paid = t.money(QStringLiteral("sumA"));
     const Money difference = s.due - s.paid;
@@ -111,34 +109,34 @@ std::optional<ArrearsSummary> listAfterClear(TData& data, UserMessages& messages
              QStringLiteral(" GROUP BY mPkod) s INNER JOIN partner ON partner.pKod = s.mPkod ORDER "
                             "BY partner.pKod"));
     t.open();
-    return s;
+    list.rows = &t;
+    return list;
 }
 
 }  // namespace
 
-std::optional<ArrearsSummary> prepareArrearsList(TData& data, UserMessages& messages,
-                                                 const PartnerRange& partners, const QString& from,
-                                                 const QString& to, ArrearsKind kind) {
-    const bool cleared = clearWorkLedger(data, messages);
-    return listAfterClear(data, messages, cleared, partners, from, to, kind);
+ArrearsRun prepareArrearsList(TData& data, UserMessages& messages, const PartnerRange& partners,
+                              const QString& from, const QString& to, ArrearsKind kind) {
+    RunReport run(messages);
+    clearWorkLedger(data, run);
+    return listAfterClear(data, run, partners, from, to, kind);
 }
 
 ArrearsRun runArrearsList(TData& data, UserMessages& messages, const PartnerRange& partners,
                           const QString& from, const QString& to, ArrearsKind kind) {
-    ArrearsRun run;
-    const bool cleared = clearWorkLedger(data, messages);
+    // The clear comes first, as on the page; a refused input then ends the run without the
+    // closing text.
+    RunReport run(messages);
+    clearWorkLedger(data, run);
+    ArrearsRun refused;
     if (!datesInOrder(from, to)) {
-        run.refusal = Refusal::told(messages, QStringLiteral("Edit3"), datesOutOfOrderText());
-        return run;
+        refused.refusal = Refusal::told(messages, QStringLiteral("Edit3"), datesOutOfOrderText());
+        return refused;
     }
-    run.refusal = checkPartnerBoxes(data, messages, partners, QStringLiteral("Edit1"),
-                                    QStringLiteral("Edit9"));
-    if (run.refusal) return run;
-    if (auto summary = listAfterClear(data, messages, cleared, partners, from, to, kind))
-        run.summary = *summary;
-    else
-        run.refusal = Refusal::failure(runFailedText());
-    return run;
+    refused.refusal = checkPartnerBoxes(data, messages, partners, QStringLiteral("Edit1"),
+                                        QStringLiteral("Edit9"));
+    if (refused.refusal) return refused;
+    return listAfterClear(data, run, partners, from, to, kind);
 }
 
 }  // namespace statements

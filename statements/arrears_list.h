@@ -7,8 +7,8 @@
 #include "stairwell_ranges.h"
 
 #include <QString>
-#include <optional>
 
+class Query;
 class TData;
 class UserMessages;
 
@@ -26,22 +26,25 @@ struct ArrearsSummary {
     QString title;        // v_melyik
 };
 
-// Clears and fills the work ledger for the range, marks every partner, works out the totals over
-// the whole date range and leaves the list rows open in ZQ90 (partner fields, sumF, sumA; by
-// partner code). Nothing when a step failed (its message and runFailedText() shown).
-std::optional<ArrearsSummary> prepareArrearsList(TData& data, UserMessages& messages,
-                                                 const PartnerRange& partners, const QString& from,
-                                                 const QString& to, ArrearsKind kind);
-
-// A single-range run: the list's totals, or the refusal that ended it (told; Edit3 for the
-// dates, Edit1 for the partner, a failed step naming no box). Reads like an optional summary.
+// A run's list: its totals and the query that holds its rows, or the refusal that ended it
+// (told; Edit3 for the dates, Edit1 for the partner, a failed step naming no box). Reads like an
+// optional summary.
 struct ArrearsRun {
     Refusal refusal;
     ArrearsSummary summary;  // when not refused
+    // The list rows (partner fields, sumF, sumA; by partner code), open when not refused; the
+    // print reads them as frDBDataSet2.
+    Query* rows = nullptr;
     explicit operator bool() const { return !refusal; }
     const ArrearsSummary& operator*() const { return summary; }
     const ArrearsSummary* operator->() const { return &summary; }
 };
+
+// Clears and fills the work ledger for the range, marks every partner, works out the totals over
+// the whole date range and opens the list rows. A stairwell run: no date or partner check. A failed
+// step is told, with runFailedText() after it.
+ArrearsRun prepareArrearsList(TData& data, UserMessages& messages, const PartnerRange& partners,
+                              const QString& from, const QString& to, ArrearsKind kind);
 
 // The single-range run: clears the work ledger, checks the date order and both partner codes,
 // then prepares the list as above.

@@ -110,19 +110,21 @@ BlockFigures computeBlockFigures(TData& data, const PartnerRange& partners, cons
     return f;
 }
 
-bool writeBlockGroup(TData& data, UserMessages& messages, const QVector<PartnerRange>& ranges,
-                     const QString& from, const QString& to, const BlockCodes& codes,
-                     BlockGroupLine* last) {
+BlockGroupRun writeBlockGroup(TData& data, UserMessages& messages,
+                              const QVector<PartnerRange>& ranges, const QString& from,
+                              const QString& to, const BlockCodes& codes) {
+    BlockGroupRun group;
+    Query& listing = data.ZQ81;
     // The listing of an earlier run no longer stands once nf is emptied.
-    data.ZQ81.close();
+    listing.close();
     sql::run(data, QStringLiteral("DELETE FROM nf"));
     // A failed line is told and the next one still goes in.
     const Frame frame{QStringLiteral("Hiba:  INSERT a nf -ben "),
                       QStringLiteral("Hiba az inzert közben a nf -ben!")};
-    bool complete = true;
+    RunReport run(messages);
     for (const PartnerRange& range : ranges) {
         const BlockFigures f = computeBlockFigures(data, range, from, to, codes);
-        if (last) *last = {range, f};
+        group.last = {range, f};
         const FrameOutcome outcome = runFramed(data, messages, frame, [&] {
             // The figures go in as numbers: a text with a decimal comma would lose its fraction.
             Query q(data, QStringLiteral("blockLine"));
@@ -140,22 +142,19 @@ bool writeBlockGroup(TData& data, UserMessages& messages, const QVector<PartnerR
             q.bindFloat(QStringLiteral("p10"), f.blockArea);
             q.exec();
         });
-        if (outcome == FrameOutcome::Ended) {
-            messages.message(runFailedText());
-            return false;
-        }
-        complete = complete && outcome == FrameOutcome::Committed;
+        if (outcome != FrameOutcome::Committed) run.stepFailed(frame.failedText);
+        if (outcome == FrameOutcome::Ended) break;
     }
     // The remaining lines went on after a failed one, but a report without it would pass for
     // the whole block.
-    if (!complete) {
-        messages.message(runFailedText());
-        return false;
+    if (run.failed()) {
+        group.refusal = run.close();
+        return group;
     }
-    Query& listing = data.ZQ81;
     listing.setSql(QStringLiteral("SELECT * FROM nf ORDER BY nEredeti, nID"));
     listing.open();
-    return true;
+    group.rows = &listing;
+    return group;
 }
 
 Refusal checkBlockPage(TData& data, UserMessages& messages, const PartnerRange& partners,

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVector>
 
+class Query;
 class TData;
 class UserMessages;
 
@@ -62,14 +63,21 @@ BlockFigures computeBlockFigures(TData& data, const PartnerRange& partners, cons
                                  const QString& to, const BlockCodes& codes);
 
 // The group print's data: empties nf, writes one line per range (in the order given) and opens
-// the lines in ZQ81 by from code. A failed line is announced and the other lines still go in,
-// but the run then has no report: false, after runFailedText(), whenever a line is missing.
+// the lines by from code. A failed line is announced and the other lines still go in, but the
+// run then has no report: refused, after runFailedText(), whenever a line is missing.
 struct BlockGroupLine {
     PartnerRange range;
     BlockFigures figures;
 };
-bool writeBlockGroup(TData& data, UserMessages& messages, const QVector<PartnerRange>& ranges,
-                     const QString& from, const QString& to, const BlockCodes& codes,
-                     BlockGroupLine* last = nullptr);
+struct BlockGroupRun {
+    Refusal refusal;
+    // The group lines, open when not refused; the print reads them as frDBDataSet1.
+    Query* rows = nullptr;
+    // The last range computed, also when a line failed (the single page shows it).
+    BlockGroupLine last;
+};
+BlockGroupRun writeBlockGroup(TData& data, UserMessages& messages,
+                              const QVector<PartnerRange>& ranges, const QString& from,
+                              const QString& to, const BlockCodes& codes);
 
 }  // namespace statements

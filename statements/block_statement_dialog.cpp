@@ -251,16 +251,15 @@ void TForm22::Button3Click() {
 void TForm22::Button7Click() {
     QVector<PartnerRange> ranges;
     for (const QString& line : checkedLines(CheckListBox1)) ranges << rangeOfLine(line);
-    BlockGroupLine last;
-    const bool done =
-        writeBlockGroup(data_, messages_, ranges, Edit3->text(), Edit4->text(), codes(), &last);
+    const BlockGroupRun group =
+        writeBlockGroup(data_, messages_, ranges, Edit3->text(), Edit4->text(), codes());
     if (!ranges.isEmpty()) {
         // The single page shows the last line, as a run of it would.
-        Edit1->setText(last.range.from);
-        Edit2->setText(last.range.to);
-        showFigures(last.figures);
+        Edit1->setText(group.last.range.from);
+        Edit2->setText(group.last.range.to);
+        showFigures(group.last.figures);
     }
-    if (!done) return;
+    if (group.refusal) return;
     showReport(this, data_,
                blockReport(Edit3->text(), Edit4->text(), codes(), QDir::currentPath()));
 }

@@ -23,13 +23,18 @@ QString PartnerStatement::balanceFigure() const {
     return fmt::whole(balance());
 }
 
-void openStatementRows(TData& data) {
-    Query& q = data.ZQ90;
+Query& statementRows(TData& data) {
+    return data.ZQ90;
+}
+
+Query& openStatementRows(TData& data) {
+    Query& q = statementRows(data);
     q.close();
     q.setSql(QStringLiteral(
         "SELECT * FROM munka INNER JOIN oszlopkod ON oszlopkod.oKod = munka.moKod "
         "INNER JOIN partner ON partner.pKod = munka.mPkod ORDER BY mKkelt, moKod, mID"));
     q.open();
+    return q;
 }
 
 PartnerStatement runPartnerStatement(TData& data, UserMessages& messages, const QString& partner,
@@ -51,16 +56,13 @@ PartnerStatement runPartnerStatement(TData& data, UserMessages& messages, const 
     s.address = p.text(QStringLiteral("pCim"));
     s.area = p.text(QStringLiteral("pm2"));
     // Rows another run left behind would count too: a failed clear ends the run.
-    if (!clearWorkLedger(data, messages)) {
-        messages.message(runFailedText());
-        s.refusal = Refusal::failure(runFailedText());
+    RunReport run(messages);
+    if (!clearWorkLedger(data, run) ||
+        !fillWorkLedger(data, run, PartnerFilter::partner(partner), from, to)) {
+        s.refusal = run.close();
         return s;
     }
-    if (!fillWorkLedger(data, messages, PartnerFilter::partner(partner), from, to)) {
-        s.refusal = Refusal::failure({});
-        return s;
-    }
-    openStatementRows(data);
+    s.rows = &openStatementRows(data);
     // Totals over every row, also those whose column code is not registered.
     Query t(data, QStringLiteral("statementTotals"));
     t.setSql(

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+class Query;
 class TData;
 class UserMessages;
 
@@ -16,9 +17,11 @@ namespace statements {
 QString balanceText(const Money& balance);
 
 struct PartnerStatement {
-    // Edit3 for dates out of order, Edit1 for an unknown partner; a failed fill of the work
+    // Edit3 for dates out of order, Edit1 for an unknown partner; a failed step of the work
     // ledger is a failure (its messages shown) naming no box.
     Refusal refusal;
+    // The statement rows (statementRows), open when not refused.
+    Query* rows = nullptr;
     QString owner, address, area;  // the partner's name, flat address and floor area
     Money due;                     // sum of the upper amounts
     Money paid;                    // sum of the lower amounts
@@ -29,13 +32,17 @@ struct PartnerStatement {
     QString balanceText() const { return statements::balanceText(balance()); }
 };
 
+// The query that holds the statement rows: the grid shows it and the print reads it
+// (frDBDataSet2).
+Query& statementRows(TData& data);
+
 // The statement rows, empty or filled: munka with the column-code name and the partner, by
-// date (ZQ90). Rows whose column code is not registered are not listed.
-void openStatementRows(TData& data);
+// date. Rows whose column code is not registered are not listed.
+Query& openStatementRows(TData& data);
 
 // Checks the dates and the partner (message given on refusal), refills the work ledger for the
-// partner and leaves the rows open in ZQ90. A refusal changes nothing; a failed step of the fill
-// (its messages shown) gives no figures.
+// partner and opens its rows. A refusal changes nothing; a failed step of the fill (its messages
+// shown) gives no figures.
 PartnerStatement runPartnerStatement(TData& data, UserMessages& messages, const QString& partner,
                                      const QString& from, const QString& to);
 

@@ -124,8 +124,8 @@ TForm21::TForm21(QWidget* parent, TData& data, UserMessages& messages)
     installDateBox(Edit3, messages_);
     installDateBox(Edit4, messages_, Button3);
     new EnterAsTab(this);
-    DBGrid1->setQuery(data_.ZQ90, statementColumns());
-    DBNavigator1->setQuery(&data_.ZQ90);
+    DBGrid1->setQuery(statementRows(data_), statementColumns());
+    DBNavigator1->setQuery(&statementRows(data_));
     connect(Button3, &QPushButton::clicked, this, &TForm21::Button3Click);
     connect(Button4, &QPushButton::clicked, this, &TForm21::Button4Click);
     connect(Button6, &QPushButton::clicked, this, &QDialog::reject);
@@ -153,7 +153,9 @@ void TForm21::FormShow() {
     Edit3->setText(range.from);
     Edit4->setText(range.to);
     partner_->clearLabels();
-    clearWorkLedger(data_, messages_);
+    // The empty listing on show: a failed clear is only told, as the next run clears again.
+    RunReport clearing(messages_);
+    clearWorkLedger(data_, clearing);
     openStatementRows(data_);
     Edit5->clear();
     Edit6->clear();
@@ -196,7 +198,7 @@ void TForm21::Edit1Change() {
     Edit5->clear();
     Edit6->clear();
     Edit7->clear();
-    data_.ZQ90.close();
+    statementRows(data_).close();
     // A print would show the last run's rows under the new inputs.
     Button4->setEnabled(false);
 }

@@ -21,10 +21,6 @@ QString datesOutOfOrderText() {
 QString unknownPartnerText() {
     return QStringLiteral("Nincs ilyen partnerkód!");
 }
-QString runFailedText() {
-    return QStringLiteral(
-        "A futás egy hiba miatt megszakadt, eredmény nem készült. Kérem, próbálja újra!");
-}
 
 DateRange defaultDateRange(const QString& today) {
     const QString year = today.left(4);
@@ -48,12 +44,14 @@ Refusal checkPartnerBoxes(TData& data, UserMessages& messages, const PartnerRang
     return {};
 }
 
-bool clearWorkLedger(TData& data, UserMessages& messages) {
+bool clearWorkLedger(TData& data, RunReport& run) {
     try {
         sql::run(data, QStringLiteral("DELETE FROM munka"));
         return true;
     } catch (const DbError&) {
-        messages.message(QStringLiteral("Hiba: Az DELETE a munka -ban "));
+        const QString failed = QStringLiteral("Hiba: Az DELETE a munka -ban ");
+        run.messages().message(failed);
+        run.stepFailed(failed);
         return false;
     }
 }
@@ -77,8 +75,8 @@ QString partnerCondition(const QString& column, const PartnerFilter& partners) {
 }
 
 // The registered partners that fall in any of the ranges, into the connection's own scratch
-// table vz_range_codes. False after the failure's messages.
-bool collectRangeCodes(TData& data, UserMessages& messages, const PartnerFilter& partners,
+// table vz_range_codes. False after the failure's message.
+bool collectRangeCodes(TData& data, RunReport& run, const PartnerFilter& partners,
                        const std::function<void(Query&)>& bind) {
     try {
         sql::run(data, QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS vz_range_codes ("
@@ -93,15 +91,16 @@ bool collectRangeCodes(TData& data, UserMessages& messages, const PartnerFilter&
         q.exec();
         return true;
     } catch (const DbError&) {
-        messages.message(QStringLiteral("Hiba: Az INSERT tetelek -böl -> munka -ba "));
-        messages.message(runFailedText());
+        const QString failed = QStringLiteral("Hiba: Az INSERT tetelek -böl -> munka -ba ");
+        run.messages().message(failed);
+        run.stepFailed(failed);
         return false;
     }
 }
 
 // The connection's own scratch table vz_code_sums, made and emptied: what a fill of code sums
-// writes. False after the failure's messages.
-bool emptyCodeSums(TData& data, UserMessages& messages) {
+// writes. False after the failure's message.
+bool emptyCodeSums(TData& data, RunReport& run) {
     try {
         sql::run(data, QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS vz_code_sums ("
                                       "moKod VARCHAR(6) NULL, mFosszeg DECIMAL(18,4) NULL, "
@@ -110,8 +109,9 @@ bool emptyCodeSums(TData& data, UserMessages& messages) {
         sql::run(data, QStringLiteral("TRUNCATE TABLE vz_code_sums"));
         return true;
     } catch (const DbError&) {
-        messages.message(QStringLiteral("Hiba: Az INSERT tetelek -böl -> munka -ba "));
-        messages.message(runFailedText());
+        const QString failed = QStringLiteral("Hiba: Az INSERT tetelek -böl -> munka -ba ");
+        run.messages().message(failed);
+        run.stepFailed(failed);
         return false;
     }
 }
@@ -136,28 +136,28 @@ FrameOutcome copyIntoWorkLedger(TData& data, UserMessages& messages, const QStri
     });
 }
 
-bool copyLinesAndCharges(TData& data, UserMessages& messages, const QString& linesInsert,
+bool copyLinesAndCharges(TData& data, RunReport& run, const QString& linesInsert,
                          const QString& chargesInsert, const std::function<void(Query&)>& bind) {
+    const QString linesFailed = QStringLiteral("Hiba: Az INSERT tetelek -böl -> munka -ba ");
+    const QString chargesFailed = QStringLiteral("Hiba: Az INSERT eloiras -ból -> munka -ba ");
     const FrameOutcome lines =
-        copyIntoWorkLedger(data, messages, linesInsert, bind,
-                           QStringLiteral("Hiba: Az INSERT tetelek -böl -> munka -ba "),
+        copyIntoWorkLedger(data, run.messages(), linesInsert, bind, linesFailed,
                            QStringLiteral("Hiba a tetelek-böl insert munka -ba!"), OnFailure::GoOn);
     // After a failed voucher-line copy the charges are still copied, so that every failure of
     // the fill is reported at once; the run has no result either way.
     const FrameOutcome charges =
         lines == FrameOutcome::Ended
             ? FrameOutcome::Ended
-            : copyIntoWorkLedger(data, messages, chargesInsert, bind,
-                                 QStringLiteral("Hiba: Az INSERT eloiras -ból -> munka -ba "),
+            : copyIntoWorkLedger(data, run.messages(), chargesInsert, bind, chargesFailed,
                                  QStringLiteral("Hiba a eloiras-ból insert munka -ba!"),
                                  OnFailure::GoOn);
-    if (lines == FrameOutcome::Committed && charges == FrameOutcome::Committed) return true;
-    messages.message(runFailedText());
-    return false;
+    if (lines != FrameOutcome::Committed) run.stepFailed(linesFailed);
+    if (charges != FrameOutcome::Committed) run.stepFailed(chargesFailed);
+    return lines == FrameOutcome::Committed && charges == FrameOutcome::Committed;
 }
 
-bool fillWorkLedger(TData& data, UserMessages& messages, const PartnerFilter& partners,
-                    const QString& from, const QString& to) {
+bool fillWorkLedger(TData& data, RunReport& run, const PartnerFilter& partners, const QString& from,
+                    const QString& to) {
     // A single partner is the range from its code to its code: the same rows, one statement.
     // Several ranges (a whole cooperative's stairwells) are read through the period's headers,
     // once; a single range through its partners' lines. The server picks the charges' index.
@@ -229,9 +229,9 @@ bool fillWorkLedger(TData& data, UserMessages& messages, const PartnerFilter& pa
         bindDateText(q, QStringLiteral("p4"), to);
         keys.bind(q);
     };
-    if (several && !collectRangeCodes(data, messages, partners, bind)) return false;
-    if (intoScratch && !emptyCodeSums(data, messages)) return false;
-    return copyLinesAndCharges(data, messages, lines, charges, bind);
+    if (several && !collectRangeCodes(data, run, partners, bind)) return false;
+    if (intoScratch && !emptyCodeSums(data, run)) return false;
+    return copyLinesAndCharges(data, run, lines, charges, bind);
 }
 
 }  // namespace statements

@@ -8,6 +8,7 @@
 
 #include "period_keys.h"
 #include "refusal.h"
+#include "run_report.h"
 #include "stairwell_ranges.h"
 #include "transaction.h"
 
@@ -75,20 +76,18 @@ struct PartnerFilter {
     }
 };
 
-// Said after a failed step's own message: the run stopped and shows or writes nothing.
-QString runFailedText();
-
-// Deletes every row of munka; a failure shows "Hiba: Az DELETE a munka -ban ". Returns whether
-// the rows are gone: a run that goes on after a failed clear must not show its result.
-bool clearWorkLedger(TData& data, UserMessages& messages);
+// Deletes every row of munka; a failure shows "Hiba: Az DELETE a munka -ban " and is the run's
+// failed step. Returns whether the rows are gone: a run that goes on after a failed clear must not
+// show its result.
+bool clearWorkLedger(TData& data, RunReport& run);
 
 // Copies the voucher lines (settled in the range, header present) and the charges (dated in
 // the range) of the partners into munka, each half in its own transaction. A failed half is
 // announced and rolled back and the other half still runs, but a ledger with a half missing
 // is no ground for a result: true only when both halves went in. On false the failure's own
-// message and then runFailedText() have been shown.
-bool fillWorkLedger(TData& data, UserMessages& messages, const PartnerFilter& partners,
-                    const QString& from, const QString& to);
+// message has been shown and the run holds the failed step.
+bool fillWorkLedger(TData& data, RunReport& run, const PartnerFilter& partners, const QString& from,
+                    const QString& to);
 
 // The key ranges of the period between two date texts (unbounded when either is no date).
 PeriodKeys periodKeys(TData& data, const QString& from, const QString& to);
@@ -102,9 +101,8 @@ FrameOutcome copyIntoWorkLedger(TData& data, UserMessages& messages, const QStri
                                 const QString& endText, OnFailure onFailure);
 
 // The voucher-line copy, then the charge copy (also after a failed first one), each with the
-// fill's messages. True only when both went in; otherwise runFailedText() follows the
-// failure's own message.
-bool copyLinesAndCharges(TData& data, UserMessages& messages, const QString& linesInsert,
+// fill's messages. True only when both went in; otherwise the run holds the first failed copy.
+bool copyLinesAndCharges(TData& data, RunReport& run, const QString& linesInsert,
                          const QString& chargesInsert, const std::function<void(Query&)>& bind);
 
 }  // namespace statements

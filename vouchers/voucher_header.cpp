@@ -58,9 +58,8 @@ QString offeredNumber(TData& data) {
 }
 
 void cleanAbandonedLines(TData& data, UserMessages& messages, const QString& number) {
-    Query& q = data.ZQ21;
     try {
-        q.close();
+        Query q(data, QStringLiteral("abandonedLines"));
         q.setSql(
             QStringLiteral("DELETE FROM tetelek WHERE tBszam = :p1 AND NOT EXISTS (SELECT 1 FROM "
                            "fej WHERE fBszam = :p1)"));

@@ -142,8 +142,7 @@ void openVoucher(TData& data, const QString& number) {
 }
 
 PrintTotals printTotals(TData& data) {
-    Query& q = data.ZQ21;
-    q.close();
+    Query q(data, QStringLiteral("voucherPrintTotals"));
     q.setSql(
         QStringLiteral("SELECT tBszam, SUM(tFosszeg) AS Fossz, SUM(tAosszeg) AS Aossz "
                        "FROM tetelek WHERE tBszam = :p1 GROUP BY tBszam"));

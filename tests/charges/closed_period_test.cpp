@@ -322,8 +322,9 @@ TEST_F(ClosedPeriod, BalancesFromTheLastOpeningAreEverythingEverBookedOverRandom
         // The statement itself agrees, partner by partner.
         const QString from = openings.isEmpty() ? QStringLiteral("1900.01.01") : openings.last();
         for (const QString& partner : partners) {
-            ASSERT_TRUE(statements::clearWorkLedger(data(), messages));
-            ASSERT_TRUE(statements::fillWorkLedger(data(), messages,
+            statements::RunReport run(messages);
+            ASSERT_TRUE(statements::clearWorkLedger(data(), run));
+            ASSERT_TRUE(statements::fillWorkLedger(data(), run,
                                                    statements::PartnerFilter::partner(partner),
                                                    from, QStringLiteral("2099.12.31")));
             qint64 want = 0;

@@ -302,9 +302,10 @@ TEST_F(YearOpening, TheNewYearsVouchersAndChargesAreNotCarried) {
     EXPECT_EQ(charges(), (QStringList{"77|2011.01.01|a021|0.0000|50.0000|100001",
                                       "NY|2011.01.01|a071|900.0000|0.0000|100001"}));
     // The new year's statement shows the opening, the kept charge and the new voucher once each.
-    ASSERT_TRUE(statements::clearWorkLedger(data(), messages));
+    statements::RunReport run(messages);
+    ASSERT_TRUE(statements::clearWorkLedger(data(), run));
     ASSERT_TRUE(
-        statements::fillWorkLedger(data(), messages, statements::PartnerFilter::partner("100001"),
+        statements::fillWorkLedger(data(), run, statements::PartnerFilter::partner("100001"),
                                    QStringLiteral("2011.01.01"), QStringLiteral("2011.12.31")));
     EXPECT_EQ(rows(QStringLiteral(
                   "SELECT mBszam, CAST(mFosszeg - mAosszeg AS CHAR) FROM munka ORDER BY mBszam")),

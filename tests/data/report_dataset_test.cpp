@@ -47,7 +47,11 @@ TEST_F(OpenDatasets, ScratchWorkLeavesThemWhereTheyStood) {
                  d, messages, {QStringLiteral("010001 010003")},
                  {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
          }},
-        {"work ledger cleared", [&] { statements::clearWorkLedger(d, messages); }},
+        {"work ledger cleared",
+         [&] {
+             statements::RunReport run(messages);
+             statements::clearWorkLedger(d, run);
+         }},
         {"block statement lines",
          [&] {
              statements::writeBlockGroup(

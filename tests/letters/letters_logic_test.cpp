@@ -52,9 +52,10 @@ class DunningLetters : public DbTest {
     }
     QVector<LetterRow> run(const QVector<PartnerRange>& ranges,
                            const QString& to = QStringLiteral("2010.12.31")) {
-        EXPECT_TRUE(
-            prepareDunningLetters(data(), messages, ranges, QStringLiteral("2010.01.01"), to));
-        return letterRecipients(data());
+        const DunningRun letters =
+            prepareDunningLetters(data(), messages, ranges, QStringLiteral("2010.01.01"), to);
+        EXPECT_FALSE(letters.refusal);
+        return letterRecipients(letters);
     }
     static QStringList codes(const QVector<LetterRow>& rows) {
         QStringList out;
@@ -131,7 +132,8 @@ TEST_F(DunningLetters, FillOverOverlappingRangesCopiesEachRowOnce) {
     statements::PartnerFilter filter =
         statements::PartnerFilter::range({QStringLiteral("010001"), QStringLiteral("010002")});
     filter.more = {stairs1, stairs2, stairs1};
-    ASSERT_TRUE(statements::fillWorkLedger(data(), messages, filter, QStringLiteral("2010.01.01"),
+    statements::RunReport fill(messages);
+    ASSERT_TRUE(statements::fillWorkLedger(data(), fill, filter, QStringLiteral("2010.01.01"),
                                            QStringLiteral("2010.12.31")));
     Query& q = data().ZQ31;
     q.close();

@@ -44,10 +44,11 @@ TEST_F(LetterReports, OneLetterPagePerOwingPartnerWithLetterheadAmountsAndDeadli
         "Sz\xc3\xa9kesfeh\xc3\xa9rv\xc3\xa1r, "
         "Liget sor 4.\"\n");
     ini.close();
-    ASSERT_TRUE(prepareDunningLetters(data(), messages,
-                                      {{QStringLiteral("010001"), QStringLiteral("010036")},
-                                       {QStringLiteral("020001"), QStringLiteral("020099")}},
-                                      QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31")));
+    ASSERT_FALSE(prepareDunningLetters(data(), messages,
+                                       {{QStringLiteral("010001"), QStringLiteral("010036")},
+                                        {QStringLiteral("020001"), QStringLiteral("020099")}},
+                                       QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31"))
+                     .refusal);
     const QString pdf = pdfPath(QStringLiteral("letters.pdf"));
     report::renderReportToPdf(
         data(),

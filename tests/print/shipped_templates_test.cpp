@@ -169,13 +169,15 @@ TEST_F(ShippedTemplates, EveryFieldPrintsWholeWithTheLongestValues) {
          {cooperative, addresses[0], addresses[1], owners[0], owners[1]}},
         {"block statement",
          [&] {
-             EXPECT_TRUE(writeBlockGroup(data(), messages, {both}, from, to, BlockCodes{}));
+             EXPECT_FALSE(
+                 writeBlockGroup(data(), messages, {both}, from, to, BlockCodes{}).refusal);
              return blockReport(from, to, BlockCodes{}, workDir());
          },
          {cooperative, codes[0], codes[1]}},
         {"dunning letters",
          [&] {
-             EXPECT_TRUE(letters::prepareDunningLetters(data(), messages, {both}, from, to));
+             EXPECT_FALSE(
+                 letters::prepareDunningLetters(data(), messages, {both}, from, to).refusal);
              return letters::dunningReport(
                  {to, QStringLiteral("2011.01.15"), wide(45, QStringLiteral("IK")),
                   wide(45, QStringLiteral("HE"))},

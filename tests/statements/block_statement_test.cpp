@@ -129,14 +129,15 @@ TEST_F(Block, CodesFromTheFileOrTheDefaults) {
 TEST_F(Block, GroupLinesAreNumbersOrderedByFromCode) {
     load(QStringLiteral("INSERT INTO nf (nBszam) VALUES ('old')"));
     load(QStringLiteral("UPDATE partner SET pm2 = 60.25 WHERE pKod = '010001'"));
-    BlockGroupLine last;
-    ASSERT_TRUE(writeBlockGroup(data(), messages,
-                                {{QStringLiteral("020001"), QStringLiteral("020099")},
-                                 {QStringLiteral("010001"), QStringLiteral("010002")}},
-                                QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31"),
-                                BlockCodes{}, &last));
-    EXPECT_EQ(last.range.from, QStringLiteral("010001"));
-    const Query& q = data().ZQ81;
+    const BlockGroupRun group =
+        writeBlockGroup(data(), messages,
+                        {{QStringLiteral("020001"), QStringLiteral("020099")},
+                         {QStringLiteral("010001"), QStringLiteral("010002")}},
+                        QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31"), BlockCodes{});
+    ASSERT_FALSE(group.refusal);
+    EXPECT_EQ(group.last.range.from, QStringLiteral("010001"));
+    ASSERT_EQ(group.rows, &data().ZQ81) << "the print reads the lines as frDBDataSet1";
+    const Query& q = *group.rows;
     ASSERT_EQ(q.rowCount(), 2);
     EXPECT_EQ(q.textAt(0, QStringLiteral("nEredeti")), QStringLiteral("010001"));
     EXPECT_EQ(q.textAt(0, QStringLiteral("nSzoveg")), QStringLiteral("010002"));
@@ -147,9 +148,10 @@ TEST_F(Block, GroupLinesAreNumbersOrderedByFromCode) {
     EXPECT_EQ(q.textAt(1, QStringLiteral("nF11")), QStringLiteral("9000"));
 
     // No checked line: nf is emptied and nothing listed.
-    ASSERT_TRUE(writeBlockGroup(data(), messages, {}, QStringLiteral("2010.01.01"),
-                                QStringLiteral("2010.12.31"), BlockCodes{}));
-    EXPECT_EQ(data().ZQ81.rowCount(), 0);
+    const BlockGroupRun none = writeBlockGroup(data(), messages, {}, QStringLiteral("2010.01.01"),
+                                               QStringLiteral("2010.12.31"), BlockCodes{});
+    ASSERT_FALSE(none.refusal);
+    EXPECT_EQ(none.rows->rowCount(), 0);
     EXPECT_TRUE(messages.texts.isEmpty());
 }
 

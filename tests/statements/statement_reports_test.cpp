@@ -73,10 +73,11 @@ TEST_F(StatementReports, ArrearsListShowsTitleRangeRowsAndTotals) {
 
 TEST_F(StatementReports, BlockTableIsLandscapeWithOneLinePerStairwell) {
     const QString from = QStringLiteral("2010.01.01"), to = QStringLiteral("2010.12.31");
-    ASSERT_TRUE(writeBlockGroup(data(), messages,
-                                {{QStringLiteral("020001"), QStringLiteral("020099")},
-                                 {QStringLiteral("010001"), QStringLiteral("010002")}},
-                                from, to, BlockCodes{}));
+    ASSERT_FALSE(writeBlockGroup(data(), messages,
+                                 {{QStringLiteral("020001"), QStringLiteral("020099")},
+                                  {QStringLiteral("010001"), QStringLiteral("010002")}},
+                                 from, to, BlockCodes{})
+                     .refusal);
     const QString pdf = pdfPath(QStringLiteral("b.pdf"));
     report::renderReportToPdf(data(), blockReport(from, to, BlockCodes{}, workDir()), pdf);
     const QStringList pages = pdfPages(pdf);
