@@ -62,19 +62,19 @@ TEST_F(EntryChecks, EditorsRefuseWhatTheBooksCannotHoldNamingTheBox) {
     partners::Fields p;
     p.address = QStringLiteral("Fő utca 1.");
     p.owner = QStringLiteral("Petrov Иван");
-    EXPECT_EQ(partners::check(data(), p, true, messages).field, QStringLiteral("Edit3"));
+    EXPECT_EQ(partners::check(data(), p, true, messages).field, QStringLiteral("owner"));
     p.owner = QStringLiteral("Petrov Iván");
     p.email = QString(101, QLatin1Char('e'));
-    EXPECT_EQ(partners::check(data(), p, true, messages).field, QStringLiteral("Edit6"));
+    EXPECT_EQ(partners::check(data(), p, true, messages).field, QStringLiteral("email"));
     p.email.clear();
     p.memo = QStringLiteral("Kulcs a portán €");
-    EXPECT_EQ(partners::check(data(), p, true, messages).field, QStringLiteral("Memo1"));
+    EXPECT_EQ(partners::check(data(), p, true, messages).field, QStringLiteral("memo"));
     p.memo.clear();
     p.area = QStringLiteral("100001");
-    EXPECT_EQ(partners::check(data(), p, true, messages).field, QStringLiteral("Edit10"));
+    EXPECT_EQ(partners::check(data(), p, true, messages).field, QStringLiteral("area"));
     p.area = QStringLiteral("53,37");
     p.renovation = QStringLiteral("2000000");
-    EXPECT_EQ(partners::check(data(), p, true, messages).field, QStringLiteral("Edit12"));
+    EXPECT_EQ(partners::check(data(), p, true, messages).field, QStringLiteral("renovation"));
 
     columncodes::Fields c{QStringLiteral("f099"),
                           QStringLiteral("Díj €"),
