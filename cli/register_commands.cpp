@@ -235,12 +235,7 @@ int runCodeAdd(CliContext& ctx, const QStringList& args) {
     // Row and column left out stay empty, and the editor's checks ask for them.
     columncodes::Fields f;
     applyEdits(textEdits(a, kCodeTexts), f);
-    if (const Refusal r = columncodes::check(ctx.data, f, true, ctx.messages)) return exitFor(r);
-    bool stored = false;
-    if (columncodes::save(ctx.data, ctx.messages, f, true, &stored) != SaveOutcome::Closed ||
-        !stored)
-        return ExitFailure;
-    return ExitDone;
+    return exitFor(columncodes::save(ctx.data, ctx.messages, f, true).refusal);
 }
 
 int runCodeChange(CliContext& ctx, const QStringList& args) {
@@ -263,12 +258,7 @@ int runCodeChange(CliContext& ctx, const QStringList& args) {
         return ExitFailure;
     }
     applyEdits(edits, f);
-    if (const Refusal r = columncodes::check(ctx.data, f, false, ctx.messages)) return exitFor(r);
-    bool stored = false;
-    if (columncodes::save(ctx.data, ctx.messages, f, false, &stored) != SaveOutcome::Closed ||
-        !stored)
-        return ExitFailure;
-    return ExitDone;
+    return exitFor(columncodes::save(ctx.data, ctx.messages, f, false).refusal);
 }
 
 int runCodeDelete(CliContext& ctx, const QStringList& args) {

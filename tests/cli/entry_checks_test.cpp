@@ -81,7 +81,7 @@ TEST_F(EntryChecks, EditorsRefuseWhatTheBooksCannotHoldNamingTheBox) {
                           QStringLiteral("1"),
                           QStringLiteral("1"),
                           {}};
-    EXPECT_EQ(columncodes::check(data(), c, true, messages).field, QStringLiteral("Edit2"));
+    EXPECT_EQ(columncodes::check(data(), c, true, messages).field, QStringLiteral("name"));
 
     vouchers::Header h{{},
                        QStringLiteral("1"),

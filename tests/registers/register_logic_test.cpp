@@ -274,12 +274,12 @@ TEST_F(Registers, ColumnCodeChecksSaveAndDuplicates) {
         "INSERT INTO oszlopkod (oKod, oMegn, oSor, oOszlop) VALUES ('f011', 'Lakbér', '1', '1');"));
     columncodes::Fields f{
         QStringLiteral("a021"), QStringLiteral("Befizetés"), QStringLiteral("2"), QString(), {}};
-    EXPECT_EQ(columncodes::check(data(), f, true, messages).field, QStringLiteral("Edit4"));
+    EXPECT_EQ(columncodes::check(data(), f, true, messages).field, QStringLiteral("column"));
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Nincs megadva az oszlop!")});
     f.column = QStringLiteral("3");
     messages.texts.clear();
     EXPECT_FALSE(columncodes::check(data(), f, true, messages));
-    EXPECT_EQ(columncodes::save(data(), messages, f, true), SaveOutcome::Closed);
+    EXPECT_EQ(columncodes::save(data(), messages, f, true).stored, QStringLiteral("a021"));
     EXPECT_TRUE(messages.texts.isEmpty());
     EXPECT_EQ(handOver().ColumnKey, QStringLiteral("a021"));
     EXPECT_EQ(data().ZQ110.text(QStringLiteral("oMegn")), QStringLiteral("Befizetés"));
@@ -292,11 +292,11 @@ TEST_F(Registers, ColumnCodeChecksSaveAndDuplicates) {
                               QStringLiteral("1"),
                               {}};
     messages.texts.clear();
-    EXPECT_EQ(columncodes::check(data(), again, true, messages).field, QStringLiteral("Edit1"));
+    EXPECT_EQ(columncodes::check(data(), again, true, messages).field, QStringLiteral("code"));
     EXPECT_EQ(messages.texts, QStringList{columncodes::kAlreadyExists});
     // If it slips through anyway, the unique index refuses it with the insert message.
     messages.texts.clear();
-    EXPECT_EQ(columncodes::save(data(), messages, again, true), SaveOutcome::Closed);
+    EXPECT_EQ(columncodes::saveUnchecked(data(), messages, again, true).state, SaveState::Failed);
     EXPECT_EQ(messages.texts,
               QStringList{QStringLiteral("Hiba: Újban, INSERT-append a oszlopkód ")});
 
@@ -305,7 +305,7 @@ TEST_F(Registers, ColumnCodeChecksSaveAndDuplicates) {
     columncodes::Fields c = columncodes::load(data().ZQ110);
     c.name = QStringLiteral("Lakbér és víz");
     messages.texts.clear();
-    EXPECT_EQ(columncodes::save(data(), messages, c, false), SaveOutcome::Closed);
+    EXPECT_EQ(columncodes::save(data(), messages, c, false).state, SaveState::Stored);
     EXPECT_TRUE(messages.texts.isEmpty());
     EXPECT_EQ(data().ZQ110.text(QStringLiteral("oMegn")), QStringLiteral("Lakbér és víz"));
     EXPECT_EQ(data().ZQ110.rowCount(), 2);

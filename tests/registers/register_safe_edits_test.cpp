@@ -61,7 +61,7 @@ TEST_F(SafeEdits, ASavedCodeChangeNeverRemovesAnotherRow) {
     EXPECT_EQ(partners::saveUnchecked(data(), messages, p, false).state, SaveState::Failed);
     columncodes::Fields c = columnCode(QStringLiteral("f011"));
     c.code = QStringLiteral("a021");
-    EXPECT_EQ(columncodes::save(data(), messages, c, false), SaveOutcome::Closed);
+    EXPECT_EQ(columncodes::saveUnchecked(data(), messages, c, false).state, SaveState::Failed);
     EXPECT_EQ(books(), before);
     EXPECT_EQ(messages.texts,
               (QStringList{QStringLiteral("Hiba: Újban, INSERT-edit a partnerben "),
@@ -80,9 +80,7 @@ TEST_F(SafeEdits, AChangedFreeCodeIsWrittenBackByKey) {
     columncodes::Fields c = columnCode(QStringLiteral("f011"));
     c.code = QStringLiteral("f012");
     ASSERT_FALSE(columncodes::check(data(), c, false, messages));
-    bool saved = false;
-    EXPECT_EQ(columncodes::save(data(), messages, c, false, &saved), SaveOutcome::Closed);
-    EXPECT_TRUE(saved);
+    EXPECT_EQ(columncodes::save(data(), messages, c, false).stored, QStringLiteral("f012"));
     EXPECT_EQ(columnCode(QStringLiteral("f012")).id, c.id);
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM partner")),
@@ -159,7 +157,7 @@ TEST_F(SafeEdits, RefusedEditsLeaveTheBooksAsTheyWere) {
                          {}, QStringLiteral("Új"), QStringLiteral("1"), QStringLiteral("1"), {}};
         f.code = QString::fromUtf8(c.code);
         RecordingMessages m;
-        EXPECT_EQ(columncodes::check(data(), f, !c.from, m).field, QStringLiteral("Edit1"))
+        EXPECT_EQ(columncodes::check(data(), f, !c.from, m).field, QStringLiteral("code"))
             << c.name;
         EXPECT_EQ(m.texts, QStringList{c.message}) << c.name;
         EXPECT_EQ(books(), before) << c.name;
