@@ -90,17 +90,17 @@ TEST_F(EntryChecks, EditorsRefuseWhatTheBooksCannotHoldNamingTheBox) {
                        QStringLiteral("2024.01.02"),
                        QStringLiteral("2024.01.02"),
                        {}};
-    EXPECT_EQ(vouchers::checkHeader(h, messages).field, QStringLiteral("Edit1"));
+    EXPECT_EQ(vouchers::checkHeader(h, messages).field, QStringLiteral("original"));
 
     // A code latin2 cannot hold is nobody's code: the look-up says so instead of failing.
     const vouchers::Line euro{QStringLiteral("1"),    {},
                               QStringLiteral("f011"), QStringLiteral("f011"),
                               QStringLiteral("1€0"),  QStringLiteral("5")};
-    EXPECT_EQ(vouchers::checkLine(data(), messages, euro).field, QStringLiteral("Edit7"));
+    EXPECT_EQ(vouchers::checkLine(data(), messages, euro).field, QStringLiteral("partner"));
     const vouchers::Line big{QStringLiteral("1"),    {},
                              QStringLiteral("f011"), QStringLiteral("f011"),
                              QStringLiteral("100"),  QStringLiteral("1000000000")};
-    EXPECT_EQ(vouchers::checkLine(data(), messages, big).field, QStringLiteral("Edit2"));
+    EXPECT_EQ(vouchers::checkLine(data(), messages, big).field, QStringLiteral("amount"));
 
     EXPECT_EQ(messages.texts,
               (QStringList{QStringLiteral("A tulajdonos neve: a(z) И karakter nem tárolható."),
