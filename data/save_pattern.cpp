@@ -24,16 +24,6 @@ SaveRun runSaveStatements(const SaveSpec& spec, UserMessages& messages) {
     return {SaveState::Failed, Refusal::failure(frame.failedText)};
 }
 
-SaveOutcome runSave(const SaveSpec& spec, UserMessages& messages) {
-    SaveSpec once = spec;
-    once.reload = nullptr;
-    const SaveRun run = runSaveStatements(once, messages);
-    if (run.state == SaveState::Interrupted) return SaveOutcome::StaysOpen;
-    if (run.state == SaveState::Stored && spec.committed) spec.committed();
-    if (spec.reload) spec.reload();
-    return SaveOutcome::Closed;
-}
-
 QString deleteQuestion(const QString& what, const QString& naming) {
     const QString named =
         naming.trimmed().isEmpty() ? QString() : QStringLiteral(" (%1)").arg(naming.trimmed());

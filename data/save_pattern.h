@@ -1,6 +1,7 @@
 // The edit dialogs' save and the lists' delete, built once and parametrised by each dialog's
 // statements and texts: the statements in one transaction frame with the failure message and
-// ROLLBACK, the reload afterwards, and the general failure that keeps the dialog open.
+// ROLLBACK, the reload afterwards, and the general failure that keeps the dialog open. A save
+// answers with Saved<What>: what was stored, or the refusal.
 #pragma once
 
 #include "refusal.h"
@@ -22,8 +23,7 @@ struct SaveSpec {
     QString insertFailure;
     QString changeFailure;
     QString generalFailure;
-    std::function<void()> reload;     // reopens the list and positions it on the saved key
-    std::function<void()> committed;  // after COMMIT: what was saved is in the books
+    std::function<void()> reload;  // reopens the list and positions it on the saved key
 };
 
 // How a save ended, for the books and for the editor that asked for it.
@@ -51,13 +51,7 @@ struct Saved {
     static Saved refused(Refusal r) { return {SaveState::Refused, What{}, std::move(r)}; }
 };
 
-enum class SaveOutcome {
-    Closed,     // stored or failed inside the guard: the list was reloaded, the dialog closes
-    StaysOpen,  // a transaction statement itself failed: the general failure was shown
-};
-
-SaveOutcome runSave(const SaveSpec& spec, UserMessages& messages);
-
+// The part of runSave() that does not depend on what is stored.
 struct SaveRun {
     SaveState state = SaveState::Stored;
     Refusal refusal;  // failed with the frame's text unless stored
