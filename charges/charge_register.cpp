@@ -131,35 +131,34 @@ Amounts amountsFor(const QString& amount, const QString& code,
 }
 
 Refusal check(TData& data, const Fields& f, UserMessages& messages) {
-    auto refuse = [&](const char* text, const QString& field) {
-        return Refusal::told(messages, field, QString::fromUtf8(text));
+    auto refuse = [&](const char* text, const char* field) {
+        return Refusal::told(messages, QString::fromLatin1(field), QString::fromUtf8(text));
     };
     auto blank = [](const QString& s) { return s.trimmed().isEmpty(); };
-    if (blank(f.date)) return refuse("Nincs megadva a dátum!", kDateField);
-    if (blank(f.code)) return refuse("Nincs megadva az oszlopkód!", kCodeField);
-    if (blank(f.confirmedCode)) return refuse("Nincs kiválasztva az oszlopkód!", kCodeField);
-    if (blank(f.amount)) return refuse("Nincs összeg megadva!", kAmountField);
-    if (blank(f.partner)) return refuse("Nincs partner megadva!", kPartnerField);
-    if (blank(f.confirmedPartner)) return refuse("Nincs partner kiválasztva!", kPartnerField);
+    if (blank(f.date)) return refuse("Nincs megadva a dátum!", "date");
+    if (blank(f.code)) return refuse("Nincs megadva az oszlopkód!", "code");
+    if (blank(f.confirmedCode)) return refuse("Nincs kiválasztva az oszlopkód!", "code");
+    if (blank(f.amount)) return refuse("Nincs összeg megadva!", "amount");
+    if (blank(f.partner)) return refuse("Nincs partner megadva!", "partner");
+    if (blank(f.confirmedPartner)) return refuse("Nincs partner kiválasztva!", "partner");
     if (const QString bad =
             storable::numberRefusal(QStringLiteral("Az összeg"), f.amount.trimmed());
         !bad.isEmpty())
-        return Refusal::told(messages, kAmountField, bad);
+        return Refusal::told(messages, QStringLiteral("amount"), bad);
     // Too large first: a typed number beyond what an amount holds is refused, not a fault.
     if (const QString big = storable::amountRefusal(QStringLiteral("Az összeg"), f.amount.trimmed(),
                                                     storable::kLargestAmount);
         !big.isEmpty())
-        return Refusal::told(messages, kAmountField, big);
+        return Refusal::told(messages, QStringLiteral("amount"), big);
     const auto amount = Money::parse(f.amount.trimmed());
     if (!amount)
         throw AppError(QStringLiteral("'%1' is not a valid floating point value").arg(f.amount));
-    if (amount->isZero()) return refuse("Az összeg nulla!", kAmountField);
-    if (!fmt::isDate(f.date)) return refuse("Hibás dátum!", kDateField);
-    if (f.code.at(0) <= QLatin1Char(' ')) return refuse("Szóköz az oszlopkód előtt!", kCodeField);
-    if (lookup::columnCodeCount(data, f.code) == 0)
-        return refuse("Nincs ilyen oszlopkód!", kCodeField);
+    if (amount->isZero()) return refuse("Az összeg nulla!", "amount");
+    if (!fmt::isDate(f.date)) return refuse("Hibás dátum!", "date");
+    if (f.code.at(0) <= QLatin1Char(' ')) return refuse("Szóköz az oszlopkód előtt!", "code");
+    if (lookup::columnCodeCount(data, f.code) == 0) return refuse("Nincs ilyen oszlopkód!", "code");
     if (lookup::partnerCount(data, f.partner) == 0)
-        return refuse("Nincs ilyen partnerkód!", kPartnerField);
+        return refuse("Nincs ilyen partnerkód!", "partner");
     return {};
 }
 
@@ -294,7 +293,7 @@ Refusal refuseStored(TData& data, const ChargeTable& t, const QString& id, const
 Refusal refuseClosed(TData& data, const ChargeTable& t, const Fields& f, bool newMode,
                      UserMessages& messages) {
     return refuseStored(data, t, newMode ? QString() : f.id,
-                        fmt::parseDate(f.date).value_or(QDate()), kDateField, messages);
+                        fmt::parseDate(f.date).value_or(QDate()), QStringLiteral("date"), messages);
 }
 
 Refusal refuseClosedRow(TData& data, const ChargeTable& t, const QString& id,

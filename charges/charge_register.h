@@ -39,7 +39,7 @@ enum class Side { Upper, Lower };
 // amount, any other as the upper amount (the reverse of the voucher lines).
 Side ruleSide(const QString& code);
 
-// The editor's boxes as texts.
+// The editor's boxes as texts. A refusal names a field by its member's name.
 struct Fields {
     QString date;
     QString id;
@@ -87,14 +87,8 @@ struct Amounts {
 // decides and the other side becomes 0. amount must be a number (check() has seen it).
 Amounts amountsFor(const QString& amount, const QString& code, const std::optional<Loaded>& loaded);
 
-// The fields a refusal names.
-inline const QString kDateField = QStringLiteral("date");
-inline const QString kCodeField = QStringLiteral("code");
-inline const QString kPartnerField = QStringLiteral("partner");
-inline const QString kAmountField = QStringLiteral("amount");
-
-// The save checks in order; the first failing one is told and names its field. An amount that is
-// not a number throws AppError.
+// The save checks in order; the first failing one is told and names its field (date, code,
+// partner, amount). An amount that is not a number throws AppError.
 Refusal check(TData& data, const Fields& fields, UserMessages& messages);
 
 // After check(): refuses (after its message) what would touch the closed period, a charge dated

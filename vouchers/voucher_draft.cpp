@@ -94,13 +94,14 @@ Refusal Draft::checkBalance(UserMessages& messages) {
         "FROM voucher_draft"));
     q.open();
     if (q.integer(QStringLiteral("sdb")) == 0)
-        return Refusal::told(messages, kLinesField,
+        return Refusal::told(messages, QStringLiteral("lines"),
                              QStringLiteral("Nincs a bizonylatnak tételsora!"));
     if (q.integer(QStringLiteral("egyenlo")) == 0)
-        return Refusal::told(messages, kBalanceField,
+        return Refusal::told(messages, QStringLiteral("balance"),
                              QStringLiteral("Alsó-felső összeg nem egyenlő!"));
     if (q.integer(QStringLiteral("nulla")) != 0)
-        return Refusal::told(messages, kBalanceField, QStringLiteral("Alsó, felső összeg nulla!"));
+        return Refusal::told(messages, QStringLiteral("balance"),
+                             QStringLiteral("Alsó, felső összeg nulla!"));
     return {};
 }
 

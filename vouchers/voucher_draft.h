@@ -36,7 +36,7 @@ class Draft {
     // The two sums of every line of the draft, listed or not.
     Totals totals();
     // The balance rule, upper and lower sums compared exactly in the database: refuses naming
-    // kLinesField when there are no lines, kBalanceField when they do not balance or sum to 0.
+    // "lines" when there are none, "balance" when they do not balance or sum to 0.
     Refusal checkBalance(UserMessages& messages);
 
     // The line editor's save: checkLine(), then the line stored in the draft (a new one, or the

@@ -29,9 +29,6 @@ struct Header {
     QString settled;    // fKkelt
     QString recorded;   // fRkelt
 };
-// What the balance rule's refusals name: a voucher without lines, and lines that do not balance.
-inline const QString kLinesField = QStringLiteral("lines");
-inline const QString kBalanceField = QStringLiteral("balance");
 
 // The header of ZQ10's current voucher, dates in the short form; nothing without a current row
 // or when a field cannot be read.

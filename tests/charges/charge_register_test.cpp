@@ -189,7 +189,7 @@ TEST_F(ChargeRegister, ChecksRefuseInOrderWithTheirBox) {
         charges::Fields f = valid();
         f.amount = QString::fromLatin1(typed);
         RecordingMessages m;
-        EXPECT_EQ(charges::check(data(), f, m).field, charges::kAmountField) << typed;
+        EXPECT_EQ(charges::check(data(), f, m).field, QStringLiteral("amount")) << typed;
         EXPECT_EQ(m.texts, QStringList{QStringLiteral("Az összeg nem szám: \"%1\". Számjegyeket "
                                                       "és legfeljebb egy tizedesvesszőt írjon!")
                                            .arg(QString::fromLatin1(typed))});
