@@ -174,16 +174,10 @@ void bindRow(Query& q, const Fields& f, const QString& number, const Amounts& a)
 }
 }  // namespace
 
-Saved<SavedRow> save(TData& data, UserMessages& messages, const ChargeTable& t, const Fields& f,
-                     bool newMode, const std::optional<Loaded>& loaded, bool reloadList) {
-    if (Refusal r = check(data, f, messages)) return Saved<SavedRow>::refused(r);
-    if (Refusal r = refuseClosed(data, t, f, newMode, messages)) return Saved<SavedRow>::refused(r);
-    return saveUnchecked(data, messages, t, f, newMode, loaded, reloadList);
-}
-
-Saved<SavedRow> saveUnchecked(TData& data, UserMessages& messages, const ChargeTable& t,
-                              const Fields& f, bool newMode, const std::optional<Loaded>& loaded,
-                              bool reloadList) {
+// The transaction of save() alone, past the checks.
+static Saved<SavedRow> store(TData& data, UserMessages& messages, const ChargeTable& t,
+                             const Fields& f, bool newMode, const std::optional<Loaded>& loaded,
+                             bool reloadList) {
     const Amounts amounts = amountsFor(f.amount, f.code, newMode ? std::nullopt : loaded);
     SavedRow saved;
     QString& number = saved.number;
@@ -249,6 +243,13 @@ Saved<SavedRow> saveUnchecked(TData& data, UserMessages& messages, const ChargeT
             if (!savedId.isEmpty()) list.locateKey(savedId.toLongLong());
         };
     return runSave(spec, messages, saved);
+}
+
+Saved<SavedRow> save(TData& data, UserMessages& messages, const ChargeTable& t, const Fields& f,
+                     bool newMode, const std::optional<Loaded>& loaded, bool reloadList) {
+    if (Refusal r = check(data, f, messages)) return Saved<SavedRow>::refused(r);
+    if (Refusal r = refuseClosed(data, t, f, newMode, messages)) return Saved<SavedRow>::refused(r);
+    return store(data, messages, t, f, newMode, loaded, reloadList);
 }
 
 bool remove(TData& data, UserMessages& messages, const ChargeTable& t) {

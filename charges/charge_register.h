@@ -117,10 +117,6 @@ struct SavedRow {
 Saved<SavedRow> save(TData& data, UserMessages& messages, const ChargeTable& table,
                      const Fields& fields, bool newMode, const std::optional<Loaded>& loaded,
                      bool reloadList = true);
-// The transaction of save() alone, past the checks.
-Saved<SavedRow> saveUnchecked(TData& data, UserMessages& messages, const ChargeTable& table,
-                              const Fields& fields, bool newMode,
-                              const std::optional<Loaded>& loaded, bool reloadList = true);
 
 // Deletes the current row of the list without asking and refreshes the list; false when there
 // is no current row, the row is in the closed period or the delete failed (after its message).
