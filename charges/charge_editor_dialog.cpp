@@ -234,12 +234,15 @@ charges::Fields ChargeEditor::fields() const {
 }
 
 void ChargeEditor::Button2Click() {
-    const charges::Fields f = fields();
-    if (sendBack(this, charges::check(data_, f, messages_))) return;
     const bool newMode = handOver().DialogMode == table_.newMode;
-    if (sendBack(this, charges::refuseClosed(data_, table_, f, newMode, messages_))) return;
-    if (charges::save(data_, messages_, table_, f, newMode, loaded_) == SaveOutcome::Closed)
+    const Saved<charges::SavedRow> saved =
+        charges::save(data_, messages_, table_, fields(), newMode, loaded_);
+    if (saved.closesEditor()) {
         accept();
+        return;
+    }
+    sendBack(this, saved.refusal,
+             {{"date", Edit1}, {"code", Edit2}, {"partner", Edit3}, {"amount", Edit4}});
 }
 
 TForm20::TForm20(QWidget* parent, TData& data, UserMessages& messages)

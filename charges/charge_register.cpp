@@ -131,33 +131,34 @@ Amounts amountsFor(const QString& amount, const QString& code,
 }
 
 Refusal check(TData& data, const Fields& f, UserMessages& messages) {
-    auto refuse = [&](const char* text, int box) {
-        return Refusal::told(messages, QStringLiteral("Edit%1").arg(box), QString::fromUtf8(text));
+    auto refuse = [&](const char* text, const char* field) {
+        return Refusal::told(messages, QString::fromLatin1(field), QString::fromUtf8(text));
     };
     auto blank = [](const QString& s) { return s.trimmed().isEmpty(); };
-    if (blank(f.date)) return refuse("Nincs megadva a dátum!", 1);
-    if (blank(f.code)) return refuse("Nincs megadva az oszlopkód!", 2);
-    if (blank(f.confirmedCode)) return refuse("Nincs kiválasztva az oszlopkód!", 2);
-    if (blank(f.amount)) return refuse("Nincs összeg megadva!", 4);
-    if (blank(f.partner)) return refuse("Nincs partner megadva!", 3);
-    if (blank(f.confirmedPartner)) return refuse("Nincs partner kiválasztva!", 3);
+    if (blank(f.date)) return refuse("Nincs megadva a dátum!", "date");
+    if (blank(f.code)) return refuse("Nincs megadva az oszlopkód!", "code");
+    if (blank(f.confirmedCode)) return refuse("Nincs kiválasztva az oszlopkód!", "code");
+    if (blank(f.amount)) return refuse("Nincs összeg megadva!", "amount");
+    if (blank(f.partner)) return refuse("Nincs partner megadva!", "partner");
+    if (blank(f.confirmedPartner)) return refuse("Nincs partner kiválasztva!", "partner");
     if (const QString bad =
             storable::numberRefusal(QStringLiteral("Az összeg"), f.amount.trimmed());
         !bad.isEmpty())
-        return Refusal::told(messages, QStringLiteral("Edit4"), bad);
+        return Refusal::told(messages, QStringLiteral("amount"), bad);
     // Too large first: a typed number beyond what an amount holds is refused, not a fault.
     if (const QString big = storable::amountRefusal(QStringLiteral("Az összeg"), f.amount.trimmed(),
                                                     storable::kLargestAmount);
         !big.isEmpty())
-        return Refusal::told(messages, QStringLiteral("Edit4"), big);
+        return Refusal::told(messages, QStringLiteral("amount"), big);
     const auto amount = Money::parse(f.amount.trimmed());
     if (!amount)
         throw AppError(QStringLiteral("'%1' is not a valid floating point value").arg(f.amount));
-    if (amount->isZero()) return refuse("Az összeg nulla!", 4);
-    if (!fmt::isDate(f.date)) return refuse("Hibás dátum!", 1);
-    if (f.code.at(0) <= QLatin1Char(' ')) return refuse("Szóköz az oszlopkód előtt!", 2);
-    if (lookup::columnCodeCount(data, f.code) == 0) return refuse("Nincs ilyen oszlopkód!", 2);
-    if (lookup::partnerCount(data, f.partner) == 0) return refuse("Nincs ilyen partnerkód!", 3);
+    if (amount->isZero()) return refuse("Az összeg nulla!", "amount");
+    if (!fmt::isDate(f.date)) return refuse("Hibás dátum!", "date");
+    if (f.code.at(0) <= QLatin1Char(' ')) return refuse("Szóköz az oszlopkód előtt!", "code");
+    if (lookup::columnCodeCount(data, f.code) == 0) return refuse("Nincs ilyen oszlopkód!", "code");
+    if (lookup::partnerCount(data, f.partner) == 0)
+        return refuse("Nincs ilyen partnerkód!", "partner");
     return {};
 }
 
@@ -173,12 +174,14 @@ void bindRow(Query& q, const Fields& f, const QString& number, const Amounts& a)
 }
 }  // namespace
 
-SaveOutcome save(TData& data, UserMessages& messages, const ChargeTable& t, const Fields& f,
-                 bool newMode, const std::optional<Loaded>& loaded, SavedRow* saved,
-                 bool reloadList) {
+// The transaction of save() alone, past the checks.
+static Saved<SavedRow> store(TData& data, UserMessages& messages, const ChargeTable& t,
+                             const Fields& f, bool newMode, const std::optional<Loaded>& loaded,
+                             bool reloadList) {
     const Amounts amounts = amountsFor(f.amount, f.code, newMode ? std::nullopt : loaded);
-    QString number;
-    QString savedId;
+    SavedRow saved;
+    QString& number = saved.number;
+    QString& savedId = saved.id;
     SaveSpec spec;
     spec.query = &t.statementQuery(data);
     spec.newMode = newMode;
@@ -227,9 +230,6 @@ SaveOutcome save(TData& data, UserMessages& messages, const ChargeTable& t, cons
         savedId = f.id;
     };
     spec.storeKey = [&] { handOver().*t.savedNo = number; };
-    spec.committed = [&] {
-        if (saved) *saved = {savedId, number};
-    };
     spec.insertFailure = t.insertFailure;
     spec.changeFailure = t.replaceFailure;
     spec.generalFailure = t.generalFailure;
@@ -242,7 +242,14 @@ SaveOutcome save(TData& data, UserMessages& messages, const ChargeTable& t, cons
             // listed.
             if (!savedId.isEmpty()) list.locateKey(savedId.toLongLong());
         };
-    return runSave(spec, messages);
+    return runSave(spec, messages, saved);
+}
+
+Saved<SavedRow> save(TData& data, UserMessages& messages, const ChargeTable& t, const Fields& f,
+                     bool newMode, const std::optional<Loaded>& loaded, bool reloadList) {
+    if (Refusal r = check(data, f, messages)) return Saved<SavedRow>::refused(r);
+    if (Refusal r = refuseClosed(data, t, f, newMode, messages)) return Saved<SavedRow>::refused(r);
+    return store(data, messages, t, f, newMode, loaded, reloadList);
 }
 
 bool remove(TData& data, UserMessages& messages, const ChargeTable& t) {
@@ -254,9 +261,9 @@ bool remove(TData& data, UserMessages& messages, const ChargeTable& t) {
 namespace {
 // The stored row's date and whether it is one of the last opening's charges; the new date
 // joins in for a save.
-// The refusal names the box: the date when the date decides, none for the stored row itself.
+// The refusal names the field: the date when the date decides, none for the stored row itself.
 Refusal refuseStored(TData& data, const ChargeTable& t, const QString& id, const QDate& newDate,
-                     const QString& box, UserMessages& messages) {
+                     const QString& field, UserMessages& messages) {
     if (&t != &chargeTable()) return {};
     QDate stored;
     std::optional<QDate> openedBy;
@@ -274,21 +281,20 @@ Refusal refuseStored(TData& data, const ChargeTable& t, const QString& id, const
         }
     }
     if (openedBy)
-        return Refusal::told(messages, box,
+        return Refusal::told(messages, field,
                              QStringLiteral("Ez a tétel a(z) %1 nyitás nyitó előírása. Előbb "
                                             "vonja vissza a nyitást.")
                                  .arg(fmt::formatDate(*openedBy)));
     const QString refusal = closedperiod::refusal(data, {stored, newDate});
     if (refusal.isEmpty()) return {};
-    return Refusal::told(messages, box, refusal);
+    return Refusal::told(messages, field, refusal);
 }
 }  // namespace
 
 Refusal refuseClosed(TData& data, const ChargeTable& t, const Fields& f, bool newMode,
                      UserMessages& messages) {
     return refuseStored(data, t, newMode ? QString() : f.id,
-                        fmt::parseDate(f.date).value_or(QDate()), QStringLiteral("Edit1"),
-                        messages);
+                        fmt::parseDate(f.date).value_or(QDate()), QStringLiteral("date"), messages);
 }
 
 Refusal refuseClosedRow(TData& data, const ChargeTable& t, const QString& id,

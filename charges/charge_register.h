@@ -39,16 +39,16 @@ enum class Side { Upper, Lower };
 // amount, any other as the upper amount (the reverse of the voucher lines).
 Side ruleSide(const QString& code);
 
-// The editor's boxes as texts.
+// The editor's boxes as texts. A refusal names a field by its member's name.
 struct Fields {
-    QString date;                          // Edit1
-    QString id;                            // Edit6
-    QString number;                        // Edit7
-    QString code;                          // Edit2
-    QString confirmedCode;                 // Edit8
-    QString partner;                       // Edit3
-    QString confirmedPartner;              // Edit9
-    QString amount = QStringLiteral("0");  // Edit4
+    QString date;
+    QString id;
+    QString number;
+    QString code;
+    QString confirmedCode;  // the code the lookup found for code
+    QString partner;
+    QString confirmedPartner;  // the partner the lookup found for partner
+    QString amount = QStringLiteral("0");
     // Not a box: a number chosen by the caller (the command line's --number) that a new row
     // stores instead of the next number. Digits only, at most 8.
     QString givenNumber;
@@ -87,8 +87,8 @@ struct Amounts {
 // decides and the other side becomes 0. amount must be a number (check() has seen it).
 Amounts amountsFor(const QString& amount, const QString& code, const std::optional<Loaded>& loaded);
 
-// The save checks in order; the first failing one is told and names its box (Edit1 date, Edit2
-// column code, Edit3 partner, Edit4 amount). An amount that is not a number throws AppError.
+// The save checks in order; the first failing one is told and names its field (date, code,
+// partner, amount). An amount that is not a number throws AppError.
 Refusal check(TData& data, const Fields& fields, UserMessages& messages);
 
 // After check(): refuses (after its message) what would touch the closed period, a charge dated
@@ -100,23 +100,23 @@ Refusal refuseClosed(TData& data, const ChargeTable& table, const Fields& fields
 Refusal refuseClosedRow(TData& data, const ChargeTable& table, const QString& id,
                         UserMessages& messages);
 
-// What a save stored, filled once it is committed.
+// What a save stored.
 struct SavedRow {
     QString id;
     QString number;
 };
 
-// Stores the row in one transaction: in new mode an INSERT with the next number worked out
-// afresh (or the given number), in change mode an UPDATE of the row with the key fields.id and
-// of nothing else (a row that is gone meanwhile fails with the change failure). A number above
-// the counter moves the counter on to it. Sets the table's saved-number hand-over string,
-// reloads the list in number order and positions it on the saved row (unless reloadList is
-// false: without a window there is no list to show, and reading every charge costs seconds on
-// large books). loaded is what a change started from; saved, when given, gets the stored row's
-// key and number after the commit.
-SaveOutcome save(TData& data, UserMessages& messages, const ChargeTable& table,
-                 const Fields& fields, bool newMode, const std::optional<Loaded>& loaded,
-                 SavedRow* saved = nullptr, bool reloadList = true);
+// The editor's save: check() and refuseClosed(), then the row stored in one transaction: in new
+// mode an INSERT with the next number worked out afresh (or the given number), in change mode an
+// UPDATE of the row with the key fields.id and of nothing else (a row that is gone meanwhile fails
+// with the change failure). A number above the counter moves the counter on to it. Sets the table's
+// saved-number hand-over string, reloads the list in number order and positions it on the saved row
+// (unless reloadList is false: without a window there is no list to show, and reading every charge
+// costs seconds on large books). loaded is what a change started from. Stored gives the row's key
+// and number.
+Saved<SavedRow> save(TData& data, UserMessages& messages, const ChargeTable& table,
+                     const Fields& fields, bool newMode, const std::optional<Loaded>& loaded,
+                     bool reloadList = true);
 
 // Deletes the current row of the list without asking and refreshes the list; false when there
 // is no current row, the row is in the closed period or the delete failed (after its message).

@@ -71,16 +71,10 @@ QString missingText(const QString& id) {
     return QStringLiteral("Nincs %1 azonosítójú előírás!").arg(id);
 }
 
-// Checks and stores; the exit status: refused by a check, failed in the save, or done.
-int store(CliContext& ctx, const charges::Fields& f, bool newMode,
-          const std::optional<charges::Loaded>& loaded, charges::SavedRow& saved) {
-    if (const Refusal r = charges::check(ctx.data, f, ctx.messages)) return exitFor(r);
-    if (charges::refuseClosed(ctx.data, charges::chargeTable(), f, newMode, ctx.messages))
-        return ExitRefused;
-    // No list to position without a window.
-    charges::save(ctx.data, ctx.messages, charges::chargeTable(), f, newMode, loaded, &saved,
-                  false);
-    return saved.id.isEmpty() ? ExitFailure : ExitDone;
+// Checks and stores; no list to position without a window.
+Saved<charges::SavedRow> store(CliContext& ctx, const charges::Fields& f, bool newMode,
+                               const std::optional<charges::Loaded>& loaded) {
+    return charges::save(ctx.data, ctx.messages, charges::chargeTable(), f, newMode, loaded, false);
 }
 
 const QStringList kEditOptions = {kNumber, kDate, kCode, kAmount, kPartner};
@@ -95,10 +89,9 @@ int runChargeAdd(CliContext& ctx, const QStringList& args) {
     charges::Fields f;
     if (a.has(kNumber)) f.givenNumber = numberOf(a);
     apply(a, f);
-    charges::SavedRow saved;
-    const int status = store(ctx, f, true, std::nullopt, saved);
-    if (status == ExitDone) ctx.writeLine(saved.id);
-    return status;
+    const Saved<charges::SavedRow> saved = store(ctx, f, true, std::nullopt);
+    if (saved) ctx.writeLine(saved.stored.id);
+    return exitFor(saved.refusal);
 }
 
 int runChargeChange(CliContext& ctx, const QStringList& args) {
@@ -117,8 +110,7 @@ int runChargeChange(CliContext& ctx, const QStringList& args) {
     charges::Fields& f = row->fields;
     if (!number.isEmpty()) f.number = number;
     apply(a, f);
-    charges::SavedRow saved;
-    return store(ctx, f, false, row->loaded, saved);
+    return exitFor(store(ctx, f, false, row->loaded).refusal);
 }
 
 int runChargeDelete(CliContext& ctx, const QStringList& args) {

@@ -171,13 +171,10 @@ int runPartnerAdd(CliContext& ctx, const QStringList& args) {
     a.required(QStringLiteral("owner"));
     partners::Fields f;
     applyEdits(partnerEdits(a), f);
-    if (const Refusal r = partners::check(ctx.data, f, true, ctx.messages)) return exitFor(r);
-    QString stored;
-    if (partners::save(ctx.data, ctx.messages, f, true, &stored) != SaveOutcome::Closed ||
-        stored.isEmpty())
-        return ExitFailure;
-    warnOutsideRanges(ctx, stored, f.group);
-    ctx.writeLine(stored);
+    const Saved<QString> saved = partners::save(ctx.data, ctx.messages, f, true);
+    if (!saved) return exitFor(saved.refusal);
+    warnOutsideRanges(ctx, saved.stored, f.group);
+    ctx.writeLine(saved.stored);
     return ExitDone;
 }
 
@@ -200,12 +197,9 @@ int runPartnerChange(CliContext& ctx, const QStringList& args) {
         return ExitFailure;
     }
     applyEdits(edits, f);
-    if (const Refusal r = partners::check(ctx.data, f, false, ctx.messages)) return exitFor(r);
-    QString stored;
-    if (partners::save(ctx.data, ctx.messages, f, false, &stored) != SaveOutcome::Closed ||
-        stored.isEmpty())
-        return ExitFailure;
-    warnOutsideRanges(ctx, stored, f.group);
+    const Saved<QString> saved = partners::save(ctx.data, ctx.messages, f, false);
+    if (!saved) return exitFor(saved.refusal);
+    warnOutsideRanges(ctx, saved.stored, f.group);
     return ExitDone;
 }
 
@@ -241,12 +235,7 @@ int runCodeAdd(CliContext& ctx, const QStringList& args) {
     // Row and column left out stay empty, and the editor's checks ask for them.
     columncodes::Fields f;
     applyEdits(textEdits(a, kCodeTexts), f);
-    if (const Refusal r = columncodes::check(ctx.data, f, true, ctx.messages)) return exitFor(r);
-    bool stored = false;
-    if (columncodes::save(ctx.data, ctx.messages, f, true, &stored) != SaveOutcome::Closed ||
-        !stored)
-        return ExitFailure;
-    return ExitDone;
+    return exitFor(columncodes::save(ctx.data, ctx.messages, f, true).refusal);
 }
 
 int runCodeChange(CliContext& ctx, const QStringList& args) {
@@ -269,12 +258,7 @@ int runCodeChange(CliContext& ctx, const QStringList& args) {
         return ExitFailure;
     }
     applyEdits(edits, f);
-    if (const Refusal r = columncodes::check(ctx.data, f, false, ctx.messages)) return exitFor(r);
-    bool stored = false;
-    if (columncodes::save(ctx.data, ctx.messages, f, false, &stored) != SaveOutcome::Closed ||
-        !stored)
-        return ExitFailure;
-    return ExitDone;
+    return exitFor(columncodes::save(ctx.data, ctx.messages, f, false).refusal);
 }
 
 int runCodeDelete(CliContext& ctx, const QStringList& args) {

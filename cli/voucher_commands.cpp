@@ -45,24 +45,11 @@ QString oneNumber(const CommandArgs& a) {
 // Every line into the draft with the line editor's checks; false after a refusal's message.
 int addLines(CliContext& ctx, Draft& draft, const CommandArgs& a) {
     for (const QString& option : a.values(QStringLiteral("line"))) {
-        const Line l = lineOption(draft.number(), option);
-        if (const Refusal r = checkLine(ctx.data, ctx.messages, l)) return exitFor(r);
-        bool stored = false;
-        draft.saveLine(ctx.messages, l, true, &stored);
-        if (!stored) return ExitFailure;
+        const Saved<Line> saved =
+            draft.saveLine(ctx.messages, lineOption(draft.number(), option), true);
+        if (!saved) return exitFor(saved.refusal);
     }
     return ExitDone;
-}
-
-// The header checks, the balance rule and the save of the whole voucher.
-int checkAndSave(CliContext& ctx, Draft& draft, const Header& h, bool newMode) {
-    Refusal refusal = checkHeader(h, ctx.messages);
-    if (!refusal) refusal = checkOpenPeriod(ctx.data, h, newMode, ctx.messages);
-    if (!refusal) refusal = draft.checkBalance(ctx.messages);
-    if (refusal) return exitFor(refusal);
-    bool stored = false;
-    draft.save(ctx.messages, h, newMode, &stored);
-    return stored ? ExitDone : ExitFailure;
 }
 
 void applyHeaderOptions(const CommandArgs& a, Header& h) {
@@ -116,9 +103,10 @@ int runVoucherAdd(CliContext& ctx, const QStringList& args) {
     applyHeaderOptions(a, h);
     Draft draft(ctx.data, number);
     if (const int status = addLines(ctx, draft, a); status != ExitDone) return status;
-    const int status = checkAndSave(ctx, draft, h, true);
-    if (status == ExitDone) ctx.writeLine(number);
-    return status;
+    // The editor's one save: the header checks, the balance rule, then the whole voucher.
+    const Saved<QString> saved = draft.save(ctx.messages, h, true);
+    if (saved) ctx.writeLine(saved.stored);
+    return exitFor(saved.refusal);
 }
 
 int runVoucherChange(CliContext& ctx, const QStringList& args) {
@@ -136,7 +124,7 @@ int runVoucherChange(CliContext& ctx, const QStringList& args) {
         draft.clearLines();
         if (const int status = addLines(ctx, draft, a); status != ExitDone) return status;
     }
-    return checkAndSave(ctx, draft, *h, false);
+    return exitFor(draft.save(ctx.messages, *h, false).refusal);
 }
 
 int runVoucherDelete(CliContext& ctx, const QStringList& args) {

@@ -1,5 +1,5 @@
 // The one answer every check gives: nothing when it passes, otherwise the message it told and
-// the box the user is sent back to.
+// the field the user is sent back to.
 #pragma once
 
 #include "user_messages.h"
@@ -8,7 +8,10 @@
 
 struct Refusal {
     QString message;  // already told through UserMessages; empty when the user declined a question
-    QString field;    // object name of the box or button that takes the focus; empty for none
+    // The field that takes the focus; empty for none. The editors' checks name a field of their
+    // record ("code", "settled"), which the dialog maps to its box (sendBack with FieldBoxes);
+    // the other checks still give the object name of the box.
+    QString field;
     bool refused = false;
     bool failed = false;  // the books or a file failed, not the input (the CLI exits 3, not 1)
 

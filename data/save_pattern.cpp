@@ -5,7 +5,7 @@
 #include "transaction.h"
 #include "user_messages.h"
 
-SaveOutcome runSave(const SaveSpec& spec, UserMessages& messages) {
+SaveRun runSaveStatements(const SaveSpec& spec, UserMessages& messages) {
     Query& q = *spec.query;
     q.close();
     // A change may take several statements (a voucher's header and lines): one unit.
@@ -17,10 +17,11 @@ SaveOutcome runSave(const SaveSpec& spec, UserMessages& messages) {
             spec.replace(q);
         if (spec.storeKey) spec.storeKey();
     });
-    if (outcome == FrameOutcome::Ended) return SaveOutcome::StaysOpen;
-    if (outcome == FrameOutcome::Committed && spec.committed) spec.committed();
+    if (outcome == FrameOutcome::Ended)
+        return {SaveState::Interrupted, Refusal::failure(spec.generalFailure)};
     if (spec.reload) spec.reload();
-    return SaveOutcome::Closed;
+    if (outcome == FrameOutcome::Committed) return {};
+    return {SaveState::Failed, Refusal::failure(frame.failedText)};
 }
 
 QString deleteQuestion(const QString& what, const QString& naming) {

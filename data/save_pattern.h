@@ -1,10 +1,14 @@
 // The edit dialogs' save and the lists' delete, built once and parametrised by each dialog's
 // statements and texts: the statements in one transaction frame with the failure message and
-// ROLLBACK, the reload afterwards, and the general failure that keeps the dialog open.
+// ROLLBACK, the reload afterwards, and the general failure that keeps the dialog open. A save
+// answers with Saved<What>: what was stored, or the refusal.
 #pragma once
+
+#include "refusal.h"
 
 #include <QString>
 #include <functional>
+#include <utility>
 
 class Query;
 class UserMessages;
@@ -19,16 +23,49 @@ struct SaveSpec {
     QString insertFailure;
     QString changeFailure;
     QString generalFailure;
-    std::function<void()> reload;     // reopens the list and positions it on the saved key
-    std::function<void()> committed;  // after COMMIT: what was saved is in the books
+    std::function<void()> reload;  // reopens the list and positions it on the saved key
 };
 
-enum class SaveOutcome {
-    Closed,     // stored or failed inside the guard: the list was reloaded, the dialog closes
-    StaysOpen,  // a transaction statement itself failed: the general failure was shown
+// How a save ended, for the books and for the editor that asked for it.
+enum class SaveState {
+    Stored,       // committed: what was stored is in the books
+    Refused,      // a check refused the input (told, the refusal names its field): nothing stored
+    Failed,       // a statement failed: told, rolled back, the list reloaded; the editor closes
+    Interrupted,  // the transaction could not start or roll back: the general failure was told
+                  // and the editor stays open
 };
 
-SaveOutcome runSave(const SaveSpec& spec, UserMessages& messages);
+// The one answer of an editor's save: stored, with what was stored (the key, the number, the
+// row), or not, with the refusal saying why (a check's, or failed for the books).
+template <class What>
+struct Saved {
+    SaveState state = SaveState::Refused;
+    What stored{};    // what reached the books; only when state is Stored
+    Refusal refusal;  // a check's refusal, or failed with the save's failure text
+
+    explicit operator bool() const { return state == SaveState::Stored; }
+    // The editor closes once the books answered, stored or not; a refusal or an interrupted
+    // transaction leaves it open for another try.
+    bool closesEditor() const { return state == SaveState::Stored || state == SaveState::Failed; }
+
+    static Saved refused(Refusal r) { return {SaveState::Refused, What{}, std::move(r)}; }
+};
+
+// The part of runSave() that does not depend on what is stored.
+struct SaveRun {
+    SaveState state = SaveState::Stored;
+    Refusal refusal;  // failed with the frame's text unless stored
+};
+SaveRun runSaveStatements(const SaveSpec& spec, UserMessages& messages);
+
+// Runs spec's statements in one transaction. stored is the caller's own value that the
+// statements fill (a code taken inside the transaction): it is read once they committed.
+template <class What>
+Saved<What> runSave(const SaveSpec& spec, UserMessages& messages, const What& stored) {
+    SaveRun run = runSaveStatements(spec, messages);
+    if (run.state != SaveState::Stored) return {run.state, What{}, std::move(run.refusal)};
+    return {SaveState::Stored, stored, {}};
+}
 
 struct DeleteSpec {
     std::function<qint64()> usageCount;  // uses that forbid the delete

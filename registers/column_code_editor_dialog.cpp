@@ -82,6 +82,11 @@ void TForm7::Button2Click() {
     const columncodes::Fields f{Edit1->text(), Edit2->text(), Edit3->text(), Edit4->text(),
                                 Edit5->text()};
     const bool newMode = handOver().DialogMode == columncodes::kNewMode;
-    if (sendBack(this, columncodes::check(data_, f, newMode, messages_))) return;
-    if (columncodes::save(data_, messages_, f, newMode) == SaveOutcome::Closed) accept();
+    const Saved<QString> saved = columncodes::save(data_, messages_, f, newMode);
+    if (saved.closesEditor()) {
+        accept();
+        return;
+    }
+    sendBack(this, saved.refusal,
+             {{"code", Edit1}, {"name", Edit2}, {"row", Edit3}, {"column", Edit4}});
 }

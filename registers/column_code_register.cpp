@@ -98,38 +98,30 @@ static QString codeRefusal(TData& data, const Fields& f, bool newMode) {
 }
 
 Refusal check(TData& data, const Fields& f, bool newMode, UserMessages& messages) {
-    const auto refuse = [&](int box, const QString& text) {
-        return Refusal::told(messages, QStringLiteral("Edit%1").arg(box), text);
+    const auto refuse = [&](const char* field, const QString& text) {
+        return Refusal::told(messages, QString::fromLatin1(field), text);
     };
-    struct Required {
+    struct Checked {
         const QString& text;
-        int box;
-        const char* message;
-    };
-    const Required checks[] = {{f.code, 1, "Nincs megadva a kód!"},
-                               {f.name, 2, "Nincs megadva a megnevezés!"},
-                               {f.row, 3, "Nincs megadva a sor!"},
-                               {f.column, 4, "Nincs megadva az oszlop!"}};
-    for (const Required& r : checks) {
-        if (r.text.trimmed().isEmpty()) return refuse(r.box, QString::fromUtf8(r.message));
-    }
-    struct Text {
-        const QString& text;
-        int box;
+        const char* field;
+        const char* missing;
         const char* what;
+        int width;
     };
-    const Text texts[] = {{f.code, 1, "A kód"},
-                          {f.name, 2, "A megnevezés"},
-                          {f.row, 3, "A sor"},
-                          {f.column, 4, "Az oszlop"}};
-    for (const Text& t : texts) {
-        const QString bad =
-            storable::refusal(QString::fromUtf8(t.what), t.text, t.box == 2 ? 45 : 6);
-        if (!bad.isEmpty()) return refuse(t.box, bad);
+    const Checked checks[] = {{f.code, "code", "Nincs megadva a kód!", "A kód", 6},
+                              {f.name, "name", "Nincs megadva a megnevezés!", "A megnevezés", 45},
+                              {f.row, "row", "Nincs megadva a sor!", "A sor", 6},
+                              {f.column, "column", "Nincs megadva az oszlop!", "Az oszlop", 6}};
+    for (const Checked& c : checks) {
+        if (c.text.trimmed().isEmpty()) return refuse(c.field, QString::fromUtf8(c.missing));
+    }
+    for (const Checked& c : checks) {
+        const QString bad = storable::refusal(QString::fromUtf8(c.what), c.text, c.width);
+        if (!bad.isEmpty()) return refuse(c.field, bad);
     }
     const QString refusal = codeRefusal(data, f, newMode);
     if (refusal.isEmpty()) return {};
-    return refuse(1, refusal);
+    return refuse("code", refusal);
 }
 
 static void bindFields(Query& q, const Fields& f) {
@@ -139,7 +131,12 @@ static void bindFields(Query& q, const Fields& f) {
     q.bindText(QStringLiteral("p4"), f.column);
 }
 
-SaveOutcome save(TData& data, UserMessages& messages, const Fields& f, bool newMode, bool* stored) {
+Saved<QString> save(TData& data, UserMessages& messages, const Fields& f, bool newMode) {
+    if (Refusal r = check(data, f, newMode, messages)) return Saved<QString>::refused(r);
+    return saveUnchecked(data, messages, f, newMode);
+}
+
+Saved<QString> saveUnchecked(TData& data, UserMessages& messages, const Fields& f, bool newMode) {
     SaveSpec spec;
     spec.query = &data.ZQ110;
     spec.newMode = newMode;
@@ -167,10 +164,7 @@ SaveOutcome save(TData& data, UserMessages& messages, const Fields& f, bool newM
     spec.changeFailure = QStringLiteral("Hiba: Újban, INSERT-edit a oszlopkódban ");
     spec.generalFailure = QStringLiteral("Hiba az append vagy edit közben a oszlopkódban!");
     spec.reload = [&] { lookup::openColumnCodes(data, handOver().ColumnKey); };
-    spec.committed = [&] {
-        if (stored) *stored = true;
-    };
-    return runSave(spec, messages);
+    return runSave(spec, messages, f.code);
 }
 
 bool locate(TData& data, const QString& code) {

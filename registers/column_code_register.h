@@ -47,14 +47,17 @@ qint64 usageCount(TData& data, const QString& code);
 
 Fields load(const Query& codes);
 
-// The checks in order; the first failing one is told and names its box (Edit1 to Edit4). Then the
-// code (Edit1): no other row may have it, and a code in use keeps its text.
+// The checks in order; the first failing one is told and names its field by its member's name
+// ("code", "name", "row", "column"). Then the code: no other row may have it, and a code in use
+// keeps its text.
 Refusal check(TData& data, const Fields& fields, bool newMode, UserMessages& messages);
 
-// Stores the editor (INSERT in new mode, an UPDATE by oID otherwise), sets ColumnKey and reloads
-// ZQ110 by code positioned on it. stored becomes true only when the row reached the books.
-SaveOutcome save(TData& data, UserMessages& messages, const Fields& fields, bool newMode,
-                 bool* stored = nullptr);
+// The editor's save: check(), then the row stored (INSERT in new mode, an UPDATE by oID
+// otherwise), ColumnKey set and ZQ110 reloaded by code positioned on it. Stored gives the code.
+Saved<QString> save(TData& data, UserMessages& messages, const Fields& fields, bool newMode);
+// The statements of save() alone, past the checks: the unique code still refuses a taken one.
+Saved<QString> saveUnchecked(TData& data, UserMessages& messages, const Fields& fields,
+                             bool newMode);
 
 // ZQ110 by code, positioned on exactly this code; false when there is none.
 bool locate(TData& data, const QString& code);

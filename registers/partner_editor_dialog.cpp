@@ -175,12 +175,29 @@ partners::Fields TForm5::fields() const {
 void TForm5::Button2Click() {
     const partners::Fields f = fields();
     const bool newMode = handOver().DialogMode == partners::kNewMode;
-    if (sendBack(this, partners::check(data_, f, newMode, messages_))) return;
-    QString stored;
-    if (partners::save(data_, messages_, f, newMode, &stored) != SaveOutcome::Closed) return;
-    if (!stored.isEmpty())
+    const Saved<QString> saved = partners::save(data_, messages_, f, newMode);
+    if (!saved.closesEditor()) {
+        sendBack(this, saved.refusal,
+                 {{"code", Edit1},
+                  {"address", Edit2},
+                  {"owner", Edit3},
+                  {"ownerAddress", Edit4},
+                  {"phone", Edit5},
+                  {"email", Edit6},
+                  {"group", Edit7},
+                  {"account", Edit8},
+                  {"bankName", Edit9},
+                  {"area", Edit10},
+                  {"residents", Edit11},
+                  {"renovation", Edit12},
+                  {"operating", Edit13},
+                  {"reserve", Edit14},
+                  {"memo", Memo1}});
+        return;
+    }
+    if (saved)
         if (const QString outside =
-                partners::outsideRangesText(QDir::currentPath(), stored, f.group);
+                partners::outsideRangesText(QDir::currentPath(), saved.stored, f.group);
             !outside.isEmpty())
             messages_.message(outside);
     accept();

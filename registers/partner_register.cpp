@@ -120,50 +120,47 @@ static QString codeRefusal(TData& data, const Fields& f, bool newMode) {
     return {};
 }
 
-// The box a refusal names: the editor's boxes are Edit1 ... Edit14, and the memo.
-static constexpr int kMemoBox = 16;
-static QString boxName(int box) {
-    return box == kMemoBox ? QStringLiteral("Memo1") : QStringLiteral("Edit%1").arg(box);
-}
-
 // Texts the columns can hold and amounts the books can carry.
 static Refusal checkStorable(const Fields& f, UserMessages& messages) {
     struct Text {
         const QString& text;
-        int box;
+        const char* field;
         const char* what;
         int width;
     };
-    const Text texts[] = {{f.code, 1, "A kód", 6},
-                          {f.address, 2, "A cím", 100},
-                          {f.owner, 3, "A tulajdonos neve", 100},
-                          {f.ownerAddress, 4, "A tulajdonos címe", 100},
-                          {f.phone, 5, "A telefonszám", 45},
-                          {f.email, 6, "Az e-mail cím", 100},
-                          {f.group, 7, "A csoportos jel", 1},
-                          {f.account, 8, "A bankszámlaszám", 40},
-                          {f.bankName, 9, "A bank neve", 45},
-                          {f.memo, kMemoBox, "A feljegyzés", 65535}};
+    const Text texts[] = {{f.code, "code", "A kód", 6},
+                          {f.address, "address", "A cím", 100},
+                          {f.owner, "owner", "A tulajdonos neve", 100},
+                          {f.ownerAddress, "ownerAddress", "A tulajdonos címe", 100},
+                          {f.phone, "phone", "A telefonszám", 45},
+                          {f.email, "email", "Az e-mail cím", 100},
+                          {f.group, "group", "A csoportos jel", 1},
+                          {f.account, "account", "A bankszámlaszám", 40},
+                          {f.bankName, "bankName", "A bank neve", 45},
+                          {f.memo, "memo", "A feljegyzés", 65535}};
     for (const Text& t : texts) {
         const QString refusal = storable::refusal(QString::fromUtf8(t.what), t.text, t.width);
-        if (!refusal.isEmpty()) return Refusal::told(messages, boxName(t.box), refusal);
+        if (!refusal.isEmpty())
+            return Refusal::told(messages, QString::fromLatin1(t.field), refusal);
     }
     struct Amount {
         const QString& text;
-        int box;
+        const char* field;
         const char* what;
         Money largest;
     };
-    const Amount amounts[] = {{f.area, 10, "Az alapterület", storable::kLargestArea},
-                              {f.residents, 11, "A fők száma", storable::kLargestHeads},
-                              {f.renovation, 12, "A felújítási díj", storable::kLargestRate},
-                              {f.operating, 13, "Az üzemelési díj", storable::kLargestRate},
-                              {f.reserve, 14, "Az LTP díj", storable::kLargestRate}};
+    const Amount amounts[] = {
+        {f.area, "area", "Az alapterület", storable::kLargestArea},
+        {f.residents, "residents", "A fők száma", storable::kLargestHeads},
+        {f.renovation, "renovation", "A felújítási díj", storable::kLargestRate},
+        {f.operating, "operating", "Az üzemelési díj", storable::kLargestRate},
+        {f.reserve, "reserve", "Az LTP díj", storable::kLargestRate}};
     for (const Amount& a : amounts) {
         const QString what = QString::fromUtf8(a.what);
         QString refusal = storable::numberRefusal(what, a.text);
         if (refusal.isEmpty()) refusal = storable::amountRefusal(what, a.text, a.largest);
-        if (!refusal.isEmpty()) return Refusal::told(messages, boxName(a.box), refusal);
+        if (!refusal.isEmpty())
+            return Refusal::told(messages, QString::fromLatin1(a.field), refusal);
     }
     return {};
 }
@@ -171,22 +168,23 @@ static Refusal checkStorable(const Fields& f, UserMessages& messages) {
 Refusal check(TData& data, const Fields& f, bool newMode, UserMessages& messages) {
     struct Required {
         const QString& text;
-        int box;
+        const char* field;
         const char* message;
     };
-    const Required checks[] = {{f.code, 1, "Nincs megadva a kódja!"},
-                               {f.address, 2, "Nincs megadva a cim!"},
-                               {f.owner, 3, "Nincs megadva a tulajdonos neve!"},
-                               {f.area, 10, "Nincs megadva az alapterület!"}};
+    const Required checks[] = {{f.code, "code", "Nincs megadva a kódja!"},
+                               {f.address, "address", "Nincs megadva a cim!"},
+                               {f.owner, "owner", "Nincs megadva a tulajdonos neve!"},
+                               {f.area, "area", "Nincs megadva az alapterület!"}};
     for (const Required& r : checks) {
-        if (newMode && r.box == 1) continue;  // an empty code box takes the next free code
+        if (newMode && &r.text == &f.code) continue;  // an empty code box takes the next free code
         if (r.text.trimmed().isEmpty())
-            return Refusal::told(messages, boxName(r.box), QString::fromUtf8(r.message));
+            return Refusal::told(messages, QString::fromLatin1(r.field),
+                                 QString::fromUtf8(r.message));
     }
     if (Refusal r = checkStorable(f, messages)) return r;
     const QString refusal = codeRefusal(data, f, newMode);
     if (refusal.isEmpty()) return {};
-    return Refusal::told(messages, boxName(1), refusal);
+    return Refusal::told(messages, QStringLiteral("code"), refusal);
 }
 
 QString nextCode(TData& data) {
@@ -223,8 +221,12 @@ static void bindFields(Query& q, const Fields& f, const QString& code) {
     q.bindText(QStringLiteral("p15"), f.memo);
 }
 
-SaveOutcome save(TData& data, UserMessages& messages, const Fields& f, bool newMode,
-                 QString* savedCode) {
+Saved<QString> save(TData& data, UserMessages& messages, const Fields& f, bool newMode) {
+    if (Refusal r = check(data, f, newMode, messages)) return Saved<QString>::refused(r);
+    return saveUnchecked(data, messages, f, newMode);
+}
+
+Saved<QString> saveUnchecked(TData& data, UserMessages& messages, const Fields& f, bool newMode) {
     QString code = f.code;
     SaveSpec spec;
     spec.query = &data.ZQ30;
@@ -260,10 +262,7 @@ SaveOutcome save(TData& data, UserMessages& messages, const Fields& f, bool newM
     spec.changeFailure = QStringLiteral("Hiba: Újban, INSERT-edit a partnerben ");
     spec.generalFailure = QStringLiteral("Hiba az append vagy edit közben a partnerben!");
     spec.reload = [&] { showDataPage(data); };
-    spec.committed = [&] {
-        if (savedCode) *savedCode = code;
-    };
-    return runSave(spec, messages);
+    return runSave(spec, messages, code);
 }
 
 void showDataPage(TData& data) {

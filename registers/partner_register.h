@@ -23,7 +23,8 @@ inline const QString kDigitsOnly = QStringLiteral("A partnerkód csak számjegye
 inline const QString kCodeLocked = QStringLiteral(
     "A partner bizonylaton, előíráson vagy sablonban szerepel, a kódja nem változtatható.");
 
-// The editor's boxes, Edit1 ... Edit15 and the memo, as texts.
+// The editor's boxes as texts. A refusal names the field by its member's name ("code",
+// "ownerAddress", "memo").
 struct Fields {
     QString code, address, owner, ownerAddress, phone, email, group, account, bankName;
     QString area = QStringLiteral("0"), residents = QStringLiteral("0"),
@@ -53,8 +54,8 @@ qint64 usageCount(TData& data, const QString& code);
 // The editor's boxes from the current row of ZQ30; throws when a field cannot be read.
 Fields load(const Query& partners);
 
-// The checks of the editor in order; the first failing one is told and names its box (Edit1 ...
-// Edit14, the memo Memo1). The code comes last: a new partner's empty code box takes the next
+// The checks of the editor in order; the first failing one is told and names its field. The code
+// comes last: a new partner's empty code box takes the next
 // free code; a typed or changed code must be digits and no other partner's, and a partner in use
 // keeps its code.
 Refusal check(TData& data, const Fields& fields, bool newMode, UserMessages& messages);
@@ -63,11 +64,14 @@ Refusal check(TData& data, const Fields& fields, bool newMode, UserMessages& mes
 // the very first partner.
 QString nextCode(TData& data);
 
-// Stores the editor (INSERT in new mode, an UPDATE by pID otherwise), sets LocateKey to the code
-// stored and reloads ZQ30 by owner name positioned on it. savedCode receives that code only when
-// the row reached the books.
-SaveOutcome save(TData& data, UserMessages& messages, const Fields& fields, bool newMode,
-                 QString* savedCode = nullptr);
+// The editor's save: check(), then the row stored (INSERT in new mode, an UPDATE by pID
+// otherwise), LocateKey set to the code stored and ZQ30 reloaded by owner name positioned on it.
+// Stored gives the code that reached the books.
+Saved<QString> save(TData& data, UserMessages& messages, const Fields& fields, bool newMode);
+// The statements of save() alone, past the checks: the books' own guards (the unique code, the
+// conversion of amounts) still refuse what the checks would have.
+Saved<QString> saveUnchecked(TData& data, UserMessages& messages, const Fields& fields,
+                             bool newMode);
 
 // The data page shown: ZQ30 by owner name, positioned on LocateKey.
 void showDataPage(TData& data);

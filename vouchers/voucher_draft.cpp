@@ -32,13 +32,6 @@ void bindDateText(Query& q, const QString& param, const QString& text) {
         q.bindText(param, text);
 }
 
-// stored, when given, says afterwards whether the save was committed.
-void tellCommit(SaveSpec& spec, bool* stored) {
-    if (!stored) return;
-    *stored = false;
-    spec.committed = [stored] { *stored = true; };
-}
-
 void bindHeader(Query& q, const Header& h) {
     q.bindText(QStringLiteral("p1"), h.number);
     q.bindText(QStringLiteral("p2"), h.original);
@@ -101,18 +94,19 @@ Refusal Draft::checkBalance(UserMessages& messages) {
         "FROM voucher_draft"));
     q.open();
     if (q.integer(QStringLiteral("sdb")) == 0)
-        return Refusal::told(messages, QStringLiteral("Button4"),
+        return Refusal::told(messages, QStringLiteral("lines"),
                              QStringLiteral("Nincs a bizonylatnak tételsora!"));
     if (q.integer(QStringLiteral("egyenlo")) == 0)
-        return Refusal::told(messages, QStringLiteral("Button5"),
+        return Refusal::told(messages, QStringLiteral("balance"),
                              QStringLiteral("Alsó-felső összeg nem egyenlő!"));
     if (q.integer(QStringLiteral("nulla")) != 0)
-        return Refusal::told(messages, QStringLiteral("Button5"),
+        return Refusal::told(messages, QStringLiteral("balance"),
                              QStringLiteral("Alsó, felső összeg nulla!"));
     return {};
 }
 
-SaveOutcome Draft::saveLine(UserMessages& messages, const Line& l, bool newMode, bool* stored) {
+Saved<Line> Draft::saveLine(UserMessages& messages, const Line& l, bool newMode) {
+    if (Refusal r = checkLine(data_, messages, l)) return Saved<Line>::refused(r);
     const Split split = splitAmount(l);
     auto bindLine = [&](Query& q) {
         q.bindText(QStringLiteral("p2"), l.code);
@@ -148,13 +142,12 @@ SaveOutcome Draft::saveLine(UserMessages& messages, const Line& l, bool newMode,
     spec.insertFailure = QStringLiteral("Hiba: Új, INSERT-append a tételek sorben ");
     spec.changeFailure = QStringLiteral("Hiba: Új, INSERT-edit a tételek sorban ");
     spec.generalFailure = QStringLiteral("Hiba az append vagy edit közben a tételek sorban!");
-    tellCommit(spec, stored);
     spec.reload = [&] {
         openLines();
         // A new line has no key yet: the list stands on its first line.
         if (!newMode) data_.ZQ20.locate(QStringLiteral("dID"), l.draftKey);
     };
-    return runSave(spec, messages);
+    return runSave(spec, messages, l);
 }
 
 QString deleteLineQuestion(const QString& code, const Money& amount, const QString& partner) {
@@ -209,7 +202,11 @@ void Draft::applyLines() {
                             " WHERE tID IS NULL ORDER BY dID"));
 }
 
-SaveOutcome Draft::save(UserMessages& messages, const Header& h, bool newMode, bool* stored) {
+Saved<QString> Draft::save(UserMessages& messages, const Header& h, bool newMode) {
+    Refusal refusal = checkHeader(h, messages);
+    if (!refusal) refusal = checkOpenPeriod(data_, h, newMode, messages);
+    if (!refusal) refusal = checkBalance(messages);
+    if (refusal) return Saved<QString>::refused(refusal);
     Query statement(data_, QStringLiteral("voucherHeader"));
     SaveSpec spec;
     spec.query = &statement;
@@ -250,12 +247,11 @@ SaveOutcome Draft::save(UserMessages& messages, const Header& h, bool newMode, b
     spec.insertFailure = QStringLiteral("Hiba: Újban, INSERT-append a fejben ");
     spec.changeFailure = QStringLiteral("Hiba: Újban, REPLACE-edit a fejben ");
     spec.generalFailure = QStringLiteral("Hiba az append vagy edit közben a fejben!");
-    tellCommit(spec, stored);
     spec.reload = [&] {
         openHeaders(data_);
         data_.ZQ10.locate(QStringLiteral("fBszam"), handOver().SavedVoucherNo);
     };
-    return runSave(spec, messages);
+    return runSave(spec, messages, h.number);
 }
 
 }  // namespace vouchers

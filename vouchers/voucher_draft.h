@@ -35,25 +35,25 @@ class Draft {
     void openLines();
     // The two sums of every line of the draft, listed or not.
     Totals totals();
-    // Upper and lower sums compared exactly in the database.
+    // The balance rule, upper and lower sums compared exactly in the database: refuses naming
+    // "lines" when there are none, "balance" when they do not balance or sum to 0.
     Refusal checkBalance(UserMessages& messages);
 
-    // Stores the line in the draft (a new one, or the line of line.draftKey), sets SavedLineId and
-    // reopens ZQ20 positioned on it (on the first line after a new one).
-    SaveOutcome saveLine(UserMessages& messages, const Line& line, bool newMode,
-                         bool* stored = nullptr);
+    // The line editor's save: checkLine(), then the line stored in the draft (a new one, or the
+    // line of line.draftKey), SavedLineId set and ZQ20 reopened positioned on it (on the first
+    // line after a new one). Stored gives the line.
+    Saved<Line> saveLine(UserMessages& messages, const Line& line, bool newMode);
     // Asks deleteLineQuestion(), then takes ZQ20's current line out of the draft and reopens the
     // lines on the last one. Nothing happens without a current line or on "Nem".
     void deleteCurrentLine(UserMessages& messages);
     // Takes every line out of the draft (a voucher whose lines are given anew).
     void clearLines();
 
-    // Stores the header and the draft's lines as one unit (INSERT and the counter in new mode, the
-    // header's own row otherwise), sets SavedVoucherNo and reloads ZQ10 by number positioned on
-    // it. The caller has run checkHeader() and checkBalance(). stored, when given, tells whether
-    // the voucher was committed.
-    SaveOutcome save(UserMessages& messages, const Header& header, bool newMode,
-                     bool* stored = nullptr);
+    // The voucher editor's save: checkHeader(), checkOpenPeriod() and checkBalance() in that
+    // order, then the header and the draft's lines stored as one unit (INSERT and the counter in
+    // new mode, the header's own row otherwise), SavedVoucherNo set and ZQ10 reloaded by number
+    // positioned on it. Stored gives the voucher's number.
+    Saved<QString> save(UserMessages& messages, const Header& header, bool newMode);
 
   private:
     void applyLines();

@@ -252,12 +252,18 @@ void TForm9::Button6Click() {
 }
 
 void TForm9::Button2Click() {
-    const vouchers::Header h = header();
     // The focus a refusal gives is final: leaving the settlement date does not move it on.
     const QScopedValueRollback<bool> saving(saving_, true);
-    Refusal refusal = vouchers::checkHeader(h, messages_);
-    if (!refusal) refusal = vouchers::checkOpenPeriod(data_, h, newMode(), messages_);
-    if (!refusal) refusal = draft_->checkBalance(messages_);
-    if (sendBack(this, refusal)) return;
-    if (draft_->save(messages_, h, newMode()) == SaveOutcome::Closed) accept();
+    const Saved<QString> saved = draft_->save(messages_, header(), newMode());
+    if (saved.closesEditor()) {
+        accept();
+        return;
+    }
+    sendBack(this, saved.refusal,
+             {{"original", Edit1},
+              {"text", Edit2},
+              {"performed", Edit3},
+              {"settled", Edit6},
+              {"lines", Button4},
+              {"balance", Button5}});
 }

@@ -80,17 +80,18 @@ Refusal checkHeader(const Header& h, UserMessages& messages) {
     auto refuse = [&](const char* field, const char* text) {
         return Refusal::told(messages, QString::fromLatin1(field), QString::fromUtf8(text));
     };
-    if (h.text.trimmed().isEmpty()) return refuse("Edit2", "Nincs megadva szöveg!");
-    for (const auto& [text, what, field] : {std::tuple{h.original, "Az eredeti bizonylat", "Edit1"},
-                                            std::tuple{h.text, "A szöveg", "Edit2"}}) {
+    if (h.text.trimmed().isEmpty()) return refuse("text", "Nincs megadva szöveg!");
+    for (const auto& [text, what, field] :
+         {std::tuple{h.original, "Az eredeti bizonylat", "original"},
+          std::tuple{h.text, "A szöveg", "text"}}) {
         const QString bad = storable::refusal(QString::fromUtf8(what), text, 45);
         if (!bad.isEmpty()) return Refusal::told(messages, QString::fromLatin1(field), bad);
     }
     // By the dates when both texts are dates: 2010.10.1 is later than 2010.9.30.
     if (fmt::compareDateTexts(h.performed, h.settled) > 0)
-        return refuse("Edit3", "Teljesítés későbbi mint a kiegyenlítés!");
-    if (!fmt::isDate(h.performed)) return refuse("Edit3", "Hibás a teljesítés dátuma!");
-    if (!fmt::isDate(h.settled)) return refuse("Edit6", "Hibás a kiegyenlités dátuma!");
+        return refuse("performed", "Teljesítés későbbi mint a kiegyenlítés!");
+    if (!fmt::isDate(h.performed)) return refuse("performed", "Hibás a teljesítés dátuma!");
+    if (!fmt::isDate(h.settled)) return refuse("settled", "Hibás a kiegyenlités dátuma!");
     return {};
 }
 
@@ -116,7 +117,7 @@ Refusal checkOpenPeriod(TData& data, const Header& h, bool newMode, UserMessages
     const QString refusal =
         closedperiod::refusal(data, {stored, fmt::parseDate(h.settled).value_or(QDate())});
     if (refusal.isEmpty()) return {};
-    return Refusal::told(messages, QStringLiteral("Edit6"), refusal);
+    return Refusal::told(messages, QStringLiteral("settled"), refusal);
 }
 
 std::optional<Header> loadByNumber(TData& data, const QString& number) {

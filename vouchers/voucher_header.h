@@ -19,15 +19,15 @@ inline const QString kChangeVoucher = QStringLiteral("Bizonylat módositás");
 inline const QString kNewLine = QStringLiteral("Új tételsor");
 inline const QString kChangeLine = QStringLiteral("Tételsor módosítás");
 
-// The editor's header boxes as texts.
+// The editor's header boxes as texts. A refusal names a field by its member's name.
 struct Header {
-    QString id;         // Edit8, fID (empty for a new voucher)
-    QString number;     // Edit4, fBszam
-    QString original;   // Edit1, fEredeti
-    QString text;       // Edit2, fSzoveg
-    QString performed;  // Edit3, fTkelt
-    QString settled;    // Edit6, fKkelt
-    QString recorded;   // Edit7, fRkelt
+    QString id;         // fID (empty for a new voucher)
+    QString number;     // fBszam
+    QString original;   // fEredeti
+    QString text;       // fSzoveg
+    QString performed;  // fTkelt
+    QString settled;    // fKkelt
+    QString recorded;   // fRkelt
 };
 
 // The header of ZQ10's current voucher, dates in the short form; nothing without a current row
@@ -50,14 +50,12 @@ QString numberRefusal(const QString& number);
 
 // The two sums of a voucher's lines, two decimals with grouping ("0,00" without lines).
 struct Totals {
-    QString upper;  // Edit5
-    QString lower;  // Edit9
+    QString upper;
+    QString lower;
 };
 
-// The header checks in order, then the balance rule; the first that fails tells its message and
-// names the box to go back to: Edit1 the original, Edit2 the text, Edit3 the performance date,
-// Edit6 the settlement date (also for a closed period), Button4 when there are no lines,
-// Button5 when they do not balance or sum to nothing.
+// The header checks in order; the first that fails tells its message and names the field to go
+// back to: original, text, performed, settled (also for a closed period).
 Refusal checkHeader(const Header& header, UserMessages& messages);
 // After checkHeader(): refuses (Closed) a voucher settled before the last opening's date, new or
 // stored, and a stored one moved there.

@@ -73,26 +73,25 @@ Refusal checkLine(TData& data, UserMessages& messages, const Line& l) {
     auto refuse = [&](const char* field, const char* text) {
         return Refusal::told(messages, QString::fromLatin1(field), QString::fromUtf8(text));
     };
-    if (l.code.trimmed().isEmpty()) return refuse("Edit1", "Nincs megadva az oszlopkód!");
-    if (l.confirmedCode.isEmpty()) return refuse("Edit1", "Nincs kiválasztva az oszlopkód!");
-    if (l.amount.isEmpty()) return refuse("Edit2", "Nincs összeg megadva!");
+    if (l.code.trimmed().isEmpty()) return refuse("code", "Nincs megadva az oszlopkód!");
+    if (l.confirmedCode.isEmpty()) return refuse("code", "Nincs kiválasztva az oszlopkód!");
+    if (l.amount.isEmpty()) return refuse("amount", "Nincs összeg megadva!");
     if (const QString bad = storable::numberRefusal(QStringLiteral("Az összeg"), l.amount);
         !bad.isEmpty())
-        return Refusal::told(messages, QStringLiteral("Edit2"), bad);
+        return Refusal::told(messages, QStringLiteral("amount"), bad);
     // Too large first: a typed number beyond what an amount holds is refused, not a fault.
     if (const QString big = storable::amountRefusal(QStringLiteral("Az összeg"), l.amount,
                                                     storable::kLargestAmount);
         !big.isEmpty())
-        return Refusal::told(messages, QStringLiteral("Edit2"), big);
+        return Refusal::told(messages, QStringLiteral("amount"), big);
     const auto value = Money::parse(l.amount);
     if (!value)
         throw AppError(QStringLiteral("'%1' is not a valid floating point value").arg(l.amount));
-    if (value->isZero()) return refuse("Edit2", "Az összeg nulla!");
-    if (l.code.startsWith(QLatin1Char(' '))) return refuse("Edit1", "Szóköz az oszlopkód előtt!");
-    if (lookup::columnCodeCount(data, l.code) == 0)
-        return refuse("Edit1", "Nincs ilyen oszlopkód!");
+    if (value->isZero()) return refuse("amount", "Az összeg nulla!");
+    if (l.code.startsWith(QLatin1Char(' '))) return refuse("code", "Szóköz az oszlopkód előtt!");
+    if (lookup::columnCodeCount(data, l.code) == 0) return refuse("code", "Nincs ilyen oszlopkód!");
     if (lookup::partnerCount(data, l.partner) == 0)
-        return refuse("Edit7", "Nincs ilyen partnerkód!");
+        return refuse("partner", "Nincs ilyen partnerkód!");
     return {};
 }
 

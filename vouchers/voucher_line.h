@@ -12,14 +12,14 @@ class UserMessages;
 
 namespace vouchers {
 
-// The line editor's boxes as texts.
+// The line editor's boxes as texts. A refusal names a field by its member's name.
 struct Line {
-    QString number;         // Edit4, the voucher's number
-    QString id;             // Edit5, tID (empty for a line not stored yet)
-    QString code;           // Edit1, the column code as typed
-    QString confirmedCode;  // Edit6, the code the picker or the check last confirmed
-    QString partner;        // Edit7
-    QString amount;         // Edit2, decimal comma
+    QString number;         // the voucher's number
+    QString id;             // tID (empty for a line not stored yet)
+    QString code;           // the column code as typed
+    QString confirmedCode;  // the code the picker or the check last confirmed
+    QString partner;
+    QString amount;         // decimal comma
     QString draftKey = {};  // the line's key in the voucher's draft (empty for a new line)
 };
 
@@ -37,7 +37,7 @@ struct LineDescriptions {
 LineDescriptions describeLine(TData& data, const Line& line);
 
 // The checks in order; the first that fails tells its message and names the box to go back to
-// (Edit1 the code, Edit2 the amount, Edit7 the partner). An amount that does not read as
+// (code, amount, partner). An amount that does not read as
 // a number throws AppError (the default error handler shows it).
 Refusal checkLine(TData& data, UserMessages& messages, const Line& line);
 

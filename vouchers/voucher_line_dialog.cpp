@@ -199,9 +199,12 @@ vouchers::Line TForm10::line() const {
 }
 
 void TForm10::Button2Click() {
-    const vouchers::Line l = line();
     // The focus a refusal gives is final: leaving the amount box does not move it on to "OK".
     const QScopedValueRollback<bool> saving(saving_, true);
-    if (sendBack(this, vouchers::checkLine(data_, messages_, l))) return;
-    if (draft_.saveLine(messages_, l, newMode()) == SaveOutcome::Closed) accept();
+    const Saved<vouchers::Line> saved = draft_.saveLine(messages_, line(), newMode());
+    if (saved.closesEditor()) {
+        accept();
+        return;
+    }
+    sendBack(this, saved.refusal, {{"code", Edit1}, {"amount", Edit2}, {"partner", Edit7}});
 }

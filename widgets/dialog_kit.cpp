@@ -61,11 +61,7 @@ void finishFixedDialog(QDialog* dialog) {
                                                             : windows::Sizing::Fixed);
 }
 
-bool sendBack(QWidget* dialog, const Refusal& refusal) {
-    if (!refusal) return false;
-    if (refusal.field.isEmpty()) return true;
-    auto* w = dialog->findChild<QWidget*>(refusal.field);
-    if (!w) return true;
+static void focusBack(QWidget* dialog, QWidget* w) {
     // The boxes the focus leaves on its way are not checked again.
     const SendingFocusBack sending;
     // A box on a page behind another takes the focus only once its page is in front.
@@ -75,6 +71,19 @@ bool sendBack(QWidget* dialog, const Refusal& refusal) {
         if (tabs && tabs->indexOf(page) >= 0) tabs->setCurrentWidget(page);
     }
     w->setFocus();
+}
+
+bool sendBack(QWidget* dialog, const Refusal& refusal) {
+    if (!refusal) return false;
+    if (refusal.field.isEmpty()) return true;
+    if (auto* w = dialog->findChild<QWidget*>(refusal.field)) focusBack(dialog, w);
+    return true;
+}
+
+bool sendBack(QWidget* dialog, const Refusal& refusal, FieldBoxes boxes) {
+    if (!refusal) return false;
+    for (const auto& [field, box] : boxes)
+        if (refusal.field == QLatin1String(field)) focusBack(dialog, box);
     return true;
 }
 

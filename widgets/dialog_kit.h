@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 class QDialog;
 class QLabel;
@@ -45,3 +47,8 @@ void finishFixedDialog(QDialog* dialog);
 // Sends the user back to the child of the dialog the refusal names (its message is already told);
 // returns whether there was a refusal, so a dialog writes `if (sendBack(this, r)) return;`.
 bool sendBack(QWidget* dialog, const Refusal& refusal);
+
+// The boxes a dialog shows a record in, by the names the logic's refusals give its fields.
+using FieldBoxes = std::initializer_list<std::pair<const char*, QWidget*>>;
+// As above, for a refusal that names a field of the record: the user goes back to its box.
+bool sendBack(QWidget* dialog, const Refusal& refusal, FieldBoxes boxes);

@@ -113,27 +113,24 @@ TEST_F(ChargeRegister, NextNumberIsOneRuleForBothTablesAndTheCounter) {
 TEST_F(ChargeRegister, AHandNumberMovesTheCounterOnAndMustFitEightDigits) {
     const QString counter = QStringLiteral("SELECT sEsorszam FROM sorszam");
     load(QStringLiteral("UPDATE sorszam SET sEsorszam = '41';"));
-    charges::SavedRow saved;
-    ASSERT_EQ(charges::save(data(), messages, charges::chargeTable(), valid(), true, std::nullopt,
-                            &saved),
-              SaveOutcome::Closed);
+    charges::SavedRow saved =
+        charges::save(data(), messages, charges::chargeTable(), valid(), true, std::nullopt).stored;
     EXPECT_EQ(saved.number, QStringLiteral("42"));
     EXPECT_FALSE(saved.id.isEmpty());
     EXPECT_EQ(rows(counter), QStringList{QStringLiteral("42")});
-    ASSERT_EQ(charges::save(data(), messages, charges::templateTable(), valid(), true, std::nullopt,
-                            &saved),
-              SaveOutcome::Closed);
+    saved = charges::save(data(), messages, charges::templateTable(), valid(), true, std::nullopt)
+                .stored;
     EXPECT_EQ(saved.number, QStringLiteral("43")) << "the template row follows the same rule";
     EXPECT_EQ(rows(counter), QStringList{QStringLiteral("43")});
 
     // A number given below the counter leaves it; one above moves it on.
     charges::Fields f = valid();
     f.givenNumber = QStringLiteral("7");
-    charges::save(data(), messages, charges::chargeTable(), f, true, std::nullopt, &saved);
+    saved = charges::save(data(), messages, charges::chargeTable(), f, true, std::nullopt).stored;
     EXPECT_EQ(saved.number, QStringLiteral("7"));
     EXPECT_EQ(rows(counter), QStringList{QStringLiteral("43")});
     f.givenNumber = QStringLiteral("500");
-    charges::save(data(), messages, charges::chargeTable(), f, true, std::nullopt, &saved);
+    saved = charges::save(data(), messages, charges::chargeTable(), f, true, std::nullopt).stored;
     EXPECT_EQ(rows(counter), QStringList{QStringLiteral("500")});
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
 
@@ -146,10 +143,11 @@ TEST_F(ChargeRegister, AHandNumberMovesTheCounterOnAndMustFitEightDigits) {
     // The counter at the last 8-digit number: nothing is stored and the counter stays.
     load(QStringLiteral("UPDATE sorszam SET sEsorszam = '99999999';"));
     const QStringList before = rows(QStringLiteral("SELECT * FROM eloiras ORDER BY eID"));
-    saved = {};
-    charges::save(data(), messages, charges::chargeTable(), valid(), true, std::nullopt, &saved);
+    const Saved<charges::SavedRow> failed =
+        charges::save(data(), messages, charges::chargeTable(), valid(), true, std::nullopt);
     EXPECT_EQ(messages.texts, QStringList{charges::chargeTable().insertFailure});
-    EXPECT_TRUE(saved.id.isEmpty());
+    EXPECT_EQ(failed.state, SaveState::Failed);
+    EXPECT_TRUE(failed.refusal.failed && failed.stored.id.isEmpty());
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM eloiras ORDER BY eID")), before);
     EXPECT_EQ(rows(counter), QStringList{QStringLiteral("99999999")});
 }
@@ -161,21 +159,21 @@ TEST_F(ChargeRegister, ChecksRefuseInOrderWithTheirBox) {
         const char* box;
     };
     const Case cases[] = {
-        {[](auto& f) { f.date = QStringLiteral("  "); }, "Nincs megadva a dátum!", "Edit1"},
-        {[](auto& f) { f.code.clear(); }, "Nincs megadva az oszlopkód!", "Edit2"},
-        {[](auto& f) { f.confirmedCode.clear(); }, "Nincs kiválasztva az oszlopkód!", "Edit2"},
-        {[](auto& f) { f.amount.clear(); }, "Nincs összeg megadva!", "Edit4"},
-        {[](auto& f) { f.partner = QStringLiteral(" "); }, "Nincs partner megadva!", "Edit3"},
-        {[](auto& f) { f.confirmedPartner.clear(); }, "Nincs partner kiválasztva!", "Edit3"},
+        {[](auto& f) { f.date = QStringLiteral("  "); }, "Nincs megadva a dátum!", "date"},
+        {[](auto& f) { f.code.clear(); }, "Nincs megadva az oszlopkód!", "code"},
+        {[](auto& f) { f.confirmedCode.clear(); }, "Nincs kiválasztva az oszlopkód!", "code"},
+        {[](auto& f) { f.amount.clear(); }, "Nincs összeg megadva!", "amount"},
+        {[](auto& f) { f.partner = QStringLiteral(" "); }, "Nincs partner megadva!", "partner"},
+        {[](auto& f) { f.confirmedPartner.clear(); }, "Nincs partner kiválasztva!", "partner"},
         {[](auto& f) {
              f.amount = QStringLiteral("0");
              f.date = QStringLiteral("2010.02.30");
          },
-         "Az összeg nulla!", "Edit4"},
-        {[](auto& f) { f.date = QStringLiteral("2010.02.30"); }, "Hibás dátum!", "Edit1"},
-        {[](auto& f) { f.code = QStringLiteral(" f011"); }, "Szóköz az oszlopkód előtt!", "Edit2"},
-        {[](auto& f) { f.code = QStringLiteral("f099"); }, "Nincs ilyen oszlopkód!", "Edit2"},
-        {[](auto& f) { f.partner = QStringLiteral("10"); }, "Nincs ilyen partnerkód!", "Edit3"},
+         "Az összeg nulla!", "amount"},
+        {[](auto& f) { f.date = QStringLiteral("2010.02.30"); }, "Hibás dátum!", "date"},
+        {[](auto& f) { f.code = QStringLiteral(" f011"); }, "Szóköz az oszlopkód előtt!", "code"},
+        {[](auto& f) { f.code = QStringLiteral("f099"); }, "Nincs ilyen oszlopkód!", "code"},
+        {[](auto& f) { f.partner = QStringLiteral("10"); }, "Nincs ilyen partnerkód!", "partner"},
         {[](auto&) {}, nullptr, ""},
     };
     for (const Case& c : cases) {
@@ -191,7 +189,7 @@ TEST_F(ChargeRegister, ChecksRefuseInOrderWithTheirBox) {
         charges::Fields f = valid();
         f.amount = QString::fromLatin1(typed);
         RecordingMessages m;
-        EXPECT_EQ(charges::check(data(), f, m).field, QStringLiteral("Edit4")) << typed;
+        EXPECT_EQ(charges::check(data(), f, m).field, QStringLiteral("amount")) << typed;
         EXPECT_EQ(m.texts, QStringList{QStringLiteral("Az összeg nem szám: \"%1\". Számjegyeket "
                                                       "és legfeljebb egy tizedesvesszőt írjon!")
                                            .arg(QString::fromLatin1(typed))});
@@ -201,7 +199,7 @@ TEST_F(ChargeRegister, ChecksRefuseInOrderWithTheirBox) {
 TEST_F(ChargeRegister, NewAndChangedChargesAreStoredAndListed) {
     const auto& t = charges::chargeTable();
     charges::Fields f = valid();
-    ASSERT_EQ(charges::save(data(), messages, t, f, true, std::nullopt), SaveOutcome::Closed);
+    ASSERT_EQ(charges::save(data(), messages, t, f, true, std::nullopt).state, SaveState::Stored);
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(handOver().SavedChargeNo, QStringLiteral("1"))
         << "the first charge of an empty register";
@@ -219,7 +217,7 @@ TEST_F(ChargeRegister, NewAndChangedChargesAreStoredAndListed) {
         " ('2', '2010.04.01', 'a021', 840, '101'), ('2', '2010.04.01', 'f011', 2000, '101');"));
     f.code = f.confirmedCode = QStringLiteral("a021");
     f.amount = QStringLiteral("-500");
-    ASSERT_EQ(charges::save(data(), messages, t, f, true, std::nullopt), SaveOutcome::Closed);
+    ASSERT_EQ(charges::save(data(), messages, t, f, true, std::nullopt).state, SaveState::Stored);
     EXPECT_EQ(handOver().SavedChargeNo, QStringLiteral("3"));
     EXPECT_EQ(amounts(t.table, list.text(QStringLiteral("eID"))),
               (QStringList{QStringLiteral("-500.0000"), QStringLiteral("0.0000")}));
@@ -236,8 +234,8 @@ TEST_F(ChargeRegister, NewAndChangedChargesAreStoredAndListed) {
     EXPECT_EQ(data().ZQ30.text(QStringLiteral("pKod")), QStringLiteral("101"));
     EXPECT_EQ(row.codeName, QStringLiteral("Felújítási előírás"));
     row.fields.date = QStringLiteral("2010.04.02");
-    ASSERT_EQ(charges::save(data(), messages, t, row.fields, false, row.loaded),
-              SaveOutcome::Closed);
+    ASSERT_EQ(charges::save(data(), messages, t, row.fields, false, row.loaded).stored.id,
+              row.fields.id);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) AS n FROM eloiras")), 4)
         << "a change replaces its row";
     EXPECT_EQ(list.text(QStringLiteral("eID")), row.fields.id);
@@ -255,7 +253,8 @@ TEST_F(ChargeRegister, AFailedInsertRollsBackAndStillReloads) {
         QStringLiteral("INSERT INTO meloiras (lBszam, loKod, lFosszeg, lPkod) VALUES ('99999999', "
                        "'a021', 5, '100');"));
     handOver().SavedTemplateNo = QStringLiteral("99999999");
-    EXPECT_EQ(charges::save(data(), messages, t, valid(), true, std::nullopt), SaveOutcome::Closed);
+    EXPECT_EQ(charges::save(data(), messages, t, valid(), true, std::nullopt).state,
+              SaveState::Failed);
     EXPECT_EQ(messages.texts,
               QStringList{QStringLiteral("Hiba: Új, INSERT-append a munka eloiras sorben ")});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) AS n FROM meloiras")), 1);
@@ -316,7 +315,8 @@ TEST_F(ChargeRegister, AChangeWritesBackOnlyItsOwnRowByItsKey) {
         row.fields.amount = QStringLiteral("850");
         row.fields.date = QStringLiteral("2010.04.02");
         RecordingMessages m;
-        ASSERT_EQ(charges::save(data(), m, *t, row.fields, false, row.loaded), SaveOutcome::Closed);
+        ASSERT_EQ(charges::save(data(), m, *t, row.fields, false, row.loaded).state,
+                  SaveState::Stored);
         EXPECT_TRUE(m.texts.isEmpty()) << m.texts.join(QLatin1Char('|')).toStdString();
         const QStringList after = rows(all);
         ASSERT_EQ(after.size(), 2) << table.toStdString();
@@ -327,7 +327,8 @@ TEST_F(ChargeRegister, AChangeWritesBackOnlyItsOwnRowByItsKey) {
         // A row deleted while it was open in the editor is not brought back by the change.
         load(QStringLiteral("DELETE FROM %1 WHERE %2 = %3;").arg(table, t->id, row.fields.id));
         row.fields.amount = QStringLiteral("860");
-        EXPECT_EQ(charges::save(data(), m, *t, row.fields, false, row.loaded), SaveOutcome::Closed);
+        EXPECT_EQ(charges::save(data(), m, *t, row.fields, false, row.loaded).state,
+                  SaveState::Failed);
         EXPECT_EQ(m.texts, QStringList{t->replaceFailure});
         EXPECT_EQ(rows(all), QStringList{before[1]}) << table.toStdString();
     }

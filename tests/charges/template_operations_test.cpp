@@ -282,8 +282,9 @@ TEST_F(TemplateRun, AHandChargeOnThePostingDateDoesNotStopThePosting) {
     hand.code = hand.confirmedCode = QStringLiteral("a021");
     hand.partner = hand.confirmedPartner = QStringLiteral("000101");
     hand.amount = QStringLiteral("1200");
-    ASSERT_EQ(charges::save(data(), messages, charges::chargeTable(), hand, true, std::nullopt),
-              SaveOutcome::Closed);
+    ASSERT_EQ(
+        charges::save(data(), messages, charges::chargeTable(), hand, true, std::nullopt).state,
+        SaveState::Stored);
     const QString handNumber = handOver().SavedChargeNo;
     EXPECT_EQ(handNumber, QStringLiteral("44"));
 

@@ -62,26 +62,26 @@ TEST_F(EntryChecks, EditorsRefuseWhatTheBooksCannotHoldNamingTheBox) {
     partners::Fields p;
     p.address = QStringLiteral("Fő utca 1.");
     p.owner = QStringLiteral("Petrov Иван");
-    EXPECT_EQ(partners::check(data(), p, true, messages).field, QStringLiteral("Edit3"));
+    EXPECT_EQ(partners::check(data(), p, true, messages).field, QStringLiteral("owner"));
     p.owner = QStringLiteral("Petrov Iván");
     p.email = QString(101, QLatin1Char('e'));
-    EXPECT_EQ(partners::check(data(), p, true, messages).field, QStringLiteral("Edit6"));
+    EXPECT_EQ(partners::check(data(), p, true, messages).field, QStringLiteral("email"));
     p.email.clear();
     p.memo = QStringLiteral("Kulcs a portán €");
-    EXPECT_EQ(partners::check(data(), p, true, messages).field, QStringLiteral("Memo1"));
+    EXPECT_EQ(partners::check(data(), p, true, messages).field, QStringLiteral("memo"));
     p.memo.clear();
     p.area = QStringLiteral("100001");
-    EXPECT_EQ(partners::check(data(), p, true, messages).field, QStringLiteral("Edit10"));
+    EXPECT_EQ(partners::check(data(), p, true, messages).field, QStringLiteral("area"));
     p.area = QStringLiteral("53,37");
     p.renovation = QStringLiteral("2000000");
-    EXPECT_EQ(partners::check(data(), p, true, messages).field, QStringLiteral("Edit12"));
+    EXPECT_EQ(partners::check(data(), p, true, messages).field, QStringLiteral("renovation"));
 
     columncodes::Fields c{QStringLiteral("f099"),
                           QStringLiteral("Díj €"),
                           QStringLiteral("1"),
                           QStringLiteral("1"),
                           {}};
-    EXPECT_EQ(columncodes::check(data(), c, true, messages).field, QStringLiteral("Edit2"));
+    EXPECT_EQ(columncodes::check(data(), c, true, messages).field, QStringLiteral("name"));
 
     vouchers::Header h{{},
                        QStringLiteral("1"),
@@ -90,17 +90,17 @@ TEST_F(EntryChecks, EditorsRefuseWhatTheBooksCannotHoldNamingTheBox) {
                        QStringLiteral("2024.01.02"),
                        QStringLiteral("2024.01.02"),
                        {}};
-    EXPECT_EQ(vouchers::checkHeader(h, messages).field, QStringLiteral("Edit1"));
+    EXPECT_EQ(vouchers::checkHeader(h, messages).field, QStringLiteral("original"));
 
     // A code latin2 cannot hold is nobody's code: the look-up says so instead of failing.
     const vouchers::Line euro{QStringLiteral("1"),    {},
                               QStringLiteral("f011"), QStringLiteral("f011"),
                               QStringLiteral("1€0"),  QStringLiteral("5")};
-    EXPECT_EQ(vouchers::checkLine(data(), messages, euro).field, QStringLiteral("Edit7"));
+    EXPECT_EQ(vouchers::checkLine(data(), messages, euro).field, QStringLiteral("partner"));
     const vouchers::Line big{QStringLiteral("1"),    {},
                              QStringLiteral("f011"), QStringLiteral("f011"),
                              QStringLiteral("100"),  QStringLiteral("1000000000")};
-    EXPECT_EQ(vouchers::checkLine(data(), messages, big).field, QStringLiteral("Edit2"));
+    EXPECT_EQ(vouchers::checkLine(data(), messages, big).field, QStringLiteral("amount"));
 
     EXPECT_EQ(messages.texts,
               (QStringList{QStringLiteral("A tulajdonos neve: a(z) И karakter nem tárolható."),

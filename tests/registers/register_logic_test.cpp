@@ -97,23 +97,21 @@ TEST_F(Registers, CodeChecksAndDescriptions) {
 
 TEST_F(Registers, AnEmptyCodeBoxTakesTheHighestCodeByValuePlusOne) {
     // The very first partner starts the codes at 1.
-    QString stored;
     EXPECT_FALSE(
         partners::check(data(), partnerFields(QString(), QStringLiteral("Első")), true, messages));
-    EXPECT_EQ(partners::save(data(), messages, partnerFields(QString(), QStringLiteral("Első")),
-                             true, &stored),
-              SaveOutcome::Closed);
-    EXPECT_EQ(stored, QStringLiteral("1"));
+    Saved<QString> saved =
+        partners::save(data(), messages, partnerFields(QString(), QStringLiteral("Első")), true);
+    EXPECT_EQ(saved.state, SaveState::Stored);
+    EXPECT_EQ(saved.stored, QStringLiteral("1"));
 
     // In text order "999" sorts after "1000"; by value the next code is 1001.
     load(QStringLiteral(
         "INSERT INTO partner (pKod, pTulajnev) VALUES ('999', 'A'), ('1000', 'B');"));
-    EXPECT_EQ(partners::save(data(), messages,
-                             partnerFields(QStringLiteral(" "), QStringLiteral("Új Ember")), true,
-                             &stored),
-              SaveOutcome::Closed);
+    saved = partners::save(data(), messages,
+                           partnerFields(QStringLiteral(" "), QStringLiteral("Új Ember")), true);
+    EXPECT_EQ(saved.state, SaveState::Stored);
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(stored, QStringLiteral("1001"));
+    EXPECT_EQ(saved.stored, QStringLiteral("1001"));
     EXPECT_EQ(handOver().LocateKey, QStringLiteral("1001"));
     EXPECT_EQ(data().ZQ30.text(QStringLiteral("pTulajnev")), QStringLiteral("Új Ember"))
         << "positioned on the new partner";
@@ -123,8 +121,9 @@ TEST_F(Registers, AnEmptyCodeBoxTakesTheHighestCodeByValuePlusOne) {
 
 TEST_F(Registers, TheFirstPartnerKeepsTheTypedCode) {
     EXPECT_EQ(partners::save(data(), messages,
-                             partnerFields(QStringLiteral("10101"), QStringLiteral("Első")), true),
-              SaveOutcome::Closed);
+                             partnerFields(QStringLiteral("10101"), QStringLiteral("Első")), true)
+                  .state,
+              SaveState::Stored);
     EXPECT_TRUE(messages.texts.isEmpty());
     EXPECT_EQ(data().ZQ30.text(QStringLiteral("pKod")), QStringLiteral("10101"));
 }
@@ -141,10 +140,10 @@ TEST_F(Registers, PartnerChecksAndFailuresFollowTheSavePattern) {
                      noArea = partnerFields("1", "X");
     noAddress.address.clear();
     noArea.area = QStringLiteral(" ");
-    const Case cases[] = {{noCode, "Edit1", "Nincs megadva a kódja!"},
-                          {noAddress, "Edit2", "Nincs megadva a cim!"},
-                          {noOwner, "Edit3", "Nincs megadva a tulajdonos neve!"},
-                          {noArea, "Edit10", "Nincs megadva az alapterület!"}};
+    const Case cases[] = {{noCode, "code", "Nincs megadva a kódja!"},
+                          {noAddress, "address", "Nincs megadva a cim!"},
+                          {noOwner, "owner", "Nincs megadva a tulajdonos neve!"},
+                          {noArea, "area", "Nincs megadva az alapterület!"}};
     for (const Case& c : cases) {
         RecordingMessages m;
         EXPECT_EQ(partners::check(data(), c.f, false, m).field, QString::fromUtf8(c.box));
@@ -152,12 +151,21 @@ TEST_F(Registers, PartnerChecksAndFailuresFollowTheSavePattern) {
     }
     EXPECT_FALSE(partners::check(data(), partnerFields("1", "X"), true, messages));
 
-    // An amount that does not convert fails inside the guard: message, rollback, reload, close.
+    // The save runs the checks first and stores nothing they refuse.
     somePartners();
     partners::Fields bad = partnerFields(QStringLiteral("10104"), QStringLiteral("Rossz"));
     bad.operating = QStringLiteral("1,2,3");
+    RecordingMessages refused;
+    const Saved<QString> checked = partners::save(data(), refused, bad, true);
+    EXPECT_EQ(checked.state, SaveState::Refused);
+    EXPECT_EQ(checked.refusal.field, QStringLiteral("operating"));
+    EXPECT_FALSE(checked.closesEditor());
+
+    // An amount that does not convert fails inside the guard: message, rollback, reload, close.
     handOver().LocateKey = QStringLiteral("10102");
-    EXPECT_EQ(partners::save(data(), messages, bad, true), SaveOutcome::Closed);
+    const Saved<QString> failed = partners::saveUnchecked(data(), messages, bad, true);
+    EXPECT_EQ(failed.state, SaveState::Failed);
+    EXPECT_TRUE(failed.refusal.failed && failed.closesEditor() && failed.stored.isEmpty());
     EXPECT_EQ(messages.texts,
               QStringList{QStringLiteral("Hiba: Újban, INSERT-append a parnerben ")});
     EXPECT_EQ(lookup::partnerCount(data(), QStringLiteral("10104")), 0);
@@ -171,12 +179,12 @@ TEST_F(Registers, PartnerChecksAndFailuresFollowTheSavePattern) {
     EXPECT_EQ(f.residents, QStringLiteral("0"));
     f.owner = QStringLiteral("Kovács Anna Mária");
     messages.texts.clear();
-    EXPECT_EQ(partners::save(data(), messages, f, false), SaveOutcome::Closed);
+    EXPECT_EQ(partners::save(data(), messages, f, false).stored, QStringLiteral("10103"));
     EXPECT_TRUE(messages.texts.isEmpty());
     EXPECT_EQ(data().ZQ30.text(QStringLiteral("pTulajnev")), QStringLiteral("Kovács Anna Mária"));
     EXPECT_EQ(data().ZQ30.text(QStringLiteral("pID")), f.id);
     f.code = QStringLiteral("1234567");  // longer than a partner code can be
-    EXPECT_EQ(partners::save(data(), messages, f, false), SaveOutcome::Closed);
+    EXPECT_EQ(partners::saveUnchecked(data(), messages, f, false).state, SaveState::Failed);
     EXPECT_EQ(messages.texts,
               QStringList{QStringLiteral("Hiba: Újban, INSERT-edit a partnerben ")});
 }
@@ -266,12 +274,12 @@ TEST_F(Registers, ColumnCodeChecksSaveAndDuplicates) {
         "INSERT INTO oszlopkod (oKod, oMegn, oSor, oOszlop) VALUES ('f011', 'Lakbér', '1', '1');"));
     columncodes::Fields f{
         QStringLiteral("a021"), QStringLiteral("Befizetés"), QStringLiteral("2"), QString(), {}};
-    EXPECT_EQ(columncodes::check(data(), f, true, messages).field, QStringLiteral("Edit4"));
+    EXPECT_EQ(columncodes::check(data(), f, true, messages).field, QStringLiteral("column"));
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Nincs megadva az oszlop!")});
     f.column = QStringLiteral("3");
     messages.texts.clear();
     EXPECT_FALSE(columncodes::check(data(), f, true, messages));
-    EXPECT_EQ(columncodes::save(data(), messages, f, true), SaveOutcome::Closed);
+    EXPECT_EQ(columncodes::save(data(), messages, f, true).stored, QStringLiteral("a021"));
     EXPECT_TRUE(messages.texts.isEmpty());
     EXPECT_EQ(handOver().ColumnKey, QStringLiteral("a021"));
     EXPECT_EQ(data().ZQ110.text(QStringLiteral("oMegn")), QStringLiteral("Befizetés"));
@@ -284,11 +292,11 @@ TEST_F(Registers, ColumnCodeChecksSaveAndDuplicates) {
                               QStringLiteral("1"),
                               {}};
     messages.texts.clear();
-    EXPECT_EQ(columncodes::check(data(), again, true, messages).field, QStringLiteral("Edit1"));
+    EXPECT_EQ(columncodes::check(data(), again, true, messages).field, QStringLiteral("code"));
     EXPECT_EQ(messages.texts, QStringList{columncodes::kAlreadyExists});
     // If it slips through anyway, the unique index refuses it with the insert message.
     messages.texts.clear();
-    EXPECT_EQ(columncodes::save(data(), messages, again, true), SaveOutcome::Closed);
+    EXPECT_EQ(columncodes::saveUnchecked(data(), messages, again, true).state, SaveState::Failed);
     EXPECT_EQ(messages.texts,
               QStringList{QStringLiteral("Hiba: Újban, INSERT-append a oszlopkód ")});
 
@@ -297,7 +305,7 @@ TEST_F(Registers, ColumnCodeChecksSaveAndDuplicates) {
     columncodes::Fields c = columncodes::load(data().ZQ110);
     c.name = QStringLiteral("Lakbér és víz");
     messages.texts.clear();
-    EXPECT_EQ(columncodes::save(data(), messages, c, false), SaveOutcome::Closed);
+    EXPECT_EQ(columncodes::save(data(), messages, c, false).state, SaveState::Stored);
     EXPECT_TRUE(messages.texts.isEmpty());
     EXPECT_EQ(data().ZQ110.text(QStringLiteral("oMegn")), QStringLiteral("Lakbér és víz"));
     EXPECT_EQ(data().ZQ110.rowCount(), 2);

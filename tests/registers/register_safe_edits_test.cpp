@@ -58,10 +58,10 @@ TEST_F(SafeEdits, ASavedCodeChangeNeverRemovesAnotherRow) {
     const QStringList before = books();
     partners::Fields p = partner(QStringLiteral("100401"));
     p.code = QStringLiteral("100127");
-    EXPECT_EQ(partners::save(data(), messages, p, false), SaveOutcome::Closed);
+    EXPECT_EQ(partners::saveUnchecked(data(), messages, p, false).state, SaveState::Failed);
     columncodes::Fields c = columnCode(QStringLiteral("f011"));
     c.code = QStringLiteral("a021");
-    EXPECT_EQ(columncodes::save(data(), messages, c, false), SaveOutcome::Closed);
+    EXPECT_EQ(columncodes::saveUnchecked(data(), messages, c, false).state, SaveState::Failed);
     EXPECT_EQ(books(), before);
     EXPECT_EQ(messages.texts,
               (QStringList{QStringLiteral("Hiba: Újban, INSERT-edit a partnerben "),
@@ -73,18 +73,14 @@ TEST_F(SafeEdits, AChangedFreeCodeIsWrittenBackByKey) {
     partners::Fields p = before;
     p.code = QStringLiteral("100403");
     ASSERT_FALSE(partners::check(data(), p, false, messages));
-    QString stored;
-    EXPECT_EQ(partners::save(data(), messages, p, false, &stored), SaveOutcome::Closed);
-    EXPECT_EQ(stored, QStringLiteral("100403"));
+    EXPECT_EQ(partners::save(data(), messages, p, false).stored, QStringLiteral("100403"));
     EXPECT_EQ(handOver().LocateKey, QStringLiteral("100403"));
     EXPECT_EQ(partner(QStringLiteral("100403")).id, before.id);
 
     columncodes::Fields c = columnCode(QStringLiteral("f011"));
     c.code = QStringLiteral("f012");
     ASSERT_FALSE(columncodes::check(data(), c, false, messages));
-    bool saved = false;
-    EXPECT_EQ(columncodes::save(data(), messages, c, false, &saved), SaveOutcome::Closed);
-    EXPECT_TRUE(saved);
+    EXPECT_EQ(columncodes::save(data(), messages, c, false).stored, QStringLiteral("f012"));
     EXPECT_EQ(columnCode(QStringLiteral("f012")).id, c.id);
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM partner")),
@@ -98,9 +94,7 @@ TEST_F(SafeEdits, ANewPartnerKeepsItsTypedFreeCode) {
     f.owner = QStringLiteral("Új Ödön");
     f.area = QStringLiteral("48,5");
     ASSERT_FALSE(partners::check(data(), f, true, messages));
-    QString stored;
-    partners::save(data(), messages, f, true, &stored);
-    EXPECT_EQ(stored, QStringLiteral("100126"));
+    EXPECT_EQ(partners::save(data(), messages, f, true).stored, QStringLiteral("100126"));
     EXPECT_EQ(lookup::partnerCount(data(), QStringLiteral("100126")), 1);
     EXPECT_EQ(lookup::partnerCount(data(), QStringLiteral("100403")), 0) << "not the next code";
     EXPECT_EQ(handOver().LocateKey, QStringLiteral("100126"));
@@ -140,7 +134,7 @@ TEST_F(SafeEdits, RefusedEditsLeaveTheBooksAsTheyWere) {
         }
         f.code = QString::fromUtf8(c.code);
         RecordingMessages m;
-        EXPECT_EQ(partners::check(data(), f, !c.from, m).field, QStringLiteral("Edit1")) << c.name;
+        EXPECT_EQ(partners::check(data(), f, !c.from, m).field, QStringLiteral("code")) << c.name;
         EXPECT_EQ(m.texts, QStringList{c.message}) << c.name;
         EXPECT_EQ(books(), before) << c.name;
     }
@@ -163,7 +157,7 @@ TEST_F(SafeEdits, RefusedEditsLeaveTheBooksAsTheyWere) {
                          {}, QStringLiteral("Új"), QStringLiteral("1"), QStringLiteral("1"), {}};
         f.code = QString::fromUtf8(c.code);
         RecordingMessages m;
-        EXPECT_EQ(columncodes::check(data(), f, !c.from, m).field, QStringLiteral("Edit1"))
+        EXPECT_EQ(columncodes::check(data(), f, !c.from, m).field, QStringLiteral("code"))
             << c.name;
         EXPECT_EQ(m.texts, QStringList{c.message}) << c.name;
         EXPECT_EQ(books(), before) << c.name;

@@ -16,7 +16,7 @@
 
 namespace {
 
-// The box a refusal sends the user back to; empty when the check passed.
+// The field a refusal sends the user back to; empty when the check passed.
 QString sentTo(const Refusal& r) {
     return r ? r.field : QString();
 }
@@ -66,7 +66,7 @@ class Vouchers : public DbTest {
         const vouchers::Line l{number, {}, code, code, partner, amount};
         ASSERT_FALSE(vouchers::checkLine(data(), messages, l))
             << messages.texts.join('|').toStdString();
-        ASSERT_EQ(draft(number).saveLine(messages, l, true), SaveOutcome::Closed);
+        ASSERT_EQ(draft(number).saveLine(messages, l, true).state, SaveState::Stored);
     }
 
     std::unique_ptr<vouchers::Draft> draft_;
@@ -153,13 +153,15 @@ TEST_F(Vouchers, HeaderChecksInOrder) {
         const char* message;
     };
     const Case cases[] = {
-        {"", "2010.05.10", "2010.05.12", "Edit2", "Nincs megadva szöveg!"},
-        {"   ", "2010.05.10", "2010.05.12", "Edit2", "Nincs megadva szöveg!"},
-        {"Lakbér", "2010.05.31", "2010.05.30", "Edit3", "Teljesítés későbbi mint a kiegyenlítés!"},
+        {"", "2010.05.10", "2010.05.12", "text", "Nincs megadva szöveg!"},
+        {"   ", "2010.05.10", "2010.05.12", "text", "Nincs megadva szöveg!"},
+        {"Lakbér", "2010.05.31", "2010.05.30", "performed",
+         "Teljesítés későbbi mint a kiegyenlítés!"},
         // By the dates, not the texts: "2010.10.1" sorts before "2010.9.30" as a text.
-        {"Lakbér", "2010.10.1", "2010.9.30", "Edit3", "Teljesítés későbbi mint a kiegyenlítés!"},
-        {"Lakbér", "2010.02.30", "2010.02.30", "Edit3", "Hibás a teljesítés dátuma!"},
-        {"Lakbér", "2010.05.01", "2010.13.01", "Edit6", "Hibás a kiegyenlités dátuma!"},
+        {"Lakbér", "2010.10.1", "2010.9.30", "performed",
+         "Teljesítés későbbi mint a kiegyenlítés!"},
+        {"Lakbér", "2010.02.30", "2010.02.30", "performed", "Hibás a teljesítés dátuma!"},
+        {"Lakbér", "2010.05.01", "2010.13.01", "settled", "Hibás a kiegyenlités dátuma!"},
         {"Lakbér", "2010.9.30", "2010.10.1", "", nullptr},
         {"Lakbér", "2010.05.31", "2010.05.31", "", nullptr},
     };
@@ -184,12 +186,12 @@ TEST_F(Vouchers, BalanceRuleComparesExactSums) {
     };
     const Case cases[] = {
         {"f011 1000;a021 1000", "", nullptr},
-        {"f011 1000;a021 999,99", "Button5", "Alsó-felső összeg nem egyenlő!"},
-        {"", "Button4", "Nincs a bizonylatnak tételsora!"},
+        {"f011 1000;a021 999,99", "balance", "Alsó-felső összeg nem egyenlő!"},
+        {"", "lines", "Nincs a bizonylatnak tételsora!"},
         // Binary floating point makes 0.1 + 0.2 differ from 0.3; the books must not.
         {"f011 0,10;f012 0,20;a021 0,30", "", nullptr},
         {"f011 0,1;a021 0,05;a022 0,05", "", nullptr},
-        {"f011 1234567,89;a021 1234567,8", "Button5", "Alsó-felső összeg nem egyenlő!"},
+        {"f011 1234567,89;a021 1234567,8", "balance", "Alsó-felső összeg nem egyenlő!"},
     };
     for (const Case& c : cases) {
         draft_.reset();
@@ -212,7 +214,7 @@ TEST_F(Vouchers, BalanceRuleComparesExactSums) {
     load(
         QStringLiteral("INSERT INTO tetelek (tBszam, toKod, tFosszeg, tAosszeg, tPkod) VALUES "
                        "('8', 'f011', 0, 0, '100'), ('8', 'a021', 0, NULL, '100')"));
-    EXPECT_EQ(sentTo(draft(QStringLiteral("8")).checkBalance(messages)), QStringLiteral("Button5"));
+    EXPECT_EQ(sentTo(draft(QStringLiteral("8")).checkBalance(messages)), QStringLiteral("balance"));
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Alsó, felső összeg nulla!")});
 }
 
@@ -243,15 +245,15 @@ TEST_F(Vouchers, LineChecksInOrder) {
         const char* message;
     };
     const Case cases[] = {
-        {"", "f011", "100", "5", "Edit1", "Nincs megadva az oszlopkód!"},
-        {"f011", "", "100", "5", "Edit1", "Nincs kiválasztva az oszlopkód!"},
-        {"f011", "f011", "100", "", "Edit2", "Nincs összeg megadva!"},
-        {"f011", "f011", "100", "0", "Edit2", "Az összeg nulla!"},
-        {"f011", "f011", "100", "0,00", "Edit2", "Az összeg nulla!"},
-        {" f011", "f011", "100", "5", "Edit1", "Szóköz az oszlopkód előtt!"},
-        {"f999", "f011", "100", "5", "Edit1", "Nincs ilyen oszlopkód!"},
-        {"f011", "f011", "", "5", "Edit7", "Nincs ilyen partnerkód!"},
-        {"f011", "f011", "10", "5", "Edit7", "Nincs ilyen partnerkód!"},
+        {"", "f011", "100", "5", "code", "Nincs megadva az oszlopkód!"},
+        {"f011", "", "100", "5", "code", "Nincs kiválasztva az oszlopkód!"},
+        {"f011", "f011", "100", "", "amount", "Nincs összeg megadva!"},
+        {"f011", "f011", "100", "0", "amount", "Az összeg nulla!"},
+        {"f011", "f011", "100", "0,00", "amount", "Az összeg nulla!"},
+        {" f011", "f011", "100", "5", "code", "Szóköz az oszlopkód előtt!"},
+        {"f999", "f011", "100", "5", "code", "Nincs ilyen oszlopkód!"},
+        {"f011", "f011", "", "5", "partner", "Nincs ilyen partnerkód!"},
+        {"f011", "f011", "10", "5", "partner", "Nincs ilyen partnerkód!"},
         {"f011", "f011", "100", "5", "", nullptr},
     };
     for (const Case& c : cases) {
@@ -272,7 +274,7 @@ TEST_F(Vouchers, LineChecksInOrder) {
                              QStringLiteral("f011"), QStringLiteral("f011"),
                              QStringLiteral("100"),  QStringLiteral("1,2,3")};
     messages.texts.clear();
-    EXPECT_EQ(sentTo(vouchers::checkLine(data(), messages, bad)), QStringLiteral("Edit2"));
+    EXPECT_EQ(sentTo(vouchers::checkLine(data(), messages, bad)), QStringLiteral("amount"));
     EXPECT_EQ(messages.texts,
               QStringList{QStringLiteral("Az összeg nem szám: \"1,2,3\". Számjegyeket és "
                                          "legfeljebb egy tizedesvesszőt írjon!")});
@@ -324,7 +326,8 @@ TEST_F(Vouchers, ChangingALineKeepsItsKeyAndRepositionsTheList) {
     changed.number = QStringLiteral("7");
     changed.code = changed.confirmedCode = QStringLiteral("f012");
     changed.amount = QStringLiteral("260,25");
-    ASSERT_EQ(draft(QStringLiteral("7")).saveLine(messages, changed, false), SaveOutcome::Closed);
+    ASSERT_EQ(draft(QStringLiteral("7")).saveLine(messages, changed, false).state,
+              SaveState::Stored);
     EXPECT_EQ(handOver().SavedLineId, loaded->id);
     EXPECT_EQ(data().ZQ20.text(QStringLiteral("dID")), loaded->draftKey);
     EXPECT_EQ(data().ZQ20.text(QStringLiteral("tFosszeg")), QStringLiteral("260,25"));
@@ -351,7 +354,7 @@ TEST_F(Vouchers, NewVoucherStoresHeaderAndCounterTogether) {
     ASSERT_EQ(number, QStringLiteral("42"));
     addLine(number, QStringLiteral("f011"), QStringLiteral("1000"));
     addLine(number, QStringLiteral("a021"), QStringLiteral("1000"));
-    ASSERT_EQ(draft(number).save(messages, header(number), true), SaveOutcome::Closed);
+    ASSERT_EQ(draft(number).save(messages, header(number), true).stored, number);
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT sJel FROM sorszam")), QStringLiteral("42"));
     EXPECT_EQ(handOver().SavedVoucherNo, QStringLiteral("42"));
@@ -366,7 +369,7 @@ TEST_F(Vouchers, NewVoucherStoresHeaderAndCounterTogether) {
     loaded->text = QStringLiteral("Lakbér május");
     loaded->settled = QStringLiteral("2010.05.20");
     draft_.reset();
-    ASSERT_EQ(draft(number).save(messages, *loaded, false), SaveOutcome::Closed);
+    ASSERT_EQ(draft(number).save(messages, *loaded, false).state, SaveState::Stored);
     EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(fID, '/', fSzoveg, '/', fKkelt) FROM fej")),
               loaded->id + QStringLiteral("/Lakbér május/2010-05-20"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tetelek WHERE tBszam = '42'")),
@@ -404,11 +407,10 @@ TEST_F(Vouchers, FailedCounterUpdateFailsTheWholeSave) {
     failOn(QStringLiteral("fail_counter"), QStringLiteral("BEFORE UPDATE ON sorszam"));
     addLine(QStringLiteral("42"), QStringLiteral("f011"), QStringLiteral("5"));
     addLine(QStringLiteral("42"), QStringLiteral("a021"), QStringLiteral("5"));
-    bool stored = true;
-    ASSERT_EQ(
-        draft(QStringLiteral("42")).save(messages, header(QStringLiteral("42")), true, &stored),
-        SaveOutcome::Closed);
-    EXPECT_FALSE(stored);
+    const Saved<QString> saved =
+        draft(QStringLiteral("42")).save(messages, header(QStringLiteral("42")), true);
+    EXPECT_EQ(saved.state, SaveState::Failed);
+    EXPECT_TRUE(saved.refusal.failed && saved.stored.isEmpty());
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Hiba: Új UPDATE sorszam -ba ")});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM fej")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tetelek")), 0);
@@ -428,16 +430,14 @@ TEST_F(Vouchers, ASaveThatLosesADeadlockRunsAgainAndStoresItsVoucherOnce) {
                             "VARIABLE_NAME = 'INNODB_DEADLOCKS'"))
             .value(0)
             .toLongLong();
-    bool stored = false;
+    Saved<QString> saved;
     {
         LockCycle cycle(TestDatabase::get().settings(),
                         QStringLiteral("UPDATE sorszam SET sEsorszam = sEsorszam"),
                         QStringLiteral("SELECT * FROM fej WHERE fBszam = '42' FOR UPDATE"),
                         QStringLiteral("UPDATE sorszam SET sJel"));
         ASSERT_TRUE(cycle.holding()) << cycle.finish().toStdString();
-        EXPECT_EQ(
-            draft(QStringLiteral("42")).save(messages, header(QStringLiteral("42")), true, &stored),
-            SaveOutcome::Closed);
+        saved = draft(QStringLiteral("42")).save(messages, header(QStringLiteral("42")), true);
         EXPECT_EQ(cycle.finish(), QString());
     }
     EXPECT_GT(rows(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.global_status "
@@ -446,7 +446,8 @@ TEST_F(Vouchers, ASaveThatLosesADeadlockRunsAgainAndStoresItsVoucherOnce) {
                   .toLongLong(),
               deadlocksBefore)
         << "the two connections made a cycle";
-    EXPECT_TRUE(stored);
+    EXPECT_EQ(saved.state, SaveState::Stored);
+    EXPECT_EQ(saved.stored, QStringLiteral("42"));
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT fBszam FROM fej")), QStringList{QStringLiteral("42")});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tetelek WHERE tBszam = '42'")), 2);
@@ -459,8 +460,8 @@ TEST_F(Vouchers, FailedHeaderInsertRollsBackAndStillReloads) {
     failOn(QStringLiteral("fail_header_insert"), QStringLiteral("BEFORE INSERT ON fej"));
     addLine(QStringLiteral("42"), QStringLiteral("f011"), QStringLiteral("5"));
     addLine(QStringLiteral("42"), QStringLiteral("a021"), QStringLiteral("5"));
-    ASSERT_EQ(draft(QStringLiteral("42")).save(messages, header(QStringLiteral("42")), true),
-              SaveOutcome::Closed);
+    ASSERT_EQ(draft(QStringLiteral("42")).save(messages, header(QStringLiteral("42")), true).state,
+              SaveState::Failed);
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Hiba: Újban, INSERT-append a fejben ")});
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM fej")), QStringLiteral("0"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM tetelek")), QStringLiteral("0"))
@@ -578,7 +579,7 @@ TEST_F(Vouchers, JournalLedgerRunsOnVouchersEnteredHere) {
             header(number, QString::fromLatin1(e.settled), QString::fromLatin1(e.settled));
         ASSERT_FALSE(vouchers::checkHeader(h, messages));
         ASSERT_FALSE(draft(number).checkBalance(messages));
-        ASSERT_EQ(draft(number).save(messages, h, true), SaveOutcome::Closed);
+        ASSERT_EQ(draft(number).save(messages, h, true).state, SaveState::Stored);
     }
     ASSERT_TRUE(messages.texts.isEmpty()) << messages.texts.join('|').toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(fBszam ORDER BY fID) FROM fej")),
