@@ -1,7 +1,7 @@
 // The start-up splash.
-#include "about_box.h"
+#include "app/about_box.h"
 
-#include "site_settings.h"
+#include "files/site_settings.h"
 
 #include <QFrame>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 // The default error handler.
-#include "application.h"
+#include "app/application.h"
 
-#include "db_error.h"
-#include "gui_messages.h"
-#include "tdata.h"
+#include "db/db_error.h"
+#include "db/tdata.h"
+#include "widgets/gui_messages.h"
 
 #include <QMessageBox>
 #include <QSocketNotifier>

@@ -1,15 +1,15 @@
 // The desktop program: start-up, the main window, the message loop.
-#include "application.h"
-#include "atomic_file.h"
-#include "database_session.h"
-#include "db_error.h"
-#include "driver_messages.h"
-#include "gui_messages.h"
-#include "main_window.h"
-#include "paths.h"
-#include "run_options.h"
-#include "startup.h"
-#include "tdata.h"
+#include "app/application.h"
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "db/database_session.h"
+#include "db/db_error.h"
+#include "db/driver_messages.h"
+#include "db/tdata.h"
+#include "files/atomic_file.h"
+#include "files/paths.h"
+#include "files/run_options.h"
+#include "widgets/gui_messages.h"
 
 #include <QDir>
 #include <QTextStream>

@@ -1,17 +1,17 @@
 // The main window and its menu.
-#include "main_window.h"
+#include "app/main_window.h"
 
-#include "about_box.h"
-#include "db_error.h"
-#include "formats.h"
-#include "gui_messages.h"
-#include "menu_commands.h"
-#include "restore_tables.h"
-#include "site_settings.h"
-#include "startup.h"
-#include "tdata.h"
-#include "window_geometry.h"
-#include "year_opening.h"
+#include "app/about_box.h"
+#include "app/menu_commands.h"
+#include "app/startup.h"
+#include "backup/restore_tables.h"
+#include "charges/year_opening.h"
+#include "db/db_error.h"
+#include "db/tdata.h"
+#include "files/site_settings.h"
+#include "values/formats.h"
+#include "widgets/gui_messages.h"
+#include "widgets/window_geometry.h"
 
 #include <QMenuBar>
 #include <QTimer>

@@ -1,7 +1,7 @@
 // The dialogs behind the main menu's handlers, one line per built dialog.
 #pragma once
 
-#include "gui_messages.h"
+#include "widgets/gui_messages.h"
 
 #include <QString>
 #include <functional>

@@ -1,12 +1,12 @@
 // Start-up steps without widgets.
-#include "startup.h"
+#include "app/startup.h"
 
-#include "app_version.h"
-#include "books_state.h"
-#include "database_session.h"
-#include "db_error.h"
-#include "schema_compare.h"
-#include "tdata.h"
+#include "app/app_version.h"
+#include "db/books_state.h"
+#include "db/database_session.h"
+#include "db/db_error.h"
+#include "db/schema_compare.h"
+#include "db/tdata.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,7 +1,7 @@
 // Writing and checking the frame of a backup file.
-#include "backup_file.h"
+#include "backup/backup_file.h"
 
-#include "atomic_file.h"
+#include "files/atomic_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 // Choosing the backup file and showing the outcome.
-#include "backup_menu.h"
+#include "backup/backup_menu.h"
 
-#include "books_backup.h"
-#include "db_error.h"
-#include "dialog_kit.h"
-#include "gui_messages.h"
-#include "tdata.h"
+#include "backup/books_backup.h"
+#include "db/db_error.h"
+#include "db/tdata.h"
+#include "widgets/dialog_kit.h"
+#include "widgets/gui_messages.h"
 
 #include <QApplication>
 #include <QDate>

@@ -1,16 +1,16 @@
 // Backups: mariadb-dump of the packaged MariaDB client writes the snapshot; a restore loads it
 // through the program's own connection beside the books and swaps it in.
-#include "books_backup.h"
+#include "backup/books_backup.h"
 
-#include "atomic_file.h"
-#include "books_state.h"
-#include "client_tools.h"
-#include "db_error.h"
-#include "paths.h"
-#include "query.h"
-#include "restore_tables.h"
-#include "tdata.h"
-#include "user_messages.h"
+#include "backup/client_tools.h"
+#include "backup/restore_tables.h"
+#include "db/books_state.h"
+#include "db/db_error.h"
+#include "db/query.h"
+#include "db/tdata.h"
+#include "files/atomic_file.h"
+#include "files/paths.h"
+#include "patterns/user_messages.h"
 
 #include <QDir>
 #include <QElapsedTimer>

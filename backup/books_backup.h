@@ -2,9 +2,9 @@
 // place of the books, and the automatic backups kept before every change that cannot be undone.
 #pragma once
 
-#include "backup_file.h"
-#include "connection_settings.h"
-#include "refusal.h"
+#include "backup/backup_file.h"
+#include "db/connection_settings.h"
+#include "patterns/refusal.h"
 
 #include <QString>
 

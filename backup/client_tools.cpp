@@ -1,8 +1,8 @@
 // Options files and the lookup of the client programs.
-#include "client_tools.h"
+#include "backup/client_tools.h"
 
-#include "atomic_file.h"
-#include "db_error.h"
+#include "db/db_error.h"
+#include "files/atomic_file.h"
 
 #include <QDir>
 #include <QStandardPaths>

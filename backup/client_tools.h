@@ -1,7 +1,7 @@
 // The packaged MariaDB client programs (mariadb-dump, mariadb) run against the books' server.
 #pragma once
 
-#include "connection_settings.h"
+#include "db/connection_settings.h"
 
 #include <QString>
 #include <QStringList>

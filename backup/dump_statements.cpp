@@ -1,7 +1,7 @@
 // Reading and checking the statements of a dump. Strings and quoted names are masked before any
 // pattern is tried, so that nothing inside a value can pass for a keyword, and every accepted
 // statement has one fixed form: its table a plain name of this database, its values literals.
-#include "dump_statements.h"
+#include "backup/dump_statements.h"
 
 #include <QRegularExpression>
 #include <QSet>

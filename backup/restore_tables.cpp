@@ -1,10 +1,10 @@
 // Loading a dump beside the books and swapping it in.
-#include "restore_tables.h"
+#include "backup/restore_tables.h"
 
-#include "db_error.h"
-#include "dump_statements.h"
-#include "table_swap.h"
-#include "tdata.h"
+#include "backup/dump_statements.h"
+#include "backup/table_swap.h"
+#include "db/db_error.h"
+#include "db/tdata.h"
 
 #include <QSet>
 #include <QSqlQuery>

@@ -1,9 +1,9 @@
 // The atomic table swap and its lost-answer case.
-#include "table_swap.h"
+#include "backup/table_swap.h"
 
-#include "db_error.h"
-#include "query.h"
-#include "sql_run.h"
+#include "db/db_error.h"
+#include "db/query.h"
+#include "db/sql_run.h"
 
 namespace tables {
 

@@ -1,10 +1,10 @@
 // The benchmarks' server folder, connection and memory figure.
-#include "bench_support.h"
+#include "bench/bench_support.h"
 
-#include "database_session.h"
-#include "db_error.h"
-#include "formats.h"
-#include "tdata.h"
+#include "db/database_session.h"
+#include "db/db_error.h"
+#include "db/tdata.h"
+#include "values/formats.h"
 
 #include <sys/resource.h>
 #include <QDir>

@@ -2,13 +2,13 @@
 // list and the voucher browser's list, on a generated tier's books. The
 // tier is left as it was found: the template, the counter and the charges posted here (dated in
 // 2099) are put back or removed at the end.
-#include "bench_support.h"
-#include "charge_register.h"
-#include "tdata.h"
-#include "template_operations.h"
-#include "template_posting.h"
-#include "user_messages.h"
-#include "voucher_list.h"
+#include "bench/bench_support.h"
+#include "charges/charge_register.h"
+#include "charges/template_operations.h"
+#include "charges/template_posting.h"
+#include "db/tdata.h"
+#include "patterns/user_messages.h"
+#include "vouchers/voucher_list.h"
 
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>

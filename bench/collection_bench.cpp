@@ -2,12 +2,12 @@
 // flat marked for collection, and the booking of a returned list of 3,600 accepted items.
 // The marks and the accounts the export needs are set for the run and put back at the end;
 // each booked voucher is deleted again, so the tier's books stay as they were.
-#include "bench_support.h"
-#include "collection_booking.h"
-#include "collection_export.h"
-#include "collection_records.h"
-#include "tdata.h"
-#include "user_messages.h"
+#include "bench/bench_support.h"
+#include "collection/collection_booking.h"
+#include "collection/collection_export.h"
+#include "collection/collection_records.h"
+#include "db/tdata.h"
+#include "patterns/user_messages.h"
 
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>

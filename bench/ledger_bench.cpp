@@ -1,10 +1,10 @@
 // Times the journal-ledger build of one year against its floor, one grouped scan of that year's
 // voucher lines joined to their headers, on a generated tier's private server.
-#include "bench_support.h"
-#include "journal_ledger.h"
-#include "query.h"
-#include "tdata.h"
-#include "user_messages.h"
+#include "bench/bench_support.h"
+#include "db/query.h"
+#include "db/tdata.h"
+#include "ledger/journal_ledger.h"
+#include "patterns/user_messages.h"
 
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>

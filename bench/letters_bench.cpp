@@ -1,11 +1,11 @@
 // Times the dunning letter run on a generated tier's books: every stairwell of the tier's
 // lepcsohazak.txt checked, one year, up to the letter rows. It writes only the scratch table munka.
-#include "bench_support.h"
-#include "dunning_letters.h"
-#include "query.h"
-#include "tdata.h"
-#include "user_messages.h"
-#include "work_ledger.h"
+#include "bench/bench_support.h"
+#include "db/query.h"
+#include "db/tdata.h"
+#include "letters/dunning_letters.h"
+#include "patterns/user_messages.h"
+#include "statements/work_ledger.h"
 
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>

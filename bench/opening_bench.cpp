@@ -1,11 +1,11 @@
 // Times the year opening on a generated tier's books. The opening replaces the tier's charges:
 // they are kept in a table of their own before the first run and put back before every run and
 // at the end (a run that was stopped half-way is mended by the next start).
-#include "bench_support.h"
-#include "opening_undo.h"
-#include "tdata.h"
-#include "user_messages.h"
-#include "year_opening.h"
+#include "bench/bench_support.h"
+#include "charges/opening_undo.h"
+#include "charges/year_opening.h"
+#include "db/tdata.h"
+#include "patterns/user_messages.h"
 
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>

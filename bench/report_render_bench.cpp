@@ -1,10 +1,10 @@
 // Times the report engine on a large partner list: 5,000 partners on 100 pages, laid out and
 // written to PDF, on a private server of its own.
-#include "database_session.h"
-#include "db_error.h"
-#include "report_call.h"
-#include "report_render.h"
-#include "tdata.h"
+#include "db/database_session.h"
+#include "db/db_error.h"
+#include "db/tdata.h"
+#include "report/report_call.h"
+#include "report/report_render.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,13 +1,13 @@
 // Times the account statements on a generated tier's books: one partner's statement over ten
 // years, the arrears list of every partner for one year, and one stairwell's block figures.
 // They write only the scratch tables munka and nf.
-#include "arrears_list.h"
-#include "bench_support.h"
-#include "block_statement.h"
-#include "partner_statement.h"
-#include "query.h"
-#include "tdata.h"
-#include "user_messages.h"
+#include "bench/bench_support.h"
+#include "db/query.h"
+#include "db/tdata.h"
+#include "patterns/user_messages.h"
+#include "statements/arrears_list.h"
+#include "statements/block_statement.h"
+#include "statements/partner_statement.h"
 
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>

@@ -1,13 +1,13 @@
 // The charge-row editor and its two forms.
-#include "charge_editor_dialog.h"
+#include "charges/charge_editor_dialog.h"
 
-#include "code_boxes.h"
-#include "date_box.h"
-#include "dialog_kit.h"
-#include "edit_checks.h"
-#include "handover.h"
-#include "tdata.h"
-#include "user_messages.h"
+#include "db/tdata.h"
+#include "patterns/handover.h"
+#include "patterns/user_messages.h"
+#include "widgets/code_boxes.h"
+#include "widgets/date_box.h"
+#include "widgets/dialog_kit.h"
+#include "widgets/edit_checks.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 // charge editor TForm20 (eloiras) and the template row editor TForm18 (meloiras).
 #pragma once
 
-#include "charge_register.h"
+#include "charges/charge_register.h"
 
 #include <QDialog>
 #include <optional>

@@ -1,15 +1,15 @@
 // The shared charge-row list and the charges list TForm19.
-#include "charge_list_dialog.h"
+#include "charges/charge_list_dialog.h"
 
-#include "charge_editor_dialog.h"
-#include "charge_register.h"
-#include "db_grid.h"
-#include "db_navigator.h"
-#include "dialog_kit.h"
-#include "handover.h"
-#include "partner_details.h"
-#include "tdata.h"
-#include "user_messages.h"
+#include "charges/charge_editor_dialog.h"
+#include "charges/charge_register.h"
+#include "db/tdata.h"
+#include "patterns/handover.h"
+#include "patterns/user_messages.h"
+#include "widgets/db_grid.h"
+#include "widgets/db_navigator.h"
+#include "widgets/dialog_kit.h"
+#include "widgets/partner_details.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,8 +3,8 @@
 // shared editor.
 #pragma once
 
-#include "charge_table.h"
-#include "query_model.h"
+#include "charges/charge_table.h"
+#include "db/query_model.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,7 +1,7 @@
 // The numbering shared by the charges, the template rows and the generation.
-#include "charge_numbers.h"
+#include "charges/charge_numbers.h"
 
-#include "query.h"
+#include "db/query.h"
 
 #include <QRegularExpression>
 #include <algorithm>

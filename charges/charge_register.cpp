@@ -1,15 +1,15 @@
 // Charge and template register operations.
-#include "charge_register.h"
+#include "charges/charge_register.h"
 
-#include "charge_numbers.h"
-#include "closed_period.h"
-#include "code_lookup.h"
-#include "db_error.h"
-#include "formats.h"
-#include "handover.h"
-#include "storable_text.h"
-#include "tdata.h"
-#include "user_messages.h"
+#include "charges/charge_numbers.h"
+#include "charges/closed_period.h"
+#include "db/db_error.h"
+#include "db/tdata.h"
+#include "patterns/handover.h"
+#include "patterns/user_messages.h"
+#include "registers/code_lookup.h"
+#include "values/formats.h"
+#include "values/storable_text.h"
 
 #include <QRegularExpression>
 

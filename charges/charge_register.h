@@ -3,9 +3,9 @@
 // table through its ChargeTable.
 #pragma once
 
-#include "charge_table.h"
-#include "refusal.h"
-#include "save_pattern.h"
+#include "charges/charge_table.h"
+#include "patterns/refusal.h"
+#include "patterns/save_pattern.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,7 +1,7 @@
 // The charges and the monthly template as described to the shared list and editor.
-#include "charge_table.h"
+#include "charges/charge_table.h"
 
-#include "tdata.h"
+#include "db/tdata.h"
 
 namespace charges {
 

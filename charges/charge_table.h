@@ -3,7 +3,7 @@
 // list and one editor serve both.
 #pragma once
 
-#include "handover.h"
+#include "patterns/handover.h"
 
 #include <QString>
 

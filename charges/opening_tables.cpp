@@ -1,10 +1,10 @@
 // The table swaps shared by the year opening and its undo.
-#include "opening_tables.h"
+#include "charges/opening_tables.h"
 
-#include "db_error.h"
-#include "query.h"
-#include "sql_run.h"
-#include "table_swap.h"
+#include "backup/table_swap.h"
+#include "db/db_error.h"
+#include "db/query.h"
+#include "db/sql_run.h"
 
 namespace charges::openingtables {
 

@@ -1,14 +1,14 @@
 // Undoing the last year opening.
-#include "opening_undo.h"
+#include "charges/opening_undo.h"
 
-#include "db_error.h"
-#include "formats.h"
-#include "opening_tables.h"
-#include "query.h"
-#include "sql_run.h"
-#include "tdata.h"
-#include "transaction.h"
-#include "user_messages.h"
+#include "charges/opening_tables.h"
+#include "db/db_error.h"
+#include "db/query.h"
+#include "db/sql_run.h"
+#include "db/tdata.h"
+#include "db/transaction.h"
+#include "patterns/user_messages.h"
+#include "values/formats.h"
 
 namespace charges {
 

@@ -4,7 +4,7 @@
 // openings one by one, the latest first.
 #pragma once
 
-#include "refusal.h"
+#include "patterns/refusal.h"
 
 #include <QDate>
 

@@ -1,13 +1,13 @@
 // The per-square-metre rates by stairwell.
-#include "stairwell_rates.h"
+#include "charges/stairwell_rates.h"
 
-#include "formats.h"
-#include "query.h"
-#include "stairwell_ranges.h"
-#include "storable_text.h"
-#include "tdata.h"
-#include "transaction.h"
-#include "user_messages.h"
+#include "db/query.h"
+#include "db/tdata.h"
+#include "db/transaction.h"
+#include "patterns/user_messages.h"
+#include "statements/stairwell_ranges.h"
+#include "values/formats.h"
+#include "values/storable_text.h"
 
 namespace charges {
 

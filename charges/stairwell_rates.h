@@ -1,7 +1,7 @@
 // The three per-square-metre rates written at once to every partner of the checked stairwells.
 #pragma once
 
-#include "refusal.h"
+#include "patterns/refusal.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,12 +1,12 @@
 // The rates by stairwell dialog.
-#include "stairwell_rates_dialog.h"
+#include "charges/stairwell_rates_dialog.h"
 
-#include "dialog_kit.h"
-#include "edit_checks.h"
-#include "stairwell_rates.h"
-#include "statement_inputs.h"
-#include "tdata.h"
-#include "work_ledger.h"
+#include "charges/stairwell_rates.h"
+#include "db/tdata.h"
+#include "statements/work_ledger.h"
+#include "widgets/dialog_kit.h"
+#include "widgets/edit_checks.h"
+#include "widgets/statement_inputs.h"
 
 #include <QDir>
 #include <QGridLayout>

@@ -1,9 +1,9 @@
 // The monthly charge template list.
-#include "template_list_dialog.h"
+#include "charges/template_list_dialog.h"
 
-#include "charge_editor_dialog.h"
-#include "dialog_kit.h"
-#include "template_run_dialogs.h"
+#include "charges/charge_editor_dialog.h"
+#include "charges/template_run_dialogs.h"
+#include "widgets/dialog_kit.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

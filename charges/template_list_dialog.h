@@ -2,7 +2,7 @@
 // posting behind its first three buttons.
 #pragma once
 
-#include "charge_list_dialog.h"
+#include "charges/charge_list_dialog.h"
 
 class TForm14 : public ChargeListDialog {
     Q_OBJECT

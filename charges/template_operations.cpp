@@ -1,12 +1,12 @@
 // Template generation, dating and posting.
-#include "template_operations.h"
+#include "charges/template_operations.h"
 
-#include "charge_numbers.h"
-#include "db_error.h"
-#include "formats.h"
-#include "tdata.h"
-#include "transaction.h"
-#include "user_messages.h"
+#include "charges/charge_numbers.h"
+#include "db/db_error.h"
+#include "db/tdata.h"
+#include "db/transaction.h"
+#include "patterns/user_messages.h"
+#include "values/formats.h"
 
 namespace charges {
 

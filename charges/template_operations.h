@@ -2,7 +2,7 @@
 // the charges is in template_posting.h.
 #pragma once
 
-#include "refusal.h"
+#include "patterns/refusal.h"
 
 #include <QDate>
 #include <QString>

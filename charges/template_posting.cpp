@@ -1,13 +1,13 @@
 // The template's posting, its record and its undo.
-#include "template_posting.h"
+#include "charges/template_posting.h"
 
-#include "closed_period.h"
-#include "db_error.h"
-#include "formats.h"
-#include "query.h"
-#include "tdata.h"
-#include "transaction.h"
-#include "user_messages.h"
+#include "charges/closed_period.h"
+#include "db/db_error.h"
+#include "db/query.h"
+#include "db/tdata.h"
+#include "db/transaction.h"
+#include "patterns/user_messages.h"
+#include "values/formats.h"
 
 namespace charges {
 

@@ -10,8 +10,8 @@
 // number of its own and counts as neither.
 #pragma once
 
-#include "money.h"
-#include "refusal.h"
+#include "patterns/refusal.h"
+#include "values/money.h"
 
 #include <QDate>
 #include <QString>

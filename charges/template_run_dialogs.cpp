@@ -1,14 +1,14 @@
 // The template's generation, dating and posting dialogs.
-#include "template_run_dialogs.h"
+#include "charges/template_run_dialogs.h"
 
-#include "code_boxes.h"
-#include "date_box.h"
-#include "dialog_kit.h"
-#include "edit_checks.h"
-#include "formats.h"
-#include "tdata.h"
-#include "template_operations.h"
-#include "template_posting.h"
+#include "charges/template_operations.h"
+#include "charges/template_posting.h"
+#include "db/tdata.h"
+#include "values/formats.h"
+#include "widgets/code_boxes.h"
+#include "widgets/date_box.h"
+#include "widgets/dialog_kit.h"
+#include "widgets/edit_checks.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,19 +1,19 @@
 // The year opening.
-#include "year_opening.h"
+#include "charges/year_opening.h"
 
-#include "books_backup.h"
-#include "closed_period.h"
-#include "code_lookup.h"
-#include "db_error.h"
-#include "formats.h"
-#include "opening_tables.h"
-#include "query.h"
-#include "sql_run.h"
-#include "tdata.h"
-#include "text_files.h"
-#include "transaction.h"
-#include "user_messages.h"
-#include "work_ledger.h"
+#include "backup/books_backup.h"
+#include "charges/closed_period.h"
+#include "charges/opening_tables.h"
+#include "db/db_error.h"
+#include "db/query.h"
+#include "db/sql_run.h"
+#include "db/tdata.h"
+#include "db/transaction.h"
+#include "files/text_files.h"
+#include "patterns/user_messages.h"
+#include "registers/code_lookup.h"
+#include "statements/work_ledger.h"
+#include "values/formats.h"
 
 #include <QDir>
 #include <functional>

@@ -10,8 +10,8 @@
 // Each opening keeps the charges table it replaced, so that the last opening can be undone.
 #pragma once
 
-#include "money.h"
-#include "refusal.h"
+#include "patterns/refusal.h"
+#include "values/money.h"
 
 #include <QDate>
 #include <QString>

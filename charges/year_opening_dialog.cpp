@@ -1,12 +1,12 @@
 // The year opening dialog.
-#include "year_opening_dialog.h"
+#include "charges/year_opening_dialog.h"
 
-#include "date_box.h"
-#include "dialog_kit.h"
-#include "formats.h"
-#include "opening_undo.h"
-#include "tdata.h"
-#include "year_opening.h"
+#include "charges/opening_undo.h"
+#include "charges/year_opening.h"
+#include "db/tdata.h"
+#include "values/formats.h"
+#include "widgets/date_box.h"
+#include "widgets/dialog_kit.h"
 
 #include <QDir>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 // Command option parsing.
-#include "args.h"
+#include "cli/args.h"
 
-#include "formats.h"
-#include "storable_text.h"
+#include "values/formats.h"
+#include "values/storable_text.h"
 
 namespace {
 // Free texts a value may clear; every other option given empty is a usage error, as a missing

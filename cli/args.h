@@ -1,8 +1,8 @@
 // Options of one command: "--name value" (repeatable), "--flag", and positional words.
 #pragma once
 
-#include "cli_context.h"
-#include "money.h"
+#include "cli/cli_context.h"
+#include "values/money.h"
 
 #include <QMap>
 #include <QStringList>

@@ -1,9 +1,9 @@
 // The backup commands.
-#include "backup_commands.h"
+#include "cli/backup_commands.h"
 
-#include "args.h"
-#include "books_backup.h"
-#include "tdata.h"
+#include "backup/books_backup.h"
+#include "cli/args.h"
+#include "db/tdata.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 // db backup and db restore: the books into a file and back.
 #pragma once
 
-#include "cli_context.h"
+#include "cli/cli_context.h"
 
 // db backup FILE: every table of the books as one snapshot into FILE (relative to the working
 // folder); prints the file's path.

@@ -1,10 +1,10 @@
 // charge add / change / delete / list: the charge editor's checks and save, and the list's
 // delete, without a window.
-#include "charge_commands.h"
+#include "cli/charge_commands.h"
 
-#include "args.h"
-#include "charge_register.h"
-#include "formats.h"
+#include "charges/charge_register.h"
+#include "cli/args.h"
+#include "values/formats.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 // The charges register from the command line: charge add, change, delete and list.
 #pragma once
 
-#include "cli_context.h"
+#include "cli/cli_context.h"
 
 // charge add [--number N] --date D --code C --amount X --partner P: prints the new row's eID.
 int runChargeAdd(CliContext& ctx, const QStringList& args);

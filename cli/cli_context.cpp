@@ -1,9 +1,9 @@
 // Result printing and stderr messages of the command-line tool.
-#include "cli_context.h"
+#include "cli/cli_context.h"
 
-#include "atomic_file.h"
-#include "query.h"
-#include "table_file.h"
+#include "db/query.h"
+#include "files/atomic_file.h"
+#include "files/table_file.h"
 
 #include <unistd.h>
 #include <cerrno>

@@ -1,10 +1,10 @@
 // What a command of the command-line tool works with, and how it reports.
 #pragma once
 
-#include "database_session.h"
-#include "db_error.h"
-#include "refusal.h"
-#include "user_messages.h"
+#include "db/database_session.h"
+#include "db/db_error.h"
+#include "patterns/refusal.h"
+#include "patterns/user_messages.h"
 
 #include <QIODevice>
 #include <QStringList>

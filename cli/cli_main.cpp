@@ -1,18 +1,18 @@
 // Parsing the common options, opening the database and running one command.
-#include "cli_main.h"
+#include "cli/cli_main.h"
 
-#include "atomic_file.h"
-#include "books_state.h"
-#include "cli_context.h"
-#include "database_session.h"
-#include "db_error.h"
-#include "formats.h"
-#include "paths.h"
-#include "restore_tables.h"
-#include "run_options.h"
-#include "tdata.h"
-#include "xlsx_option.h"
-#include "year_opening.h"
+#include "backup/restore_tables.h"
+#include "charges/year_opening.h"
+#include "cli/cli_context.h"
+#include "cli/xlsx_option.h"
+#include "db/books_state.h"
+#include "db/database_session.h"
+#include "db/db_error.h"
+#include "db/tdata.h"
+#include "files/atomic_file.h"
+#include "files/paths.h"
+#include "files/run_options.h"
+#include "values/formats.h"
 
 #include <QDir>
 #include <QTextStream>

@@ -1,14 +1,14 @@
 // collection export, read and book: the group collection from a script, with the dialogs'
 // operations. Settings come from otp.txt and site.ini in the working folder.
-#include "collection_commands.h"
+#include "cli/collection_commands.h"
 
-#include "args.h"
-#include "collection_booking.h"
-#include "collection_export.h"
-#include "db_error.h"
-#include "formats.h"
-#include "otp_settings.h"
-#include "returned_list.h"
+#include "cli/args.h"
+#include "collection/collection_booking.h"
+#include "collection/collection_export.h"
+#include "collection/otp_settings.h"
+#include "collection/returned_list.h"
+#include "db/db_error.h"
+#include "values/formats.h"
 
 #include <QDir>
 #include <optional>

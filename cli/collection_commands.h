@@ -1,7 +1,7 @@
 // The bank group collection commands of the command-line tool: collection export, read, book.
 #pragma once
 
-#include "cli_context.h"
+#include "cli/cli_context.h"
 
 // collection export --from D --to D [--from-partner A --to-partner B] --created D --value-date D
 //   [--list-name NAME]: writes the collection file into the working folder; prints its path.

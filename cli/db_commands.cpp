@@ -1,10 +1,10 @@
 // db init and db stop.
-#include "db_commands.h"
+#include "cli/db_commands.h"
 
-#include "database_session.h"
-#include "private_server.h"
-#include "tdata.h"
-#include "user_messages.h"
+#include "db/database_session.h"
+#include "db/private_server.h"
+#include "db/tdata.h"
+#include "patterns/user_messages.h"
 
 int runDbInit(CliContext&, const QStringList& args) {
     if (!args.isEmpty()) throw UsageError(QStringLiteral("A db init nem vár további paramétert."));

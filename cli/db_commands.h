@@ -1,7 +1,7 @@
 // The database commands of the command-line tool.
 #pragma once
 
-#include "cli_context.h"
+#include "cli/cli_context.h"
 
 int runDbInit(CliContext& ctx, const QStringList& args);
 // db stop: stops the private server now unless a program uses it; runs without a connection,

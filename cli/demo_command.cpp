@@ -1,9 +1,9 @@
 // demo: the demo cooperative.
-#include "demo_command.h"
+#include "cli/demo_command.h"
 
-#include "args.h"
-#include "demo_books.h"
-#include "formats.h"
+#include "cli/args.h"
+#include "demo/demo_books.h"
+#include "values/formats.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 // The demo command of the command-line tool.
 #pragma once
 
-#include "cli_context.h"
+#include "cli/cli_context.h"
 
 // demo [--flats N] [--years Y] [--seed S] [--until D]: fills an empty database with a demo
 // cooperative and writes its settings files into the working folder.

@@ -1,12 +1,12 @@
 // ledger, balances: the journal-ledger build and its listing, the bank and cash balances.
-#include "ledger_command.h"
+#include "cli/ledger_command.h"
 
-#include "args.h"
-#include "bank_balances.h"
-#include "journal_ledger.h"
-#include "ledger_reports.h"
-#include "query.h"
-#include "tdata.h"
+#include "cli/args.h"
+#include "db/query.h"
+#include "db/tdata.h"
+#include "ledger/bank_balances.h"
+#include "ledger/journal_ledger.h"
+#include "print/ledger_reports.h"
 
 int runLedger(CliContext& ctx, const QStringList& args) {
     const CommandArgs a(args,

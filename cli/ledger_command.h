@@ -1,7 +1,7 @@
 // The ledger commands of the command-line tool: the journal-ledger and the bank and cash balances.
 #pragma once
 
-#include "cli_context.h"
+#include "cli/cli_context.h"
 
 // ledger --from D --to D: builds the journal-ledger and prints its listing.
 int runLedger(CliContext& ctx, const QStringList& args);

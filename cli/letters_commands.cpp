@@ -1,14 +1,14 @@
 // dunning, voting: the dunning letters and the voting sheet from a script, with the dialogs'
 // operations.
-#include "letters_commands.h"
+#include "cli/letters_commands.h"
 
-#include "args.h"
-#include "db_error.h"
-#include "dunning_letters.h"
-#include "formats.h"
-#include "letter_reports.h"
-#include "range_options.h"
-#include "tdata.h"
+#include "cli/args.h"
+#include "cli/range_options.h"
+#include "db/db_error.h"
+#include "db/tdata.h"
+#include "letters/dunning_letters.h"
+#include "print/letter_reports.h"
+#include "values/formats.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 // The letter commands of the command-line tool: dunning, voting.
 #pragma once
 
-#include "cli_context.h"
+#include "cli/cli_context.h"
 
 // dunning (--stairwell N ... | --from-partner A --to-partner B) --from D --to D [--place P]
 //   [--letter-date D] [--file-no T] [--pdf F]: the dunning letter run; lists who gets a letter.

@@ -1,6 +1,6 @@
 // vaduzivevudo-cli: every operation without a window.
-#include "cli_main.h"
-#include "driver_messages.h"
+#include "cli/cli_main.h"
+#include "db/driver_messages.h"
 
 #include <QDir>
 #include <QGuiApplication>

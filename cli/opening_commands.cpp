@@ -1,11 +1,11 @@
 // opening, opening list, opening undo: the year opening as the dialog TForm28 runs it, the record
 // of the openings and the undo of the last one.
-#include "opening_commands.h"
+#include "cli/opening_commands.h"
 
-#include "args.h"
-#include "formats.h"
-#include "opening_undo.h"
-#include "year_opening.h"
+#include "charges/opening_undo.h"
+#include "charges/year_opening.h"
+#include "cli/args.h"
+#include "values/formats.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // last one from a script.
 #pragma once
 
-#include "cli_context.h"
+#include "cli/cli_context.h"
 
 int runOpening(CliContext& ctx, const QStringList& args);
 int runOpeningList(CliContext& ctx, const QStringList& args);

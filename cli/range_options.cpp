@@ -1,8 +1,8 @@
 // The partner ranges of the statement and letter commands.
-#include "range_options.h"
+#include "cli/range_options.h"
 
-#include "cli_context.h"
-#include "db_error.h"
+#include "cli/cli_context.h"
+#include "db/db_error.h"
 
 #include <QDir>
 

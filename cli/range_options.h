@@ -1,8 +1,8 @@
 // The partner ranges a command works on: --from-partner and --to-partner, or --stairwell N ...
 #pragma once
 
-#include "args.h"
-#include "stairwell_ranges.h"
+#include "cli/args.h"
+#include "statements/stairwell_ranges.h"
 
 #include <QVector>
 

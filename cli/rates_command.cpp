@@ -1,11 +1,11 @@
 // rates: the renovation, operating and reserve rates of the partners of chosen stairwells.
-#include "rates_command.h"
+#include "cli/rates_command.h"
 
-#include "args.h"
-#include "db_error.h"
-#include "formats.h"
-#include "stairwell_ranges.h"
-#include "stairwell_rates.h"
+#include "charges/stairwell_rates.h"
+#include "cli/args.h"
+#include "db/db_error.h"
+#include "statements/stairwell_ranges.h"
+#include "values/formats.h"
 
 #include <QDir>
 

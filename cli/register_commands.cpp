@@ -1,14 +1,14 @@
 // partner and code add / change / delete / list: the partner and column-code editors and lists
 // without a window. Options are held to what the editors' boxes take (length, key filter), so a
 // value the editor could not hold is a usage error, and every other rule is the editor's own.
-#include "register_commands.h"
+#include "cli/register_commands.h"
 
-#include "args.h"
-#include "column_code_register.h"
-#include "formats.h"
-#include "partner_ranges.h"
-#include "partner_register.h"
-#include "tdata.h"
+#include "cli/args.h"
+#include "db/tdata.h"
+#include "registers/column_code_register.h"
+#include "registers/partner_ranges.h"
+#include "registers/partner_register.h"
+#include "values/formats.h"
 
 #include <QRegularExpression>
 #include <functional>

@@ -2,7 +2,7 @@
 // with the registers' own checks and messages.
 #pragma once
 
-#include "cli_context.h"
+#include "cli/cli_context.h"
 
 // partner add [--code C] --address T --owner T [...]: a new partner; prints the code stored.
 int runPartnerAdd(CliContext& ctx, const QStringList& args);

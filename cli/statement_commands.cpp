@@ -1,13 +1,13 @@
 // statement, arrears, block: the account statements from a script, with the dialogs' operations.
-#include "statement_commands.h"
+#include "cli/statement_commands.h"
 
-#include "args.h"
-#include "db_error.h"
-#include "query.h"
-#include "range_options.h"
-#include "statement_reports.h"
-#include "tdata.h"
-#include "work_ledger.h"
+#include "cli/args.h"
+#include "cli/range_options.h"
+#include "db/db_error.h"
+#include "db/query.h"
+#include "db/tdata.h"
+#include "print/statement_reports.h"
+#include "statements/work_ledger.h"
 
 #include <QDir>
 #include <QFile>

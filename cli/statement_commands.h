@@ -1,7 +1,7 @@
 // The account statement commands of the command-line tool: statement, arrears, block.
 #pragma once
 
-#include "cli_context.h"
+#include "cli/cli_context.h"
 
 // statement --partner P --from D --to D [--summary] [--pdf F]: the partner account statement.
 int runStatement(CliContext& ctx, const QStringList& args);

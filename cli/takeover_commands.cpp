@@ -1,8 +1,8 @@
 // db check and db upgrade.
-#include "takeover_commands.h"
+#include "cli/takeover_commands.h"
 
-#include "books_backup.h"
-#include "books_state.h"
+#include "backup/books_backup.h"
+#include "db/books_state.h"
 
 int runDbCheckSchema(CliContext& ctx, const QStringList& args) {
     if (!args.isEmpty()) throw UsageError(QStringLiteral("A db check nem vár további paramétert."));

@@ -2,8 +2,8 @@
 // upgrade brings them to it.
 #pragma once
 
-#include "cli_context.h"
-#include "schema_upgrade.h"
+#include "cli/cli_context.h"
+#include "db/schema_upgrade.h"
 
 // db check: one line per difference on stdout; exit 0 when the books match the schema, 1 when not.
 int runDbCheckSchema(CliContext& ctx, const QStringList& args);

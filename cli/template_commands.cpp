@@ -1,10 +1,10 @@
 // charges generate / date / post / postings / unpost: the template's monthly run from a script.
-#include "template_commands.h"
+#include "cli/template_commands.h"
 
-#include "args.h"
-#include "formats.h"
-#include "template_operations.h"
-#include "template_posting.h"
+#include "charges/template_operations.h"
+#include "charges/template_posting.h"
+#include "cli/args.h"
+#include "values/formats.h"
 
 #include <QRegularExpression>
 

@@ -2,7 +2,7 @@
 // postings and the undo of the last one.
 #pragma once
 
-#include "cli_context.h"
+#include "cli/cli_context.h"
 
 // charges generate --codes R,O,T: builds the template anew; prints the partners charged.
 int runChargesGenerate(CliContext& ctx, const QStringList& args);

@@ -1,12 +1,12 @@
 // voucher add / change / delete / show: the voucher editor's draft, checks and save without a
 // window. A voucher is stored whole, with every line, only when each check passes.
-#include "voucher_commands.h"
+#include "cli/voucher_commands.h"
 
-#include "args.h"
-#include "formats.h"
-#include "tdata.h"
-#include "voucher_draft.h"
-#include "voucher_list.h"
+#include "cli/args.h"
+#include "db/tdata.h"
+#include "values/formats.h"
+#include "vouchers/voucher_draft.h"
+#include "vouchers/voucher_list.h"
 
 #include <QRegularExpression>
 

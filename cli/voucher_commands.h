@@ -1,7 +1,7 @@
 // voucher add / change / delete / show: vouchers kept by hand from a script.
 #pragma once
 
-#include "cli_context.h"
+#include "cli/cli_context.h"
 
 int runVoucherAdd(CliContext& ctx, const QStringList& args);
 int runVoucherChange(CliContext& ctx, const QStringList& args);

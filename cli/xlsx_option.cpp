@@ -1,5 +1,5 @@
 // Parsing --xlsx.
-#include "xlsx_option.h"
+#include "cli/xlsx_option.h"
 
 QString takeXlsxOption(QStringList& args, QString& file) {
     static const QString name = QStringLiteral("--xlsx");

@@ -1,17 +1,17 @@
 // Booking the returned list.
-#include "collection_booking.h"
+#include "collection/collection_booking.h"
 
-#include "closed_period.h"
-#include "code_lookup.h"
-#include "db_error.h"
-#include "formats.h"
-#include "query.h"
-#include "sql_run.h"
-#include "storable_text.h"
-#include "tdata.h"
-#include "transaction.h"
-#include "user_messages.h"
-#include "voucher_header.h"
+#include "charges/closed_period.h"
+#include "db/db_error.h"
+#include "db/query.h"
+#include "db/sql_run.h"
+#include "db/tdata.h"
+#include "db/transaction.h"
+#include "patterns/user_messages.h"
+#include "registers/code_lookup.h"
+#include "values/formats.h"
+#include "values/storable_text.h"
+#include "vouchers/voucher_header.h"
 
 #include <optional>
 #include <tuple>

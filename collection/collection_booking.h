@@ -2,8 +2,8 @@
 // line per item on the member payment code and an upper-amount total line on the total code.
 #pragma once
 
-#include "refusal.h"
-#include "returned_list.h"
+#include "collection/returned_list.h"
+#include "patterns/refusal.h"
 
 #include <QString>
 #include <QVector>

@@ -1,16 +1,16 @@
 // The returned-list booking dialog.
-#include "collection_booking_dialog.h"
+#include "collection/collection_booking_dialog.h"
 
-#include "collection_booking.h"
-#include "date_box.h"
-#include "db_error.h"
-#include "dialog_kit.h"
-#include "formats.h"
-#include "otp_settings.h"
-#include "returned_list.h"
-#include "tdata.h"
-#include "user_messages.h"
-#include "window_geometry.h"
+#include "collection/collection_booking.h"
+#include "collection/otp_settings.h"
+#include "collection/returned_list.h"
+#include "db/db_error.h"
+#include "db/tdata.h"
+#include "patterns/user_messages.h"
+#include "values/formats.h"
+#include "widgets/date_box.h"
+#include "widgets/dialog_kit.h"
+#include "widgets/window_geometry.h"
 
 #include <QDir>
 #include <QFormLayout>

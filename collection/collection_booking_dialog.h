@@ -2,7 +2,7 @@
 // accepted ones ticked, and books the ticked items as one voucher.
 #pragma once
 
-#include "returned_list.h"
+#include "collection/returned_list.h"
 
 #include <QDialog>
 

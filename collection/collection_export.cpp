@@ -1,13 +1,13 @@
 // The collection export.
-#include "collection_export.h"
+#include "collection/collection_export.h"
 
-#include "atomic_file.h"
-#include "db_error.h"
-#include "formats.h"
-#include "query.h"
-#include "tdata.h"
-#include "user_messages.h"
-#include "work_ledger.h"
+#include "db/db_error.h"
+#include "db/query.h"
+#include "db/tdata.h"
+#include "files/atomic_file.h"
+#include "patterns/user_messages.h"
+#include "statements/work_ledger.h"
+#include "values/formats.h"
 
 #include <QDir>
 

@@ -2,8 +2,8 @@
 // gathered in the work ledger, written as the OTP collection file.
 #pragma once
 
-#include "collection_records.h"
-#include "refusal.h"
+#include "collection/collection_records.h"
+#include "patterns/refusal.h"
 
 #include <QDate>
 #include <QString>

@@ -1,15 +1,15 @@
 // The collection export dialog.
-#include "collection_export_dialog.h"
+#include "collection/collection_export_dialog.h"
 
-#include "collection_export.h"
-#include "date_box.h"
-#include "dialog_kit.h"
-#include "edit_checks.h"
-#include "formats.h"
-#include "otp_settings.h"
-#include "statement_inputs.h"
-#include "tdata.h"
-#include "user_messages.h"
+#include "collection/collection_export.h"
+#include "collection/otp_settings.h"
+#include "db/tdata.h"
+#include "patterns/user_messages.h"
+#include "values/formats.h"
+#include "widgets/date_box.h"
+#include "widgets/dialog_kit.h"
+#include "widgets/edit_checks.h"
+#include "widgets/statement_inputs.h"
 
 #include <QDesktopServices>
 #include <QDir>

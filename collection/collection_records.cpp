@@ -1,8 +1,8 @@
 // The collection file's records and their field rules.
-#include "collection_records.h"
+#include "collection/collection_records.h"
 
-#include "site_settings.h"
-#include "text_files.h"
+#include "files/site_settings.h"
+#include "files/text_files.h"
 
 #include <stdexcept>
 

@@ -1,8 +1,8 @@
 // Reading otp.txt.
-#include "otp_settings.h"
+#include "collection/otp_settings.h"
 
-#include "text_files.h"
-#include "user_messages.h"
+#include "files/text_files.h"
+#include "patterns/user_messages.h"
 
 #include <QDir>
 

@@ -1,16 +1,16 @@
 // Reading the bank's returned list and checking it against the record layout and the partner
 // register.
-#include "returned_list.h"
+#include "collection/returned_list.h"
 
-#include "atomic_file.h"
-#include "collection_records.h"
-#include "db_error.h"
-#include "formats.h"
-#include "money.h"
-#include "query.h"
-#include "tdata.h"
-#include "text_files.h"
-#include "user_messages.h"
+#include "collection/collection_records.h"
+#include "db/db_error.h"
+#include "db/query.h"
+#include "db/tdata.h"
+#include "files/atomic_file.h"
+#include "files/text_files.h"
+#include "patterns/user_messages.h"
+#include "values/formats.h"
+#include "values/money.h"
 
 #include <QDate>
 #include <QHash>

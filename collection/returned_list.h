@@ -2,7 +2,7 @@
 // item's status at position 127 ("1" = accepted), and the check that a file is such a list.
 #pragma once
 
-#include "db_error.h"
+#include "db/db_error.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,12 +1,12 @@
 // The demo cooperative: its layout, partners, column codes, counters and settings files.
-#include "demo_books.h"
+#include "demo/demo_books.h"
 
-#include "atomic_file.h"
-#include "db_error.h"
-#include "demo_months.h"
-#include "query.h"
-#include "tdata.h"
-#include "transaction.h"
+#include "db/db_error.h"
+#include "db/query.h"
+#include "db/tdata.h"
+#include "db/transaction.h"
+#include "demo/demo_months.h"
+#include "files/atomic_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 // they are assembled, and a writer of multi-row inserts.
 #pragma once
 
-#include "demo_people.h"
-#include "money.h"
+#include "demo/demo_people.h"
+#include "values/money.h"
 
 #include <QDate>
 #include <QSqlDatabase>

@@ -1,8 +1,8 @@
 // The demo cooperative's months of bookkeeping.
-#include "demo_months.h"
+#include "demo/demo_months.h"
 
-#include "db_error.h"
-#include "tdata.h"
+#include "db/db_error.h"
+#include "db/tdata.h"
 
 #include <algorithm>
 

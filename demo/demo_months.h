@@ -2,7 +2,7 @@
 // utility and maintenance bills, wages, bank costs and transfers, each voucher balanced.
 #pragma once
 
-#include "demo_model.h"
+#include "demo/demo_model.h"
 
 namespace demo {
 

@@ -1,5 +1,5 @@
 // Names, addresses and accounts for the demo cooperative.
-#include "demo_people.h"
+#include "demo/demo_people.h"
 
 namespace demo {
 

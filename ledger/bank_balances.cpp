@@ -1,10 +1,10 @@
 // The bank, cash and reserve balances.
-#include "bank_balances.h"
+#include "ledger/bank_balances.h"
 
-#include "query.h"
-#include "tdata.h"
-#include "text_files.h"
-#include "user_messages.h"
+#include "db/query.h"
+#include "db/tdata.h"
+#include "files/text_files.h"
+#include "patterns/user_messages.h"
 
 #include <QDir>
 #include <algorithm>

@@ -2,7 +2,7 @@
 // upper and lower totals booked on each group's codes over every voucher line.
 #pragma once
 
-#include "money.h"
+#include "values/money.h"
 
 #include <QString>
 #include <array>

@@ -1,11 +1,11 @@
 // The bank and cash balances dialog.
-#include "bank_balances_dialog.h"
+#include "ledger/bank_balances_dialog.h"
 
-#include "bank_balances.h"
-#include "dialog_kit.h"
-#include "formats.h"
-#include "tdata.h"
-#include "text_files.h"
+#include "db/tdata.h"
+#include "files/text_files.h"
+#include "ledger/bank_balances.h"
+#include "values/formats.h"
+#include "widgets/dialog_kit.h"
 
 #include <QDir>
 #include <QGridLayout>

@@ -1,13 +1,13 @@
 // The journal-ledger build.
-#include "journal_ledger.h"
+#include "ledger/journal_ledger.h"
 
-#include "formats.h"
-#include "period_keys.h"
-#include "query.h"
-#include "side_work.h"
-#include "sql_run.h"
-#include "tdata.h"
-#include "user_messages.h"
+#include "charges/period_keys.h"
+#include "db/query.h"
+#include "db/side_work.h"
+#include "db/sql_run.h"
+#include "db/tdata.h"
+#include "patterns/user_messages.h"
+#include "values/formats.h"
 
 #include <algorithm>
 

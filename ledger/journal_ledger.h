@@ -2,7 +2,7 @@
 // the thirty money columns, a total row after each month and one grand-total row.
 #pragma once
 
-#include "refusal.h"
+#include "patterns/refusal.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,19 +1,19 @@
 // The journal-ledger dialog: the date boxes with their check, the build, the grid over the listing,
 // print.
-#include "journal_ledger_dialog.h"
+#include "ledger/journal_ledger_dialog.h"
 
-#include "date_box.h"
-#include "db_grid.h"
-#include "db_navigator.h"
-#include "dialog_kit.h"
-#include "edit_checks.h"
-#include "formats.h"
-#include "gui_messages.h"
-#include "journal_ledger.h"
-#include "ledger_reports.h"
-#include "report_preview_dialog.h"
-#include "tdata.h"
-#include "window_geometry.h"
+#include "db/tdata.h"
+#include "ledger/journal_ledger.h"
+#include "print/ledger_reports.h"
+#include "report/report_preview_dialog.h"
+#include "values/formats.h"
+#include "widgets/date_box.h"
+#include "widgets/db_grid.h"
+#include "widgets/db_navigator.h"
+#include "widgets/dialog_kit.h"
+#include "widgets/edit_checks.h"
+#include "widgets/gui_messages.h"
+#include "widgets/window_geometry.h"
 
 #include <QDir>
 #include <QGuiApplication>

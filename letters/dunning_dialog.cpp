@@ -1,19 +1,19 @@
 // The dunning letter dialog.
-#include "dunning_dialog.h"
+#include "letters/dunning_dialog.h"
 
-#include "date_box.h"
-#include "dialog_kit.h"
-#include "dunning_letters.h"
-#include "edit_checks.h"
-#include "formats.h"
-#include "letter_reports.h"
-#include "partner_range.h"
-#include "report_preview_dialog.h"
-#include "stairwell_ranges.h"
-#include "statement_inputs.h"
-#include "tdata.h"
-#include "user_messages.h"
-#include "work_ledger.h"
+#include "db/tdata.h"
+#include "letters/dunning_letters.h"
+#include "patterns/user_messages.h"
+#include "print/letter_reports.h"
+#include "report/report_preview_dialog.h"
+#include "statements/stairwell_ranges.h"
+#include "statements/work_ledger.h"
+#include "values/formats.h"
+#include "widgets/date_box.h"
+#include "widgets/dialog_kit.h"
+#include "widgets/edit_checks.h"
+#include "widgets/partner_range.h"
+#include "widgets/statement_inputs.h"
 
 #include <QDir>
 #include <QGridLayout>

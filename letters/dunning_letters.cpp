@@ -1,11 +1,11 @@
 // The dunning letter run.
-#include "dunning_letters.h"
+#include "letters/dunning_letters.h"
 
-#include "formats.h"
-#include "site_settings.h"
-#include "sql_run.h"
-#include "tdata.h"
-#include "work_ledger.h"
+#include "db/sql_run.h"
+#include "db/tdata.h"
+#include "files/site_settings.h"
+#include "statements/work_ledger.h"
+#include "values/formats.h"
 
 #include <QSignalBlocker>
 

@@ -2,9 +2,9 @@
 // the partners who owe something at the end of the date range.
 #pragma once
 
-#include "money.h"
-#include "refusal.h"
-#include "stairwell_ranges.h"
+#include "patterns/refusal.h"
+#include "statements/stairwell_ranges.h"
+#include "values/money.h"
 
 #include <QString>
 #include <QVector>

@@ -1,16 +1,16 @@
 // The voting sheet dialog.
-#include "voting_dialog.h"
+#include "letters/voting_dialog.h"
 
-#include "code_boxes.h"
-#include "dialog_kit.h"
-#include "edit_checks.h"
-#include "letter_reports.h"
-#include "partner_range.h"
-#include "report_preview_dialog.h"
-#include "stairwell_ranges.h"
-#include "tdata.h"
-#include "user_messages.h"
-#include "work_ledger.h"
+#include "db/tdata.h"
+#include "patterns/user_messages.h"
+#include "print/letter_reports.h"
+#include "report/report_preview_dialog.h"
+#include "statements/stairwell_ranges.h"
+#include "statements/work_ledger.h"
+#include "widgets/code_boxes.h"
+#include "widgets/dialog_kit.h"
+#include "widgets/edit_checks.h"
+#include "widgets/partner_range.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

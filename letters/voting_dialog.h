@@ -2,7 +2,7 @@
 // question and answer line sized and placed from the dialog.
 #pragma once
 
-#include "voting_sheet.h"
+#include "letters/voting_sheet.h"
 
 #include <QDialog>
 

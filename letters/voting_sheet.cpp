@@ -1,8 +1,8 @@
 // The yes/no voting sheet.
-#include "voting_sheet.h"
+#include "letters/voting_sheet.h"
 
-#include "db_error.h"
-#include "tdata.h"
+#include "db/db_error.h"
+#include "db/tdata.h"
 
 namespace letters {
 

@@ -1,7 +1,7 @@
 // The report request of the journal-ledger print.
-#include "ledger_reports.h"
+#include "print/ledger_reports.h"
 
-#include "period_report.h"
+#include "print/period_report.h"
 
 namespace ledger {
 

@@ -1,7 +1,7 @@
 // The report request of the journal-ledger print.
 #pragma once
 
-#include "report_call.h"
+#include "report/report_call.h"
 
 namespace ledger {
 

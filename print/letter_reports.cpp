@@ -1,7 +1,7 @@
 // The report requests of the dunning letters and the voting sheet.
-#include "letter_reports.h"
+#include "print/letter_reports.h"
 
-#include "site_settings.h"
+#include "files/site_settings.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 // The report requests of the dunning letters and the voting sheet.
 #pragma once
 
-#include "report_call.h"
-#include "voting_sheet.h"
+#include "letters/voting_sheet.h"
+#include "report/report_call.h"
 
 #include <vector>
 

@@ -2,8 +2,8 @@
 // name (site.ini in the working folder).
 #pragma once
 
-#include "report_call.h"
-#include "site_settings.h"
+#include "files/site_settings.h"
+#include "report/report_call.h"
 
 namespace print {
 

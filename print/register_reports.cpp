@@ -1,5 +1,5 @@
 // The report requests of the register lists: partners and column codes.
-#include "register_reports.h"
+#include "print/register_reports.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The report requests of the register lists: partners and column codes.
 #pragma once
 
-#include "report_call.h"
+#include "report/report_call.h"
 
 namespace partners {
 

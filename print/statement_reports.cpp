@@ -1,7 +1,7 @@
 // The report requests of the three statements.
-#include "statement_reports.h"
+#include "print/statement_reports.h"
 
-#include "period_report.h"
+#include "print/period_report.h"
 
 namespace statements {
 

@@ -1,10 +1,10 @@
 // The report requests of the three statements: template, variables and orientation.
 #pragma once
 
-#include "arrears_list.h"
-#include "block_statement.h"
-#include "partner_statement.h"
-#include "report_call.h"
+#include "report/report_call.h"
+#include "statements/arrears_list.h"
+#include "statements/block_statement.h"
+#include "statements/partner_statement.h"
 
 namespace statements {
 

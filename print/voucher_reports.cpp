@@ -1,5 +1,5 @@
 // The report request of the voucher print.
-#include "voucher_reports.h"
+#include "print/voucher_reports.h"
 
 namespace vouchers {
 

@@ -1,8 +1,8 @@
 // The report request of the voucher print.
 #pragma once
 
-#include "report_call.h"
-#include "voucher_list.h"
+#include "report/report_call.h"
+#include "vouchers/voucher_list.h"
 
 namespace vouchers {
 

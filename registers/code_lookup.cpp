@@ -1,8 +1,8 @@
 // Partner and column-code look-ups.
-#include "code_lookup.h"
+#include "registers/code_lookup.h"
 
-#include "storable_text.h"
-#include "tdata.h"
+#include "db/tdata.h"
+#include "values/storable_text.h"
 
 namespace lookup {
 

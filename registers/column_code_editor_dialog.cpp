@@ -1,12 +1,12 @@
 // The column-code editor.
-#include "column_code_editor_dialog.h"
+#include "registers/column_code_editor_dialog.h"
 
-#include "column_code_register.h"
-#include "dialog_kit.h"
-#include "edit_checks.h"
-#include "handover.h"
-#include "tdata.h"
-#include "user_messages.h"
+#include "db/tdata.h"
+#include "patterns/handover.h"
+#include "patterns/user_messages.h"
+#include "registers/column_code_register.h"
+#include "widgets/dialog_kit.h"
+#include "widgets/edit_checks.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

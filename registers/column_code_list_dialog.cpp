@@ -1,16 +1,16 @@
 // The column-code list.
-#include "column_code_list_dialog.h"
+#include "registers/column_code_list_dialog.h"
 
-#include "column_code_editor_dialog.h"
-#include "column_code_register.h"
-#include "db_grid.h"
-#include "db_navigator.h"
-#include "dialog_kit.h"
-#include "handover.h"
-#include "register_reports.h"
-#include "report_preview_dialog.h"
-#include "tdata.h"
-#include "user_messages.h"
+#include "db/tdata.h"
+#include "patterns/handover.h"
+#include "patterns/user_messages.h"
+#include "print/register_reports.h"
+#include "registers/column_code_editor_dialog.h"
+#include "registers/column_code_register.h"
+#include "report/report_preview_dialog.h"
+#include "widgets/db_grid.h"
+#include "widgets/db_navigator.h"
+#include "widgets/dialog_kit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

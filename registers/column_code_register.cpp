@@ -1,12 +1,12 @@
 // Column-code register operations.
-#include "column_code_register.h"
+#include "registers/column_code_register.h"
 
-#include "code_lookup.h"
-#include "db_error.h"
-#include "handover.h"
-#include "storable_text.h"
-#include "tdata.h"
-#include "user_messages.h"
+#include "db/db_error.h"
+#include "db/tdata.h"
+#include "patterns/handover.h"
+#include "patterns/user_messages.h"
+#include "registers/code_lookup.h"
+#include "values/storable_text.h"
 
 namespace columncodes {
 

@@ -2,8 +2,8 @@
 // checks and save, and delete.
 #pragma once
 
-#include "refusal.h"
-#include "save_pattern.h"
+#include "patterns/refusal.h"
+#include "patterns/save_pattern.h"
 
 #include <QString>
 

@@ -1,12 +1,12 @@
 // The partner editor.
-#include "partner_editor_dialog.h"
+#include "registers/partner_editor_dialog.h"
 
-#include "dialog_kit.h"
-#include "edit_checks.h"
-#include "handover.h"
-#include "partner_ranges.h"
-#include "tdata.h"
-#include "user_messages.h"
+#include "db/tdata.h"
+#include "patterns/handover.h"
+#include "patterns/user_messages.h"
+#include "registers/partner_ranges.h"
+#include "widgets/dialog_kit.h"
+#include "widgets/edit_checks.h"
 
 #include <QDir>
 #include <QFormLayout>

@@ -1,7 +1,7 @@
 // TForm5: the partner editor, new or change by DialogMode.
 #pragma once
 
-#include "partner_register.h"
+#include "registers/partner_register.h"
 
 #include <QDialog>
 

@@ -1,17 +1,17 @@
 // The partner list.
-#include "partner_list_dialog.h"
+#include "registers/partner_list_dialog.h"
 
-#include "db_grid.h"
-#include "db_navigator.h"
-#include "dialog_kit.h"
-#include "handover.h"
-#include "partner_editor_dialog.h"
-#include "partner_register.h"
-#include "register_reports.h"
-#include "report_preview_dialog.h"
-#include "stairwell_rates_dialog.h"
-#include "tdata.h"
-#include "user_messages.h"
+#include "charges/stairwell_rates_dialog.h"
+#include "db/tdata.h"
+#include "patterns/handover.h"
+#include "patterns/user_messages.h"
+#include "print/register_reports.h"
+#include "registers/partner_editor_dialog.h"
+#include "registers/partner_register.h"
+#include "report/report_preview_dialog.h"
+#include "widgets/db_grid.h"
+#include "widgets/db_navigator.h"
+#include "widgets/dialog_kit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

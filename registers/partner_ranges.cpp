@@ -1,9 +1,9 @@
 // The ranges a partner's code lies outside.
-#include "partner_ranges.h"
+#include "registers/partner_ranges.h"
 
-#include "otp_settings.h"
-#include "stairwell_ranges.h"
-#include "text_files.h"
+#include "collection/otp_settings.h"
+#include "files/text_files.h"
+#include "statements/stairwell_ranges.h"
 
 #include <QDir>
 #include <QStringList>

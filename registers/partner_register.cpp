@@ -1,14 +1,14 @@
 // Partner register operations.
-#include "partner_register.h"
+#include "registers/partner_register.h"
 
-#include "code_lookup.h"
-#include "db_error.h"
-#include "formats.h"
-#include "handover.h"
-#include "sql_run.h"
-#include "storable_text.h"
-#include "tdata.h"
-#include "user_messages.h"
+#include "db/db_error.h"
+#include "db/sql_run.h"
+#include "db/tdata.h"
+#include "patterns/handover.h"
+#include "patterns/user_messages.h"
+#include "registers/code_lookup.h"
+#include "values/formats.h"
+#include "values/storable_text.h"
 
 #include <QRegularExpression>
 

@@ -2,8 +2,8 @@
 // save, and delete.
 #pragma once
 
-#include "refusal.h"
-#include "save_pattern.h"
+#include "patterns/refusal.h"
+#include "patterns/save_pattern.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
 // Resolving, loading, adjusting and preparing a requested report.
-#include "report_call.h"
+#include "report/report_call.h"
 
-#include "report_render.h"
-#include "tdata.h"
-#include "template_loader.h"
+#include "db/tdata.h"
+#include "report/report_render.h"
+#include "report/template_loader.h"
 
 #include <QCoreApplication>
 #include <QDir>

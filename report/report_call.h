@@ -2,7 +2,7 @@
 // named-object changes, preparing, and then the modal preview (or a PDF file without a window).
 #pragma once
 
-#include "report_layout.h"
+#include "report/report_layout.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
 // Parser and evaluator of the bracketed expressions in template texts.
-#include "report_expression.h"
+#include "report/report_expression.h"
 
-#include "formats.h"
-#include "numeric_value.h"
+#include "values/formats.h"
+#include "values/numeric_value.h"
 
 #include <QDate>
 #include <QDateTime>

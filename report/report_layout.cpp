@@ -1,11 +1,11 @@
 // The band engine: title, page header, master data rows, summary and page footer on pages,
 // with page breaks between objects, never through one.
-#include "report_layout.h"
+#include "report/report_layout.h"
 
-#include "db_error.h"
-#include "formats.h"
-#include "report_render.h"
-#include "tdata.h"
+#include "db/db_error.h"
+#include "db/tdata.h"
+#include "report/report_render.h"
+#include "values/formats.h"
 
 #include <QSet>
 #include <QSignalBlocker>

@@ -2,8 +2,8 @@
 // evaluated objects out on pages.
 #pragma once
 
-#include "report_expression.h"
-#include "report_template.h"
+#include "report/report_expression.h"
+#include "report/report_template.h"
 
 #include <QHash>
 #include <QRectF>

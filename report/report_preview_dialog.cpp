@@ -1,9 +1,9 @@
 // The preview window: one page at a time as an image drawn the same way as the PDF, a toolbar
 // for pages, zoom, find, print and save.
-#include "report_preview_dialog.h"
+#include "report/report_preview_dialog.h"
 
-#include "report_render.h"
-#include "window_geometry.h"
+#include "report/report_render.h"
+#include "widgets/window_geometry.h"
 
 #include <QComboBox>
 #include <QDir>

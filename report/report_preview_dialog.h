@@ -2,7 +2,7 @@
 // shows it.
 #pragma once
 
-#include "report_call.h"
+#include "report/report_call.h"
 
 #include <QDialog>
 #include <QImage>

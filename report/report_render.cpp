@@ -1,8 +1,8 @@
 // Painting prepared reports: fonts, text with its frame and fill, lines; PDF output.
-#include "report_render.h"
+#include "report/report_render.h"
 
-#include "atomic_file.h"
-#include "db_error.h"
+#include "db/db_error.h"
+#include "files/atomic_file.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>

@@ -1,7 +1,7 @@
 // Drawing prepared pages on any paint device: PDF files, printers and the preview's images.
 #pragma once
 
-#include "report_layout.h"
+#include "report/report_layout.h"
 
 #include <QFont>
 #include <QPageLayout>

@@ -1,5 +1,5 @@
 // Named-object look-up and adjustment of a loaded template.
-#include "report_template.h"
+#include "report/report_template.h"
 
 #include <QFileInfo>
 

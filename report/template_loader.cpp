@@ -1,10 +1,10 @@
 // XML template reader: strict about names and values so a mistyped template fails at load with
 // its line instead of printing something else.
-#include "template_loader.h"
+#include "report/template_loader.h"
 
-#include "atomic_file.h"
-#include "db_error.h"
-#include "report_expression.h"
+#include "db/db_error.h"
+#include "files/atomic_file.h"
+#include "report/report_expression.h"
 
 #include <QFileInfo>
 #include <QHash>

@@ -1,7 +1,7 @@
 // Reading a template file: the XML form described in report/README.md.
 #pragma once
 
-#include "report_template.h"
+#include "report/report_template.h"
 
 #include <QByteArray>
 #include <memory>

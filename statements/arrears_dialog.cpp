@@ -1,17 +1,17 @@
 // The overpayment and arrears dialog.
-#include "arrears_dialog.h"
+#include "statements/arrears_dialog.h"
 
-#include "date_box.h"
-#include "dialog_kit.h"
-#include "edit_checks.h"
-#include "formats.h"
-#include "partner_range.h"
-#include "report_preview_dialog.h"
-#include "statement_inputs.h"
-#include "statement_reports.h"
-#include "tdata.h"
-#include "window_geometry.h"
-#include "work_ledger.h"
+#include "db/tdata.h"
+#include "print/statement_reports.h"
+#include "report/report_preview_dialog.h"
+#include "statements/work_ledger.h"
+#include "values/formats.h"
+#include "widgets/date_box.h"
+#include "widgets/dialog_kit.h"
+#include "widgets/edit_checks.h"
+#include "widgets/partner_range.h"
+#include "widgets/statement_inputs.h"
+#include "widgets/window_geometry.h"
 
 #include <QDir>
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 // every checked stairwell.
 #pragma once
 
-#include "arrears_list.h"
+#include "statements/arrears_list.h"
 
 #include <QDialog>
 

@@ -1,12 +1,12 @@
 // The overpayment and arrears list.
-#include "arrears_list.h"
+#include "statements/arrears_list.h"
 
-#include "db_error.h"
-#include "formats.h"
-#include "sql_run.h"
-#include "tdata.h"
-#include "user_messages.h"
-#include "work_ledger.h"
+#include "db/db_error.h"
+#include "db/sql_run.h"
+#include "db/tdata.h"
+#include "patterns/user_messages.h"
+#include "statements/work_ledger.h"
+#include "values/formats.h"
 
 namespace statements {
 

@@ -2,9 +2,9 @@
 // with its total due and paid, the partners marked "T" (paid at least what was due) or "H".
 #pragma once
 
-#include "money.h"
-#include "refusal.h"
-#include "stairwell_ranges.h"
+#include "patterns/refusal.h"
+#include "statements/stairwell_ranges.h"
+#include "values/money.h"
 
 #include <QString>
 

@@ -1,13 +1,13 @@
 // The block account statement.
-#include "block_statement.h"
+#include "statements/block_statement.h"
 
-#include "formats.h"
-#include "sql_run.h"
-#include "tdata.h"
-#include "text_files.h"
-#include "transaction.h"
-#include "user_messages.h"
-#include "work_ledger.h"
+#include "db/sql_run.h"
+#include "db/tdata.h"
+#include "db/transaction.h"
+#include "files/text_files.h"
+#include "patterns/user_messages.h"
+#include "statements/work_ledger.h"
+#include "values/formats.h"
 
 #include <QDir>
 

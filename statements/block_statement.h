@@ -3,10 +3,10 @@
 // flats owe by floor area and rates; the group print collects one line per stairwell in nf.
 #pragma once
 
-#include "stairwell_ranges.h"
+#include "statements/stairwell_ranges.h"
 
-#include "money.h"
-#include "refusal.h"
+#include "patterns/refusal.h"
+#include "values/money.h"
 
 #include <QString>
 #include <QStringList>

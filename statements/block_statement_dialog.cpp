@@ -1,18 +1,18 @@
 // The block statement dialog.
-#include "block_statement_dialog.h"
+#include "statements/block_statement_dialog.h"
 
-#include "code_boxes.h"
-#include "date_box.h"
-#include "dialog_kit.h"
-#include "edit_checks.h"
-#include "formats.h"
-#include "partner_range.h"
-#include "report_preview_dialog.h"
-#include "statement_inputs.h"
-#include "statement_reports.h"
-#include "tdata.h"
-#include "user_messages.h"
-#include "work_ledger.h"
+#include "db/tdata.h"
+#include "patterns/user_messages.h"
+#include "print/statement_reports.h"
+#include "report/report_preview_dialog.h"
+#include "statements/work_ledger.h"
+#include "values/formats.h"
+#include "widgets/code_boxes.h"
+#include "widgets/date_box.h"
+#include "widgets/dialog_kit.h"
+#include "widgets/edit_checks.h"
+#include "widgets/partner_range.h"
+#include "widgets/statement_inputs.h"
 
 #include <QDir>
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 // table of every checked stairwell printed landscape.
 #pragma once
 
-#include "block_statement.h"
+#include "statements/block_statement.h"
 
 #include <QDialog>
 

@@ -1,10 +1,10 @@
 // The partner account statement.
-#include "partner_statement.h"
+#include "statements/partner_statement.h"
 
-#include "formats.h"
-#include "tdata.h"
-#include "user_messages.h"
-#include "work_ledger.h"
+#include "db/tdata.h"
+#include "patterns/user_messages.h"
+#include "statements/work_ledger.h"
+#include "values/formats.h"
 
 namespace statements {
 

@@ -2,8 +2,8 @@
 // the total due, the total paid and the balance.
 #pragma once
 
-#include "money.h"
-#include "refusal.h"
+#include "patterns/refusal.h"
+#include "values/money.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // printed.
 #pragma once
 
-#include "partner_statement.h"
+#include "statements/partner_statement.h"
 
 #include <QDialog>
 

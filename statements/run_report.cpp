@@ -1,7 +1,7 @@
 // The frame of a run of several steps.
-#include "run_report.h"
+#include "statements/run_report.h"
 
-#include "user_messages.h"
+#include "patterns/user_messages.h"
 
 namespace statements {
 

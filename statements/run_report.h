@@ -2,7 +2,7 @@
 // has told its own message; the run ends by telling, once, that it stopped without a result.
 #pragma once
 
-#include "refusal.h"
+#include "patterns/refusal.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 // The stairwell range list.
-#include "stairwell_ranges.h"
+#include "statements/stairwell_ranges.h"
 
-#include "text_files.h"
-#include "user_messages.h"
+#include "files/text_files.h"
+#include "patterns/user_messages.h"
 
 #include <QDir>
 #include <algorithm>

@@ -1,15 +1,15 @@
 // The work ledger fill and the shared statement inputs.
-#include "work_ledger.h"
+#include "statements/work_ledger.h"
 
-#include "code_lookup.h"
-#include "db_error.h"
-#include "formats.h"
-#include "period_keys.h"
-#include "query.h"
-#include "sql_run.h"
-#include "tdata.h"
-#include "transaction.h"
-#include "user_messages.h"
+#include "charges/period_keys.h"
+#include "db/db_error.h"
+#include "db/query.h"
+#include "db/sql_run.h"
+#include "db/tdata.h"
+#include "db/transaction.h"
+#include "patterns/user_messages.h"
+#include "registers/code_lookup.h"
+#include "values/formats.h"
 
 #include <QStringList>
 

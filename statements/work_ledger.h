@@ -6,11 +6,11 @@
 // ledger (dunning letters). The fill is set-based: no row passes through the program.
 #pragma once
 
-#include "period_keys.h"
-#include "refusal.h"
-#include "run_report.h"
-#include "stairwell_ranges.h"
-#include "transaction.h"
+#include "charges/period_keys.h"
+#include "db/transaction.h"
+#include "patterns/refusal.h"
+#include "statements/run_report.h"
+#include "statements/stairwell_ranges.h"
 
 #include <QString>
 #include <QVector>

@@ -1,7 +1,7 @@
 // Server decimal texts of voucher amounts in the system's forms.
-#include "voucher_amounts.h"
+#include "vouchers/voucher_amounts.h"
 
-#include "money.h"
+#include "values/money.h"
 
 namespace vouchers {
 

@@ -1,19 +1,19 @@
 // The voucher browser.
-#include "voucher_browser_dialog.h"
+#include "vouchers/voucher_browser_dialog.h"
 
-#include "db_grid.h"
-#include "db_navigator.h"
-#include "dialog_kit.h"
-#include "edit_checks.h"
-#include "handover.h"
-#include "partner_details.h"
-#include "report_preview_dialog.h"
-#include "tdata.h"
-#include "user_messages.h"
-#include "voucher_editor_dialog.h"
-#include "voucher_header.h"
-#include "voucher_list.h"
-#include "voucher_reports.h"
+#include "db/tdata.h"
+#include "patterns/handover.h"
+#include "patterns/user_messages.h"
+#include "print/voucher_reports.h"
+#include "report/report_preview_dialog.h"
+#include "vouchers/voucher_editor_dialog.h"
+#include "vouchers/voucher_header.h"
+#include "vouchers/voucher_list.h"
+#include "widgets/db_grid.h"
+#include "widgets/db_navigator.h"
+#include "widgets/dialog_kit.h"
+#include "widgets/edit_checks.h"
+#include "widgets/partner_details.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,13 +1,13 @@
 // The voucher being edited: its draft lines, their totals and balance, and the save of the whole.
-#include "voucher_draft.h"
+#include "vouchers/voucher_draft.h"
 
-#include "db_error.h"
-#include "handover.h"
-#include "sql_run.h"
-#include "tdata.h"
-#include "transaction.h"
-#include "user_messages.h"
-#include "voucher_list.h"
+#include "db/db_error.h"
+#include "db/sql_run.h"
+#include "db/tdata.h"
+#include "db/transaction.h"
+#include "patterns/handover.h"
+#include "patterns/user_messages.h"
+#include "vouchers/voucher_list.h"
 
 namespace vouchers {
 

@@ -4,10 +4,10 @@
 // the stored voucher exactly as it was.
 #pragma once
 
-#include "money.h"
-#include "save_pattern.h"
-#include "voucher_header.h"
-#include "voucher_line.h"
+#include "patterns/save_pattern.h"
+#include "values/money.h"
+#include "vouchers/voucher_header.h"
+#include "vouchers/voucher_line.h"
 
 #include <QString>
 

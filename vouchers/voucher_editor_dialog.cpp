@@ -1,16 +1,16 @@
 // The voucher editor.
-#include "voucher_editor_dialog.h"
+#include "vouchers/voucher_editor_dialog.h"
 
-#include "date_box.h"
-#include "db_grid.h"
-#include "db_navigator.h"
-#include "dialog_kit.h"
-#include "edit_checks.h"
-#include "formats.h"
-#include "handover.h"
-#include "tdata.h"
-#include "user_messages.h"
-#include "voucher_line_dialog.h"
+#include "db/tdata.h"
+#include "patterns/handover.h"
+#include "patterns/user_messages.h"
+#include "values/formats.h"
+#include "vouchers/voucher_line_dialog.h"
+#include "widgets/date_box.h"
+#include "widgets/db_grid.h"
+#include "widgets/db_navigator.h"
+#include "widgets/dialog_kit.h"
+#include "widgets/edit_checks.h"
 
 #include <QFormLayout>
 #include <QGridLayout>

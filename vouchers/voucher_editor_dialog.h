@@ -3,7 +3,7 @@
 // draft until "OK" stores them with the header; "Mégsem" leaves the voucher as it was.
 #pragma once
 
-#include "voucher_draft.h"
+#include "vouchers/voucher_draft.h"
 
 #include <QDialog>
 #include <memory>

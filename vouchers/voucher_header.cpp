@@ -1,15 +1,15 @@
 // Voucher editor operations.
-#include "voucher_header.h"
+#include "vouchers/voucher_header.h"
 
 #include <tuple>
 
-#include "closed_period.h"
-#include "db_error.h"
-#include "formats.h"
-#include "handover.h"
-#include "storable_text.h"
-#include "tdata.h"
-#include "user_messages.h"
+#include "charges/closed_period.h"
+#include "db/db_error.h"
+#include "db/tdata.h"
+#include "patterns/handover.h"
+#include "patterns/user_messages.h"
+#include "values/formats.h"
+#include "values/storable_text.h"
 
 namespace vouchers {
 

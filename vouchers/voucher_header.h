@@ -3,7 +3,7 @@
 // balance and the save are the draft's (voucher_draft.h).
 #pragma once
 
-#include "refusal.h"
+#include "patterns/refusal.h"
 
 #include <QString>
 #include <optional>

@@ -1,14 +1,14 @@
 // Voucher line operations.
-#include "voucher_line.h"
+#include "vouchers/voucher_line.h"
 
-#include "code_lookup.h"
-#include "db_error.h"
-#include "formats.h"
-#include "handover.h"
-#include "storable_text.h"
-#include "tdata.h"
-#include "user_messages.h"
-#include "voucher_header.h"
+#include "db/db_error.h"
+#include "db/tdata.h"
+#include "patterns/handover.h"
+#include "patterns/user_messages.h"
+#include "registers/code_lookup.h"
+#include "values/formats.h"
+#include "values/storable_text.h"
+#include "vouchers/voucher_header.h"
 
 namespace vouchers {
 

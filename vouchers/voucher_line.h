@@ -2,7 +2,7 @@
 // by the column code's letter. The line is stored in the voucher's draft (voucher_draft.h).
 #pragma once
 
-#include "refusal.h"
+#include "patterns/refusal.h"
 
 #include <QString>
 #include <optional>

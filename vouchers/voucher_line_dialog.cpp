@@ -1,13 +1,13 @@
 // The voucher line editor.
-#include "voucher_line_dialog.h"
+#include "vouchers/voucher_line_dialog.h"
 
-#include "code_boxes.h"
-#include "dialog_kit.h"
-#include "edit_checks.h"
-#include "handover.h"
-#include "tdata.h"
-#include "user_messages.h"
-#include "voucher_header.h"
+#include "db/tdata.h"
+#include "patterns/handover.h"
+#include "patterns/user_messages.h"
+#include "vouchers/voucher_header.h"
+#include "widgets/code_boxes.h"
+#include "widgets/dialog_kit.h"
+#include "widgets/edit_checks.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

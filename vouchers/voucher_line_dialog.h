@@ -2,7 +2,7 @@
 // checks, the amount), new or change by LineDialogMode.
 #pragma once
 
-#include "voucher_draft.h"
+#include "vouchers/voucher_draft.h"
 
 #include <QDialog>
 

@@ -1,12 +1,12 @@
 // Voucher browser operations.
-#include "voucher_list.h"
+#include "vouchers/voucher_list.h"
 
-#include "handover.h"
-#include "sql_run.h"
-#include "tdata.h"
-#include "transaction.h"
-#include "user_messages.h"
-#include "voucher_header.h"
+#include "db/sql_run.h"
+#include "db/tdata.h"
+#include "db/transaction.h"
+#include "patterns/handover.h"
+#include "patterns/user_messages.h"
+#include "vouchers/voucher_header.h"
 
 namespace vouchers {
 

@@ -1,13 +1,13 @@
 // Pickers and code checks of the code boxes.
-#include "code_boxes.h"
+#include "widgets/code_boxes.h"
 
-#include "column_code_list_dialog.h"
-#include "dialog_kit.h"
-#include "edit_checks.h"
-#include "handover.h"
-#include "partner_list_dialog.h"
-#include "tdata.h"
-#include "user_messages.h"
+#include "db/tdata.h"
+#include "patterns/handover.h"
+#include "patterns/user_messages.h"
+#include "registers/column_code_list_dialog.h"
+#include "registers/partner_list_dialog.h"
+#include "widgets/dialog_kit.h"
+#include "widgets/edit_checks.h"
 
 #include <QDialog>
 #include <QEvent>

@@ -2,7 +2,7 @@
 // a double click) and the code check when the focus leaves the box.
 #pragma once
 
-#include "code_lookup.h"
+#include "registers/code_lookup.h"
 
 #include <QObject>
 #include <functional>

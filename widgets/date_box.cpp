@@ -1,8 +1,8 @@
 // The date box and its calendar.
-#include "date_box.h"
+#include "widgets/date_box.h"
 
-#include "formats.h"
-#include "typed_date.h"
+#include "values/formats.h"
+#include "values/typed_date.h"
 
 #include <QAction>
 #include <QCalendarWidget>

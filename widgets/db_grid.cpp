@@ -1,9 +1,9 @@
 // The data grid and its row synchronisation with the query.
-#include "db_grid.h"
+#include "widgets/db_grid.h"
 
-#include "grid_export.h"
-#include "query.h"
-#include "window_geometry.h"
+#include "db/query.h"
+#include "widgets/grid_export.h"
+#include "widgets/window_geometry.h"
 
 #include <QHeaderView>
 #include <QScrollBar>

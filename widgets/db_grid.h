@@ -2,7 +2,7 @@
 // together, both ways.
 #pragma once
 
-#include "query_model.h"
+#include "db/query_model.h"
 
 #include <QTableView>
 

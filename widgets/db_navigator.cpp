@@ -1,7 +1,7 @@
 // The navigator's buttons and their enabled states.
-#include "db_navigator.h"
+#include "widgets/db_navigator.h"
 
-#include "query.h"
+#include "db/query.h"
 
 #include <QHBoxLayout>
 #include <QStyle>

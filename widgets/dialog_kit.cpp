@@ -1,9 +1,9 @@
 // Dialog helpers.
-#include "dialog_kit.h"
+#include "widgets/dialog_kit.h"
 
-#include "edit_checks.h"
-#include "refusal.h"
-#include "window_geometry.h"
+#include "patterns/refusal.h"
+#include "widgets/edit_checks.h"
+#include "widgets/window_geometry.h"
 
 #include <QDialog>
 #include <QFileDialog>

@@ -1,9 +1,9 @@
 // Key filters, the date check on leaving a box, and Enter as Tab.
-#include "edit_checks.h"
+#include "widgets/edit_checks.h"
 
-#include "date_box.h"
-#include "formats.h"
-#include "user_messages.h"
+#include "patterns/user_messages.h"
+#include "values/formats.h"
+#include "widgets/date_box.h"
 
 #include <QAction>
 #include <QApplication>

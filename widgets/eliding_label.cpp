@@ -1,5 +1,5 @@
 // The eliding label's painting.
-#include "eliding_label.h"
+#include "widgets/eliding_label.h"
 
 #include <QPainter>
 

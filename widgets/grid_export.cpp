@@ -1,13 +1,13 @@
 // The grids' export to Excel and CSV.
-#include "grid_export.h"
+#include "widgets/grid_export.h"
 
-#include "db_error.h"
-#include "db_grid.h"
-#include "dialog_kit.h"
-#include "formats.h"
-#include "gui_messages.h"
-#include "query.h"
-#include "table_file.h"
+#include "db/db_error.h"
+#include "db/query.h"
+#include "files/table_file.h"
+#include "values/formats.h"
+#include "widgets/db_grid.h"
+#include "widgets/dialog_kit.h"
+#include "widgets/gui_messages.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
 // Message and confirmation boxes.
-#include "gui_messages.h"
+#include "widgets/gui_messages.h"
 
 #include <QApplication>
 #include <QMessageBox>

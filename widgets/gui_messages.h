@@ -1,7 +1,7 @@
 // The message seam shown as boxes: OK for messages, the single "Yes" for confirmations.
 #pragma once
 
-#include "user_messages.h"
+#include "patterns/user_messages.h"
 
 class QWidget;
 

@@ -1,7 +1,7 @@
 // The partner details page.
-#include "partner_details.h"
+#include "widgets/partner_details.h"
 
-#include "query.h"
+#include "db/query.h"
 
 #include <QGridLayout>
 #include <QLabel>

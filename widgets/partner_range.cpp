@@ -1,9 +1,9 @@
 // The partner range group and its stairwell check list.
-#include "partner_range.h"
+#include "widgets/partner_range.h"
 
-#include "dialog_kit.h"
-#include "eliding_label.h"
-#include "statement_inputs.h"
+#include "widgets/dialog_kit.h"
+#include "widgets/eliding_label.h"
+#include "widgets/statement_inputs.h"
 
 #include <QDir>
 #include <QGridLayout>

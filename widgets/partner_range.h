@@ -3,7 +3,7 @@
 // them.
 #pragma once
 
-#include "stairwell_ranges.h"
+#include "statements/stairwell_ranges.h"
 
 #include <QListWidget>
 #include <QObject>

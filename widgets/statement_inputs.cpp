@@ -1,10 +1,10 @@
 // The shared statement inputs.
-#include "statement_inputs.h"
+#include "widgets/statement_inputs.h"
 
-#include "code_boxes.h"
-#include "date_box.h"
-#include "edit_checks.h"
-#include "work_ledger.h"
+#include "statements/work_ledger.h"
+#include "widgets/code_boxes.h"
+#include "widgets/date_box.h"
+#include "widgets/edit_checks.h"
 
 #include <QApplication>
 #include <QLabel>

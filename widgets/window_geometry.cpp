@@ -1,7 +1,7 @@
 // Window sizes and places, kept per user.
-#include "window_geometry.h"
+#include "widgets/window_geometry.h"
 
-#include "db_grid.h"
+#include "widgets/db_grid.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -1,17 +1,17 @@
 // Start-up: the splash, the database block and its failure box, the one-user hold, the formats,
 // the caption rule and the main menu.
-#include "startup.h"
-#include "about_box.h"
-#include "books_backup.h"
-#include "database_session.h"
-#include "gui_messages.h"
-#include "main_window.h"
-#include "menu_commands.h"
-#include "schema.h"
-#include "scripted_dialogs.h"
-#include "site_settings.h"
-#include "test_database.h"
-#include "user_messages.h"
+#include "app/startup.h"
+#include "app/about_box.h"
+#include "app/main_window.h"
+#include "app/menu_commands.h"
+#include "backup/books_backup.h"
+#include "db/database_session.h"
+#include "db/schema.h"
+#include "files/site_settings.h"
+#include "patterns/user_messages.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_database.h"
+#include "widgets/gui_messages.h"
 
 #include <QAction>
 #include <QApplication>

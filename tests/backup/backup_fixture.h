@@ -2,13 +2,13 @@
 // charges, and their fingerprint (every table's definition and checksum).
 #pragma once
 
-#include "backup_commands.h"
-#include "backup_file.h"
-#include "cli_in_process.h"
-#include "cli_main.h"
-#include "paths.h"
-#include "test_database.h"
-#include "user_messages.h"
+#include "backup/backup_file.h"
+#include "cli/backup_commands.h"
+#include "cli/cli_main.h"
+#include "files/paths.h"
+#include "patterns/user_messages.h"
+#include "tests/support/cli_in_process.h"
+#include "tests/support/test_database.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -1,11 +1,11 @@
 // The main menu's "Mentés" and "Visszatöltés" offscreen: the file chosen in the file dialog, the
 // question naming the backup's date, "Nem" and "Mégsem" changing nothing.
-#include "backup_menu.h"
-#include "books_backup.h"
-#include "paths.h"
-#include "scripted_dialogs.h"
-#include "test_database.h"
-#include "user_messages.h"
+#include "backup/backup_menu.h"
+#include "backup/books_backup.h"
+#include "files/paths.h"
+#include "patterns/user_messages.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_database.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,16 +1,16 @@
 // Backups and restores against the test server: the restored books identical to the backed-up
 // ones table by table, refused files changing nothing, the automatic backups kept, and failures
 // (a server that does not answer, a full disk, a missing folder) leaving the earlier file.
-#include "backup_fixture.h"
-#include "books_backup.h"
-#include "cli_in_process.h"
-#include "cli_main.h"
-#include "db_error.h"
-#include "full_disk.h"
-#include "paths.h"
-#include "test_database.h"
-#include "user_messages.h"
-#include "year_opening.h"
+#include "backup/books_backup.h"
+#include "charges/year_opening.h"
+#include "cli/cli_main.h"
+#include "db/db_error.h"
+#include "files/paths.h"
+#include "patterns/user_messages.h"
+#include "tests/backup/backup_fixture.h"
+#include "tests/support/cli_in_process.h"
+#include "tests/support/full_disk.h"
+#include "tests/support/test_database.h"
 
 #include <QCryptographicHash>
 #include <QDate>

@@ -1,10 +1,10 @@
 // A server that stops answering during a backup: mariadb-dump is ended after the connection's
 // own timeouts, the backup fails with a message and the earlier file stays.
-#include "backup_fixture.h"
-#include "books_backup.h"
-#include "db_error.h"
-#include "private_server.h"
-#include "server_process.h"
+#include "backup/books_backup.h"
+#include "db/db_error.h"
+#include "db/private_server.h"
+#include "tests/backup/backup_fixture.h"
+#include "tests/support/server_process.h"
 
 #include <QDeadlineTimer>
 #include <QThread>

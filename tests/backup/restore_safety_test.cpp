@@ -1,8 +1,8 @@
 // What a restore must never do: run anything a forged file holds, open a pipe or a device, leave
 // half-replaced books when it is killed, or back up books another program is replacing.
-#include "backup_fixture.h"
-#include "books_backup.h"
-#include "restore_tables.h"
+#include "backup/books_backup.h"
+#include "backup/restore_tables.h"
+#include "tests/backup/backup_fixture.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

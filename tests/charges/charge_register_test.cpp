@@ -1,10 +1,10 @@
 // The charge and template registers against the database: the amount side rule, the next
 // number, the save checks in their order, save, list order and delete.
-#include "charge_register.h"
-#include "db_error.h"
-#include "handover.h"
-#include "test_database.h"
-#include "user_messages.h"
+#include "charges/charge_register.h"
+#include "db/db_error.h"
+#include "patterns/handover.h"
+#include "patterns/user_messages.h"
+#include "tests/support/test_database.h"
 
 namespace {
 

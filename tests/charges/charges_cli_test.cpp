@@ -1,8 +1,8 @@
 // A month run from a script: charges generate, date and post through the command-line tool,
 // and the charges register's add, change, delete and list, with the books checked afterwards.
-#include "cli_main.h"
-#include "template_posting.h"
-#include "test_database.h"
+#include "charges/template_posting.h"
+#include "cli/cli_main.h"
+#include "tests/support/test_database.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,17 +1,17 @@
 // The charges list and editor, the template list and row editor, and the generation, dating and
 // posting dialogs offscreen: boxes, focus, messages and the stored rows.
-#include "charge_editor_dialog.h"
-#include "charge_list_dialog.h"
-#include "db_grid.h"
-#include "edit_checks.h"
-#include "handover.h"
-#include "scripted_dialogs.h"
-#include "template_list_dialog.h"
-#include "template_operations.h"
-#include "template_posting.h"
-#include "template_run_dialogs.h"
-#include "test_database.h"
-#include "user_messages.h"
+#include "charges/charge_editor_dialog.h"
+#include "charges/charge_list_dialog.h"
+#include "charges/template_list_dialog.h"
+#include "charges/template_operations.h"
+#include "charges/template_posting.h"
+#include "charges/template_run_dialogs.h"
+#include "patterns/handover.h"
+#include "patterns/user_messages.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_database.h"
+#include "widgets/db_grid.h"
+#include "widgets/edit_checks.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
-#include "date_box.h"
+#include "widgets/date_box.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
 // The period an opening closes, and the undo of openings: every edit that would change what an
 // opening carried is refused, an undo brings the replaced charges back exactly, and over random
 // books each partner's balance from the last opening on is what was ever booked for it.
-#include "charge_commands.h"
-#include "cli_in_process.h"
-#include "opening_commands.h"
-#include "opening_undo.h"
-#include "template_commands.h"
-#include "test_database.h"
-#include "user_messages.h"
-#include "voucher_commands.h"
-#include "work_ledger.h"
-#include "year_opening.h"
+#include "charges/opening_undo.h"
+#include "charges/year_opening.h"
+#include "cli/charge_commands.h"
+#include "cli/opening_commands.h"
+#include "cli/template_commands.h"
+#include "cli/voucher_commands.h"
+#include "patterns/user_messages.h"
+#include "statements/work_ledger.h"
+#include "tests/support/cli_in_process.h"
+#include "tests/support/test_database.h"
 
 #include <map>
 #include <random>

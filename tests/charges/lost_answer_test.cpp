@@ -1,8 +1,8 @@
 // The end of a run whose last answer was lost: the connection is cut right after the server
 // answered the statement that stores the work, and the command must find on a new connection
 // that the work stands, say so and end with success.
-#include "cutting_proxy.h"
-#include "test_database.h"
+#include "tests/support/cutting_proxy.h"
+#include "tests/support/test_database.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The rates and the year opening from a script, with the books checked afterwards: options over
 // the settings files, the stairwells by line number, and a second opening a year later.
-#include "cli_main.h"
-#include "test_database.h"
+#include "cli/cli_main.h"
+#include "tests/support/test_database.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,15 +1,15 @@
 // The rates by stairwell (TForm13, also from the partner list's "Ft/m2") and the year opening
 // (TForm28) offscreen: what they show, what they write, their focus and messages.
-#include "edit_checks.h"
-#include "formats.h"
-#include "handover.h"
-#include "partner_list_dialog.h"
-#include "scripted_dialogs.h"
-#include "stairwell_rates.h"
-#include "stairwell_rates_dialog.h"
-#include "test_database.h"
-#include "user_messages.h"
-#include "year_opening_dialog.h"
+#include "charges/stairwell_rates.h"
+#include "charges/stairwell_rates_dialog.h"
+#include "charges/year_opening_dialog.h"
+#include "patterns/handover.h"
+#include "patterns/user_messages.h"
+#include "registers/partner_list_dialog.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_database.h"
+#include "values/formats.h"
+#include "widgets/edit_checks.h"
 
 #include <QDate>
 #include <QDir>

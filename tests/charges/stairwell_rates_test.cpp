@@ -1,8 +1,8 @@
 // The rates by stairwell against the database: the ranges of the checked lines, the lines left
 // out, a line that names no partner, a rate that does not read, and a failure half-way.
-#include "stairwell_rates.h"
-#include "test_database.h"
-#include "user_messages.h"
+#include "charges/stairwell_rates.h"
+#include "patterns/user_messages.h"
+#include "tests/support/test_database.h"
 
 namespace {
 

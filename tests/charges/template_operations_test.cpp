@@ -1,11 +1,11 @@
 // The template's generation, dating and posting against the database, failures included.
-#include "template_operations.h"
-#include "charge_register.h"
-#include "db_error.h"
-#include "handover.h"
-#include "template_posting.h"
-#include "test_database.h"
-#include "user_messages.h"
+#include "charges/template_operations.h"
+#include "charges/charge_register.h"
+#include "charges/template_posting.h"
+#include "db/db_error.h"
+#include "patterns/handover.h"
+#include "patterns/user_messages.h"
+#include "tests/support/test_database.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // A month posted once: the posting refused for a month posted already (whatever the template's
 // numbers and date within the month), its record, and the undo of the last posting, each with the
 // charges and the record compared before and after.
-#include "template_posting.h"
-#include "books_state.h"
-#include "cli_main.h"
-#include "schema_compare.h"
-#include "template_operations.h"
-#include "test_database.h"
-#include "user_messages.h"
+#include "charges/template_posting.h"
+#include "charges/template_operations.h"
+#include "cli/cli_main.h"
+#include "db/books_state.h"
+#include "db/schema_compare.h"
+#include "patterns/user_messages.h"
+#include "tests/support/test_database.h"
 
 #include <QTemporaryDir>
 

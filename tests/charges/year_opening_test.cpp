@@ -1,12 +1,12 @@
 // The year opening against the database: the balances it carries, the range, the totals, the
 // checks before anything changes, the all-or-nothing replacement of the charges, and each line
 // and charge carried exactly once across successive openings.
-#include "year_opening.h"
-#include "db_error.h"
-#include "formats.h"
-#include "test_database.h"
-#include "user_messages.h"
-#include "work_ledger.h"
+#include "charges/year_opening.h"
+#include "db/db_error.h"
+#include "patterns/user_messages.h"
+#include "statements/work_ledger.h"
+#include "tests/support/test_database.h"
+#include "values/formats.h"
 
 #include <QDir>
 #include <QFile>

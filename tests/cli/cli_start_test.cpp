@@ -1,8 +1,8 @@
 // What every command that works on the books does first: the one-user hold (a second program is
 // refused with exit 1) and the removal of what an interrupted year opening left behind; books that
 // cannot be opened are a failure (exit 3), never a command's refusal.
-#include "cli_main.h"
-#include "test_database.h"
+#include "cli/cli_main.h"
+#include "tests/support/test_database.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // db init and db check against an external server given by --config.
-#include "cli_main.h"
-#include "test_database.h"
+#include "cli/cli_main.h"
+#include "tests/support/test_database.h"
 
 #include <QDir>
 #include <QFile>

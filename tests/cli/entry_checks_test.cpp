@@ -1,16 +1,16 @@
 // What the books cannot hold is refused at entry: texts beyond their column or with a character
 // latin2 lacks, amounts beyond what every later sum can carry, and options given empty.
-#include "charge_commands.h"
-#include "cli_in_process.h"
-#include "column_code_register.h"
-#include "partner_register.h"
-#include "register_commands.h"
-#include "storable_text.h"
-#include "test_database.h"
-#include "user_messages.h"
-#include "voucher_commands.h"
-#include "voucher_header.h"
-#include "voucher_line.h"
+#include "cli/charge_commands.h"
+#include "cli/register_commands.h"
+#include "cli/voucher_commands.h"
+#include "patterns/user_messages.h"
+#include "registers/column_code_register.h"
+#include "registers/partner_register.h"
+#include "tests/support/cli_in_process.h"
+#include "tests/support/test_database.h"
+#include "values/storable_text.h"
+#include "vouchers/voucher_header.h"
+#include "vouchers/voucher_line.h"
 
 TEST(StorableText, LengthAndLatin2) {
     struct Case {

@@ -3,12 +3,12 @@
 // temporary file is left; leftovers of a killed run are removed when the tool starts; a list
 // name that is no plain file name is refused. --xlsx writes the printed rows typed into a
 // workbook, and is refused where it cannot be done before anything changes.
-#include "atomic_file.h"
-#include "cli_main.h"
-#include "full_disk.h"
-#include "paths.h"
-#include "test_database.h"
-#include "workbook.h"
+#include "cli/cli_main.h"
+#include "files/atomic_file.h"
+#include "files/paths.h"
+#include "tests/support/full_disk.h"
+#include "tests/support/test_database.h"
+#include "tests/support/workbook.h"
 
 #include <QDate>
 #include <QDir>

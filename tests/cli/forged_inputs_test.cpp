@@ -2,11 +2,11 @@
 // or is far too large is refused before it is opened (a FIFO would hang the tool, /dev/zero fill
 // its memory), a settings line with a control character never becomes a stored text, and a
 // voucher number beginning with "-" is refused, as it could never be named again.
-#include "cli_in_process.h"
-#include "collection_records.h"
-#include "returned_list.h"
-#include "test_database.h"
-#include "text_files.h"
+#include "collection/collection_records.h"
+#include "collection/returned_list.h"
+#include "files/text_files.h"
+#include "tests/support/cli_in_process.h"
+#include "tests/support/test_database.h"
 
 #include <QDir>
 #include <QFile>

@@ -11,7 +11,7 @@
 //   stdout     the expected standard output
 //   stderr     the expected standard error (not compared when absent)
 // "{WORKDIR}" in expected texts stands for the run's working folder. Line ends compare as LF.
-#include "test_database.h"
+#include "tests/support/test_database.h"
 
 #include <QCoreApplication>
 #include <QDir>

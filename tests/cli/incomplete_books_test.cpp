@@ -1,12 +1,12 @@
 // Books that lack a table, a column or the counter row are refused by every command that works on
 // them, naming the newest automatic backup, and nothing is created; the commands that mend them
 // still run. Columns of a later version are added; empty books are set up only by db init.
-#include "books_backup.h"
-#include "cli_main.h"
-#include "paths.h"
-#include "schema.h"
-#include "schema_compare.h"
-#include "test_database.h"
+#include "backup/books_backup.h"
+#include "cli/cli_main.h"
+#include "db/schema.h"
+#include "db/schema_compare.h"
+#include "files/paths.h"
+#include "tests/support/test_database.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // What the command-line tool prints is checked to its last byte: stdout on a full disk, on
 // /dev/full or into a pipe whose reader went away ends with "A kimenet nem írható" and the
 // reason, exit 3, whatever the command did before (what it stored or wrote stays).
-#include "atomic_file.h"
-#include "cli_in_process.h"
-#include "full_disk.h"
-#include "test_database.h"
+#include "files/atomic_file.h"
+#include "tests/support/cli_in_process.h"
+#include "tests/support/full_disk.h"
+#include "tests/support/test_database.h"
 
 #include <QFile>
 #include <QProcess>

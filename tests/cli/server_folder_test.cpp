@@ -2,9 +2,9 @@
 // relative folders are taken from where the command starts, db stop on a folder without a server
 // says so, a script of commands leaves one linger watcher that every end of the server ends, and
 // a server that dies under a command leaves no driver noise on stderr.
-#include "db_error.h"
-#include "server_process.h"
-#include "tdata.h"
+#include "db/db_error.h"
+#include "db/tdata.h"
+#include "tests/support/server_process.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,13 +1,13 @@
 // Taking over the earlier program's books: db check lists how they differ from the schema, db
 // upgrade refuses every obstacle with nothing changed, or converts them after a backup with every
 // amount, text and date kept.
-#include "books_backup.h"
-#include "cli_main.h"
-#include "database_session.h"
-#include "paths.h"
-#include "schema_upgrade.h"
-#include "takeover_commands.h"
-#include "test_database.h"
+#include "backup/books_backup.h"
+#include "cli/cli_main.h"
+#include "cli/takeover_commands.h"
+#include "db/database_session.h"
+#include "db/schema_upgrade.h"
+#include "files/paths.h"
+#include "tests/support/test_database.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,14 +1,14 @@
 // Booking the returned list: the balanced voucher, the ticks, the rule that a booking is stored
 // whole or not at all, and the check that refuses any file that is not a well-formed list.
-#include "collection_booking.h"
-#include "collection_export.h"
-#include "collection_records.h"
+#include "collection/collection_booking.h"
+#include "collection/collection_export.h"
+#include "collection/collection_records.h"
 
-#include "query.h"
-#include "test_database.h"
-#include "user_messages.h"
+#include "db/query.h"
+#include "patterns/user_messages.h"
+#include "tests/support/test_database.h"
 
-#include "text_files.h"
+#include "files/text_files.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,13 +1,13 @@
 // The collection dialogs offscreen: defaults from otp.txt, the export and the look at the written
 // file, reading the returned list (ticks, a second read) and booking it.
-#include "collection_booking_dialog.h"
-#include "collection_export_dialog.h"
-#include "collection_records.h"
+#include "collection/collection_booking_dialog.h"
+#include "collection/collection_export_dialog.h"
+#include "collection/collection_records.h"
 
-#include "query.h"
-#include "scripted_dialogs.h"
-#include "test_database.h"
-#include "user_messages.h"
+#include "db/query.h"
+#include "patterns/user_messages.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_database.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -20,7 +20,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QUrl>
-#include "date_box.h"
+#include "widgets/date_box.h"
 
 using namespace collection;
 

@@ -1,12 +1,12 @@
 // The collection export against a small database: the file byte for byte, the refusals, and a
 // file that is written completely or not at all.
-#include "collection_export.h"
+#include "collection/collection_export.h"
 
-#include "db_error.h"
-#include "full_disk.h"
-#include "query.h"
-#include "test_database.h"
-#include "user_messages.h"
+#include "db/db_error.h"
+#include "db/query.h"
+#include "patterns/user_messages.h"
+#include "tests/support/full_disk.h"
+#include "tests/support/test_database.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The record field rules and the reading of the bank's returned list, without a database.
-#include "collection_records.h"
-#include "returned_list.h"
+#include "collection/collection_records.h"
+#include "collection/returned_list.h"
 
-#include "text_files.h"
+#include "files/text_files.h"
 
 #include <gtest/gtest.h>
 

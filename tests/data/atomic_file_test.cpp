@@ -1,9 +1,9 @@
 // Whole-or-nothing file writing: the file replaced only by complete contents, the earlier file
 // kept and no temporary left on every kind of failure, the reasons in Hungarian; file names.
-#include "atomic_file.h"
+#include "files/atomic_file.h"
 
-#include "db_error.h"
-#include "full_disk.h"
+#include "db/db_error.h"
+#include "tests/support/full_disk.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 // A hung, killed or dead database server: the running statement fails with a Hungarian message
 // within the timeout, nothing half-done is stored, and the next action connects again and takes
 // the books back (or says that another program has them).
-#include "db_error.h"
-#include "private_server.h"
-#include "server_process.h"
-#include "test_database.h"
-#include "transaction.h"
+#include "db/db_error.h"
+#include "db/private_server.h"
+#include "db/transaction.h"
+#include "tests/support/server_process.h"
+#include "tests/support/test_database.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,6 +1,6 @@
 // The short date form, typed numbers and the display forms.
-#include "formats.h"
-#include "typed_date.h"
+#include "values/formats.h"
+#include "values/typed_date.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Money: typed amounts, display forms, the books' rounding, exact sums, and exact reads and
 // binds through a query.
-#include "money.h"
-#include "db_error.h"
-#include "query.h"
-#include "test_database.h"
+#include "values/money.h"
+#include "db/db_error.h"
+#include "db/query.h"
+#include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
 

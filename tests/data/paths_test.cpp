@@ -1,6 +1,6 @@
 // The working folder: shipped files copied where missing, and a shipped template that was never
 // edited brought up to the newer shipped one, while an edited one stays as the user left it.
-#include "paths.h"
+#include "files/paths.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

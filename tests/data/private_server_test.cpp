@@ -1,9 +1,9 @@
 // The private server: first start initialises, later users join, stale files after a crash are
 // cleaned, the last user stops it; one program at a time holds the books.
-#include "private_server.h"
-#include "database_session.h"
-#include "db_error.h"
-#include "tdata.h"
+#include "db/private_server.h"
+#include "db/database_session.h"
+#include "db/db_error.h"
+#include "db/tdata.h"
 
 #include <unistd.h>
 #include <QDeadlineTimer>
@@ -13,8 +13,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
-#include "server_process.h"
-#include "test_database.h"
+#include "tests/support/server_process.h"
+#include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
 

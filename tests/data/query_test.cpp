@@ -1,8 +1,8 @@
 // Query slots: parameters, navigation, locate, null reads, declared fields, report registry.
-#include "db_error.h"
-#include "query_model.h"
-#include "test_database.h"
-#include "transaction.h"
+#include "db/db_error.h"
+#include "db/query_model.h"
+#include "db/transaction.h"
+#include "tests/support/test_database.h"
 
 #include <QCoreApplication>
 

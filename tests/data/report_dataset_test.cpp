@@ -1,14 +1,14 @@
 // Scratch work beside an open report dataset: lookups, counters and emptied tables leave the
 // rows a print walks, and the row it stands on, as they were.
-#include "block_statement.h"
-#include "code_lookup.h"
-#include "collection_booking.h"
-#include "partner_register.h"
-#include "stairwell_rates.h"
-#include "test_database.h"
-#include "user_messages.h"
-#include "voting_sheet.h"
-#include "work_ledger.h"
+#include "charges/stairwell_rates.h"
+#include "collection/collection_booking.h"
+#include "letters/voting_sheet.h"
+#include "patterns/user_messages.h"
+#include "registers/code_lookup.h"
+#include "registers/partner_register.h"
+#include "statements/block_statement.h"
+#include "statements/work_ledger.h"
+#include "tests/support/test_database.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 // The schema: every table and column, widths, defaults, unique codes, case-insensitive names.
-#include "schema.h"
-#include "db_error.h"
-#include "test_database.h"
+#include "db/schema.h"
+#include "db/db_error.h"
+#include "tests/support/test_database.h"
 
 #include <QMap>
 

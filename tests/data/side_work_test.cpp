@@ -1,9 +1,9 @@
 // Work on a second connection: it runs beside the caller on a connection of its own, its
 // failure reaches the caller, and without a second connection it runs on the caller's.
-#include "side_work.h"
-#include "db_error.h"
-#include "sql_run.h"
-#include "test_database.h"
+#include "db/side_work.h"
+#include "db/db_error.h"
+#include "db/sql_run.h"
+#include "tests/support/test_database.h"
 
 #include <QDir>
 

@@ -1,11 +1,11 @@
 // The table writer: a workbook read back holds numbers as numbers (with their column's format),
 // dates as dates, codes as texts; CSV is RFC 4180 as --csv prints it; a write that fails for any
 // reason leaves the earlier file as it was and no temporary behind.
-#include "table_file.h"
-#include "db_error.h"
-#include "money.h"
-#include "test_database.h"
-#include "workbook.h"
+#include "files/table_file.h"
+#include "db/db_error.h"
+#include "tests/support/test_database.h"
+#include "tests/support/workbook.h"
+#include "values/money.h"
 
 #include <QDate>
 #include <QDir>

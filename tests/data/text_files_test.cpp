@@ -1,5 +1,5 @@
 // Settings files: either encoding, any line end, no phantom last line.
-#include "text_files.h"
+#include "files/text_files.h"
 
 #include <gtest/gtest.h>
 #include <QFile>

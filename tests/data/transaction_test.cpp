@@ -1,10 +1,10 @@
 // The transaction frame (its failure rules and the read-committed option) and the scratch
 // statement run, against the real server.
-#include "transaction.h"
-#include "db_error.h"
-#include "sql_run.h"
-#include "test_database.h"
-#include "user_messages.h"
+#include "db/transaction.h"
+#include "db/db_error.h"
+#include "db/sql_run.h"
+#include "patterns/user_messages.h"
+#include "tests/support/test_database.h"
 
 namespace {
 

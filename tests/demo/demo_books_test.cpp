@@ -1,8 +1,8 @@
 // The demo cooperative: consistent books (balanced vouchers, known codes and partners, counters),
 // settings files the dialogs can read, the same books from the same seed, and the refusal.
-#include "demo_books.h"
-#include "test_database.h"
-#include "text_files.h"
+#include "demo/demo_books.h"
+#include "files/text_files.h"
+#include "tests/support/test_database.h"
 
 #include <QCryptographicHash>
 #include <QDir>

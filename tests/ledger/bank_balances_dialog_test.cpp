@@ -1,11 +1,11 @@
 // The balances dialog (TForm23) offscreen: the boxes from banknyito.txt, the figures of
 // "Lekérdez", typed codes, a bad opening balance and a missing file.
-#include "bank_balances_dialog.h"
-#include "bank_balances.h"
-#include "formats.h"
-#include "scripted_dialogs.h"
-#include "test_database.h"
-#include "user_messages.h"
+#include "ledger/bank_balances_dialog.h"
+#include "ledger/bank_balances.h"
+#include "patterns/user_messages.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_database.h"
+#include "values/formats.h"
 
 #include <QDir>
 #include <QFile>

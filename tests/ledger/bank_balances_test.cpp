@@ -1,9 +1,9 @@
 // The bank, cash and reserve balances: exact code matching, the sums, a bad opening balance, and
 // reading banknyito.txt.
-#include "bank_balances.h"
-#include "formats.h"
-#include "test_database.h"
-#include "user_messages.h"
+#include "ledger/bank_balances.h"
+#include "patterns/user_messages.h"
+#include "tests/support/test_database.h"
+#include "values/formats.h"
 
 #include <QDir>
 #include <QFile>

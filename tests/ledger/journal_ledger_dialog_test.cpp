@@ -1,14 +1,14 @@
 // TForm11: its components and defaults, the date check on leaving a box, the build from "OK"
 // with its refusals, the grid and navigator moving together over ZQ80, and "Nyomtatás".
-#include "journal_ledger_dialog.h"
-#include "date_box.h"
-#include "db_grid.h"
-#include "db_navigator.h"
-#include "formats.h"
-#include "query.h"
-#include "report_call.h"
-#include "test_database.h"
-#include "user_messages.h"
+#include "ledger/journal_ledger_dialog.h"
+#include "db/query.h"
+#include "patterns/user_messages.h"
+#include "report/report_call.h"
+#include "tests/support/test_database.h"
+#include "values/formats.h"
+#include "widgets/date_box.h"
+#include "widgets/db_grid.h"
+#include "widgets/db_navigator.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 // The journal-ledger build: refusals, the columns, the range and year filters, the total rows,
 // their dating and order, and vouchers numbered like months.
-#include "journal_ledger.h"
-#include "query.h"
-#include "test_database.h"
-#include "user_messages.h"
+#include "ledger/journal_ledger.h"
+#include "db/query.h"
+#include "patterns/user_messages.h"
+#include "tests/support/test_database.h"
 
 #include <QSqlQuery>
 

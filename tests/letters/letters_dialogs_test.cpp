@@ -1,19 +1,19 @@
 // The dunning letter and voting sheet dialogs offscreen: defaults, the check list filling the
 // partner range, the print buttons' reports.
-#include "dunning_dialog.h"
-#include "voting_dialog.h"
+#include "letters/dunning_dialog.h"
+#include "letters/voting_dialog.h"
 
-#include "date_box.h"
-#include "db_error.h"
-#include "formats.h"
-#include "letter_reports.h"
-#include "partner_range.h"
-#include "query.h"
-#include "report_call.h"
-#include "scripted_dialogs.h"
-#include "stairwell_ranges.h"
-#include "test_database.h"
-#include "user_messages.h"
+#include "db/db_error.h"
+#include "db/query.h"
+#include "patterns/user_messages.h"
+#include "print/letter_reports.h"
+#include "report/report_call.h"
+#include "statements/stairwell_ranges.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_database.h"
+#include "values/formats.h"
+#include "widgets/date_box.h"
+#include "widgets/partner_range.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
 // The dunning letter run against vouchers and charges written straight into their tables: who
 // gets a letter, in which order, with which sums; and the voting sheet's inputs.
-#include "dunning_letters.h"
-#include "voting_sheet.h"
-#include "work_ledger.h"
+#include "letters/dunning_letters.h"
+#include "letters/voting_sheet.h"
+#include "statements/work_ledger.h"
 
-#include "db_error.h"
-#include "query.h"
-#include "test_database.h"
-#include "user_messages.h"
+#include "db/db_error.h"
+#include "db/query.h"
+#include "patterns/user_messages.h"
+#include "tests/support/test_database.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
 // The letters and the voting sheet rendered to PDF over real runs, and the voting sheet's
 // objects where the laid-out report puts them.
-#include "report_test_support.h"
+#include "tests/report/report_test_support.h"
 
-#include "dunning_letters.h"
-#include "letter_reports.h"
-#include "template_loader.h"
-#include "user_messages.h"
+#include "letters/dunning_letters.h"
+#include "patterns/user_messages.h"
+#include "print/letter_reports.h"
+#include "report/template_loader.h"
 
 #include <QFile>
 

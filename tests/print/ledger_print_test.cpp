@@ -1,10 +1,10 @@
 // The journal-ledger print: landscape, the column titles on every page, a total after each month
 // and the grand total, read back from the PDF's text.
-#include "report_test_support.h"
+#include "tests/report/report_test_support.h"
 
-#include "journal_ledger.h"
-#include "ledger_reports.h"
-#include "user_messages.h"
+#include "ledger/journal_ledger.h"
+#include "patterns/user_messages.h"
+#include "print/ledger_reports.h"
 
 namespace {
 

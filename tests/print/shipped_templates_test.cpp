@@ -2,20 +2,20 @@
 // their columns allow (in wide letters) and whose amounts are the largest the entry takes: the text
 // of every printed object is found whole inside that object in the PDF, so nothing is cut off and
 // nothing runs over a neighbour.
-#include "report_test_support.h"
+#include "tests/report/report_test_support.h"
 
-#include "column_code_register.h"
-#include "dunning_letters.h"
-#include "journal_ledger.h"
-#include "ledger_reports.h"
-#include "letter_reports.h"
-#include "partner_register.h"
-#include "register_reports.h"
-#include "report_render.h"
-#include "statement_reports.h"
-#include "user_messages.h"
-#include "voucher_list.h"
-#include "voucher_reports.h"
+#include "ledger/journal_ledger.h"
+#include "letters/dunning_letters.h"
+#include "patterns/user_messages.h"
+#include "print/ledger_reports.h"
+#include "print/letter_reports.h"
+#include "print/register_reports.h"
+#include "print/statement_reports.h"
+#include "print/voucher_reports.h"
+#include "registers/column_code_register.h"
+#include "registers/partner_register.h"
+#include "report/report_render.h"
+#include "vouchers/voucher_list.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 // Partner and column-code registers: order, search, look-ups, the save and delete patterns with
 // their messages, and the rules that keep used codes intact.
-#include "code_lookup.h"
-#include "column_code_register.h"
-#include "handover.h"
-#include "partner_register.h"
-#include "test_database.h"
-#include "user_messages.h"
+#include "patterns/handover.h"
+#include "patterns/user_messages.h"
+#include "registers/code_lookup.h"
+#include "registers/column_code_register.h"
+#include "registers/partner_register.h"
+#include "tests/support/test_database.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Edits that must never touch another row: changed codes written back by their key, duplicate
 // codes refused before anything is stored, a new partner's typed code kept; through the
 // operations and through the command-line tool's register commands.
-#include "cli_in_process.h"
-#include "code_lookup.h"
-#include "column_code_register.h"
-#include "handover.h"
-#include "partner_register.h"
-#include "register_commands.h"
-#include "test_database.h"
-#include "user_messages.h"
+#include "cli/register_commands.h"
+#include "patterns/handover.h"
+#include "patterns/user_messages.h"
+#include "registers/code_lookup.h"
+#include "registers/column_code_register.h"
+#include "registers/partner_register.h"
+#include "tests/support/cli_in_process.h"
+#include "tests/support/test_database.h"
 
 namespace {
 

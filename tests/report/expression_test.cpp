@@ -1,5 +1,5 @@
 // Template texts: expressions, formats and their faults, as a table of cases.
-#include "report_expression.h"
+#include "report/report_expression.h"
 
 #include <gtest/gtest.h>
 #include <QDate>

@@ -1,8 +1,8 @@
 // Reports over real queries rendered to PDF: bands, page breaks, the dunning row filter, the
 // frReport1 callback, named-object adjustments and landscape output.
-#include "db_error.h"
-#include "report_render.h"
-#include "report_test_support.h"
+#include "db/db_error.h"
+#include "report/report_render.h"
+#include "tests/report/report_test_support.h"
 
 #include <map>
 

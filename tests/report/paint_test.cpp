@@ -1,7 +1,7 @@
 // Painting at a screen's resolution: a text sized by the layout shows every line whole.
-#include "report_layout.h"
-#include "report_render.h"
-#include "report_template.h"
+#include "report/report_layout.h"
+#include "report/report_render.h"
+#include "report/report_template.h"
 
 #include <QImage>
 #include <QPainter>

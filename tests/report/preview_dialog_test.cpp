@@ -1,8 +1,8 @@
 // The preview window: pages, zoom, find, save; the report call's preview seam.
-#include "db_error.h"
-#include "full_disk.h"
-#include "report_preview_dialog.h"
-#include "report_test_support.h"
+#include "db/db_error.h"
+#include "report/report_preview_dialog.h"
+#include "tests/report/report_test_support.h"
+#include "tests/support/full_disk.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,5 +1,5 @@
 // Working folder, partner rows and PDF reading for the report tests.
-#include "report_test_support.h"
+#include "tests/report/report_test_support.h"
 
 #include <QDir>
 #include <QProcess>

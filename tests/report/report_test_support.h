@@ -2,8 +2,8 @@
 // text of written PDFs as pdftotext reads it.
 #pragma once
 
-#include "report_call.h"
-#include "test_database.h"
+#include "report/report_call.h"
+#include "tests/support/test_database.h"
 
 #include <QRectF>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 // Template files: where the report call finds them, what a missing or malformed one says, and
 // what loading reads.
-#include "db_error.h"
-#include "report_render.h"
-#include "report_test_support.h"
-#include "template_loader.h"
+#include "db/db_error.h"
+#include "report/report_render.h"
+#include "report/template_loader.h"
+#include "tests/report/report_test_support.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 // The block figures, the months factor, the code file and the group lines in nf.
-#include "block_statement.h"
+#include "statements/block_statement.h"
 
-#include "query.h"
-#include "test_database.h"
-#include "user_messages.h"
+#include "db/query.h"
+#include "patterns/user_messages.h"
+#include "tests/support/test_database.h"
 
 #include <QDir>
 #include <QFile>

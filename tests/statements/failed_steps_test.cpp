@@ -1,14 +1,14 @@
 // A failed step of a run that goes on (a copy into the work ledger, the marking, a group line)
 // never ends in success: the step's own message, then the run's failure, exit 3, no rows, no
 // PDF and no collection file, and the books as they were.
-#include "collection_commands.h"
-#include "letters_commands.h"
-#include "statement_commands.h"
+#include "cli/collection_commands.h"
+#include "cli/letters_commands.h"
+#include "cli/statement_commands.h"
 
-#include "cli_context.h"
-#include "test_database.h"
-#include "user_messages.h"
-#include "work_ledger.h"
+#include "cli/cli_context.h"
+#include "patterns/user_messages.h"
+#include "statements/work_ledger.h"
+#include "tests/support/test_database.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // The stairwell range list: the position rule, short and empty lines, the check list orders and
 // a missing file; the shared date inputs.
-#include "stairwell_ranges.h"
-#include "work_ledger.h"
+#include "statements/stairwell_ranges.h"
+#include "statements/work_ledger.h"
 
-#include "test_database.h"
-#include "user_messages.h"
+#include "patterns/user_messages.h"
+#include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

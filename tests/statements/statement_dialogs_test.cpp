@@ -1,16 +1,16 @@
 // The statement dialogs offscreen: runs, totals and colours, the print buttons' reports, the
 // disabling of a stale print, the check lists and the group runs.
-#include "arrears_dialog.h"
-#include "block_statement_dialog.h"
-#include "partner_statement_dialog.h"
+#include "statements/arrears_dialog.h"
+#include "statements/block_statement_dialog.h"
+#include "statements/partner_statement_dialog.h"
 
-#include "date_box.h"
-#include "query.h"
-#include "report_call.h"
-#include "scripted_dialogs.h"
-#include "test_database.h"
-#include "user_messages.h"
-#include "work_ledger.h"
+#include "db/query.h"
+#include "patterns/user_messages.h"
+#include "report/report_call.h"
+#include "statements/work_ledger.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_database.h"
+#include "widgets/date_box.h"
 
 #include <QDir>
 #include <QFile>

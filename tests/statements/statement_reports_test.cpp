@@ -1,9 +1,9 @@
 // The three statement templates rendered to PDF over real runs: rows, totals and headings.
-#include "statement_reports.h"
-#include "report_test_support.h"
+#include "print/statement_reports.h"
+#include "tests/report/report_test_support.h"
 
-#include "query.h"
-#include "user_messages.h"
+#include "db/query.h"
+#include "patterns/user_messages.h"
 
 using namespace statements;
 

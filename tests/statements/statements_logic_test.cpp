@@ -1,12 +1,12 @@
 // The work ledger fill, the partner statement and the overpayment and arrears list, run against
 // vouchers and charges written straight into their tables.
-#include "arrears_list.h"
-#include "partner_statement.h"
-#include "work_ledger.h"
+#include "statements/arrears_list.h"
+#include "statements/partner_statement.h"
+#include "statements/work_ledger.h"
 
-#include "query.h"
-#include "test_database.h"
-#include "user_messages.h"
+#include "db/query.h"
+#include "patterns/user_messages.h"
+#include "tests/support/test_database.h"
 
 using namespace statements;
 

@@ -2,7 +2,7 @@
 // exit status, its messages into the given recorder and its stdout appended to out.
 #pragma once
 
-#include "cli_context.h"
+#include "cli/cli_context.h"
 
 #include <QTextStream>
 
@@ -17,7 +17,7 @@ inline int runInProcess(TData& data, UserMessages& messages, QString& out, CliRu
     return status;
 }
 
-#include "cli_main.h"
+#include "cli/cli_main.h"
 
 #include <unistd.h>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // can have neither fails loudly.
 #pragma once
 
-#include "atomic_file.h"
+#include "files/atomic_file.h"
 
 #include <gtest/gtest.h>
 #include <QDir>

@@ -4,7 +4,7 @@
 // transaction, and the second one is made heavy so that the one under test is that victim.
 #pragma once
 
-#include "connection_settings.h"
+#include "db/connection_settings.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

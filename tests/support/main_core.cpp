@@ -1,5 +1,5 @@
 // Test main for logic tests: a core application, no widgets.
-#include "test_database.h"
+#include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>

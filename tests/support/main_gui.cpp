@@ -1,5 +1,5 @@
 // Test main for dialog tests: a widget application on the offscreen platform.
-#include "test_database.h"
+#include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

@@ -1,5 +1,5 @@
 // Test main for report tests: a GUI application (fonts, painting) without widgets.
-#include "test_database.h"
+#include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
 #include <QGuiApplication>

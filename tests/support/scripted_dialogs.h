@@ -2,7 +2,7 @@
 // instead of blocking in exec(), and widgets found by their names.
 #pragma once
 
-#include "dialog_kit.h"
+#include "widgets/dialog_kit.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

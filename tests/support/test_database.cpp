@@ -1,14 +1,14 @@
 // The test binary's private server.
-#include "test_database.h"
+#include "tests/support/test_database.h"
 
-#include "query.h"
+#include "db/query.h"
 
-#include "books_state.h"
-#include "database_session.h"
-#include "db_error.h"
-#include "handover.h"
-#include "private_server.h"
-#include "schema.h"
+#include "db/books_state.h"
+#include "db/database_session.h"
+#include "db/db_error.h"
+#include "db/private_server.h"
+#include "db/schema.h"
+#include "patterns/handover.h"
 
 #include <QDir>
 #include <QFile>

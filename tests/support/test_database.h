@@ -2,10 +2,10 @@
 // the program's own code, and clean tables for every test.
 #pragma once
 
-#include "connection_settings.h"
-#include "query.h"
-#include "refusal.h"
-#include "tdata.h"
+#include "db/connection_settings.h"
+#include "db/query.h"
+#include "db/tdata.h"
+#include "patterns/refusal.h"
 
 #include <gtest/gtest.h>
 #include <QString>

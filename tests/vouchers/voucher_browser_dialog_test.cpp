@@ -1,6 +1,6 @@
 // The voucher browser offscreen against the database: following the current voucher, sorting and
 // searching, change without a voucher, delete and print.
-#include "voucher_dialogs_fixture.h"
+#include "tests/vouchers/voucher_dialogs_fixture.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The voucher commands in this process: a voucher is stored whole or not at all, and every
 // refused edit leaves the books exactly as they were.
-#include "cli_in_process.h"
-#include "test_database.h"
-#include "user_messages.h"
-#include "voucher_commands.h"
+#include "cli/voucher_commands.h"
+#include "patterns/user_messages.h"
+#include "tests/support/cli_in_process.h"
+#include "tests/support/test_database.h"
 
 namespace {
 

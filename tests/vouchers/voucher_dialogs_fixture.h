@@ -2,22 +2,22 @@
 // makes (activating a window, leaving a box, clicking a title or a row, typing a line).
 #pragma once
 
-#include "column_code_list_dialog.h"
-#include "date_box.h"
-#include "db_grid.h"
-#include "db_navigator.h"
-#include "formats.h"
-#include "handover.h"
-#include "partner_list_dialog.h"
-#include "report_call.h"
-#include "report_test_support.h"
-#include "scripted_dialogs.h"
-#include "test_database.h"
-#include "user_messages.h"
-#include "voucher_browser_dialog.h"
-#include "voucher_editor_dialog.h"
-#include "voucher_line_dialog.h"
-#include "voucher_list.h"
+#include "patterns/handover.h"
+#include "patterns/user_messages.h"
+#include "registers/column_code_list_dialog.h"
+#include "registers/partner_list_dialog.h"
+#include "report/report_call.h"
+#include "tests/report/report_test_support.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_database.h"
+#include "values/formats.h"
+#include "vouchers/voucher_browser_dialog.h"
+#include "vouchers/voucher_editor_dialog.h"
+#include "vouchers/voucher_line_dialog.h"
+#include "vouchers/voucher_list.h"
+#include "widgets/date_box.h"
+#include "widgets/db_grid.h"
+#include "widgets/db_navigator.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The voucher editor and line editor offscreen against the database: numbering and the clean-up
 // after "Mégsem", the editor's checks and focus, the line editor's checks, pickers and amount
 // split, and change mode.
-#include "voucher_dialogs_fixture.h"
+#include "tests/vouchers/voucher_dialogs_fixture.h"
 
 namespace {
 

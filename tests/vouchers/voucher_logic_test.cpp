@@ -1,18 +1,18 @@
 // Voucher operations against the database: numbering and the clean-up, the checks and the exact
 // balance rule, storing headers and lines, deleting a voucher whole, the print totals, and the
 // journal-ledger built from vouchers entered here.
-#include "db_error.h"
-#include "handover.h"
-#include "journal_ledger.h"
-#include "lock_cycle.h"
-#include "query.h"
-#include "test_database.h"
-#include "user_messages.h"
-#include "voucher_amounts.h"
-#include "voucher_draft.h"
-#include "voucher_header.h"
-#include "voucher_line.h"
-#include "voucher_list.h"
+#include "db/db_error.h"
+#include "db/query.h"
+#include "ledger/journal_ledger.h"
+#include "patterns/handover.h"
+#include "patterns/user_messages.h"
+#include "tests/support/lock_cycle.h"
+#include "tests/support/test_database.h"
+#include "vouchers/voucher_amounts.h"
+#include "vouchers/voucher_draft.h"
+#include "vouchers/voucher_header.h"
+#include "vouchers/voucher_line.h"
+#include "vouchers/voucher_list.h"
 
 namespace {
 

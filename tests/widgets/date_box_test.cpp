@@ -1,8 +1,8 @@
 // The date box typed into with keys offscreen: what people type, the short form on leaving, typing
 // over a whole date, the calendar, and the date check on leaving.
-#include "date_box.h"
-#include "edit_checks.h"
-#include "user_messages.h"
+#include "widgets/date_box.h"
+#include "patterns/user_messages.h"
+#include "widgets/edit_checks.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>

@@ -1,8 +1,8 @@
 // The shared edit habits: key filters, Enter as Tab, and the navigator's refresh.
-#include "edit_checks.h"
-#include "db_navigator.h"
-#include "query.h"
-#include "test_database.h"
+#include "widgets/edit_checks.h"
+#include "db/query.h"
+#include "tests/support/test_database.h"
+#include "widgets/db_navigator.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,12 +2,12 @@
 // goes whole into the workbook with the grid's titles, dates as dates; the lines' amounts as
 // numbers with the grid's places and partner codes as texts, and the same rows as CSV; a file
 // that cannot be written is told, naming it and the reason; "Mégsem" writes nothing.
-#include "db_grid.h"
-#include "scripted_dialogs.h"
-#include "test_database.h"
-#include "user_messages.h"
-#include "voucher_browser_dialog.h"
-#include "workbook.h"
+#include "patterns/user_messages.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_database.h"
+#include "tests/support/workbook.h"
+#include "vouchers/voucher_browser_dialog.h"
+#include "widgets/db_grid.h"
 
 #include <QAction>
 #include <QDate>

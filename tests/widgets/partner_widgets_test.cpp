@@ -1,9 +1,9 @@
 // The partner range group (where its labels go, the stairwell list and its buttons, the range a
 // checked line fills) and the partner details page (where its values go, following the query).
-#include "partner_details.h"
-#include "partner_range.h"
-#include "test_database.h"
-#include "user_messages.h"
+#include "patterns/user_messages.h"
+#include "tests/support/test_database.h"
+#include "widgets/partner_details.h"
+#include "widgets/partner_range.h"
 
 #include <QDialog>
 #include <QDir>

@@ -1,0 +1,7 @@
+// The program's hand-over strings.
+#include "patterns/handover.h"
+
+HandOver& handOver() {
+    static HandOver strings;
+    return strings;
+}
