@@ -238,8 +238,7 @@ int runCodeList(CliContext& ctx, const QStringList& args) {
     const CommandArgs a(args, {});
     a.noPositional();
     columncodes::searchByCode(ctx.data, QString());
-    const QStringList fields = {QStringLiteral("oKod"), QStringLiteral("oMegn"),
-                                QStringLiteral("oSor"), QStringLiteral("oOszlop")};
+    const QStringList fields = registers::listedColumns<columncodes::Fields>(columncodes::kColumns);
     ctx.writeTable(fields, rowsOf(ctx.data.ZQ110, fields));
     return ExitDone;
 }
