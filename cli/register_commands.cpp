@@ -15,97 +15,61 @@
 
 namespace {
 
-// A text option and the box it fills: the box's length (0: none), the characters its key filter
-// lets through as a pattern of the whole value (empty: any), and whether empty means anything.
-template <class Fields>
-struct TextOption {
-    const char* name;
-    QString Fields::*field;
-    int maxLength;
-    const char* pattern;
-    bool mayBeEmpty;
-};
-
-const TextOption<partners::Fields> kPartnerTexts[] = {
-    {"code", &partners::Fields::code, 6, "[0-9]+", false},
-    {"address", &partners::Fields::address, 100, "", false},
-    {"owner", &partners::Fields::owner, 100, "", false},
-    {"owner-address", &partners::Fields::ownerAddress, 100, "", true},
-    {"phone", &partners::Fields::phone, 45, "", true},
-    {"email", &partners::Fields::email, 100, "", true},
-    {"collect", &partners::Fields::group, 1, "[xX]?", true},
-    {"account", &partners::Fields::account, 40, "[0-9-]*", true},
-    {"bank", &partners::Fields::bankName, 45, "", true},
-    {"memo", &partners::Fields::memo, 0, "", true},
-};
-
-// The floor area and the rates: an amount with "," or "." that is never negative.
-struct AmountOption {
-    const char* name;
-    QString partners::Fields::*field;
-};
-const AmountOption kPartnerAmounts[] = {
-    {"area", &partners::Fields::area},
-    {"renovation", &partners::Fields::renovation},
-    {"operating", &partners::Fields::operating},
-    {"reserve", &partners::Fields::reserve},
-};
-const char* const kHeads = "heads";
-
-const TextOption<columncodes::Fields> kCodeTexts[] = {
-    {"code", &columncodes::Fields::code, 6, "[0-9af]+", false},
-    {"name", &columncodes::Fields::name, 45, "", false},
-    {"row", &columncodes::Fields::row, 6, "[0-9]+", false},
-    {"column", &columncodes::Fields::column, 6, "[0-9]+", false},
-};
-
 template <class Fields>
 using Edits = std::vector<std::function<void(Fields&)>>;
 
-template <class Fields, size_t N>
-QStringList optionNames(const TextOption<Fields> (&texts)[N]) {
-    QStringList names;
-    for (const auto& o : texts) names << QString::fromLatin1(o.name);
-    return names;
+// The options of a register's table: its texts, then its amounts, then its counts.
+template <class Fields>
+QStringList optionNames(registers::Columns<Fields> columns) {
+    QStringList texts, amounts, counts;
+    for (const auto& c : columns) {
+        if (c.option == nullptr) continue;
+        QStringList& names = registers::isText(c.kind)                 ? texts
+                             : c.kind == registers::ColumnKind::Amount ? amounts
+                                                                       : counts;
+        names << QString::fromLatin1(c.option);
+    }
+    return texts + amounts + counts;
 }
 
-QStringList partnerOptionNames() {
-    QStringList names = optionNames(kPartnerTexts);
-    for (const AmountOption& o : kPartnerAmounts) names << QString::fromLatin1(o.name);
-    return names << QString::fromLatin1(kHeads);
-}
-
-// The given text options as edits of the editor's boxes; a value no box could hold is refused
-// here, before anything is read or stored.
-template <class Fields, size_t N>
-Edits<Fields> textEdits(const CommandArgs& a, const TextOption<Fields> (&texts)[N]) {
+// The text options as edits of the editor's boxes, held to what the box takes: its length (a
+// memo's box has none), the characters its key filter lets through, and no empty value for a box
+// that must be filled. A value no box could hold is refused here, before anything is read or
+// stored.
+template <class Fields>
+Edits<Fields> textEdits(const CommandArgs& a, registers::Columns<Fields> columns) {
     Edits<Fields> edits;
-    for (const auto& o : texts) {
-        const QString name = QString::fromLatin1(o.name);
+    for (const auto& c : columns) {
+        if (c.option == nullptr || !registers::isText(c.kind)) continue;
+        const QString name = QString::fromLatin1(c.option);
         if (!a.has(name)) continue;
         const QString v = a.value(name);
-        if (!o.mayBeEmpty && v.trimmed().isEmpty())
+        if (c.missing != nullptr && v.trimmed().isEmpty())
             throw UsageError(QStringLiteral("A(z) --%1 értéke nem lehet üres.").arg(name));
-        if (o.maxLength > 0 && v.size() > o.maxLength)
+        const int maxLength = c.kind == registers::ColumnKind::Memo ? 0 : c.width;
+        if (maxLength > 0 && v.size() > maxLength)
             throw UsageError(QStringLiteral("A(z) --%1 értéke legfeljebb %2 karakter lehet.")
                                  .arg(name)
-                                 .arg(o.maxLength));
-        if (*o.pattern) {
+                                 .arg(maxLength));
+        if (*c.pattern) {
             const QRegularExpression allowed(
-                QStringLiteral("^(?:%1)$").arg(QString::fromLatin1(o.pattern)));
+                QStringLiteral("^(?:%1)$").arg(QString::fromLatin1(c.pattern)));
             if (!allowed.match(v).hasMatch())
                 throw UsageError(
                     QStringLiteral("Hibás érték a(z) --%1 kapcsolónál: %2").arg(name, v));
         }
-        edits.push_back([field = o.field, v](Fields& f) { f.*field = v; });
+        edits.push_back([member = c.member, v](Fields& f) { f.*member = v; });
     }
     return edits;
 }
 
+// The texts, then the floor area and the rates (an amount with "," or "." that is never
+// negative), then the residents (a whole number of the box's digits).
 Edits<partners::Fields> partnerEdits(const CommandArgs& a) {
-    Edits<partners::Fields> edits = textEdits(a, kPartnerTexts);
-    for (const AmountOption& o : kPartnerAmounts) {
-        const QString name = QString::fromLatin1(o.name);
+    Edits<partners::Fields> edits = textEdits<partners::Fields>(a, partners::kColumns);
+    for (const partners::Column& c : partners::kColumns) {
+        if (c.kind != registers::ColumnKind::Amount) continue;
+        const QString name = QString::fromLatin1(c.option);
         const auto v = a.amount(name);
         if (!v) continue;
         if (*v < Money())
@@ -113,16 +77,19 @@ Edits<partners::Fields> partnerEdits(const CommandArgs& a) {
                 QStringLiteral("Hibás szám a(z) --%1 kapcsolónál: %2").arg(name, a.value(name)));
         // The box's own form, decimal comma, which the save reads back to the same number.
         edits.push_back(
-            [field = o.field, text = fmt::plain(*v)](partners::Fields& f) { f.*field = text; });
+            [member = c.member, text = fmt::plain(*v)](partners::Fields& f) { f.*member = text; });
     }
-    const QString heads = QString::fromLatin1(kHeads);
-    if (a.has(heads)) {
-        static const QRegularExpression whole(QStringLiteral("^[0-9]{1,6}$"));
-        const QString v = a.value(heads).trimmed();
+    for (const partners::Column& c : partners::kColumns) {
+        if (c.kind != registers::ColumnKind::Count) continue;
+        const QString name = QString::fromLatin1(c.option);
+        if (!a.has(name)) continue;
+        const QRegularExpression whole(
+            QStringLiteral("^(?:%1)$").arg(QString::fromLatin1(c.pattern)));
+        const QString v = a.value(name).trimmed();
         if (!whole.match(v).hasMatch())
             throw UsageError(QStringLiteral("Hibás egész szám a(z) --%1 kapcsolónál: %2")
-                                 .arg(heads, a.value(heads)));
-        edits.push_back([v](partners::Fields& f) { f.residents = v; });
+                                 .arg(name, a.value(name)));
+        edits.push_back([member = c.member, v](partners::Fields& f) { f.*member = v; });
     }
     return edits;
 }
@@ -165,7 +132,7 @@ const QString kCodeMissing = QStringLiteral("Adja meg az oszlopkódot!");
 }  // namespace
 
 int runPartnerAdd(CliContext& ctx, const QStringList& args) {
-    const CommandArgs a(args, partnerOptionNames());
+    const CommandArgs a(args, optionNames<partners::Fields>(partners::kColumns));
     a.noPositional();
     a.required(QStringLiteral("address"));
     a.required(QStringLiteral("owner"));
@@ -179,7 +146,7 @@ int runPartnerAdd(CliContext& ctx, const QStringList& args) {
 }
 
 int runPartnerChange(CliContext& ctx, const QStringList& args) {
-    const CommandArgs a(args, partnerOptionNames());
+    const CommandArgs a(args, optionNames<partners::Fields>(partners::kColumns));
     const QString code = oneCode(a, kPartnerMissing);
     const Edits<partners::Fields> edits = partnerEdits(a);
     if (!partners::locate(ctx.data, code)) {
@@ -217,31 +184,27 @@ int runPartnerList(CliContext& ctx, const QStringList& args) {
     const CommandArgs a(args, {});
     a.noPositional();
     partners::openOrdered(ctx.data, QStringLiteral("pKod"));
-    const QStringList fields = {
-        QStringLiteral("pKod"),       QStringLiteral("pCim"),      QStringLiteral("pTulajnev"),
-        QStringLiteral("pTulajcim"),  QStringLiteral("pTulajTel"), QStringLiteral("pTulajEmail"),
-        QStringLiteral("pCsoportos"), QStringLiteral("pBank"),     QStringLiteral("pBanknev"),
-        QStringLiteral("pm2"),        QStringLiteral("pFo"),       QStringLiteral("pFeluj"),
-        QStringLiteral("pUzem"),      QStringLiteral("pTart")};
+    const QStringList fields = registers::listedColumns<partners::Fields>(partners::kColumns);
     ctx.writeTable(fields, rowsOf(ctx.data.ZQ30, fields));
     return ExitDone;
 }
 
 int runCodeAdd(CliContext& ctx, const QStringList& args) {
-    const CommandArgs a(args, optionNames(kCodeTexts));
+    const CommandArgs a(args, optionNames<columncodes::Fields>(columncodes::kColumns));
     a.noPositional();
     a.required(QStringLiteral("code"));
     a.required(QStringLiteral("name"));
     // Row and column left out stay empty, and the editor's checks ask for them.
     columncodes::Fields f;
-    applyEdits(textEdits(a, kCodeTexts), f);
+    applyEdits(textEdits<columncodes::Fields>(a, columncodes::kColumns), f);
     return exitFor(columncodes::save(ctx.data, ctx.messages, f, true).refusal);
 }
 
 int runCodeChange(CliContext& ctx, const QStringList& args) {
-    const CommandArgs a(args, optionNames(kCodeTexts));
+    const CommandArgs a(args, optionNames<columncodes::Fields>(columncodes::kColumns));
     const QString code = oneCode(a, kCodeMissing);
-    const Edits<columncodes::Fields> edits = textEdits(a, kCodeTexts);
+    const Edits<columncodes::Fields> edits =
+        textEdits<columncodes::Fields>(a, columncodes::kColumns);
     if (!columncodes::locate(ctx.data, code)) {
         ctx.messages.message(columncodes::kNotFound);
         return ExitRefused;
@@ -275,8 +238,7 @@ int runCodeList(CliContext& ctx, const QStringList& args) {
     const CommandArgs a(args, {});
     a.noPositional();
     columncodes::searchByCode(ctx.data, QString());
-    const QStringList fields = {QStringLiteral("oKod"), QStringLiteral("oMegn"),
-                                QStringLiteral("oSor"), QStringLiteral("oOszlop")};
+    const QStringList fields = registers::listedColumns<columncodes::Fields>(columncodes::kColumns);
     ctx.writeTable(fields, rowsOf(ctx.data.ZQ110, fields));
     return ExitDone;
 }

@@ -29,11 +29,8 @@ TForm6::TForm6(QWidget* parent, TData& data, UserMessages& messages)
     columncodes::openUnordered(data_);
     DBGrid1 = new DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setQuery(data_.ZQ110, {{QStringLiteral("oKod"), QStringLiteral("Oszlopkód"), 80},
-                                    {QStringLiteral("oMegn"), QStringLiteral("Megnevezés"), 280},
-                                    {QStringLiteral("oSor"), QStringLiteral("Sor"), 50},
-                                    {QStringLiteral("oOszlop"), QStringLiteral("Oszlop"), 55},
-                                    {QStringLiteral("oID"), QStringLiteral("ID"), 50}});
+    DBGrid1->setQuery(data_.ZQ110,
+                      registers::gridColumns<columncodes::Fields>(columncodes::kColumns));
     DBGrid1->setMinimumSize(560, 320);
     DBNavigator1 =
         new DBNavigator(this, DBNavigator::Buttons(DBNavigator::First | DBNavigator::Prior |

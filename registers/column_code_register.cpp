@@ -6,7 +6,6 @@
 #include "patterns/handover.h"
 #include "patterns/user_messages.h"
 #include "registers/code_lookup.h"
-#include "values/storable_text.h"
 
 namespace columncodes {
 
@@ -67,9 +66,7 @@ qint64 usageCount(TData& data, const QString& code) {
 }
 
 Fields load(const Query& c) {
-    return {c.text(QStringLiteral("oKod")), c.text(QStringLiteral("oMegn")),
-            c.text(QStringLiteral("oSor")), c.text(QStringLiteral("oOszlop")),
-            c.text(QStringLiteral("oID"))};
+    return registers::load<Fields>(kColumns, c);
 }
 
 // The stored code of the row with this key; empty when there is none.
@@ -98,37 +95,10 @@ static QString codeRefusal(TData& data, const Fields& f, bool newMode) {
 }
 
 Refusal check(TData& data, const Fields& f, bool newMode, UserMessages& messages) {
-    const auto refuse = [&](const char* field, const QString& text) {
-        return Refusal::told(messages, QString::fromLatin1(field), text);
-    };
-    struct Checked {
-        const QString& text;
-        const char* field;
-        const char* missing;
-        const char* what;
-        int width;
-    };
-    const Checked checks[] = {{f.code, "code", "Nincs megadva a kód!", "A kód", 6},
-                              {f.name, "name", "Nincs megadva a megnevezés!", "A megnevezés", 45},
-                              {f.row, "row", "Nincs megadva a sor!", "A sor", 6},
-                              {f.column, "column", "Nincs megadva az oszlop!", "Az oszlop", 6}};
-    for (const Checked& c : checks) {
-        if (c.text.trimmed().isEmpty()) return refuse(c.field, QString::fromUtf8(c.missing));
-    }
-    for (const Checked& c : checks) {
-        const QString bad = storable::refusal(QString::fromUtf8(c.what), c.text, c.width);
-        if (!bad.isEmpty()) return refuse(c.field, bad);
-    }
+    if (Refusal r = registers::checkColumns<Fields>(kColumns, f, messages)) return r;
     const QString refusal = codeRefusal(data, f, newMode);
     if (refusal.isEmpty()) return {};
-    return refuse("code", refusal);
-}
-
-static void bindFields(Query& q, const Fields& f) {
-    q.bindText(QStringLiteral("p1"), f.code);
-    q.bindText(QStringLiteral("p2"), f.name);
-    q.bindText(QStringLiteral("p3"), f.row);
-    q.bindText(QStringLiteral("p4"), f.column);
+    return Refusal::told(messages, QStringLiteral("code"), refusal);
 }
 
 Saved<QString> save(TData& data, UserMessages& messages, const Fields& f, bool newMode) {
@@ -142,19 +112,17 @@ Saved<QString> saveUnchecked(TData& data, UserMessages& messages, const Fields& 
     spec.newMode = newMode;
     spec.insert = [&](Query& q) {
         q.close();
-        q.setSql(QStringLiteral(
-            "INSERT INTO oszlopkod (oKod, oMegn, oSor, oOszlop) VALUES (:p1, :p2, :p3, :p4)"));
-        bindFields(q, f);
+        q.setSql(registers::insertSql<Fields>(QStringLiteral("oszlopkod"), kColumns));
+        registers::bindColumns<Fields>(q, kColumns, f);
         q.exec();
     };
     // By its key: a statement that could delete a row holding the same code is never used.
     spec.replace = [&](Query& q) {
         q.close();
-        q.setSql(
-            QStringLiteral("UPDATE oszlopkod SET oKod = :p1, oMegn = :p2, oSor = :p3, "
-                           "oOszlop = :p4 WHERE oID = :p0"));
+        q.setSql(registers::updateSql<Fields>(QStringLiteral("oszlopkod"), kColumns,
+                                              QStringLiteral("oID")));
         q.bindText(QStringLiteral("p0"), f.id);
-        bindFields(q, f);
+        registers::bindColumns<Fields>(q, kColumns, f);
         // No row changed: nothing differed, or the code is gone and the edit would be lost.
         if (q.exec() == 0 && storedCode(data, f.id).isEmpty())
             throw AppError(QStringLiteral("Az oszlopkód (ID %1) már nem létezik.").arg(f.id));

@@ -4,6 +4,7 @@
 
 #include "patterns/refusal.h"
 #include "patterns/save_pattern.h"
+#include "registers/register_columns.h"
 
 #include <QString>
 
@@ -28,6 +29,22 @@ inline const QString kCodeLocked = QStringLiteral(
 
 struct Fields {
     QString code, name, row, column, id;
+};
+
+// The columns of `oszlopkod`, each with its box, checks, grid title and command-line option.
+using Column = registers::Column<Fields>;
+using registers::ColumnKind;
+inline constexpr Column kColumns[] = {
+    // name, member, field, kind, width, label, missing, title, grid width, option, pattern
+    {"oKod", &Fields::code, "code", ColumnKind::Text, 6, "A kód", "Nincs megadva a kód!",
+     "Oszlopkód", 80, "code", "[0-9af]+"},
+    {"oMegn", &Fields::name, "name", ColumnKind::Text, 45, "A megnevezés",
+     "Nincs megadva a megnevezés!", "Megnevezés", 280, "name", ""},
+    {"oSor", &Fields::row, "row", ColumnKind::Text, 6, "A sor", "Nincs megadva a sor!", "Sor", 50,
+     "row", "[0-9]+"},
+    {"oOszlop", &Fields::column, "column", ColumnKind::Text, 6, "Az oszlop",
+     "Nincs megadva az oszlop!", "Oszlop", 55, "column", "[0-9]+"},
+    {"oID", &Fields::id, "id", ColumnKind::Key, 0, nullptr, nullptr, "ID", 50, nullptr, nullptr},
 };
 
 // ZQ110 as all codes in the stored order (when the list is created).

@@ -18,6 +18,48 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+namespace {
+
+// The box of each field; the memo's box is the memo page.
+struct Box {
+    QString partners::Fields::*member;
+    QWidget* widget;
+};
+std::vector<Box> boxesOf(const TForm5& e) {
+    using F = partners::Fields;
+    return {{&F::code, e.Edit1},         {&F::address, e.Edit2},    {&F::owner, e.Edit3},
+            {&F::ownerAddress, e.Edit4}, {&F::phone, e.Edit5},      {&F::email, e.Edit6},
+            {&F::group, e.Edit7},        {&F::account, e.Edit8},    {&F::bankName, e.Edit9},
+            {&F::area, e.Edit10},        {&F::residents, e.Edit11}, {&F::renovation, e.Edit12},
+            {&F::operating, e.Edit13},   {&F::reserve, e.Edit14},   {&F::memo, e.Memo1},
+            {&F::id, e.Edit15}};
+}
+
+void setBoxText(QWidget* box, const QString& text) {
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(box))
+        memo->setPlainText(text);
+    else
+        static_cast<QLineEdit*>(box)->setText(text);
+}
+
+QString boxText(const QWidget* box) {
+    if (const auto* memo = qobject_cast<const QPlainTextEdit*>(box)) return memo->toPlainText();
+    return static_cast<const QLineEdit*>(box)->text();
+}
+
+// Sends the user back to the box of the field the refusal names by the column table's name.
+void sendBackToBox(TForm5& e, const Refusal& refusal) {
+    for (const partners::Column& c : partners::kColumns) {
+        if (refusal.field != QLatin1String(c.field)) continue;
+        for (const Box& b : boxesOf(e))
+            if (b.member == c.member) sendBack(&e, refusal, {{c.field, b.widget}});
+        return;
+    }
+    sendBack(&e, refusal, {});
+}
+
+}  // namespace
+
 TForm5::TForm5(QWidget* parent, TData& data, UserMessages& messages)
     : QDialog(parent), data_(data), messages_(messages) {
     setObjectName(QStringLiteral("Form5"));
@@ -127,22 +169,7 @@ bool TForm5::loadCurrent() {
             QStringLiteral("Hiba a partner módosítás Edit-ben való megjelenitésekor!"));
         return false;
     }
-    Edit1->setText(f.code);
-    Edit2->setText(f.address);
-    Edit3->setText(f.owner);
-    Edit4->setText(f.ownerAddress);
-    Edit5->setText(f.phone);
-    Edit6->setText(f.email);
-    Edit7->setText(f.group);
-    Edit8->setText(f.account);
-    Edit9->setText(f.bankName);
-    Edit10->setText(f.area);
-    Edit11->setText(f.residents);
-    Edit12->setText(f.renovation);
-    Edit13->setText(f.operating);
-    Edit14->setText(f.reserve);
-    Edit15->setText(f.id);
-    Memo1->setPlainText(f.memo);
+    for (const Box& b : boxesOf(*this)) setBoxText(b.widget, f.*b.member);
     return true;
 }
 
@@ -153,22 +180,7 @@ void TForm5::setCodeLocked(bool locked) {
 
 partners::Fields TForm5::fields() const {
     partners::Fields f;
-    f.code = Edit1->text();
-    f.address = Edit2->text();
-    f.owner = Edit3->text();
-    f.ownerAddress = Edit4->text();
-    f.phone = Edit5->text();
-    f.email = Edit6->text();
-    f.group = Edit7->text();
-    f.account = Edit8->text();
-    f.bankName = Edit9->text();
-    f.area = Edit10->text();
-    f.residents = Edit11->text();
-    f.renovation = Edit12->text();
-    f.operating = Edit13->text();
-    f.reserve = Edit14->text();
-    f.id = Edit15->text();
-    f.memo = Memo1->toPlainText();
+    for (const Box& b : boxesOf(*this)) f.*b.member = boxText(b.widget);
     return f;
 }
 
@@ -177,22 +189,7 @@ void TForm5::Button2Click() {
     const bool newMode = handOver().DialogMode == partners::kNewMode;
     const Saved<QString> saved = partners::save(data_, messages_, f, newMode);
     if (!saved.closesEditor()) {
-        sendBack(this, saved.refusal,
-                 {{"code", Edit1},
-                  {"address", Edit2},
-                  {"owner", Edit3},
-                  {"ownerAddress", Edit4},
-                  {"phone", Edit5},
-                  {"email", Edit6},
-                  {"group", Edit7},
-                  {"account", Edit8},
-                  {"bankName", Edit9},
-                  {"area", Edit10},
-                  {"residents", Edit11},
-                  {"renovation", Edit12},
-                  {"operating", Edit13},
-                  {"reserve", Edit14},
-                  {"memo", Memo1}});
+        sendBackToBox(*this, saved.refusal);
         return;
     }
     if (saved)

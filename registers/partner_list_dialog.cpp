@@ -63,22 +63,7 @@ TForm3::TForm3(QWidget* parent, TData& data, UserMessages& messages)
     DBGrid1 = new DBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     partners::openOrdered(data_, QStringLiteral("pKod"));
-    DBGrid1->setQuery(data_.ZQ30,
-                      {{QStringLiteral("pKod"), QStringLiteral("Kód"), 60},
-                       {QStringLiteral("pCim"), QStringLiteral("Cim"), 200},
-                       {QStringLiteral("pTulajnev"), QStringLiteral("Tulaj.neve"), 200},
-                       {QStringLiteral("pTulajcim"), QStringLiteral("Tulaj.cim"), 160},
-                       {QStringLiteral("pTulajTel"), QStringLiteral("Tulaj.Tel"), 100},
-                       {QStringLiteral("pTulajEmail"), QStringLiteral("Tulaj.Email"), 140},
-                       {QStringLiteral("pCsoportos"), QStringLiteral("Csoportos"), 70},
-                       {QStringLiteral("pBank"), QStringLiteral("Bank szla"), 170},
-                       {QStringLiteral("pBanknev"), QStringLiteral("Banknév"), 110},
-                       {QStringLiteral("pm2"), QStringLiteral("Alapter.m2"), 75},
-                       {QStringLiteral("pFo"), QStringLiteral("Fő"), 40},
-                       {QStringLiteral("pFeluj"), QStringLiteral("Felujitás"), 70},
-                       {QStringLiteral("pUzem"), QStringLiteral("Üzemelés"), 70},
-                       {QStringLiteral("pTart"), QStringLiteral("Tartalék"), 70},
-                       {QStringLiteral("pID"), QStringLiteral("ID"), 50}});
+    DBGrid1->setQuery(data_.ZQ30, registers::gridColumns<partners::Fields>(partners::kColumns));
     DBGrid1->setMinimumSize(760, 300);
     DBNavigator1 =
         new DBNavigator(this, DBNavigator::Buttons(DBNavigator::First | DBNavigator::Prior |

@@ -8,7 +8,6 @@
 #include "patterns/user_messages.h"
 #include "registers/code_lookup.h"
 #include "values/formats.h"
-#include "values/storable_text.h"
 
 #include <QRegularExpression>
 
@@ -64,27 +63,7 @@ qint64 usageCount(TData& data, const QString& code) {
 }
 
 Fields load(const Query& p) {
-    Fields f;
-    f.code = p.text(QStringLiteral("pKod"));
-    f.address = p.text(QStringLiteral("pCim"));
-    f.owner = p.text(QStringLiteral("pTulajnev"));
-    f.ownerAddress = p.text(QStringLiteral("pTulajcim"));
-    f.phone = p.text(QStringLiteral("pTulajTel"));
-    f.email = p.text(QStringLiteral("pTulajEmail"));
-    f.group = p.text(QStringLiteral("pCsoportos"));
-    f.account = p.text(QStringLiteral("pBank"));
-    f.bankName = p.text(QStringLiteral("pBanknev"));
-    f.area = p.text(QStringLiteral("pm2"));
-    f.residents = p.text(QStringLiteral("pFo"));
-    f.renovation = p.text(QStringLiteral("pFeluj"));
-    f.operating = p.text(QStringLiteral("pUzem"));
-    f.reserve = p.text(QStringLiteral("pTart"));
-    f.id = p.text(QStringLiteral("pID"));
-    f.memo = p.text(QStringLiteral("pMemo"));
-    // A null number reads as 0 but shows as "0", not as an empty box.
-    for (QString* n : {&f.area, &f.residents, &f.renovation, &f.operating, &f.reserve})
-        if (n->isEmpty()) *n = QStringLiteral("0");
-    return f;
+    return registers::load<Fields>(kColumns, p);
 }
 
 // The stored code of the partner with this key; empty when there is none.
@@ -120,68 +99,11 @@ static QString codeRefusal(TData& data, const Fields& f, bool newMode) {
     return {};
 }
 
-// Texts the columns can hold and amounts the books can carry.
-static Refusal checkStorable(const Fields& f, UserMessages& messages) {
-    struct Text {
-        const QString& text;
-        const char* field;
-        const char* what;
-        int width;
-    };
-    const Text texts[] = {{f.code, "code", "A kód", 6},
-                          {f.address, "address", "A cím", 100},
-                          {f.owner, "owner", "A tulajdonos neve", 100},
-                          {f.ownerAddress, "ownerAddress", "A tulajdonos címe", 100},
-                          {f.phone, "phone", "A telefonszám", 45},
-                          {f.email, "email", "Az e-mail cím", 100},
-                          {f.group, "group", "A csoportos jel", 1},
-                          {f.account, "account", "A bankszámlaszám", 40},
-                          {f.bankName, "bankName", "A bank neve", 45},
-                          {f.memo, "memo", "A feljegyzés", 65535}};
-    for (const Text& t : texts) {
-        const QString refusal = storable::refusal(QString::fromUtf8(t.what), t.text, t.width);
-        if (!refusal.isEmpty())
-            return Refusal::told(messages, QString::fromLatin1(t.field), refusal);
-    }
-    struct Amount {
-        const QString& text;
-        const char* field;
-        const char* what;
-        Money largest;
-    };
-    const Amount amounts[] = {
-        {f.area, "area", "Az alapterület", storable::kLargestArea},
-        {f.residents, "residents", "A fők száma", storable::kLargestHeads},
-        {f.renovation, "renovation", "A felújítási díj", storable::kLargestRate},
-        {f.operating, "operating", "Az üzemelési díj", storable::kLargestRate},
-        {f.reserve, "reserve", "Az LTP díj", storable::kLargestRate}};
-    for (const Amount& a : amounts) {
-        const QString what = QString::fromUtf8(a.what);
-        QString refusal = storable::numberRefusal(what, a.text);
-        if (refusal.isEmpty()) refusal = storable::amountRefusal(what, a.text, a.largest);
-        if (!refusal.isEmpty())
-            return Refusal::told(messages, QString::fromLatin1(a.field), refusal);
-    }
-    return {};
-}
-
 Refusal check(TData& data, const Fields& f, bool newMode, UserMessages& messages) {
-    struct Required {
-        const QString& text;
-        const char* field;
-        const char* message;
-    };
-    const Required checks[] = {{f.code, "code", "Nincs megadva a kódja!"},
-                               {f.address, "address", "Nincs megadva a cim!"},
-                               {f.owner, "owner", "Nincs megadva a tulajdonos neve!"},
-                               {f.area, "area", "Nincs megadva az alapterület!"}};
-    for (const Required& r : checks) {
-        if (newMode && &r.text == &f.code) continue;  // an empty code box takes the next free code
-        if (r.text.trimmed().isEmpty())
-            return Refusal::told(messages, QString::fromLatin1(r.field),
-                                 QString::fromUtf8(r.message));
-    }
-    if (Refusal r = checkStorable(f, messages)) return r;
+    // A new partner's empty code box takes the next free code.
+    if (Refusal r = registers::checkColumns<Fields>(kColumns, f, messages,
+                                                    newMode ? &Fields::code : nullptr))
+        return r;
     const QString refusal = codeRefusal(data, f, newMode);
     if (refusal.isEmpty()) return {};
     return Refusal::told(messages, QStringLiteral("code"), refusal);
@@ -196,29 +118,11 @@ QString nextCode(TData& data) {
     return QString::number(q.integer(QStringLiteral("next")));
 }
 
-static Money amount(const QString& text) {
-    const auto v = Money::parse(text);
-    if (!v) throw AppError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
-    return *v;
-}
-
 static void bindFields(Query& q, const Fields& f, const QString& code) {
-    q.bindText(QStringLiteral("p1"), code);
-    q.bindText(QStringLiteral("p2"), f.address);
-    q.bindText(QStringLiteral("p3"), f.owner);
-    q.bindText(QStringLiteral("p4"), f.ownerAddress);
-    q.bindText(QStringLiteral("p5"), f.phone);
-    q.bindText(QStringLiteral("p6"), f.email);
-    q.bindText(QStringLiteral("p7"), f.group);
-    q.bindText(QStringLiteral("p8"), f.account);
-    q.bindText(QStringLiteral("p9"), f.bankName);
+    Fields stored = f;
+    stored.code = code;
     // Areas, heads and rates are four-place decimals like amounts, bound as exactly.
-    q.bindMoney(QStringLiteral("p10"), amount(f.area));
-    q.bindMoney(QStringLiteral("p11"), amount(f.residents));
-    q.bindMoney(QStringLiteral("p12"), amount(f.renovation));
-    q.bindMoney(QStringLiteral("p13"), amount(f.operating));
-    q.bindMoney(QStringLiteral("p14"), amount(f.reserve));
-    q.bindText(QStringLiteral("p15"), f.memo);
+    registers::bindColumns<Fields>(q, kColumns, stored);
 }
 
 Saved<QString> save(TData& data, UserMessages& messages, const Fields& f, bool newMode) {
@@ -234,23 +138,15 @@ Saved<QString> saveUnchecked(TData& data, UserMessages& messages, const Fields& 
     spec.insert = [&](Query& q) {
         if (code.trimmed().isEmpty()) code = nextCode(data);
         q.close();
-        q.setSql(
-            QStringLiteral("INSERT INTO partner (pKod, pCim, pTulajnev, pTulajcim, pTulajTel, "
-                           "pTulajEmail, pCsoportos, pBank, "
-                           "pBanknev, pm2, pFo, pFeluj, pUzem, pTart, pMemo) "
-                           "VALUES (:p1, :p2, :p3, :p4, :p5, :p6, :p7, :p8, :p9, :p10, :p11, :p12, "
-                           ":p13, :p14, :p15)"));
+        q.setSql(registers::insertSql<Fields>(QStringLiteral("partner"), kColumns));
         bindFields(q, f, code);
         q.exec();
     };
     // By its key: a statement that could delete a row holding the same code is never used.
     spec.replace = [&](Query& q) {
         q.close();
-        q.setSql(QStringLiteral(
-            "UPDATE partner SET pKod = :p1, pCim = :p2, pTulajnev = :p3, pTulajcim = :p4, "
-            "pTulajTel = :p5, pTulajEmail = :p6, pCsoportos = :p7, pBank = :p8, pBanknev = :p9, "
-            "pm2 = :p10, pFo = :p11, pFeluj = :p12, pUzem = :p13, pTart = :p14, pMemo = :p15 "
-            "WHERE pID = :p0"));
+        q.setSql(registers::updateSql<Fields>(QStringLiteral("partner"), kColumns,
+                                              QStringLiteral("pID")));
         q.bindText(QStringLiteral("p0"), f.id);
         bindFields(q, f, code);
         // No row changed: nothing differed, or the partner is gone and the edit would be lost.

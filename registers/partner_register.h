@@ -4,6 +4,7 @@
 
 #include "patterns/refusal.h"
 #include "patterns/save_pattern.h"
+#include "registers/register_columns.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,46 @@ struct Fields {
             renovation = QStringLiteral("0"), operating = QStringLiteral("0"),
             reserve = QStringLiteral("0");
     QString id, memo;
+};
+
+// The columns of `partner`, each with its box, checks, grid title and command-line option. The
+// checks go by kind in table order (the empty boxes, the texts, the numbers); the grid shows the
+// titled columns in this order, and `partner list` prints every column but the memo and the key.
+using Column = registers::Column<Fields>;
+using registers::ColumnKind;
+inline constexpr Column kColumns[] = {
+    // name, member, field, kind, width, label, missing, title, grid width, option, pattern
+    {"pKod", &Fields::code, "code", ColumnKind::Text, 6, "A kód", "Nincs megadva a kódja!", "Kód",
+     60, "code", "[0-9]+"},
+    {"pCim", &Fields::address, "address", ColumnKind::Text, 100, "A cím", "Nincs megadva a cim!",
+     "Cim", 200, "address", ""},
+    {"pTulajnev", &Fields::owner, "owner", ColumnKind::Text, 100, "A tulajdonos neve",
+     "Nincs megadva a tulajdonos neve!", "Tulaj.neve", 200, "owner", ""},
+    {"pTulajcim", &Fields::ownerAddress, "ownerAddress", ColumnKind::Text, 100, "A tulajdonos címe",
+     nullptr, "Tulaj.cim", 160, "owner-address", ""},
+    {"pTulajTel", &Fields::phone, "phone", ColumnKind::Text, 45, "A telefonszám", nullptr,
+     "Tulaj.Tel", 100, "phone", ""},
+    {"pTulajEmail", &Fields::email, "email", ColumnKind::Text, 100, "Az e-mail cím", nullptr,
+     "Tulaj.Email", 140, "email", ""},
+    {"pCsoportos", &Fields::group, "group", ColumnKind::Text, 1, "A csoportos jel", nullptr,
+     "Csoportos", 70, "collect", "[xX]?"},
+    {"pBank", &Fields::account, "account", ColumnKind::Text, 40, "A bankszámlaszám", nullptr,
+     "Bank szla", 170, "account", "[0-9-]*"},
+    {"pBanknev", &Fields::bankName, "bankName", ColumnKind::Text, 45, "A bank neve", nullptr,
+     "Banknév", 110, "bank", ""},
+    {"pm2", &Fields::area, "area", ColumnKind::Amount, 0, "Az alapterület",
+     "Nincs megadva az alapterület!", "Alapter.m2", 75, "area", "", storable::kLargestArea},
+    {"pFo", &Fields::residents, "residents", ColumnKind::Count, 0, "A fők száma", nullptr, "Fő", 40,
+     "heads", "[0-9]{1,6}", storable::kLargestHeads},
+    {"pFeluj", &Fields::renovation, "renovation", ColumnKind::Amount, 0, "A felújítási díj",
+     nullptr, "Felujitás", 70, "renovation", "", storable::kLargestRate},
+    {"pUzem", &Fields::operating, "operating", ColumnKind::Amount, 0, "Az üzemelési díj", nullptr,
+     "Üzemelés", 70, "operating", "", storable::kLargestRate},
+    {"pTart", &Fields::reserve, "reserve", ColumnKind::Amount, 0, "Az LTP díj", nullptr, "Tartalék",
+     70, "reserve", "", storable::kLargestRate},
+    {"pMemo", &Fields::memo, "memo", ColumnKind::Memo, 65535, "A feljegyzés", nullptr, nullptr, 0,
+     "memo", ""},
+    {"pID", &Fields::id, "id", ColumnKind::Key, 0, nullptr, nullptr, "ID", 50, nullptr, nullptr},
 };
 
 // The list's captions by order.
