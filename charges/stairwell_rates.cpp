@@ -66,15 +66,15 @@ Refusal updateStairwellRates(TData& data, UserMessages& messages, const QStringL
     if (checkedLines.isEmpty()) return {};
     const struct {
         const QString& text;
-        const char* box;
+        const char* field;
         const char* what;
-    } typed[] = {{rates.renovation, "Edit1", "A felújítási díj"},
-                 {rates.operating, "Edit2", "Az üzemelési díj"},
-                 {rates.reserve, "Edit3", "A tartalék díj"}};
+    } typed[] = {{rates.renovation, "renovation", "A felújítási díj"},
+                 {rates.operating, "operating", "Az üzemelési díj"},
+                 {rates.reserve, "reserve", "A tartalék díj"}};
     for (const auto& t : typed)
         if (const QString bad = storable::numberRefusal(QString::fromUtf8(t.what), t.text);
             !bad.isEmpty())
-            return Refusal::told(messages, QString::fromLatin1(t.box), bad);
+            return Refusal::told(messages, QString::fromLatin1(t.field), bad);
     const auto renovation = Money::parse(rates.renovation);
     const auto operating = Money::parse(rates.operating);
     const auto reserve = Money::parse(rates.reserve);

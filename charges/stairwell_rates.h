@@ -20,11 +20,11 @@ struct Rates {
 
 // Gives every partner whose code lies in a checked line's range (as texts, both ends included)
 // the three rates, all lines in one transaction. A typed rate that is no number is refused naming
-// its box (Edit1 ... Edit3), an empty one is announced with ratesFailedText(); both change nothing;
-// a line whose range holds no registered partner (a typo in the file) is refused with
-// noPartnerLineText(); then ratesQuestion() is asked, and "Nem" changes nothing. A failed statement
-// is announced with ratesFailedText(): no stairwell keeps a new rate. Nothing to do is done,
-// without a question.
+// its field of Rates ("renovation", ...), an empty one is announced with ratesFailedText(); both
+// change nothing; a line whose range holds no registered partner (a typo in the file) is refused
+// with noPartnerLineText(); then ratesQuestion() is asked, and "Nem" changes nothing. A failed
+// statement is announced with ratesFailedText(): no stairwell keeps a new rate. Nothing to do is
+// done, without a question.
 Refusal updateStairwellRates(TData& data, UserMessages& messages, const QStringList& checkedLines,
                              const Rates& rates);
 

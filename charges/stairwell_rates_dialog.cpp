@@ -96,5 +96,6 @@ void TForm13::Button1Click() {
     const charges::Rates rates{Edit1->text(), Edit2->text(), Edit3->text()};
     const Refusal refusal = charges::updateStairwellRates(
         data_, messages_, statements::checkedLines(CheckListBox1), rates);
-    if (!sendBack(this, refusal)) accept();
+    if (!sendBack(this, refusal, {{"renovation", Edit1}, {"operating", Edit2}, {"reserve", Edit3}}))
+        accept();
 }

@@ -135,8 +135,7 @@ GenerateResult generateTemplate(TData& data, UserMessages& messages, const QStri
 Refusal dateTemplate(TData& data, UserMessages& messages, const QDate& date) {
     // A box that names no date writes nothing.
     if (!date.isValid())
-        return Refusal::told(messages, QStringLiteral("DateTimePicker1"),
-                             QStringLiteral("Hibás dátum!"));
+        return Refusal::told(messages, QStringLiteral("date"), QStringLiteral("Hibás dátum!"));
     Refusal status;
     try {
         Query& q = data.ZQ111;

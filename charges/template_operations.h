@@ -34,7 +34,8 @@ GenerateResult generateTemplate(TData& data, UserMessages& messages, const QStri
                                 const QString& operatingCode, const QString& reserveCode);
 
 // Writes the date into every template row, then reopens ZQ100 on the bare template (also after
-// a failure, which is reported). An invalid date is refused with "Hibás dátum!" and writes nothing.
+// a failure, which is reported). An invalid date is refused with "Hibás dátum!" on "date" and
+// writes nothing.
 Refusal dateTemplate(TData& data, UserMessages& messages, const QDate& date);
 
 // ZQ100 as every template row, without the joins and without an order, as the generation and

@@ -109,7 +109,7 @@ void TForm16::Button5Click() {
     DateTimePicker1->showDate();
     const Refusal refusal = charges::dateTemplate(data_, messages_, DateTimePicker1->date());
     if (refusal && !refusal.failed) {
-        sendBack(this, refusal);
+        sendBack(this, refusal, {{"date", DateTimePicker1}});
         return;
     }
     accept();

@@ -139,50 +139,52 @@ QStringList codesOutside(TData& data, const OpeningInputs& in) {
     return codes;
 }
 
-// The boxes in their order on the dialog; the first one wrong is the refusal.
+// The inputs in their order on the dialog; the first one wrong is the refusal.
 InputCheck checkInputs(TData& data, const OpeningInputs& in) {
-    const auto refusal = [](const QString& box, const QString& text) {
-        return InputCheck{Refusal::at(box, text), 0, 0, {}};
+    const auto refusal = [](const QString& field, const QString& text) {
+        return InputCheck{Refusal::at(field, text), 0, 0, {}};
     };
     if (in.number.isEmpty())
-        return refusal(kNumberBox, QStringLiteral("Adja meg a bizonylatszámot!"));
+        return refusal(QStringLiteral("number"), QStringLiteral("Adja meg a bizonylatszámot!"));
     if (in.number.size() > 8)
-        return refusal(kNumberBox, QStringLiteral("A bizonylatszám legfeljebb 8 karakter lehet!"));
+        return refusal(QStringLiteral("number"),
+                       QStringLiteral("A bizonylatszám legfeljebb 8 karakter lehet!"));
     const auto date = fmt::parseDate(in.date);
-    if (!date) return refusal(kDateBox, QStringLiteral("Hibás dátum!"));
+    if (!date) return refusal(QStringLiteral("date"), QStringLiteral("Hibás dátum!"));
     // An opening on or before the last one would find its period already carried.
     if (const auto last = closedperiod::closedBefore(data); last && *date <= *last)
-        return refusal(kDateBox,
+        return refusal(QStringLiteral("date"),
                        QStringLiteral("A nyitás dátumának a legutóbbi nyitás (%1) utáninak kell "
                                       "lennie! Ha azt kell megismételni, előbb vonja vissza.")
                            .arg(fmt::formatDate(*last)));
     const struct {
         const QString& code;
-        const QString& box;
+        QString field;
         QString name;
-    } codes[] = {{in.overCode, kOverCodeBox, QStringLiteral("túlfizetés kódj")},
-                 {in.arrearsCode, kArrearsCodeBox, QStringLiteral("hátralék kódj")}};
+    } codes[] = {{in.overCode, QStringLiteral("overCode"), QStringLiteral("túlfizetés kódj")},
+                 {in.arrearsCode, QStringLiteral("arrearsCode"), QStringLiteral("hátralék kódj")}};
     for (const auto& c : codes) {
-        if (c.code.isEmpty()) return refusal(c.box, QStringLiteral("Adja meg a %1át!").arg(c.name));
+        if (c.code.isEmpty())
+            return refusal(c.field, QStringLiteral("Adja meg a %1át!").arg(c.name));
         if (c.code.size() > 6)
-            return refusal(c.box, QStringLiteral("Az oszlopkód legfeljebb 6 karakter lehet!"));
+            return refusal(c.field, QStringLiteral("Az oszlopkód legfeljebb 6 karakter lehet!"));
         if (lookup::columnCodeCount(data, c.code) == 0)
             return refusal(
-                c.box,
+                c.field,
                 QStringLiteral("A %1a (%2) nincs az oszlopkódok között!").arg(c.name, c.code));
     }
     const struct {
         const QString& code;
-        const QString& box;
+        QString field;
         QString name;
-    } ends[] = {{in.fromPartner, kFromPartnerBox, QStringLiteral("kezdő")},
-                {in.toPartner, kToPartnerBox, QStringLiteral("záró")}};
+    } ends[] = {{in.fromPartner, QStringLiteral("fromPartner"), QStringLiteral("kezdő")},
+                {in.toPartner, QStringLiteral("toPartner"), QStringLiteral("záró")}};
     for (const auto& e : ends) {
         if (e.code.isEmpty())
-            return refusal(e.box, QStringLiteral("Adja meg a %1 partnerkódot!").arg(e.name));
+            return refusal(e.field, QStringLiteral("Adja meg a %1 partnerkódot!").arg(e.name));
         if (lookup::partnerCount(data, e.code) == 0)
-            return refusal(e.box, QStringLiteral("A %1 partnerkód (%2) nincs a partnerek között!")
-                                      .arg(e.name, e.code));
+            return refusal(e.field, QStringLiteral("A %1 partnerkód (%2) nincs a partnerek között!")
+                                        .arg(e.name, e.code));
     }
     const QString reversed =
         QStringLiteral("A kezdő partnerkód (%1) nagyobb a záró partnerkódnál (%2)!")
@@ -192,7 +194,8 @@ InputCheck checkInputs(TData& data, const OpeningInputs& in) {
     bool fromIsNumber = false, toIsNumber = false;
     const qint64 from = in.fromPartner.toLongLong(&fromIsNumber);
     const qint64 to = in.toPartner.toLongLong(&toIsNumber);
-    if (fromIsNumber && toIsNumber && from > to) return refusal(kFromPartnerBox, reversed);
+    if (fromIsNumber && toIsNumber && from > to)
+        return refusal(QStringLiteral("fromPartner"), reversed);
     Query q(data, QStringLiteral("openingPartners"));
     q.setSql(
         QStringLiteral("SELECT COALESCE(SUM((pKod >= :p1) AND (pKod <= :p2)), 0) AS partners, "
@@ -203,7 +206,7 @@ InputCheck checkInputs(TData& data, const OpeningInputs& in) {
     const qint64 partners = q.integer(QStringLiteral("partners"));
     const qint64 registered = q.integer(QStringLiteral("registered"));
     q.close();
-    if (partners == 0) return refusal(kFromPartnerBox, reversed);
+    if (partners == 0) return refusal(QStringLiteral("fromPartner"), reversed);
     const qint64 outside = registered - partners;
     return InputCheck{{}, partners, outside, outside > 0 ? codesOutside(data, in) : QStringList()};
 }

@@ -22,13 +22,13 @@ class UserMessages;
 
 namespace charges {
 
-// The texts of the dialog's boxes.
+// The texts of the dialog's boxes. A refusal names the member it sends the user back to.
 struct OpeningInputs {
-    QString number;       // charge number of every opening charge (Edit1)
-    QString date;         // opening date, yyyy.mm.dd (Edit2)
-    QString overCode;     // column code of balances of 0 or more (Edit3)
-    QString arrearsCode;  // column code of negative balances (Edit4)
-    QString fromPartner;  // partner range that gets opening charges (Edit7, Edit8)
+    QString number;       // charge number of every opening charge
+    QString date;         // opening date, yyyy.mm.dd
+    QString overCode;     // column code of balances of 0 or more
+    QString arrearsCode;  // column code of negative balances
+    QString fromPartner;  // partner range that gets opening charges
     QString toPartner;
 };
 
@@ -41,14 +41,6 @@ QString defaultOpeningDate(const QString& today);
 // partner (each line whole); the date stays empty. A missing file or one of fewer lines is
 // announced and fills nothing: half a set of settings would open with the wrong values.
 OpeningInputs readOpeningSettings(const QString& workDir, UserMessages& messages);
-
-// The boxes a refusal sends the user back to.
-inline const QString kNumberBox = QStringLiteral("Edit1");
-inline const QString kDateBox = QStringLiteral("Edit2");
-inline const QString kOverCodeBox = QStringLiteral("Edit3");
-inline const QString kArrearsCodeBox = QStringLiteral("Edit4");
-inline const QString kFromPartnerBox = QStringLiteral("Edit7");
-inline const QString kToPartnerBox = QStringLiteral("Edit8");
 
 // Refused without a box or message: the question before the run was answered "Nem"; failed: a
 // step failed after its message.

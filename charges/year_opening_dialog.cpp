@@ -134,7 +134,13 @@ void TForm28::Button7Click() {
     const charges::OpeningInputs in{Edit1->text(), Edit2->text(), Edit3->text(),
                                     Edit4->text(), Edit7->text(), Edit8->text()};
     const charges::OpeningResult r = charges::runYearOpening(data_, messages_, in);
-    if (!sendBack(this, r.refusal)) {
+    if (!sendBack(this, r.refusal,
+                  {{"number", Edit1},
+                   {"date", Edit2},
+                   {"overCode", Edit3},
+                   {"arrearsCode", Edit4},
+                   {"fromPartner", Edit7},
+                   {"toPartner", Edit8}})) {
         Edit5->setText(fmt::whole(r.sumF));
         Edit6->setText(fmt::whole(r.sumA));
     }

@@ -158,8 +158,8 @@ bool voucherNumberInUse(TData& data, const QString& number) {
 
 BookingResult bookReturnedList(TData& data, UserMessages& messages, const BookingRequest& r) {
     BookingResult result;
-    auto refuse = [&](const QString& box, const QString& text) {
-        result.refusal = Refusal::told(messages, box, text);
+    auto refuse = [&](const QString& field, const QString& text) {
+        result.refusal = Refusal::told(messages, field, text);
         return result;
     };
     auto fail = [&](const QString& text) {
@@ -167,37 +167,40 @@ BookingResult bookReturnedList(TData& data, UserMessages& messages, const Bookin
         result.refusal = Refusal::failure(text);
         return result;
     };
-    if (!r.list.read) return refuse(kListFileBox, noListText());
+    if (!r.list.read) return refuse(QStringLiteral("list"), noListText());
     if (const auto defect = findListDefect(data, r.list, r.ticked))
-        return refuse(kListFileBox, listDefectText(*defect));
+        return refuse(QStringLiteral("list"), listDefectText(*defect));
     if (r.voucherNo.trimmed().isEmpty())
-        return refuse(kVoucherNoBox, QStringLiteral("Nincs megadva a bizonylatszám!"));
+        return refuse(QStringLiteral("voucherNo"),
+                      QStringLiteral("Nincs megadva a bizonylatszám!"));
     if (r.voucherNo.size() > kVoucherNoWidth)
-        return refuse(kVoucherNoBox,
+        return refuse(QStringLiteral("voucherNo"),
                       QStringLiteral("A bizonylatszám legfeljebb %1 karakter lehet: \"%2\"!")
                           .arg(kVoucherNoWidth)
                           .arg(r.voucherNo));
     if (const QString bad = vouchers::numberRefusal(r.voucherNo); !bad.isEmpty())
-        return refuse(kVoucherNoBox, bad);
-    if (!fmt::isDate(r.performed)) return refuse(kPerformedBox, QStringLiteral("Hibás dátum!"));
-    if (!fmt::isDate(r.settled)) return refuse(kSettledBox, QStringLiteral("Hibás dátum!"));
+        return refuse(QStringLiteral("voucherNo"), bad);
+    if (!fmt::isDate(r.performed))
+        return refuse(QStringLiteral("performed"), QStringLiteral("Hibás dátum!"));
+    if (!fmt::isDate(r.settled))
+        return refuse(QStringLiteral("settled"), QStringLiteral("Hibás dátum!"));
     if (const QString closed = closedperiod::refusal(data, {*fmt::parseDate(r.settled)});
         !closed.isEmpty())
-        return refuse(kSettledBox, closed);
+        return refuse(QStringLiteral("settled"), closed);
     if (const QString bad = storable::refusal(QStringLiteral("A hivatkozás"), r.reference, 45);
         !bad.isEmpty())
-        return refuse(kReferenceBox, bad);
+        return refuse(QStringLiteral("reference"), bad);
     if (const QString bad = storable::refusal(QStringLiteral("A szöveg"), r.text, 45);
         !bad.isEmpty())
-        return refuse(kTextBox, bad);
-    for (const auto& [code, box, label] :
-         {std::tuple{r.totalCode, kTotalCodeBox, QStringLiteral("Mindösszesen")},
-          std::tuple{r.memberCode, kMemberCodeBox, QStringLiteral("Tagi befizetés")}})
+        return refuse(QStringLiteral("text"), bad);
+    for (const auto& [code, field, label] :
+         {std::tuple{r.totalCode, QStringLiteral("totalCode"), QStringLiteral("Mindösszesen")},
+          std::tuple{r.memberCode, QStringLiteral("memberCode"), QStringLiteral("Tagi befizetés")}})
         if (const QString bad = columnCodeRefusal(data, label, code); !bad.isEmpty())
-            return refuse(box, bad);
+            return refuse(field, bad);
     const QVector<BookedLine> lines = tickedLines(r);
     if (voucherNumberInUse(data, r.voucherNo))
-        return refuse(kVoucherNoBox,
+        return refuse(QStringLiteral("voucherNo"),
                       QStringLiteral(
                           "A(z) \"%1\" bizonylatszám már foglalt! Ez a lista már be van könyvelve, "
                           "vagy más bizonylat viseli a számot. Semmi sem könyvelődött.")
@@ -211,7 +214,7 @@ BookingResult bookReturnedList(TData& data, UserMessages& messages, const Bookin
         !earlier.isEmpty()) {
         if (r.ifBookedBefore == If::Refuse) {
             result.bookedBefore = earlier;
-            return refuse(kListFileBox, bookedBeforeText(earlier));
+            return refuse(QStringLiteral("list"), bookedBeforeText(earlier));
         }
         if (!messages.ask(bookedBeforeText(earlier) +
                           QStringLiteral(" Mégis bekönyveli még egyszer?"))) {

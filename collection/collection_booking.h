@@ -13,6 +13,7 @@ class UserMessages;
 
 namespace collection {
 
+// A refusal names the member it sends the user back to ("voucherNo", "list").
 struct BookingRequest {
     QString voucherNo;     // fBszam: the stem and the month of the list
     QString reference;     // fEredeti
@@ -27,16 +28,6 @@ struct BookingRequest {
     // A list booked before already: refused, asked about ("Nem" first), or booked again.
     enum class IfBookedBefore { Refuse, Ask, BookAgain } ifBookedBefore = IfBookedBefore::Refuse;
 };
-
-// The boxes a refusal sends the user back to.
-inline const QString kListFileBox = QStringLiteral("Edit1");
-inline const QString kVoucherNoBox = QStringLiteral("Edit8");
-inline const QString kPerformedBox = QStringLiteral("Edit4");
-inline const QString kSettledBox = QStringLiteral("Edit5");
-inline const QString kReferenceBox = QStringLiteral("Edit2");
-inline const QString kTextBox = QStringLiteral("Edit3");
-inline const QString kTotalCodeBox = QStringLiteral("Edit6");
-inline const QString kMemberCodeBox = QStringLiteral("Edit7");
 
 struct BookingResult {
     Refusal refusal;       // failed: a database step failed and nothing was stored

@@ -168,6 +168,15 @@ void TForm25::Button6Click() {
     r.ifBookedBefore = BookingRequest::IfBookedBefore::Ask;
     for (int i = 0; i < CheckListBox1->count(); ++i)
         r.ticked << (CheckListBox1->item(i)->checkState() == Qt::Checked);
-    if (sendBack(this, bookReturnedList(data_, messages_, r).refusal)) return;
+    if (sendBack(this, bookReturnedList(data_, messages_, r).refusal,
+                 {{"list", Edit1},
+                  {"reference", Edit2},
+                  {"text", Edit3},
+                  {"performed", Edit4},
+                  {"settled", Edit5},
+                  {"totalCode", Edit6},
+                  {"memberCode", Edit7},
+                  {"voucherNo", Edit8}}))
+        return;
     accept();
 }

@@ -154,32 +154,35 @@ ExportResult exportCollection(TData& data, UserMessages& messages, const ExportR
     };
     ExportResult result;
     // A date box that names no date is refused in the order of the boxes.
-    const std::pair<QDate, QString> dates[] = {{request.from, kFromDateBox},
-                                               {request.to, kToDateBox},
-                                               {request.created, kCreatedBox},
-                                               {request.valueDate, kValueDateBox}};
-    for (const auto& [date, box] : dates)
+    const std::pair<QDate, QString> dates[] = {{request.from, QStringLiteral("from")},
+                                               {request.to, QStringLiteral("to")},
+                                               {request.created, QStringLiteral("created")},
+                                               {request.valueDate, QStringLiteral("valueDate")}};
+    for (const auto& [date, field] : dates)
         if (!date.isValid()) {
-            result.refusal = Refusal::told(messages, box, QStringLiteral("Hibás dátum!"));
+            result.refusal = Refusal::told(messages, field, QStringLiteral("Hibás dátum!"));
             return result;
         }
     if (request.to < request.from) {
-        result.refusal = Refusal::told(messages, kFromDateBox, statements::datesOutOfOrderText());
+        result.refusal =
+            Refusal::told(messages, QStringLiteral("from"), statements::datesOutOfOrderText());
         return result;
     }
     if (request.to < request.valueDate)
         messages.message(QStringLiteral("Értéknap helyes?"));  // a warning only
     if (!statements::partnerExists(data, request.fromPartner)) {
-        result.refusal = Refusal::told(messages, kFromPartnerBox, statements::unknownPartnerText());
+        result.refusal = Refusal::told(messages, QStringLiteral("fromPartner"),
+                                       statements::unknownPartnerText());
         return result;
     }
     if (!statements::partnerExists(data, request.toPartner)) {
-        result.refusal = Refusal::told(messages, kToPartnerBox, statements::unknownPartnerText());
+        result.refusal =
+            Refusal::told(messages, QStringLiteral("toPartner"), statements::unknownPartnerText());
         return result;
     }
     // The list name becomes a file name in the working folder and nothing else.
     if (const QString fault = listNameFaultText(request.listName); !fault.isEmpty()) {
-        result.refusal = Refusal::told(messages, kListNameBox, fault);
+        result.refusal = Refusal::told(messages, QStringLiteral("listName"), fault);
         return result;
     }
     step(0);

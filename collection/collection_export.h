@@ -14,6 +14,9 @@ class UserMessages;
 
 namespace collection {
 
+// A refusal names the member it sends the user back to ("from", "listName"); partners whose
+// account is not 16 or 24 digits and a total beyond the file's 14-digit field are refused without
+// one.
 struct ExportRequest {
     QDate from, to;  // vouchers settled / charges dated in this range
     QString fromPartner, toPartner;
@@ -22,16 +25,6 @@ struct ExportRequest {
     BankSettings bank;
     QString workDir;  // where the file is written
 };
-
-// The boxes a refusal sends the user back to. Partners whose account is not 16 or 24 digits and
-// a total beyond the file's 14-digit field are refused without a box.
-inline const QString kFromDateBox = QStringLiteral("DateTimePicker1");
-inline const QString kToDateBox = QStringLiteral("DateTimePicker2");
-inline const QString kValueDateBox = QStringLiteral("DateTimePicker3");
-inline const QString kCreatedBox = QStringLiteral("DateTimePicker4");
-inline const QString kFromPartnerBox = QStringLiteral("Edit1");
-inline const QString kToPartnerBox = QStringLiteral("Edit2");
-inline const QString kListNameBox = QStringLiteral("Edit3");
 
 struct ExportResult {
     Refusal refusal;  // failed: a step of the work ledger fill failed (its messages were shown)

@@ -162,7 +162,15 @@ void TForm12::Button2Click() {
     const bool valueDateDoubtful = r.to < r.valueDate;
     const ExportResult result =
         exportCollection(data_, messages_, r, [this](int step) { ProgressBar1->setValue(step); });
-    if (sendBack(this, result.refusal)) return;
+    if (sendBack(this, result.refusal,
+                 {{"from", DateTimePicker1},
+                  {"to", DateTimePicker2},
+                  {"valueDate", DateTimePicker3},
+                  {"created", DateTimePicker4},
+                  {"fromPartner", Edit1},
+                  {"toPartner", Edit2},
+                  {"listName", Edit3}}))
+        return;
     written_ = result.path;
     if (valueDateDoubtful) DateTimePicker3->setFocus();
 }
@@ -170,7 +178,10 @@ void TForm12::Button2Click() {
 void TForm12::Button5Click() {
     // The file just written; before any "OK" the file the boxes name, if one was written earlier.
     if (written_.isEmpty() && !DateTimePicker4->date().isValid()) {
-        sendBack(this, Refusal::told(messages_, kCreatedBox, QStringLiteral("Hibás dátum!")));
+        sendBack(
+            this,
+            Refusal::told(messages_, QStringLiteral("created"), QStringLiteral("Hibás dátum!")),
+            {{"created", DateTimePicker4}});
         return;
     }
     const QString path =

@@ -178,18 +178,18 @@ QVector<RowKind> rowKinds(const Query& q, qint64 lastVoucherId) {
 }
 
 Refusal check(UserMessages& messages, const QString& start, const QString& end) {
-    const QString startBox = QStringLiteral("Edit1");
+    const QString startField = QStringLiteral("start");
     // Compared as texts, character by character.
     if (QString::compare(start, end) > 0)
-        return Refusal::told(messages, startBox,
+        return Refusal::told(messages, startField,
                              QStringLiteral("Kezdő dátum nagyobb a vég dátumnál!"));
     if (start.left(4) != end.left(4))
-        return Refusal::told(messages, startBox,
+        return Refusal::told(messages, startField,
                              QStringLiteral("Csak azonos éven belül lehet a dátum!"));
     if (!fmt::isDate(start))
-        return Refusal::told(messages, startBox, QStringLiteral("Hibás dátum!"));
+        return Refusal::told(messages, startField, QStringLiteral("Hibás dátum!"));
     if (!fmt::isDate(end))
-        return Refusal::told(messages, QStringLiteral("Edit2"), QStringLiteral("Hibás dátum!"));
+        return Refusal::told(messages, QStringLiteral("end"), QStringLiteral("Hibás dátum!"));
     return {};
 }
 

@@ -34,8 +34,8 @@ QString grandTotalLabel();  // 26 spaces and "Mindösszesen:"
 enum class RowKind { Voucher, MonthTotal, GrandTotal };
 
 struct LedgerResult {
-    // Why the build did not run (its message has been given): Edit1 the start is to correct,
-    // Edit2 the end.
+    // Why the build did not run (its message has been given): its field "start" or "end" names
+    // the date to correct.
     Refusal refusal;
     // The listing, open when not refused.
     Query* rows = nullptr;

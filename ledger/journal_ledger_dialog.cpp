@@ -136,7 +136,7 @@ void TForm11::FormShow() {
 void TForm11::Button2Click() {
     const ledger::LedgerResult result =
         ledger::buildJournalLedger(data_, messages_, Edit1->text(), Edit2->text());
-    if (sendBack(this, result.refusal)) return;
+    if (sendBack(this, result.refusal, {{"start", Edit1}, {"end", Edit2}})) return;
     listedFrom_ = Edit1->text();
     listedTo_ = Edit2->text();
     DBGrid1->setFocus();

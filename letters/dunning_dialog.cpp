@@ -174,14 +174,16 @@ void TForm27::Button7Click() {
     // codes must name partners.
     if (ranges.isEmpty()) {
         ranges << PartnerRange{Edit1->text(), Edit2->text()};
-        if (sendBack(this, checkPartnerBoxes(data_, messages_, ranges.first(),
-                                             QStringLiteral("Edit1"), QStringLiteral("Edit2"))))
+        if (sendBack(this, checkPartnerRange(data_, messages_, ranges.first()),
+                     {{"fromPartner", Edit1}, {"toPartner", Edit2}}))
             return;
     }
     Edit5->showDate();
     if (!fmt::isDate(Edit5->text())) {
-        sendBack(this,
-                 Refusal::told(messages_, QStringLiteral("Edit5"), DateExitCheck::messageText()));
+        sendBack(
+            this,
+            Refusal::told(messages_, QStringLiteral("letterDate"), DateExitCheck::messageText()),
+            {{"letterDate", Edit5}});
         return;
     }
     // The box shows the end the letters count to.

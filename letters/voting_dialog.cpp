@@ -221,9 +221,8 @@ letters::VotingSheet TForm26::sheet() const {
 
 void TForm26::Button3Click() {
     const letters::VotingSheet s = sheet();
-    if (sendBack(this,
-                 statements::checkPartnerBoxes(data_, messages_, {s.from, s.to},
-                                               QStringLiteral("Edit7"), QStringLiteral("Edit8"))))
+    if (sendBack(this, statements::checkPartnerRange(data_, messages_, {s.from, s.to}),
+                 {{"fromPartner", Edit7}, {"toPartner", Edit8}}))
         return;
     letters::openVotingPartners(data_, s.from, s.to);
     showReport(this, data_, letters::votingReport(s));

@@ -8,9 +8,9 @@
 
 struct Refusal {
     QString message;  // already told through UserMessages; empty when the user declined a question
-    // The field that takes the focus; empty for none. The editors' checks name a field of their
-    // record ("code", "settled"), which the dialog maps to its box (sendBack with FieldBoxes);
-    // the other checks still give the object name of the box.
+    // The field the user is sent back to; empty for none. A check names a member of its record or
+    // input ("code", "settled", "fromPartner"), never a box: each dialog maps the field to its own
+    // box (sendBack with FieldBoxes).
     QString field;
     bool refused = false;
     bool failed = false;  // the books or a file failed, not the input (the CLI exits 3, not 1)

@@ -178,7 +178,8 @@ void TForm24::printList(const ArrearsSummary& summary) {
 void TForm24::Button4Click() {
     const auto s = runArrearsList(data_, messages_, {Edit1->text(), Edit9->text()}, Edit3->text(),
                                   Edit4->text(), kind());
-    if (sendBack(this, s.refusal)) return;
+    if (sendBack(this, s.refusal, {{"fromPartner", Edit1}, {"toPartner", Edit9}, {"from", Edit3}}))
+        return;
     printList(*s);
 }
 

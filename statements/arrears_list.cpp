@@ -130,11 +130,10 @@ ArrearsRun runArrearsList(TData& data, UserMessages& messages, const PartnerRang
     clearWorkLedger(data, run);
     ArrearsRun refused;
     if (!datesInOrder(from, to)) {
-        refused.refusal = Refusal::told(messages, QStringLiteral("Edit3"), datesOutOfOrderText());
+        refused.refusal = Refusal::told(messages, QStringLiteral("from"), datesOutOfOrderText());
         return refused;
     }
-    refused.refusal = checkPartnerBoxes(data, messages, partners, QStringLiteral("Edit1"),
-                                        QStringLiteral("Edit9"));
+    refused.refusal = checkPartnerRange(data, messages, partners);
     if (refused.refusal) return refused;
     return listAfterClear(data, run, partners, from, to, kind);
 }

@@ -27,8 +27,8 @@ struct ArrearsSummary {
 };
 
 // A run's list: its totals and the query that holds its rows, or the refusal that ended it
-// (told; Edit3 for the dates, Edit1 for the partner, a failed step naming no box). Reads like an
-// optional summary.
+// (told; "from" for the dates, "fromPartner" or "toPartner" for the partners, a failed step naming
+// no field). Reads like an optional summary.
 struct ArrearsRun {
     Refusal refusal;
     ArrearsSummary summary;  // when not refused

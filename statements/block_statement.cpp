@@ -160,8 +160,8 @@ BlockGroupRun writeBlockGroup(TData& data, UserMessages& messages,
 Refusal checkBlockPage(TData& data, UserMessages& messages, const PartnerRange& partners,
                        const QString& from, const QString& to) {
     if (!datesInOrder(from, to))
-        return Refusal::told(messages, kBlockFromDateBox, datesOutOfOrderText());
-    return checkPartnerBoxes(data, messages, partners, kBlockFromPartnerBox, kBlockToPartnerBox);
+        return Refusal::told(messages, QStringLiteral("from"), datesOutOfOrderText());
+    return checkPartnerRange(data, messages, partners);
 }
 
 }  // namespace statements

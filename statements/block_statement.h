@@ -49,13 +49,9 @@ struct BlockFigures {
     Money balance() const { return paid - charged; }
 };
 
-// The boxes of the single page a refusal sends the user back to.
-inline const QString kBlockFromPartnerBox = QStringLiteral("Edit1");
-inline const QString kBlockToPartnerBox = QStringLiteral("Edit2");
-inline const QString kBlockFromDateBox = QStringLiteral("Edit3");
-
-// The single page's checks, told when they refuse: the dates in order, then both partner codes
-// registered. The group print checks nothing: its ranges come from the stairwell list.
+// The single page's checks, told when they refuse: the dates in order (refused on "from"), then
+// both partner codes registered ("fromPartner", "toPartner"). The group print checks nothing: its
+// ranges come from the stairwell list.
 Refusal checkBlockPage(TData& data, UserMessages& messages, const PartnerRange& partners,
                        const QString& from, const QString& to);
 

@@ -243,7 +243,8 @@ void TForm22::showFigures(const BlockFigures& f) {
 
 void TForm22::Button3Click() {
     const PartnerRange partners{Edit1->text(), Edit2->text()};
-    if (sendBack(this, checkBlockPage(data_, messages_, partners, Edit3->text(), Edit4->text())))
+    if (sendBack(this, checkBlockPage(data_, messages_, partners, Edit3->text(), Edit4->text()),
+                 {{"fromPartner", Edit1}, {"toPartner", Edit2}, {"from", Edit3}}))
         return;
     showFigures(computeBlockFigures(data_, partners, Edit3->text(), Edit4->text(), codes()));
 }

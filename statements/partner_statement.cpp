@@ -41,11 +41,11 @@ PartnerStatement runPartnerStatement(TData& data, UserMessages& messages, const 
                                      const QString& from, const QString& to) {
     PartnerStatement s;
     if (!datesInOrder(from, to)) {
-        s.refusal = Refusal::told(messages, QStringLiteral("Edit3"), datesOutOfOrderText());
+        s.refusal = Refusal::told(messages, QStringLiteral("from"), datesOutOfOrderText());
         return s;
     }
     if (!partnerExists(data, partner)) {
-        s.refusal = Refusal::told(messages, QStringLiteral("Edit1"), unknownPartnerText());
+        s.refusal = Refusal::told(messages, QStringLiteral("partner"), unknownPartnerText());
         return s;
     }
     Query p(data, QStringLiteral("statementPartner"));

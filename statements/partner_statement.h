@@ -17,8 +17,8 @@ namespace statements {
 QString balanceText(const Money& balance);
 
 struct PartnerStatement {
-    // Edit3 for dates out of order, Edit1 for an unknown partner; a failed step of the work
-    // ledger is a failure (its messages shown) naming no box.
+    // "from" for dates out of order, "partner" for an unknown partner; a failed step of the work
+    // ledger is a failure (its messages shown) naming no field.
     Refusal refusal;
     // The statement rows (statementRows), open when not refused.
     Query* rows = nullptr;

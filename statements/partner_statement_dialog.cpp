@@ -173,7 +173,7 @@ void TForm21::Button3Click() {
     const PartnerStatement s =
         runPartnerStatement(data_, messages_, Edit1->text(), Edit3->text(), Edit4->text());
     if (s.refusal.failed) Edit1Change();  // no figures from half a ledger
-    if (sendBack(this, s.refusal)) return;
+    if (sendBack(this, s.refusal, {{"partner", Edit1}, {"from", Edit3}})) return;
     {
         // Filling the boxes is not a change of the inputs.
         const QSignalBlocker b5(Edit5), b6(Edit6), b7(Edit7);

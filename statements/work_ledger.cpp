@@ -35,12 +35,11 @@ bool partnerExists(TData& data, const QString& code) {
     return lookup::partnerCount(data, code) > 0;
 }
 
-Refusal checkPartnerBoxes(TData& data, UserMessages& messages, const PartnerRange& partners,
-                          const QString& fromBox, const QString& toBox) {
+Refusal checkPartnerRange(TData& data, UserMessages& messages, const PartnerRange& partners) {
     if (!partnerExists(data, partners.from))
-        return Refusal::told(messages, fromBox, unknownPartnerText());
+        return Refusal::told(messages, QStringLiteral("fromPartner"), unknownPartnerText());
     if (!partnerExists(data, partners.to))
-        return Refusal::told(messages, toBox, unknownPartnerText());
+        return Refusal::told(messages, QStringLiteral("toPartner"), unknownPartnerText());
     return {};
 }
 

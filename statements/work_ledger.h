@@ -42,9 +42,8 @@ bool datesInOrder(const QString& from, const QString& to);
 // At least one partner has exactly this code.
 bool partnerExists(TData& data, const QString& code);
 // Both codes of a typed range, the from code first: the first that no partner has is told
-// ("Nincs ilyen partnerkód!") and refused on its box.
-Refusal checkPartnerBoxes(TData& data, UserMessages& messages, const PartnerRange& partners,
-                          const QString& fromBox, const QString& toBox);
+// ("Nincs ilyen partnerkód!") and refused on "fromPartner" or "toPartner".
+Refusal checkPartnerRange(TData& data, UserMessages& messages, const PartnerRange& partners);
 
 // What a fill writes for the rows it reads.
 enum class WorkRows {

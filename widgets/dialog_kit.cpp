@@ -73,13 +73,6 @@ static void focusBack(QWidget* dialog, QWidget* w) {
     w->setFocus();
 }
 
-bool sendBack(QWidget* dialog, const Refusal& refusal) {
-    if (!refusal) return false;
-    if (refusal.field.isEmpty()) return true;
-    if (auto* w = dialog->findChild<QWidget*>(refusal.field)) focusBack(dialog, w);
-    return true;
-}
-
 bool sendBack(QWidget* dialog, const Refusal& refusal, FieldBoxes boxes) {
     if (!refusal) return false;
     for (const auto& [field, box] : boxes)

@@ -44,11 +44,9 @@ QLabel* makeLabel(QWidget* parent, const QString& text, const QString& name = {}
 // it opens where the user left it, else centred, and always on the screen (windows::place).
 void finishFixedDialog(QDialog* dialog);
 
-// Sends the user back to the child of the dialog the refusal names (its message is already told);
-// returns whether there was a refusal, so a dialog writes `if (sendBack(this, r)) return;`.
-bool sendBack(QWidget* dialog, const Refusal& refusal);
-
-// The boxes a dialog shows a record in, by the names the logic's refusals give its fields.
+// The boxes a dialog shows its inputs in, by the names the logic's refusals give the fields.
 using FieldBoxes = std::initializer_list<std::pair<const char*, QWidget*>>;
-// As above, for a refusal that names a field of the record: the user goes back to its box.
+// Sends the user back to the box of the field the refusal names (its message is already told; a
+// field without a box, or none, leaves the focus); returns whether there was a refusal, so a
+// dialog writes `if (sendBack(this, r, {{"code", Edit1}})) return;`.
 bool sendBack(QWidget* dialog, const Refusal& refusal, FieldBoxes boxes);

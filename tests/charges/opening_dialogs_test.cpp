@@ -111,6 +111,18 @@ TEST_F(OpeningDialogs, AnEmptiedRateBoxFailsAndTheDialogStaysOpen) {
     EXPECT_EQ(partnerRates()[0], QStringLiteral("010001|1.0000|1.0000|1.0000"));
 }
 
+TEST_F(OpeningDialogs, ARateThatIsNoNumberTakesTheFocus) {
+    TForm13 dialog(nullptr, data(), messages);
+    dialog.show();
+    dialog.Edit2->setText(QStringLiteral("1,2,3"));
+    child<QListWidget>(dialog, "CheckListBox1")->item(0)->setCheckState(Qt::Checked);
+    QTest::mouseClick(dialog.Button1, Qt::LeftButton);
+    EXPECT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.focusWidget(), dialog.Edit2);
+    EXPECT_EQ(partnerRates()[0], QStringLiteral("010001|1.0000|1.0000|1.0000"));
+}
+
 TEST_F(OpeningDialogs, AMissingStairwellFileIsAnnouncedAndLeavesTheListEmpty) {
     QFile::remove(QDir(work_.path()).filePath(QStringLiteral("lepcsohazak.txt")));
     TForm13 dialog(nullptr, data(), messages);

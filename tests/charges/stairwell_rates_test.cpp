@@ -118,7 +118,7 @@ TEST_F(StairwellRates, ARateThatDoesNotReadChangesNothing) {
     const Refusal r = charges::updateStairwellRates(data(), messages,
                                                     {"010001-010036", "020001-020005"}, twoCommas);
     EXPECT_EQ(outcome(r), "refused");
-    EXPECT_EQ(r.field, QStringLiteral("Edit2"));
+    EXPECT_EQ(r.field, QStringLiteral("operating"));
     EXPECT_EQ(messages.texts,
               QStringList{QStringLiteral("Az üzemelési díj nem szám: \"1,2,3\". Számjegyeket és "
                                          "legfeljebb egy tizedesvesszőt írjon!")});

@@ -145,7 +145,7 @@ TEST_F(YearOpening, InputsAreCheckedBeforeAnythingChanges) {
     struct Case {
         const char* name;
         OpeningInputs in;
-        QString box;
+        QString field;
         QString text;
     };
     const auto with = [](void (*change)(OpeningInputs&)) {
@@ -155,56 +155,56 @@ TEST_F(YearOpening, InputsAreCheckedBeforeAnythingChanges) {
     };
     const QString badCode = QStringLiteral("Az oszlopkód legfeljebb 6 karakter lehet!");
     const Case cases[] = {
-        {"no number", with([](OpeningInputs& in) { in.number.clear(); }), charges::kNumberBox,
+        {"no number", with([](OpeningInputs& in) { in.number.clear(); }), QStringLiteral("number"),
          QStringLiteral("Adja meg a bizonylatszámot!")},
         {"long number", with([](OpeningInputs& in) { in.number = QStringLiteral("123456789"); }),
-         charges::kNumberBox, QStringLiteral("A bizonylatszám legfeljebb 8 karakter lehet!")},
-        {"no date", inputs(QString()), charges::kDateBox, QStringLiteral("Hibás dátum!")},
-        {"no such day", inputs(QStringLiteral("2011.13.01")), charges::kDateBox,
+         QStringLiteral("number"), QStringLiteral("A bizonylatszám legfeljebb 8 karakter lehet!")},
+        {"no date", inputs(QString()), QStringLiteral("date"), QStringLiteral("Hibás dátum!")},
+        {"no such day", inputs(QStringLiteral("2011.13.01")), QStringLiteral("date"),
          QStringLiteral("Hibás dátum!")},
-        {"date of the last opening", inputs(QStringLiteral("2010.01.01")), charges::kDateBox,
+        {"date of the last opening", inputs(QStringLiteral("2010.01.01")), QStringLiteral("date"),
          QStringLiteral("A nyitás dátumának a legutóbbi nyitás (2010.01.01) utáninak kell lennie! "
                         "Ha azt kell megismételni, előbb vonja vissza.")},
-        {"before the last opening", inputs(QStringLiteral("2009.06.30")), charges::kDateBox,
+        {"before the last opening", inputs(QStringLiteral("2009.06.30")), QStringLiteral("date"),
          QStringLiteral("A nyitás dátumának a legutóbbi nyitás (2010.01.01) utáninak kell lennie! "
                         "Ha azt kell megismételni, előbb vonja vissza.")},
         {"no over code", with([](OpeningInputs& in) { in.overCode.clear(); }),
-         charges::kOverCodeBox, QStringLiteral("Adja meg a túlfizetés kódját!")},
+         QStringLiteral("overCode"), QStringLiteral("Adja meg a túlfizetés kódját!")},
         {"long over code", with([](OpeningInputs& in) { in.overCode = QStringLiteral("a071000"); }),
-         charges::kOverCodeBox, badCode},
+         QStringLiteral("overCode"), badCode},
         {"unregistered over code",
          with([](OpeningInputs& in) { in.overCode = QStringLiteral("a079"); }),
-         charges::kOverCodeBox,
+         QStringLiteral("overCode"),
          QStringLiteral("A túlfizetés kódja (a079) nincs az oszlopkódok között!")},
         {"long arrears code",
          with([](OpeningInputs& in) { in.arrearsCode = QStringLiteral("a072000"); }),
-         charges::kArrearsCodeBox, badCode},
+         QStringLiteral("arrearsCode"), badCode},
         {"unregistered arrears code",
          with([](OpeningInputs& in) { in.arrearsCode = QStringLiteral("a07"); }),
-         charges::kArrearsCodeBox,
+         QStringLiteral("arrearsCode"),
          QStringLiteral("A hátralék kódja (a07) nincs az oszlopkódok között!")},
         {"no first partner", with([](OpeningInputs& in) { in.fromPartner.clear(); }),
-         charges::kFromPartnerBox, QStringLiteral("Adja meg a kezdő partnerkódot!")},
+         QStringLiteral("fromPartner"), QStringLiteral("Adja meg a kezdő partnerkódot!")},
         {"mistyped first partner",
          with([](OpeningInputs& in) { in.fromPartner = QStringLiteral("10l428"); }),
-         charges::kFromPartnerBox,
+         QStringLiteral("fromPartner"),
          QStringLiteral("A kezdő partnerkód (10l428) nincs a partnerek között!")},
         {"no last partner", with([](OpeningInputs& in) { in.toPartner.clear(); }),
-         charges::kToPartnerBox, QStringLiteral("Adja meg a záró partnerkódot!")},
+         QStringLiteral("toPartner"), QStringLiteral("Adja meg a záró partnerkódot!")},
         {"unregistered last partner",
          with([](OpeningInputs& in) { in.toPartner = QStringLiteral("100001"); }),
-         charges::kToPartnerBox,
+         QStringLiteral("toPartner"),
          QStringLiteral("A záró partnerkód (100001) nincs a partnerek között!")},
         {"reversed range",
          inputs(QStringLiteral("2011.01.01"), QStringLiteral("101428"), QStringLiteral("100101")),
-         charges::kFromPartnerBox,
+         QStringLiteral("fromPartner"),
          QStringLiteral("A kezdő partnerkód (101428) nagyobb a záró partnerkódnál (100101)!")},
     };
     for (const Case& c : cases) {
         messages.texts.clear();
         const auto r = open(c.in);
         EXPECT_EQ(outcome(r.refusal), "refused") << c.name;
-        EXPECT_EQ(r.refusal.field, c.box) << c.name;
+        EXPECT_EQ(r.refusal.field, c.field) << c.name;
         EXPECT_EQ(messages.texts, QStringList{c.text}) << c.name;
     }
     // "Nem" to the question: asked once, nothing else said or changed.

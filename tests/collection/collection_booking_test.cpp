@@ -205,38 +205,42 @@ TEST_F(CollectionBooking, RefusalsStoreNothing) {
         QString message;
         const char* failOn = nullptr;  // the work ledger refuses rows on this code
     } cases[] = {
-        {[](BookingRequest& r) { r.voucherNo = QStringLiteral("CS1004"); }, kVoucherNoBox,
-         inUse.arg(QStringLiteral("CS1004"))},
+        {[](BookingRequest& r) { r.voucherNo = QStringLiteral("CS1004"); },
+         QStringLiteral("voucherNo"), inUse.arg(QStringLiteral("CS1004"))},
         // Lines left under a number without a header would join the booked voucher.
-        {[](BookingRequest& r) { r.voucherNo = QStringLiteral("CS1003"); }, kVoucherNoBox,
-         inUse.arg(QStringLiteral("CS1003"))},
-        {[](BookingRequest& r) { r.voucherNo = QStringLiteral(" "); }, kVoucherNoBox,
+        {[](BookingRequest& r) { r.voucherNo = QStringLiteral("CS1003"); },
+         QStringLiteral("voucherNo"), inUse.arg(QStringLiteral("CS1003"))},
+        {[](BookingRequest& r) { r.voucherNo = QStringLiteral(" "); }, QStringLiteral("voucherNo"),
          QStringLiteral("Nincs megadva a bizonylatszám!")},
         {[](BookingRequest& r) {
              r.voucherNo = QStringLiteral("CS100505");
              r.voucherNo += QLatin1Char('5');
          },
-         kVoucherNoBox,
+         QStringLiteral("voucherNo"),
          QStringLiteral("A bizonylatszám legfeljebb 8 karakter lehet: \"CS1005055\"!")},
-        {[](BookingRequest& r) { r.performed = QStringLiteral("2010.02.30"); }, kPerformedBox,
+        {[](BookingRequest& r) { r.performed = QStringLiteral("2010.02.30"); },
+         QStringLiteral("performed"), QStringLiteral("Hibás dátum!")},
+        {[](BookingRequest& r) { r.settled = QStringLiteral("tegnap"); }, QStringLiteral("settled"),
          QStringLiteral("Hibás dátum!")},
-        {[](BookingRequest& r) { r.settled = QStringLiteral("tegnap"); }, kSettledBox,
-         QStringLiteral("Hibás dátum!")},
-        {[](BookingRequest& r) { r.list = {}; }, kListFileBox, noListText()},
-        {[](BookingRequest& r) { r.reference = QStringLiteral("OTP 5 €"); }, kReferenceBox,
+        {[](BookingRequest& r) { r.list = {}; }, QStringLiteral("list"), noListText()},
+        {[](BookingRequest& r) { r.reference = QStringLiteral("OTP 5 €"); },
+         QStringLiteral("reference"),
          QStringLiteral("A hivatkozás: a(z) € karakter nem tárolható.")},
-        {[](BookingRequest& r) { r.text = QString(46, QLatin1Char('x')); }, kTextBox,
+        {[](BookingRequest& r) { r.text = QString(46, QLatin1Char('x')); }, QStringLiteral("text"),
          QStringLiteral("A szöveg legfeljebb 45 karakter lehet.")},
         // The list is checked again: an edited one is not booked.
-        {[](BookingRequest& r) { r.list.items[2].replace(20, 1, QLatin1Char(' ')); }, kListFileBox,
+        {[](BookingRequest& r) { r.list.items[2].replace(20, 1, QLatin1Char(' ')); },
+         QStringLiteral("list"),
          QStringLiteral("A visszaküldött lista 4. sora hibás: a tétel összege (13-26. pozíció) "
                         "nem egész szám: \"00000000 00800\". Ellenőrizze a fájlt!")},
         // A line on a code the register lacks would count in no ledger.
-        {[](BookingRequest& r) { r.memberCode = QStringLiteral("a0710099"); }, kMemberCodeBox,
+        {[](BookingRequest& r) { r.memberCode = QStringLiteral("a0710099"); },
+         QStringLiteral("memberCode"),
          QStringLiteral("A \"Tagi befizetés\" kódja (a0710099) nincs az oszlopkódok között!")},
-        {[](BookingRequest& r) { r.totalCode = QStringLiteral("f013"); }, kTotalCodeBox,
+        {[](BookingRequest& r) { r.totalCode = QStringLiteral("f013"); },
+         QStringLiteral("totalCode"),
          QStringLiteral("A \"Mindösszesen\" kódja (f013) nincs az oszlopkódok között!")},
-        {[](BookingRequest& r) { r.totalCode.clear(); }, kTotalCodeBox,
+        {[](BookingRequest& r) { r.totalCode.clear(); }, QStringLiteral("totalCode"),
          QStringLiteral("Nincs megadva a \"Mindösszesen\" oszlopkódja!")},
         // A refused item the user ticks must be its partner's as well: here a digit of its code
         // names the flat 100704.
@@ -244,7 +248,7 @@ TEST_F(CollectionBooking, RefusalsStoreNothing) {
              r.list.items[1] = withCode(r.list.items[1], QStringLiteral("100704"));
              r.ticked[1] = true;
          },
-         kListFileBox,
+         QStringLiteral("list"),
          QStringLiteral("A visszaküldött lista 3. sora hibás: a(z) \"100704\" partner "
                         "számlaszáma 11773016-11111111, a tételben viszont 11773016-22222222 áll: "
                         "a tétel nem ennek a partnernek a befizetése. Ellenőrizze a fájlt!")},
@@ -275,14 +279,14 @@ TEST_F(CollectionBooking, RefusalsStoreNothing) {
     // An unticked item is part of the list all the same: a bad one refuses the whole list.
     BookingRequest r = request();
     r.list.items[1].replace(20, 1, QLatin1Char('x'));
-    EXPECT_EQ(bookReturnedList(data(), messages, r).refusal.field, kListFileBox);
+    EXPECT_EQ(bookReturnedList(data(), messages, r).refusal.field, QStringLiteral("list"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) AS n FROM fej")), 1);
 }
 
 TEST_F(CollectionBooking, TheSameListCannotBeBookedTwice) {
     ASSERT_TRUE(bookReturnedList(data(), messages, request()).done());
     RecordingMessages m;
-    EXPECT_EQ(bookReturnedList(data(), m, request()).refusal.field, kVoucherNoBox);
+    EXPECT_EQ(bookReturnedList(data(), m, request()).refusal.field, QStringLiteral("voucherNo"));
     EXPECT_EQ(lines().size(), 3);
 }
 
@@ -304,7 +308,7 @@ TEST_F(CollectionBooking, AListBookedBeforeUnderOtherDatesIsRefusedNamingItsVouc
     const Refusal refusal = bookReturnedList(data(), refused, r).refusal;
     EXPECT_TRUE(refusal);
     EXPECT_FALSE(refusal.failed);
-    EXPECT_EQ(refusal.field, kListFileBox);
+    EXPECT_EQ(refusal.field, QStringLiteral("list"));
     EXPECT_EQ(refused.texts, QStringList{told});
     EXPECT_EQ(books(), before);
 
@@ -559,7 +563,7 @@ TEST_F(CollectionBooking, AMalformedListIsRefusedNamingItsLineAndStoresNothing) 
         EXPECT_FALSE(checkReturnedList(data(), read, r.list));
         EXPECT_EQ(read.texts, QStringList{expected});
         RecordingMessages booked;
-        EXPECT_EQ(bookReturnedList(data(), booked, r).refusal.field, kListFileBox);
+        EXPECT_EQ(bookReturnedList(data(), booked, r).refusal.field, QStringLiteral("list"));
         EXPECT_EQ(booked.texts, QStringList{expected});
     }
     EXPECT_EQ(books(), before);

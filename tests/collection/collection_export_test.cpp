@@ -134,21 +134,21 @@ TEST_F(CollectionExport, RefusalsWriteNothing) {
         QString box;
         QString message;
     } cases[] = {
-        {[](ExportRequest& r) { r.to = QDate(2009, 12, 31); }, kFromDateBox,
+        {[](ExportRequest& r) { r.to = QDate(2009, 12, 31); }, QStringLiteral("from"),
          QStringLiteral("Kezdő dátum nagyobb a vég dátumnál!")},
-        {[](ExportRequest& r) { r.fromPartner = QStringLiteral("1007"); }, kFromPartnerBox,
-         QStringLiteral("Nincs ilyen partnerkód!")},
-        {[](ExportRequest& r) { r.toPartner = QStringLiteral("999999"); }, kToPartnerBox,
-         QStringLiteral("Nincs ilyen partnerkód!")},
-        {[](ExportRequest& r) { r.listName = QStringLiteral(" "); }, kListNameBox,
+        {[](ExportRequest& r) { r.fromPartner = QStringLiteral("1007"); },
+         QStringLiteral("fromPartner"), QStringLiteral("Nincs ilyen partnerkód!")},
+        {[](ExportRequest& r) { r.toPartner = QStringLiteral("999999"); },
+         QStringLiteral("toPartner"), QStringLiteral("Nincs ilyen partnerkód!")},
+        {[](ExportRequest& r) { r.listName = QStringLiteral(" "); }, QStringLiteral("listName"),
          QStringLiteral("Nincs megadva a lista neve!")},
-        {[](ExportRequest& r) { r.listName = QStringLiteral("../U1"); }, kListNameBox,
+        {[](ExportRequest& r) { r.listName = QStringLiteral("../U1"); }, QStringLiteral("listName"),
          QStringLiteral("A lista neve nem tartalmazhat mappát (\"/\" vagy \"\\\")!")},
-        {[](ExportRequest& r) { r.listName = QString::fromUtf8("U1\0x", 4); }, kListNameBox,
-         kControlCharacter},
-        {[](ExportRequest& r) { r.listName = QStringLiteral("U1\r\n"); }, kListNameBox,
-         kControlCharacter},
-        {[](ExportRequest& r) { r.listName = QStringLiteral(".."); }, kListNameBox,
+        {[](ExportRequest& r) { r.listName = QString::fromUtf8("U1\0x", 4); },
+         QStringLiteral("listName"), kControlCharacter},
+        {[](ExportRequest& r) { r.listName = QStringLiteral("U1\r\n"); },
+         QStringLiteral("listName"), kControlCharacter},
+        {[](ExportRequest& r) { r.listName = QStringLiteral(".."); }, QStringLiteral("listName"),
          QStringLiteral("A lista neve nem lehet \".\" vagy \"..\"!")},
     };
     for (const auto& c : cases) {

@@ -125,16 +125,16 @@ TEST_F(JournalLedger, RefusalsChangeNothing) {
     const struct {
         const char* from;
         const char* to;
-        const char* field;  // the box the user is sent back to
+        const char* field;  // the date the user is sent back to
         const char* message;
     } cases[] = {
-        {"2010.05.01", "2010.04.30", "Edit1", "Kezdő dátum nagyobb a vég dátumnál!"},
-        {"2010.12.01", "2011.01.31", "Edit1", "Csak azonos éven belül lehet a dátum!"},
+        {"2010.05.01", "2010.04.30", "start", "Kezdő dátum nagyobb a vég dátumnál!"},
+        {"2010.12.01", "2011.01.31", "start", "Csak azonos éven belül lehet a dátum!"},
         // Compared as texts: a date typed without leading zeros can be the greater text.
-        {"2010.1.5", "2010.01.31", "Edit1", "Kezdő dátum nagyobb a vég dátumnál!"},
-        {"2010.02.30", "2010.03.01", "Edit1", "Hibás dátum!"},
-        {"2010.01.01", "2010.13.45", "Edit2", "Hibás dátum!"},
-        {"", "", "Edit1", "Hibás dátum!"},
+        {"2010.1.5", "2010.01.31", "start", "Kezdő dátum nagyobb a vég dátumnál!"},
+        {"2010.02.30", "2010.03.01", "start", "Hibás dátum!"},
+        {"2010.01.01", "2010.13.45", "end", "Hibás dátum!"},
+        {"", "", "start", "Hibás dátum!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.from) + " - " + c.to);

@@ -177,6 +177,47 @@ TEST_F(StatementDialogs, PartnerStatementRefusalsPutTheFocusBack) {
     EXPECT_FALSE(form.Button4->isEnabled());
 }
 
+// The arrears list and the block page send a refused run back to the box of the input at fault.
+TEST_F(StatementDialogs, RangeRefusalsPutTheFocusOnTheirBox) {
+    TForm24 arrears(nullptr, data(), messages);
+    TForm22 block(nullptr, data(), messages);
+    const struct {
+        QDialog* form;
+        QLineEdit *fromPartner, *toPartner, *from, *to;
+        QPushButton* run;
+    } pages[] = {
+        {&arrears, arrears.Edit1, arrears.Edit9, arrears.Edit3, arrears.Edit4, arrears.Button4},
+        {&block, block.Edit1, block.Edit2, block.Edit3, block.Edit4, block.Button3},
+    };
+    const struct {
+        const char *fromPartner, *toPartner, *from;
+        int box;  // 0 the from partner, 1 the to partner, 2 the from date
+        const char* message;
+    } cases[] = {
+        {"010001", "010002", "2010.05.01", 2, "Kezdő dátum nagyobb a vég dátumnál!"},
+        {"1234", "010002", "2010.01.01", 0, "Nincs ilyen partnerkód!"},
+        {"010001", "0100", "2010.01.01", 1, "Nincs ilyen partnerkód!"},
+    };
+    for (const auto& p : pages) {
+        p.form->show();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(p.form->objectName().toStdString() + " " + c.message);
+            messages.texts.clear();
+            p.fromPartner->setText(QString::fromLatin1(c.fromPartner));
+            p.toPartner->setText(QString::fromLatin1(c.toPartner));
+            p.from->setText(QString::fromLatin1(c.from));
+            p.to->setText(QStringLiteral("2010.04.30"));
+            p.run->setFocus();
+            p.run->click();
+            EXPECT_EQ(messages.texts, QStringList{QString::fromUtf8(c.message)});
+            QLineEdit* const boxes[] = {p.fromPartner, p.toPartner, p.from};
+            EXPECT_EQ(p.form->focusWidget(), boxes[c.box]);
+        }
+        p.form->hide();
+    }
+    EXPECT_TRUE(printed.isEmpty());
+}
+
 TEST_F(StatementDialogs, ArrearsSingleAndGroupRuns) {
     TForm24 form(nullptr, data(), messages);
     form.show();

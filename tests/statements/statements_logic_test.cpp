@@ -144,12 +144,12 @@ TEST_F(Statements, PartnerStatementRefusalsChangeNothing) {
         const char* partner;
         const char* from;
         const char* to;
-        const char* field;  // the box the user is sent back to
+        const char* field;  // the input the user is sent back to
         const char* message;
     } cases[] = {
-        {"010001", "2010.05.01", "2010.04.30", "Edit3", "Kezdő dátum nagyobb a vég dátumnál!"},
-        {"1234", "2010.01.01", "2010.12.31", "Edit1", "Nincs ilyen partnerkód!"},
-        {"", "2010.01.01", "2010.12.31", "Edit1", "Nincs ilyen partnerkód!"},
+        {"010001", "2010.05.01", "2010.04.30", "from", "Kezdő dátum nagyobb a vég dátumnál!"},
+        {"1234", "2010.01.01", "2010.12.31", "partner", "Nincs ilyen partnerkód!"},
+        {"", "2010.01.01", "2010.12.31", "partner", "Nincs ilyen partnerkód!"},
     };
     for (const Case& c : cases) {
         messages.texts.clear();
@@ -290,14 +290,14 @@ TEST_F(Arrears, EmptyRangeAndRefusals) {
                        QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31"),
                        ArrearsKind::Both);
     EXPECT_FALSE(s);
-    EXPECT_EQ(s.refusal.field, QStringLiteral("Edit1"));
+    EXPECT_EQ(s.refusal.field, QStringLiteral("fromPartner"));
     EXPECT_EQ(messages.texts.last(), QStringLiteral("Nincs ilyen partnerkód!"));
     // The to code as well: its box is left without a check when the focus goes elsewhere.
     s = runArrearsList(data(), messages, {QStringLiteral("010001"), QStringLiteral("0100")},
                        QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31"),
                        ArrearsKind::Both);
     EXPECT_FALSE(s);
-    EXPECT_EQ(s.refusal.field, QStringLiteral("Edit9"));
+    EXPECT_EQ(s.refusal.field, QStringLiteral("toPartner"));
 }
 
 }  // namespace
