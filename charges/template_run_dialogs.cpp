@@ -22,7 +22,7 @@ namespace {
 const QString kPickerHint = QStringLiteral("Dupla klikkre oszlopkód ablak nyitás");
 
 // The run dialogs' buttons, a little below what they ask.
-QHBoxLayout* buttonRow(forms::Widgets buttons) {
+QHBoxLayout* buttonRow(forms::Parts buttons) {
     QHBoxLayout* row = forms::splitRow({}, buttons);
     row->setContentsMargins(0, 12, 0, 0);
     return row;

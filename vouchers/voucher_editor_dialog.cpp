@@ -91,8 +91,14 @@ TForm9::TForm9(QWidget* parent, TData& data, UserMessages& messages)
     linesPage->setObjectName(QStringLiteral("TabSheet2"));
     auto* linesLayout = new QVBoxLayout(linesPage);
     linesLayout->addWidget(DBGrid1, 1);
-    linesLayout->addLayout(forms::splitRow(
-        {DBNavigator1}, {new QLabel(QStringLiteral("Bizonylat összesen:")), Edit5, Edit9}));
+    // The navigator shares the free space with the gap before the totals.
+    auto* under = new QHBoxLayout;
+    under->addWidget(DBNavigator1);
+    under->addStretch();
+    under->addWidget(new QLabel(QStringLiteral("Bizonylat összesen:")));
+    under->addWidget(Edit5);
+    under->addWidget(Edit9);
+    linesLayout->addLayout(under);
     PageControl2 = new QTabWidget(this);
     PageControl2->setObjectName(QStringLiteral("PageControl2"));
     PageControl2->addTab(linesPage, QStringLiteral("Kontirsor"));

@@ -7,7 +7,7 @@
 
 namespace forms {
 
-void setTabOrder(QWidget* form, Widgets order) {
+void setTabOrder(QWidget* form, std::initializer_list<QWidget*> order) {
     QWidget* previous = nullptr;
     for (QWidget* w : order) {
         Q_ASSERT(form == w || form->isAncestorOf(w));
@@ -17,35 +17,35 @@ void setTabOrder(QWidget* form, Widgets order) {
 }
 
 namespace {
-void split(QBoxLayout* line, Widgets lead, Widgets trail) {
-    for (QWidget* w : lead) line->addWidget(w);
-    line->addStretch();
-    for (QWidget* w : trail) line->addWidget(w);
+void add(QBoxLayout* line, Parts parts) {
+    for (const Part& part : parts) {
+        if (part.widget())
+            line->addWidget(part.widget());
+        else
+            line->addSpacing(part.gap());
+    }
+}
+
+template <class Line>
+Line* split(Parts lead, Parts trail) {
+    auto* line = new Line;
+    add(line, lead);
+    line->addStretch(1);
+    add(line, trail);
+    return line;
 }
 }  // namespace
 
-QHBoxLayout* splitRow(Widgets lead, Widgets trail) {
-    auto* row = new QHBoxLayout;
-    split(row, lead, trail);
-    return row;
+QHBoxLayout* splitRow(Parts lead, Parts trail) {
+    return split<QHBoxLayout>(lead, trail);
 }
 
-QVBoxLayout* splitColumn(Widgets lead, Widgets trail) {
-    auto* column = new QVBoxLayout;
-    split(column, lead, trail);
-    return column;
+QHBoxLayout* fieldRow(Parts parts) {
+    return split<QHBoxLayout>(parts, {});
 }
 
-QHBoxLayout* fieldRow(std::initializer_list<RowPart> parts) {
-    auto* row = new QHBoxLayout;
-    for (const RowPart& part : parts) {
-        if (part.widget())
-            row->addWidget(part.widget());
-        else
-            row->addSpacing(part.gap());
-    }
-    row->addStretch();
-    return row;
+QVBoxLayout* splitColumn(Parts lead, Parts trail) {
+    return split<QVBoxLayout>(lead, trail);
 }
 
 }  // namespace forms

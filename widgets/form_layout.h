@@ -10,26 +10,19 @@ class QWidget;
 
 namespace forms {
 
-using Widgets = std::initializer_list<QWidget*>;
-
 // Tab (and Enter, through EnterAsTab) walks through these widgets of the form in this order.
-void setTabOrder(QWidget* form, Widgets order);
+void setTabOrder(QWidget* form, std::initializer_list<QWidget*> order);
 
-// A row split by the free space: `lead` from the left, `trail` at the right. A dialog's closing
-// buttons are a row with only a trail: splitRow({}, {Button2, Button3}).
-QHBoxLayout* splitRow(Widgets lead, Widgets trail);
-// The same as a column: `lead` from the top, `trail` at the bottom (the buttons beside a list).
-QVBoxLayout* splitColumn(Widgets lead, Widgets trail = {});
-
-// A gap of so many pixels between two groups of a field row ("Bizonylatszám: [ ]   ID [ ]").
+// A gap of so many pixels between two groups of a line ("Bizonylatszám: [ ]   ID [ ]").
 struct Gap {
     int pixels;
 };
-// One part of a field row: a caption, a box, or a gap (implicit, so a row lists its widgets).
-class RowPart {
+// One part of a line: a caption, a box, a button, or a gap (implicit, so a line lists its
+// widgets).
+class Part {
   public:
-    RowPart(QWidget* widget) : widget_(widget) {}
-    RowPart(Gap gap) : gap_(gap.pixels) {}
+    Part(QWidget* widget) : widget_(widget) {}
+    Part(Gap gap) : gap_(gap.pixels) {}
     QWidget* widget() const { return widget_; }
     int gap() const { return gap_; }
 
@@ -37,7 +30,14 @@ class RowPart {
     QWidget* widget_ = nullptr;
     int gap_ = 0;
 };
-// Captions and boxes at their own widths, left to right, the free space after the last.
-QHBoxLayout* fieldRow(std::initializer_list<RowPart> parts);
+using Parts = std::initializer_list<Part>;
+
+// A row split by the free space: `lead` from the left, `trail` at the right, each part at its own
+// width. A dialog's closing buttons are a row with only a trail: splitRow({}, {Button2, Button3}).
+QHBoxLayout* splitRow(Parts lead, Parts trail);
+// Captions and boxes from the left, the free space after the last.
+QHBoxLayout* fieldRow(Parts parts);
+// A column split the same way: `lead` from the top, `trail` at the bottom (buttons beside a list).
+QVBoxLayout* splitColumn(Parts lead, Parts trail = {});
 
 }  // namespace forms
