@@ -8,6 +8,7 @@
 #include "widgets/date_box.h"
 #include "widgets/dialog_kit.h"
 #include "widgets/edit_checks.h"
+#include "widgets/form_layout.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -72,16 +73,11 @@ ChargeEditor::ChargeEditor(QWidget* parent, TData& data, UserMessages& messages,
     Button3 = makeButton(this, QStringLiteral("Button3"), QStringLiteral("Mégsem"),
                          QStringLiteral("Kilépés letárolás nélkül"));
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(makeLabel(this, QStringLiteral("Előírás kelte"), QStringLiteral("Label2")));
-    top->addWidget(Edit1);
-    top->addSpacing(16);
-    top->addWidget(makeLabel(this, QStringLiteral("ID"), QStringLiteral("Label3")));
-    top->addWidget(Edit6);
-    top->addSpacing(16);
-    top->addWidget(makeLabel(this, QStringLiteral("Bizonylatszám:"), QStringLiteral("Label4")));
-    top->addWidget(Edit7);
-    top->addStretch();
+    using forms::Gap;
+    QHBoxLayout* top = forms::fieldRow(
+        {makeLabel(this, QStringLiteral("Előírás kelte"), QStringLiteral("Label2")), Edit1, Gap{16},
+         makeLabel(this, QStringLiteral("ID"), QStringLiteral("Label3")), Edit6, Gap{16},
+         makeLabel(this, QStringLiteral("Bizonylatszám:"), QStringLiteral("Label4")), Edit7});
 
     auto* codes = new QGridLayout;
     int row = 0;
@@ -104,15 +100,9 @@ ChargeEditor::ChargeEditor(QWidget* parent, TData& data, UserMessages& messages,
     codes->addWidget(Label7, row, 1);
     codes->setColumnMinimumWidth(0, 250);
 
-    auto* amount = new QHBoxLayout;
-    amount->addWidget(makeLabel(this, QStringLiteral("Összeg"), QStringLiteral("Label5")));
-    amount->addWidget(Edit4);
-    amount->addStretch();
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button2);
-    buttons->addWidget(Button3);
+    QHBoxLayout* amount = forms::fieldRow(
+        {makeLabel(this, QStringLiteral("Összeg"), QStringLiteral("Label5")), Edit4});
+    QHBoxLayout* buttons = forms::splitRow({}, {Button2, Button3});
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -124,9 +114,8 @@ ChargeEditor::ChargeEditor(QWidget* parent, TData& data, UserMessages& messages,
     layout->addWidget(Edit8);
     layout->addWidget(Edit9);
 
-    QWidget* order[] = {Edit1,   Edit2,   Edit3, Edit4, Button1,
-                        Button2, Button3, Edit6, Edit7, Button4};
-    for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+    forms::setTabOrder(
+        this, {Edit1, Edit2, Edit3, Edit4, Button1, Button2, Button3, Edit6, Edit7, Button4});
 
     usePickerButton(Button1, [this] { Button1Click(); });
     usePickerButton(Button4, [this] { Button4Click(); });

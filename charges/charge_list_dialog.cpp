@@ -9,6 +9,7 @@
 #include "widgets/db_grid.h"
 #include "widgets/db_navigator.h"
 #include "widgets/dialog_kit.h"
+#include "widgets/form_layout.h"
 #include "widgets/partner_details.h"
 
 #include <QHBoxLayout>
@@ -62,10 +63,7 @@ ChargeListDialog::ChargeListDialog(QWidget* parent, TData& data, UserMessages& m
     Button3 = makeButton(this, QStringLiteral("Button3"), QStringLiteral("Módosít"));
     Button1 = makeButton(this, QStringLiteral("Button1"), QStringLiteral("Töröl"));
     Button5 = makeButton(this, QStringLiteral("Button5"), QStringLiteral("Mégsem"));
-    buttonRow_ = new QHBoxLayout;
-    for (QPushButton* b : {Button2, Button3, Button1}) buttonRow_->addWidget(b);
-    buttonRow_->addStretch();
-    buttonRow_->addWidget(Button5);
+    buttonRow_ = forms::splitRow({Button2, Button3, Button1}, {Button5});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);

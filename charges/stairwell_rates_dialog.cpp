@@ -6,6 +6,7 @@
 #include "statements/work_ledger.h"
 #include "widgets/dialog_kit.h"
 #include "widgets/edit_checks.h"
+#include "widgets/form_layout.h"
 #include "widgets/statement_inputs.h"
 
 #include <QDir>
@@ -49,11 +50,9 @@ TForm13::TForm13(QWidget* parent, TData& data, UserMessages& messages)
     Button5 = makeButton(this, QStringLiteral("Button5"), QStringLiteral("Mégsem"),
                          QStringLiteral("Kilépés"));
 
-    auto* headings = new QHBoxLayout;
-    headings->addWidget(makeLabel(this, QStringLiteral("Partnerkódtól"), QStringLiteral("Label1")));
-    headings->addSpacing(12);
-    headings->addWidget(makeLabel(this, QStringLiteral("Partnerkódig"), QStringLiteral("Label2")));
-    headings->addStretch();
+    QHBoxLayout* headings = forms::fieldRow(
+        {makeLabel(this, QStringLiteral("Partnerkódtól"), QStringLiteral("Label1")), forms::Gap{12},
+         makeLabel(this, QStringLiteral("Partnerkódig"), QStringLiteral("Label2"))});
     auto* list = new QVBoxLayout;
     list->addLayout(headings);
     list->addWidget(CheckListBox1, 1);
@@ -61,19 +60,17 @@ TForm13::TForm13(QWidget* parent, TData& data, UserMessages& messages)
     middle->addLayout(rates);
     middle->addWidget(Button1, 0, Qt::AlignVCenter);
     middle->addLayout(list, 1);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(makeLabel(
-        this,
-        QStringLiteral("A tól-ig határok a \"lepcsohazak.txt\" -ben. Módositása \"Notepad\" -al."),
-        QStringLiteral("Label9")));
-    bottom->addStretch();
-    bottom->addWidget(Button5);
+    QHBoxLayout* bottom = forms::splitRow(
+        {makeLabel(this,
+                   QStringLiteral(
+                       "A tól-ig határok a \"lepcsohazak.txt\" -ben. Módositása \"Notepad\" -al."),
+                   QStringLiteral("Label9"))},
+        {Button5});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(middle, 1);
     layout->addLayout(bottom);
 
-    QWidget* order[] = {Edit1, Edit2, Edit3, Button5, CheckListBox1, Button1};
-    for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+    forms::setTabOrder(this, {Edit1, Edit2, Edit3, Button5, CheckListBox1, Button1});
     connect(Button1, &QPushButton::clicked, this, &TForm13::Button1Click);
     connect(Button5, &QPushButton::clicked, this, &QDialog::reject);
     finishFixedDialog(this);

@@ -9,6 +9,7 @@
 #include "widgets/date_box.h"
 #include "widgets/dialog_kit.h"
 #include "widgets/edit_checks.h"
+#include "widgets/form_layout.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -20,12 +21,10 @@
 namespace {
 const QString kPickerHint = QStringLiteral("Dupla klikkre oszlopkód ablak nyitás");
 
-QHBoxLayout* buttonRow(QPushButton* a, QPushButton* b) {
-    auto* row = new QHBoxLayout;
+// The run dialogs' buttons, a little below what they ask.
+QHBoxLayout* buttonRow(forms::Parts buttons) {
+    QHBoxLayout* row = forms::splitRow({}, buttons);
     row->setContentsMargins(0, 12, 0, 0);
-    row->addStretch();
-    row->addWidget(a);
-    row->addWidget(b);
     return row;
 }
 }  // namespace
@@ -67,9 +66,8 @@ TForm15::TForm15(QWidget* parent, TData& data, UserMessages& messages)
     layout->addWidget(makeLabel(this,
                                 QStringLiteral("A partner m2  szorozva  pl. felújítási Ft/m2 -rel"),
                                 QStringLiteral("Label6")));
-    layout->addLayout(buttonRow(Button5, Button1));
-    QWidget* order[] = {Edit1, Edit2, Edit3, Button5, Button1};
-    for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+    layout->addLayout(buttonRow({Button5, Button1}));
+    forms::setTabOrder(this, {Edit1, Edit2, Edit3, Button5, Button1});
 
     connect(Button5, &QPushButton::clicked, this, &TForm15::Button5Click);
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
@@ -94,7 +92,7 @@ TForm16::TForm16(QWidget* parent, TData& data, UserMessages& messages)
     layout->addWidget(makeLabel(this, QStringLiteral("Az előirás érvénybe lépésének dátuma"),
                                 QStringLiteral("Label1")));
     layout->addWidget(DateTimePicker1, 0, Qt::AlignLeft);
-    layout->addLayout(buttonRow(Button5, Button1));
+    layout->addLayout(buttonRow({Button5, Button1}));
     connect(Button5, &QPushButton::clicked, this, &TForm16::Button5Click);
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
     finishFixedDialog(this);
@@ -130,9 +128,7 @@ TForm17::TForm17(QWidget* parent, TData& data, UserMessages& messages)
     layout->addWidget(text);
     LastPosting = makeLabel(this, QString(), QStringLiteral("LastPosting"));
     layout->addWidget(LastPosting);
-    auto* buttons = buttonRow(Button5, Button1);
-    buttons->insertWidget(2, Button2);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({Button5, Button2, Button1}));
     connect(Button5, &QPushButton::clicked, this, &TForm17::Button5Click);
     connect(Button2, &QPushButton::clicked, this, &TForm17::Button2Click);
     connect(Button1, &QPushButton::clicked, this, &QDialog::reject);

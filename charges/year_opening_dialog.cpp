@@ -7,6 +7,7 @@
 #include "values/formats.h"
 #include "widgets/date_box.h"
 #include "widgets/dialog_kit.h"
+#include "widgets/form_layout.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -77,11 +78,7 @@ TForm28::TForm28(QWidget* parent, TData& data, UserMessages& messages)
     Button8 = makeButton(this, QStringLiteral("Button8"), QStringLiteral("Mégsem"));
     Button9 = makeButton(this, QStringLiteral("Button9"), QStringLiteral("Visszavonás"));
     Button9->setToolTip(QStringLiteral("A legutóbbi nyitás visszavonása"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Button9);
-    buttons->addStretch();
-    buttons->addWidget(Button7);
-    buttons->addWidget(Button8);
+    QHBoxLayout* buttons = forms::splitRow({Button9}, {Button7, Button8});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(makeLabel(this, QStringLiteral("A teljesítés minusz az előírás egyenlege"),
                                 QStringLiteral("Label11")));
@@ -91,9 +88,8 @@ TForm28::TForm28(QWidget* parent, TData& data, UserMessages& messages)
     layout->addLayout(grid);
     layout->addLayout(buttons);
 
-    QWidget* order[] = {Button7, Button8, Button9, Edit1, Edit2, Edit3,
-                        Edit4,   Edit5,   Edit6,   Edit7, Edit8};
-    for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+    forms::setTabOrder(
+        this, {Button7, Button8, Button9, Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8});
     connect(Button7, &QPushButton::clicked, this, &TForm28::Button7Click);
     connect(Button8, &QPushButton::clicked, this, &QDialog::reject);
     connect(Button9, &QPushButton::clicked, this, &TForm28::Button9Click);

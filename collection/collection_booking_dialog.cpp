@@ -10,6 +10,7 @@
 #include "values/formats.h"
 #include "widgets/date_box.h"
 #include "widgets/dialog_kit.h"
+#include "widgets/form_layout.h"
 #include "widgets/window_geometry.h"
 
 #include <QDir>
@@ -67,17 +68,11 @@ TForm25::TForm25(QWidget* parent, TData& data, UserMessages& messages)
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(Label1);
     fileRow->addWidget(Edit1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Label6);
-    buttons->addStretch(1);
-    buttons->addWidget(Button3);
-    buttons->addWidget(Button6);
-    buttons->addWidget(Button1);
     auto* readLayout = new QVBoxLayout(readPage);
     readLayout->addLayout(fileRow);
     readLayout->addWidget(Memo2, 1);
     readLayout->addWidget(CheckListBox1, 2);
-    readLayout->addLayout(buttons);
+    readLayout->addLayout(forms::splitRow({Label6}, {Button3, Button6, Button1}));
 
     Edit8 = makeEdit(bookPage, QStringLiteral("Edit8"));
     Edit2 = makeEdit(bookPage, QStringLiteral("Edit2"));

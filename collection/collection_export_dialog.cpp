@@ -9,6 +9,7 @@
 #include "widgets/date_box.h"
 #include "widgets/dialog_kit.h"
 #include "widgets/edit_checks.h"
+#include "widgets/form_layout.h"
 #include "widgets/statement_inputs.h"
 
 #include <QDesktopServices>
@@ -69,21 +70,9 @@ TForm12::TForm12(QWidget* parent, TData& data, UserMessages& messages)
 
     auto* grid = new QGridLayout;
     grid->addWidget(Label1, 0, 0);
-    auto* dates = new QHBoxLayout;
-    dates->addWidget(DateTimePicker1);
-    dates->addWidget(Label2);
-    dates->addWidget(DateTimePicker2);
-    dates->addStretch(1);
-    grid->addLayout(dates, 0, 1, 1, 3);
+    grid->addLayout(forms::fieldRow({DateTimePicker1, Label2, DateTimePicker2}), 0, 1, 1, 3);
     grid->addWidget(Label4, 1, 0);
-    auto* partners = new QHBoxLayout;
-    partners->addWidget(Button1);
-    partners->addWidget(Edit1);
-    partners->addSpacing(12);
-    partners->addWidget(Button3);
-    partners->addWidget(Edit2);
-    partners->addStretch(1);
-    grid->addLayout(partners, 1, 1, 1, 3);
+    grid->addLayout(forms::fieldRow({Button1, Edit1, forms::Gap{12}, Button3, Edit2}), 1, 1, 1, 3);
     grid->addWidget(Label5, 2, 0);
     grid->addWidget(DateTimePicker4, 2, 1);
     grid->addWidget(Label6, 2, 2);
@@ -93,16 +82,11 @@ TForm12::TForm12(QWidget* parent, TData& data, UserMessages& messages)
     grid->addWidget(Label7, 4, 0);
     grid->addWidget(Edit3, 4, 1);
     grid->setColumnStretch(3, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button2);
-    buttons->addWidget(Button5);
-    buttons->addWidget(Button4);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(Label8);
     layout->addWidget(ProgressBar1);
-    layout->addLayout(buttons);
+    layout->addLayout(forms::splitRow({}, {Button2, Button5, Button4}));
 
     from_ = new statements::PartnerCodeInput(this, data_, messages_, Button1, Edit1, {}, Button4);
     to_ = new statements::PartnerCodeInput(this, data_, messages_, Button3, Edit2, {}, Button4);
@@ -112,17 +96,8 @@ TForm12::TForm12(QWidget* parent, TData& data, UserMessages& messages)
     connect(Button2, &QPushButton::clicked, this, &TForm12::Button2Click);
     connect(Button5, &QPushButton::clicked, this, &TForm12::Button5Click);
     connect(Button4, &QPushButton::clicked, this, &QDialog::reject);
-    setTabOrder(DateTimePicker1, DateTimePicker2);
-    setTabOrder(DateTimePicker2, Button1);
-    setTabOrder(Button1, Edit1);
-    setTabOrder(Edit1, Button3);
-    setTabOrder(Button3, Edit2);
-    setTabOrder(Edit2, DateTimePicker4);
-    setTabOrder(DateTimePicker4, DateTimePicker3);
-    setTabOrder(DateTimePicker3, Edit3);
-    setTabOrder(Edit3, Button2);
-    setTabOrder(Button2, Button5);
-    setTabOrder(Button5, Button4);
+    forms::setTabOrder(this, {DateTimePicker1, DateTimePicker2, Button1, Edit1, Button3, Edit2,
+                              DateTimePicker4, DateTimePicker3, Edit3, Button2, Button5, Button4});
     finishFixedDialog(this);
     FormShow();
 }

@@ -6,6 +6,7 @@
 #include "ledger/bank_balances.h"
 #include "values/formats.h"
 #include "widgets/dialog_kit.h"
+#include "widgets/form_layout.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -80,13 +81,10 @@ TForm23::TForm23(QWidget* parent, TData& data, UserMessages& messages)
                          QStringLiteral("Folyószámla készítés"));
     Button6 = makeButton(this, QStringLiteral("Button6"), QStringLiteral("Mégsem"),
                          QStringLiteral("Kilépés"));
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(makeLabel(this, QStringLiteral("Nyitó egyenleg a  \"banknyito.txt\" -ben"),
-                                QStringLiteral("Label1")));
-    bottom->addStretch();
-    bottom->addWidget(Button3);
-    bottom->addWidget(Button6);
-    layout->addLayout(bottom);
+    layout->addLayout(
+        forms::splitRow({makeLabel(this, QStringLiteral("Nyitó egyenleg a  \"banknyito.txt\" -ben"),
+                                   QStringLiteral("Label1"))},
+                        {Button3, Button6}));
 
     connect(Button3, &QPushButton::clicked, this, &TForm23::Button3Click);
     connect(Button6, &QPushButton::clicked, this, &QDialog::reject);

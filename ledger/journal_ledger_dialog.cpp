@@ -12,6 +12,7 @@
 #include "widgets/db_navigator.h"
 #include "widgets/dialog_kit.h"
 #include "widgets/edit_checks.h"
+#include "widgets/form_layout.h"
 #include "widgets/gui_messages.h"
 #include "widgets/window_geometry.h"
 
@@ -88,19 +89,9 @@ TForm11::TForm11(QWidget* parent, TData& data, UserMessages* messages)
         b->setMinimumWidth(90);
     }
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(Label1);
-    top->addWidget(Edit1);
-    top->addWidget(Label2);
-    top->addSpacing(12);
-    top->addWidget(Edit2);
-    top->addWidget(Label3);
-    top->addStretch(1);
-    top->addWidget(Button2);
-    top->addWidget(Button3);
-    top->addWidget(Button5);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
+    layout->addLayout(forms::splitRow({Label1, Edit1, Label2, forms::Gap{12}, Edit2, Label3},
+                                      {Button2, Button3, Button5}));
     layout->addWidget(DBGrid1, 1);
     layout->addWidget(DBNavigator1);
 
@@ -111,11 +102,7 @@ TForm11::TForm11(QWidget* parent, TData& data, UserMessages* messages)
     connect(Button2, &QPushButton::clicked, this, &TForm11::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TForm11::Button3Click);
     connect(Button5, &QPushButton::clicked, this, &TForm11::Button5Click);
-    setTabOrder(Edit1, Edit2);
-    setTabOrder(Edit2, Button2);
-    setTabOrder(Button2, Button3);
-    setTabOrder(Button3, Button5);
-    setTabOrder(Button5, DBGrid1);
+    forms::setTabOrder(this, {Edit1, Edit2, Button2, Button3, Button5, DBGrid1});
     windows::place(this, windows::Sizing::Resizable, QSize(1000, 600));
 }
 

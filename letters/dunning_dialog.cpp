@@ -12,6 +12,7 @@
 #include "widgets/date_box.h"
 #include "widgets/dialog_kit.h"
 #include "widgets/edit_checks.h"
+#include "widgets/form_layout.h"
 #include "widgets/partner_range.h"
 #include "widgets/statement_inputs.h"
 
@@ -62,15 +63,8 @@ TForm27::TForm27(QWidget* parent, TData& data, UserMessages& messages)
     Edit5 = makeDateBox(range, QStringLiteral("Edit5"));
     for (QLineEdit* e : {Edit6, Edit7}) e->setFixedWidth(200);
 
-    auto* dates = new QHBoxLayout;
-    dates->addWidget(Label6);
-    dates->addWidget(Edit3);
-    dates->addWidget(Label7);
-    dates->addSpacing(16);
-    dates->addWidget(Label12);
-    dates->addWidget(Edit4);
-    dates->addWidget(Label8);
-    dates->addStretch(1);
+    QHBoxLayout* dates =
+        forms::fieldRow({Label6, Edit3, Label7, forms::Gap{16}, Label12, Edit4, Label8});
     auto* letter = new QGridLayout;
     letter->addWidget(Label10, 0, 0);
     letter->addWidget(Edit6, 0, 1);
@@ -89,13 +83,9 @@ TForm27::TForm27(QWidget* parent, TData& data, UserMessages& messages)
     Label3 =
         makeLabel(group, QStringLiteral("Kipipált tételek nyomtatása"), QStringLiteral("Label3"));
     CheckListBox1 = range_->makeList(group, {}, {&Button4, "Button4"}, {&Button5, "Button5"});
-    auto* listButtons = new QVBoxLayout;
-    listButtons->addWidget(Button4);
-    listButtons->addWidget(Button5);
-    listButtons->addStretch(1);
     auto* listRow = new QHBoxLayout;
     listRow->addWidget(CheckListBox1, 1);
-    listRow->addLayout(listButtons);
+    listRow->addLayout(forms::splitColumn({Button4, Button5}));
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(Label3);
     groupLayout->addLayout(listRow, 1);
@@ -104,13 +94,9 @@ TForm27::TForm27(QWidget* parent, TData& data, UserMessages& messages)
                          QStringLiteral("Megjelölt tömb folyószámla nyomtatóra"));
     Button8 = makeButton(this, QStringLiteral("Button8"), QStringLiteral("Mégsem"),
                          QStringLiteral("Kilépés"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button7);
-    buttons->addWidget(Button8);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
-    layout->addLayout(buttons);
+    layout->addLayout(forms::splitRow({}, {Button7, Button8}));
 
     range_->checkCodes(Button8);
     installDateBox(Edit3, messages_);
@@ -125,16 +111,8 @@ TForm27::TForm27(QWidget* parent, TData& data, UserMessages& messages)
     CheckListBox1->onMouseUp = [this] { CheckListBox1MouseUp(); };
     connect(Button7, &QPushButton::clicked, this, &TForm27::Button7Click);
     connect(Button8, &QPushButton::clicked, this, &QDialog::reject);
-    setTabOrder(Button1, Edit1);
-    setTabOrder(Edit1, Button2);
-    setTabOrder(Button2, Edit2);
-    setTabOrder(Edit2, Edit3);
-    setTabOrder(Edit3, Edit4);
-    setTabOrder(Edit4, Edit6);
-    setTabOrder(Edit6, Edit7);
-    setTabOrder(Edit7, Edit5);
-    setTabOrder(Edit5, Button7);
-    setTabOrder(Button7, Button8);
+    forms::setTabOrder(this, {Button1, Edit1, Button2, Edit2, Edit3, Edit4, Edit6, Edit7, Edit5,
+                              Button7, Button8});
     finishFixedDialog(this);
     FormShow();
 }

@@ -10,6 +10,7 @@
 #include "widgets/code_boxes.h"
 #include "widgets/dialog_kit.h"
 #include "widgets/edit_checks.h"
+#include "widgets/form_layout.h"
 #include "widgets/partner_range.h"
 
 #include <QGridLayout>
@@ -133,13 +134,9 @@ TForm26::TForm26(QWidget* parent, TData& data, UserMessages& messages)
                          QStringLiteral("Kilépés"));
     auto* blocks = new QHBoxLayout;
     for (QTabWidget* t : {PageControl2, PageControl3, PageControl4}) blocks->addWidget(t);
-    auto* settingsButtons = new QHBoxLayout;
-    settingsButtons->addStretch(1);
-    settingsButtons->addWidget(Button3);
-    settingsButtons->addWidget(Button1);
     auto* settingsLayout = new QVBoxLayout(settings);
     settingsLayout->addLayout(blocks, 1);
-    settingsLayout->addLayout(settingsButtons);
+    settingsLayout->addLayout(forms::splitRow({}, {Button3, Button1}));
 
     range_ = new PartnerRangeGroup(this, data_, messages_);
     QGridLayout* partners = range_->makeBoxes(names,

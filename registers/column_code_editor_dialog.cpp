@@ -7,6 +7,7 @@
 #include "registers/column_code_register.h"
 #include "widgets/dialog_kit.h"
 #include "widgets/edit_checks.h"
+#include "widgets/form_layout.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -39,13 +40,9 @@ TForm7::TForm7(QWidget* parent, TData& data, UserMessages& messages)
     Button2 = makeButton(this, QStringLiteral("Button2"), QStringLiteral("OK"));
     Button3 = makeButton(this, QStringLiteral("Button3"), QStringLiteral("Mégsem"),
                          QStringLiteral("Kilépés"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button2);
-    buttons->addWidget(Button3);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(forms::splitRow({}, {Button2, Button3}));
     connect(Button2, &QPushButton::clicked, this, &TForm7::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &QDialog::reject);
     // The read-only ID box takes no part in the tab order.

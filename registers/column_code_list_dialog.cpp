@@ -11,6 +11,7 @@
 #include "widgets/db_grid.h"
 #include "widgets/db_navigator.h"
 #include "widgets/dialog_kit.h"
+#include "widgets/form_layout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,15 +49,14 @@ TForm6::TForm6(QWidget* parent, TData& data, UserMessages& messages)
     Button5 = makeButton(this, QStringLiteral("Button5"), QStringLiteral("Mégsem"),
                          QStringLiteral("Kilépés"));
 
+    // The search box shares the free space with the gap after its button.
     auto* search = new QHBoxLayout;
     search->addWidget(makeLabel(this, QStringLiteral("Oszlopkód:"), QStringLiteral("Label20")));
     search->addWidget(Edit1);
     search->addWidget(Button6);
     search->addStretch();
-    auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : {Button1, Button2, Button3, Button4, Button7}) buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(Button5);
+    QVBoxLayout* buttons =
+        forms::splitColumn({Button1, Button2, Button3, Button4, Button7}, {Button5});
     auto* gridColumn = new QVBoxLayout;
     gridColumn->addWidget(Label6);
     gridColumn->addWidget(DBGrid1, 1);

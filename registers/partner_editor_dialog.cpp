@@ -7,6 +7,7 @@
 #include "registers/partner_ranges.h"
 #include "widgets/dialog_kit.h"
 #include "widgets/edit_checks.h"
+#include "widgets/form_layout.h"
 
 #include <QDir>
 #include <QFormLayout>
@@ -73,11 +74,9 @@ TForm5::TForm5(QWidget* parent, TData& data, UserMessages& messages)
     auto* form = new QFormLayout(dataPage);
     auto withUnit = [&](QLineEdit* e, const QString& unit) {
         auto* row = new QWidget;
-        auto* h = new QHBoxLayout(row);
+        QHBoxLayout* h = forms::fieldRow({e, new QLabel(unit)});
         h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(e);
-        h->addWidget(new QLabel(unit));
-        h->addStretch();
+        row->setLayout(h);
         e->setFixedWidth(110);
         return row;
     };
@@ -136,13 +135,9 @@ TForm5::TForm5(QWidget* parent, TData& data, UserMessages& messages)
                          QStringLiteral("Partner letárolása."));
     Button3 = makeButton(this, QStringLiteral("Button3"), QStringLiteral("Mégsem"),
                          QStringLiteral("Kilépés"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(Button2);
-    buttons->addWidget(Button3);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
-    layout->addLayout(buttons);
+    layout->addLayout(forms::splitRow({}, {Button2, Button3}));
 
     connect(Button2, &QPushButton::clicked, this, &TForm5::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &QDialog::reject);

@@ -12,6 +12,7 @@
 #include "widgets/db_grid.h"
 #include "widgets/db_navigator.h"
 #include "widgets/dialog_kit.h"
+#include "widgets/form_layout.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -122,11 +123,8 @@ TForm3::TForm3(QWidget* parent, TData& data, UserMessages& messages)
     search->addWidget(Button6);
     search->addSpacing(20);
     search->addWidget(Label6, 2);
-    auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : {Button1, Button2, Button3, Button4, Button7, Button8})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(Button5);
+    QVBoxLayout* buttons =
+        forms::splitColumn({Button1, Button2, Button3, Button4, Button7, Button8}, {Button5});
     auto* middle = new QHBoxLayout;
     auto* gridColumn = new QVBoxLayout;
     gridColumn->addWidget(DBGrid1, 1);

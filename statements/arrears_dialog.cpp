@@ -9,6 +9,7 @@
 #include "widgets/date_box.h"
 #include "widgets/dialog_kit.h"
 #include "widgets/edit_checks.h"
+#include "widgets/form_layout.h"
 #include "widgets/partner_range.h"
 #include "widgets/statement_inputs.h"
 #include "widgets/window_geometry.h"
@@ -76,25 +77,12 @@ TForm24::TForm24(QWidget* parent, TData& data, UserMessages& messages)
     radios->addWidget(RadioButton1);
     radios->addWidget(RadioButton2);
     radios->addWidget(RadioButton3);
-    auto* dates = new QHBoxLayout;
-    dates->addWidget(Label6);
-    dates->addWidget(Edit3);
-    dates->addWidget(Label7);
-    dates->addSpacing(12);
-    dates->addWidget(Edit4);
-    dates->addWidget(Label8);
-    dates->addStretch(1);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(GroupBox1);
-    bottom->addStretch(1);
-    auto* buttons = new QVBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button4);
-    buttons->addWidget(Button6);
-    bottom->addLayout(buttons);
+    QHBoxLayout* bottom = forms::splitRow({GroupBox1}, {});
+    bottom->addLayout(forms::splitColumn({}, {Button4, Button6}));
     auto* singleLayout = new QVBoxLayout(single);
     singleLayout->addLayout(grid);
-    singleLayout->addLayout(dates);
+    singleLayout->addLayout(
+        forms::fieldRow({Label6, Edit3, Label7, forms::Gap{12}, Edit4, Label8}));
     singleLayout->addLayout(bottom);
     singleLayout->addStretch(1);
 
@@ -109,13 +97,9 @@ TForm24::TForm24(QWidget* parent, TData& data, UserMessages& messages)
     Button7 = makeButton(group, QStringLiteral("Button7"), QStringLiteral("Nyomtat"),
                          QStringLiteral("Megjelölt tömb folyószámla nyomtatóra"));
     Button8 = makeButton(group, QStringLiteral("Button8"), QStringLiteral("Mégsem"));
-    auto* groupButtons = new QVBoxLayout;
-    for (QPushButton* b : {Button3, Button5}) groupButtons->addWidget(b);
-    groupButtons->addStretch(1);
-    for (QPushButton* b : {Button7, Button8}) groupButtons->addWidget(b);
     auto* listRow = new QHBoxLayout;
     listRow->addWidget(CheckListBox1, 1);
-    listRow->addLayout(groupButtons);
+    listRow->addLayout(forms::splitColumn({Button3, Button5}, {Button7, Button8}));
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(Label12);
     groupLayout->addWidget(Label24);
@@ -137,13 +121,7 @@ TForm24::TForm24(QWidget* parent, TData& data, UserMessages& messages)
         b->setAutoDefault(false);
         b->setDefault(false);
     }
-    setTabOrder(Button1, Edit1);
-    setTabOrder(Edit1, Button2);
-    setTabOrder(Button2, Edit9);
-    setTabOrder(Edit9, Edit3);
-    setTabOrder(Edit3, Edit4);
-    setTabOrder(Edit4, Button4);
-    setTabOrder(Button4, Button6);
+    forms::setTabOrder(this, {Button1, Edit1, Button2, Edit9, Edit3, Edit4, Button4, Button6});
     windows::place(this, windows::Sizing::Resizable, QSize(640, 400));
     FormShow();
 }

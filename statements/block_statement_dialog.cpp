@@ -11,6 +11,7 @@
 #include "widgets/date_box.h"
 #include "widgets/dialog_kit.h"
 #include "widgets/edit_checks.h"
+#include "widgets/form_layout.h"
 #include "widgets/partner_range.h"
 #include "widgets/statement_inputs.h"
 
@@ -129,29 +130,18 @@ TForm22::TForm22(QWidget* parent, TData& data, UserMessages& messages)
     Button6 = makeButton(single, QStringLiteral("Button6"), QStringLiteral("Mégsem"),
                          QStringLiteral("Kilépés"));
 
-    auto* dates = new QHBoxLayout;
-    dates->addWidget(Label6);
-    dates->addWidget(Edit3);
-    dates->addWidget(Label7);
-    dates->addSpacing(16);
-    dates->addWidget(Label12);
-    dates->addWidget(Edit4);
-    dates->addWidget(Label8);
-    dates->addStretch(1);
+    QHBoxLayout* dates =
+        forms::fieldRow({Label6, Edit3, Label7, forms::Gap{16}, Label12, Edit4, Label8});
     auto* boxes = new QGridLayout;
     boxes->addWidget(GroupBox1, 0, 0, 2, 1);
     boxes->addWidget(GroupBox2, 0, 1);
     boxes->addWidget(GroupBox3, 1, 1);
     boxes->addWidget(GroupBox4, 0, 2, 2, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button3);
-    buttons->addWidget(Button6);
     auto* singleLayout = new QVBoxLayout(single);
     singleLayout->addLayout(partners);
     singleLayout->addLayout(dates);
     singleLayout->addLayout(boxes);
-    singleLayout->addLayout(buttons);
+    singleLayout->addLayout(forms::splitRow({}, {Button3, Button6}));
 
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(makeLabel(
@@ -166,15 +156,9 @@ TForm22::TForm22(QWidget* parent, TData& data, UserMessages& messages)
     Button7 = makeButton(group, QStringLiteral("Button7"), QStringLiteral("Nyomtat"),
                          QStringLiteral("Megjelölt tömb folyószámla nyomtatóra"));
     Button8 = makeButton(group, QStringLiteral("Button8"), QStringLiteral("Mégsem"));
-    auto* groupButtons = new QVBoxLayout;
-    groupButtons->addWidget(Button4);
-    groupButtons->addWidget(Button5);
-    groupButtons->addStretch(1);
-    groupButtons->addWidget(Button7);
-    groupButtons->addWidget(Button8);
     auto* listRow = new QHBoxLayout;
     listRow->addWidget(CheckListBox1, 1);
-    listRow->addLayout(groupButtons);
+    listRow->addLayout(forms::splitColumn({Button4, Button5}, {Button7, Button8}));
     groupLayout->addLayout(listRow, 1);
 
     auto* layout = new QVBoxLayout(this);
@@ -192,13 +176,7 @@ TForm22::TForm22(QWidget* parent, TData& data, UserMessages& messages)
     connect(Button8, &QPushButton::clicked, this, &QDialog::reject);
     for (QLineEdit* e : std::initializer_list<QLineEdit*>{Edit1, Edit2, Edit3, Edit4})
         connect(e, &QLineEdit::textChanged, this, &TForm22::Edit1Change);
-    setTabOrder(Button1, Edit1);
-    setTabOrder(Edit1, Button2);
-    setTabOrder(Button2, Edit2);
-    setTabOrder(Edit2, Edit3);
-    setTabOrder(Edit3, Edit4);
-    setTabOrder(Edit4, Button3);
-    setTabOrder(Button3, Button6);
+    forms::setTabOrder(this, {Button1, Edit1, Button2, Edit2, Edit3, Edit4, Button3, Button6});
     finishFixedDialog(this);
     FormShow();
 }

@@ -11,6 +11,7 @@
 #include "widgets/db_navigator.h"
 #include "widgets/dialog_kit.h"
 #include "widgets/edit_checks.h"
+#include "widgets/form_layout.h"
 #include "widgets/statement_inputs.h"
 #include "widgets/window_geometry.h"
 
@@ -93,26 +94,12 @@ TForm21::TForm21(QWidget* parent, TData& data, UserMessages& messages)
     top->addWidget(Label2, 1, 2);
     top->addWidget(Label4, 1, 3);
     top->setColumnStretch(2, 1);
-    auto* dates = new QHBoxLayout;
-    dates->addWidget(Label6);
-    dates->addWidget(Edit3);
-    dates->addWidget(Label7);
-    dates->addSpacing(12);
-    dates->addWidget(Edit4);
-    dates->addWidget(Label8);
-    dates->addStretch(1);
-    dates->addWidget(Button3);
-    dates->addWidget(Button4);
-    dates->addWidget(Button6);
-    auto* totals = new QHBoxLayout;
-    totals->addWidget(DBNavigator1);
-    totals->addStretch(1);
-    totals->addWidget(makeLabel(this, QStringLiteral("Előírás:")));
-    totals->addWidget(Edit5);
-    totals->addWidget(makeLabel(this, QStringLiteral("Befizetés:")));
-    totals->addWidget(Edit6);
-    totals->addWidget(makeLabel(this, QStringLiteral("Egyenleg:")));
-    totals->addWidget(Edit7);
+    QHBoxLayout* dates = forms::splitRow({Label6, Edit3, Label7, forms::Gap{12}, Edit4, Label8},
+                                         {Button3, Button4, Button6});
+    QHBoxLayout* totals =
+        forms::splitRow({DBNavigator1}, {makeLabel(this, QStringLiteral("Előírás:")), Edit5,
+                                         makeLabel(this, QStringLiteral("Befizetés:")), Edit6,
+                                         makeLabel(this, QStringLiteral("Egyenleg:")), Edit7});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(dates);
@@ -131,13 +118,7 @@ TForm21::TForm21(QWidget* parent, TData& data, UserMessages& messages)
     connect(Button6, &QPushButton::clicked, this, &QDialog::reject);
     for (QLineEdit* e : std::initializer_list<QLineEdit*>{Edit1, Edit3, Edit4})
         connect(e, &QLineEdit::textChanged, this, &TForm21::Edit1Change);
-    setTabOrder(Button1, Edit1);
-    setTabOrder(Edit1, Edit3);
-    setTabOrder(Edit3, Edit4);
-    setTabOrder(Edit4, Button3);
-    setTabOrder(Button3, Button4);
-    setTabOrder(Button4, Button6);
-    setTabOrder(Button6, DBGrid1);
+    forms::setTabOrder(this, {Button1, Edit1, Edit3, Edit4, Button3, Button4, Button6, DBGrid1});
     windows::place(this, windows::Sizing::Resizable, QSize(980, 560));
     FormShow();
 }

@@ -13,6 +13,7 @@
 #include "widgets/db_navigator.h"
 #include "widgets/dialog_kit.h"
 #include "widgets/edit_checks.h"
+#include "widgets/form_layout.h"
 #include "widgets/partner_details.h"
 
 #include <QHBoxLayout>
@@ -114,25 +115,14 @@ TForm8::TForm8(QWidget* parent, TData& data, UserMessages& messages)
     auto* lists = new QVBoxLayout;
     lists->addWidget(PageControl1, 3);
     lists->addWidget(PageControl2, 2);
-    auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : {Button2, Button3, Button1, Button6}) buttons->addWidget(b);
-    buttons->addStretch();
-    buttons->addWidget(Button5);
     auto* middle = new QHBoxLayout;
     middle->addLayout(lists, 1);
-    middle->addLayout(buttons);
+    middle->addLayout(forms::splitColumn({Button2, Button3, Button1, Button6}, {Button5}));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(search);
     layout->addLayout(middle, 1);
-    for (auto [from, to] : {std::pair<QWidget*, QWidget*>{Edit1, Button4},
-                            {Button4, DBGrid1},
-                            {DBGrid1, DBGrid2},
-                            {DBGrid2, Button2},
-                            {Button2, Button3},
-                            {Button3, Button1},
-                            {Button1, Button6},
-                            {Button6, Button5}})
-        setTabOrder(from, to);
+    forms::setTabOrder(
+        this, {Edit1, Button4, DBGrid1, DBGrid2, Button2, Button3, Button1, Button6, Button5});
 
     connect(Button4, &QPushButton::clicked, this, &TForm8::Button4Click);
     connect(Button2, &QPushButton::clicked, this, &TForm8::Button2Click);

@@ -11,6 +11,7 @@
 #include "widgets/db_navigator.h"
 #include "widgets/dialog_kit.h"
 #include "widgets/edit_checks.h"
+#include "widgets/form_layout.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -90,6 +91,7 @@ TForm9::TForm9(QWidget* parent, TData& data, UserMessages& messages)
     linesPage->setObjectName(QStringLiteral("TabSheet2"));
     auto* linesLayout = new QVBoxLayout(linesPage);
     linesLayout->addWidget(DBGrid1, 1);
+    // The navigator shares the free space with the gap before the totals.
     auto* under = new QHBoxLayout;
     under->addWidget(DBNavigator1);
     under->addStretch();
@@ -112,38 +114,18 @@ TForm9::TForm9(QWidget* parent, TData& data, UserMessages& messages)
     Button3 = makeButton(this, QStringLiteral("Button3"), QStringLiteral("Mégsem"),
                          QStringLiteral("Kilépés letárolás nélkül"));
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Bizonylatszám:")));
-    top->addWidget(Edit4);
-    top->addSpacing(16);
-    top->addWidget(new QLabel(QStringLiteral("ID")));
-    top->addWidget(Edit8);
-    top->addStretch();
-    auto* lineButtons = new QVBoxLayout;
-    for (QPushButton* b : {Button4, Button5, Button6}) lineButtons->addWidget(b);
-    lineButtons->addStretch();
+    QHBoxLayout* top = forms::fieldRow({new QLabel(QStringLiteral("Bizonylatszám:")), Edit4,
+                                        forms::Gap{16}, new QLabel(QStringLiteral("ID")), Edit8});
     auto* linesRow = new QHBoxLayout;
     linesRow->addWidget(PageControl2, 1);
-    linesRow->addLayout(lineButtons);
-    auto* closing = new QHBoxLayout;
-    closing->addStretch();
-    closing->addWidget(Button2);
-    closing->addWidget(Button3);
+    linesRow->addLayout(forms::splitColumn({Button4, Button5, Button6}));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(PageControl1);
     layout->addLayout(linesRow, 1);
-    layout->addLayout(closing);
-    for (auto [from, to] : {std::pair<QWidget*, QWidget*>{Edit1, Edit2},
-                            {Edit2, Edit3},
-                            {Edit3, Edit6},
-                            {Edit6, Button4},
-                            {Button4, Button5},
-                            {Button5, Button6},
-                            {Button6, DBGrid1},
-                            {DBGrid1, Button2},
-                            {Button2, Button3}})
-        setTabOrder(from, to);
+    layout->addLayout(forms::splitRow({}, {Button2, Button3}));
+    forms::setTabOrder(
+        this, {Edit1, Edit2, Edit3, Edit6, Button4, Button5, Button6, DBGrid1, Button2, Button3});
 
     // Both dates are told on leaving when they name no day. A good performance date is proposed
     // as the settlement date, which decides the voucher's year, so only while that box is empty

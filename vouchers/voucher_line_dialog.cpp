@@ -8,6 +8,7 @@
 #include "widgets/code_boxes.h"
 #include "widgets/dialog_kit.h"
 #include "widgets/edit_checks.h"
+#include "widgets/form_layout.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -66,13 +67,8 @@ TForm10::TForm10(QWidget* parent, TData& data, UserMessages& messages, vouchers:
         w->setFixedWidth(110);
     for (QLabel* l : {Label5, Label6, Label7}) l->setMinimumWidth(300);
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Bizonylatszám:")));
-    top->addWidget(Edit4);
-    top->addSpacing(16);
-    top->addWidget(new QLabel(QStringLiteral("ID")));
-    top->addWidget(Edit5);
-    top->addStretch();
+    QHBoxLayout* top = forms::fieldRow({new QLabel(QStringLiteral("Bizonylatszám:")), Edit4,
+                                        forms::Gap{16}, new QLabel(QStringLiteral("ID")), Edit5});
     auto* boxes = new QGridLayout;
     boxes->setHorizontalSpacing(12);
     boxes->addWidget(Button1, 0, 0);
@@ -87,22 +83,12 @@ TForm10::TForm10(QWidget* parent, TData& data, UserMessages& messages, vouchers:
     boxes->addWidget(new QLabel(QStringLiteral("Összeg")), 5, 0);
     boxes->addWidget(Edit2, 6, 0);
     boxes->setColumnStretch(1, 1);
-    auto* closing = new QHBoxLayout;
-    closing->addStretch();
-    closing->addWidget(Button2);
-    closing->addWidget(Button3);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(boxes);
     layout->addSpacing(8);
-    layout->addLayout(closing);
-    for (auto [from, to] : {std::pair<QWidget*, QWidget*>{Button1, Edit1},
-                            {Edit1, Button4},
-                            {Button4, Edit7},
-                            {Edit7, Edit2},
-                            {Edit2, Button2},
-                            {Button2, Button3}})
-        setTabOrder(from, to);
+    layout->addLayout(forms::splitRow({}, {Button2, Button3}));
+    forms::setTabOrder(this, {Button1, Edit1, Button4, Edit7, Edit2, Button2, Button3});
 
     usePickerButton(Button1, [this] { Button1Click(); });
     usePickerButton(Button4, [this] { Button4Click(); });
