@@ -52,7 +52,8 @@ void printSteps() {
     filter.more = g_stairwells.mid(1);
     filter.rows = statements::WorkRows::PartnerSums;
     statements::RunReport run(messages);
-    statements::fillWorkLedger(data, run, filter, from, to);
+    statements::fillWorkLedger(data, run, filter, EnteredDate::fromText(from),
+                               EnteredDate::fromText(to));
     const qint64 fill = t.restart();
     letters::prepareDunningLetters(data, messages, {}, from, to);
     const qint64 emptyRun = t.restart();

@@ -23,7 +23,8 @@ const QString kRangeOrStairwells =
 DateRange dates(const CommandArgs& a) {
     a.required(QStringLiteral("from"));
     a.required(QStringLiteral("to"));
-    return {a.date(QStringLiteral("from")), a.date(QStringLiteral("to"))};
+    return {EnteredDate::fromText(a.date(QStringLiteral("from"))),
+            EnteredDate::fromText(a.date(QStringLiteral("to")))};
 }
 
 // The n-th PDF of a run of several: report.pdf, report-2.pdf, report-3.pdf ...
@@ -45,12 +46,13 @@ int runStatement(CliContext& ctx, const QStringList& args) {
     a.noPositional();
     const QString partner = a.required(QStringLiteral("partner"));
     const DateRange d = dates(a);
-    const PartnerStatement s = runPartnerStatement(ctx.data, ctx.messages, partner, d.from, d.to);
+    const PartnerStatement s =
+        runPartnerStatement(ctx.data, ctx.messages, partner, d.from.text(), d.to.text());
     if (s.refusal) return exitFor(s.refusal);
     if (a.has(QStringLiteral("pdf")))
-        report::renderReportToPdf(ctx.data,
-                                  partnerStatementReport(s, partner, d.from, d.to, ctx.workDir),
-                                  a.value(QStringLiteral("pdf")));
+        report::renderReportToPdf(
+            ctx.data, partnerStatementReport(s, partner, d.from.text(), d.to.text(), ctx.workDir),
+            a.value(QStringLiteral("pdf")));
     if (a.flag(QStringLiteral("summary")))
         ctx.writeTable({QStringLiteral("total_due"), QStringLiteral("total_paid"),
                         QStringLiteral("balance"), QStringLiteral("balance_text")},
@@ -95,9 +97,10 @@ int runArrears(CliContext& ctx, const QStringList& args) {
     QVector<QVariantList> rows, summaries;
     for (int i = 0; i < list.size(); ++i) {
         // A stairwell run, as the group page: no date or partner check.
-        const ArrearsRun s =
-            group ? prepareArrearsList(ctx.data, ctx.messages, list[i], d.from, d.to, kind)
-                  : runArrearsList(ctx.data, ctx.messages, list[i], d.from, d.to, kind);
+        const ArrearsRun s = group ? prepareArrearsList(ctx.data, ctx.messages, list[i],
+                                                        d.from.text(), d.to.text(), kind)
+                                   : runArrearsList(ctx.data, ctx.messages, list[i], d.from.text(),
+                                                    d.to.text(), kind);
         if (s.refusal) {
             // A failed stairwell run leaves no output: not even the lists of the stairwells before.
             if (group && a.has(QStringLiteral("pdf")))
@@ -106,9 +109,9 @@ int runArrears(CliContext& ctx, const QStringList& args) {
             return exitFor(s.refusal);
         }
         if (a.has(QStringLiteral("pdf")))
-            report::renderReportToPdf(ctx.data,
-                                      arrearsReport(*s, list[i], d.from, d.to, ctx.workDir),
-                                      nthPdf(a.value(QStringLiteral("pdf")), i));
+            report::renderReportToPdf(
+                ctx.data, arrearsReport(*s, list[i], d.from.text(), d.to.text(), ctx.workDir),
+                nthPdf(a.value(QStringLiteral("pdf")), i));
         rows += rowsOf(*s.rows, fields);
         summaries << QVariantList{QVariant::fromValue(s->due), QVariant::fromValue(s->paid),
                                   s->balanceText, s->title};
@@ -144,11 +147,12 @@ int runBlock(CliContext& ctx, const QStringList& args) {
     const bool group = given.stairwells;
     const QVector<PartnerRange>& list = given.ranges;
     if (!group)
-        if (const Refusal r = checkBlockPage(ctx.data, ctx.messages, list[0], d.from, d.to))
+        if (const Refusal r =
+                checkBlockPage(ctx.data, ctx.messages, list[0], d.from.text(), d.to.text()))
             return exitFor(r);
     QVector<QVariantList> rows;
     for (const PartnerRange& r : list) {
-        const BlockFigures f = computeBlockFigures(ctx.data, r, d.from, d.to, codes);
+        const BlockFigures f = computeBlockFigures(ctx.data, r, d.from.text(), d.to.text(), codes);
         rows << QVariantList{r.from,
                              r.to,
                              QVariant::fromValue(f.charged),
@@ -162,9 +166,10 @@ int runBlock(CliContext& ctx, const QStringList& args) {
     }
     if (a.has(QStringLiteral("pdf"))) {
         const BlockGroupRun lines =
-            writeBlockGroup(ctx.data, ctx.messages, list, d.from, d.to, codes);
+            writeBlockGroup(ctx.data, ctx.messages, list, d.from.text(), d.to.text(), codes);
         if (lines.refusal) return exitFor(lines.refusal);
-        report::renderReportToPdf(ctx.data, blockReport(d.from, d.to, codes, ctx.workDir),
+        report::renderReportToPdf(ctx.data,
+                                  blockReport(d.from.text(), d.to.text(), codes, ctx.workDir),
                                   a.value(QStringLiteral("pdf")));
     }
     ctx.writeTable(

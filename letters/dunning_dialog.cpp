@@ -147,8 +147,8 @@ void TForm27::showEvent(QShowEvent* event) {
 
 void TForm27::FormShow() {
     const QString today = fmt::today();
-    const DateRange range = defaultDateRange(today);
-    Edit3->setText(range.from);
+    const DateRange range = defaultDateRange(QDate::currentDate());
+    Edit3->setText(range.from.text());
     // Nothing dated after the letter is due in it.
     proposedEnd_ = today;
     Edit4->setText(proposedEnd_);

@@ -36,7 +36,8 @@ DunningRun prepareDunningLetters(TData& data, UserMessages& messages,
         filter.more = ranges.mid(1);
         filter.rows = statements::WorkRows::PartnerSums;
         statements::RunReport run(messages);
-        if (!statements::fillWorkLedger(data, run, filter, from, to)) {
+        if (!statements::fillWorkLedger(data, run, filter, EnteredDate::fromText(from),
+                                        EnteredDate::fromText(to))) {
             letters.refusal = run.close();
             return letters;
         }

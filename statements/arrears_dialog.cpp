@@ -154,12 +154,12 @@ void TForm24::showEvent(QShowEvent* event) {
 }
 
 void TForm24::FormShow() {
-    const DateRange range = defaultDateRange(fmt::today());
+    const DateRange range = defaultDateRange(QDate::currentDate());
     Edit1->clear();
     Edit9->clear();
     range_->clearDetails();
-    Edit3->setText(range.from);
-    Edit4->setText(range.to);
+    Edit3->setText(range.from.text());
+    Edit4->setText(range.to.text());
     range_->loadStairwells(ListOrder::Sorted);
 }
 

@@ -70,7 +70,8 @@ ArrearsRun listAfterClear(TData& data, RunReport& run, const PartnerRange& partn
     // The list reads totals by partner and by whether the column code is registered: sums per
     // partner and code give the same totals without copying every line and charge.
     if (run.failed() ||
-        !fillWorkLedger(data, run, PartnerFilter::range(partners, WorkRows::CodeSums), from, to) ||
+        !fillWorkLedger(data, run, PartnerFilter::range(partners, WorkRows::CodeSums),
+                        EnteredDate::fromText(from), EnteredDate::fromText(to)) ||
         !keepMarkedSums(data, run)) {
         list.refusal = run.close();
         return list;
@@ -129,7 +130,7 @@ ArrearsRun runArrearsList(TData& data, UserMessages& messages, const PartnerRang
     RunReport run(messages);
     clearWorkLedger(data, run);
     ArrearsRun refused;
-    if (!datesInOrder(from, to)) {
+    if (!inOrder(EnteredDate::fromText(from), EnteredDate::fromText(to))) {
         refused.refusal = Refusal::told(messages, QStringLiteral("Edit3"), datesOutOfOrderText());
         return refused;
     }

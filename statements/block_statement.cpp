@@ -159,7 +159,7 @@ BlockGroupRun writeBlockGroup(TData& data, UserMessages& messages,
 
 Refusal checkBlockPage(TData& data, UserMessages& messages, const PartnerRange& partners,
                        const QString& from, const QString& to) {
-    if (!datesInOrder(from, to))
+    if (!inOrder(EnteredDate::fromText(from), EnteredDate::fromText(to)))
         return Refusal::told(messages, kBlockFromDateBox, datesOutOfOrderText());
     return checkPartnerBoxes(data, messages, partners, kBlockFromPartnerBox, kBlockToPartnerBox);
 }

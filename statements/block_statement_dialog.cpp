@@ -210,9 +210,9 @@ void TForm22::showEvent(QShowEvent* event) {
 }
 
 void TForm22::FormShow() {
-    const DateRange range = defaultDateRange(fmt::today());
-    Edit3->setText(range.from);
-    Edit4->setText(range.to);
+    const DateRange range = defaultDateRange(QDate::currentDate());
+    Edit3->setText(range.from.text());
+    Edit4->setText(range.to.text());
     for (QLabel* l : {Label1, Label2, Label9}) l->clear();
     range_->loadStairwells(ListOrder::Sorted);
     const BlockCodes c = readBlockCodes(QDir::currentPath(), &messages_);

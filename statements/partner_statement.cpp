@@ -40,7 +40,7 @@ Query& openStatementRows(TData& data) {
 PartnerStatement runPartnerStatement(TData& data, UserMessages& messages, const QString& partner,
                                      const QString& from, const QString& to) {
     PartnerStatement s;
-    if (!datesInOrder(from, to)) {
+    if (!inOrder(EnteredDate::fromText(from), EnteredDate::fromText(to))) {
         s.refusal = Refusal::told(messages, QStringLiteral("Edit3"), datesOutOfOrderText());
         return s;
     }
@@ -58,7 +58,8 @@ PartnerStatement runPartnerStatement(TData& data, UserMessages& messages, const 
     // Rows another run left behind would count too: a failed clear ends the run.
     RunReport run(messages);
     if (!clearWorkLedger(data, run) ||
-        !fillWorkLedger(data, run, PartnerFilter::partner(partner), from, to)) {
+        !fillWorkLedger(data, run, PartnerFilter::partner(partner), EnteredDate::fromText(from),
+                        EnteredDate::fromText(to))) {
         s.refusal = run.close();
         return s;
     }

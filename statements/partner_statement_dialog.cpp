@@ -148,10 +148,10 @@ void TForm21::showEvent(QShowEvent* event) {
 }
 
 void TForm21::FormShow() {
-    const DateRange range = defaultDateRange(fmt::today());
+    const DateRange range = defaultDateRange(QDate::currentDate());
     Edit1->clear();
-    Edit3->setText(range.from);
-    Edit4->setText(range.to);
+    Edit3->setText(range.from.text());
+    Edit4->setText(range.to.text());
     partner_->clearLabels();
     // The empty listing on show: a failed clear is only told, as the next run clears again.
     RunReport clearing(messages_);

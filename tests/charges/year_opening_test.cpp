@@ -304,9 +304,9 @@ TEST_F(YearOpening, TheNewYearsVouchersAndChargesAreNotCarried) {
     // The new year's statement shows the opening, the kept charge and the new voucher once each.
     statements::RunReport run(messages);
     ASSERT_TRUE(statements::clearWorkLedger(data(), run));
-    ASSERT_TRUE(
-        statements::fillWorkLedger(data(), run, statements::PartnerFilter::partner("100001"),
-                                   QStringLiteral("2011.01.01"), QStringLiteral("2011.12.31")));
+    ASSERT_TRUE(statements::fillWorkLedger(
+        data(), run, statements::PartnerFilter::partner("100001"), EnteredDate(QDate(2011, 1, 1)),
+        EnteredDate(QDate(2011, 12, 31))));
     EXPECT_EQ(rows(QStringLiteral(
                   "SELECT mBszam, CAST(mFosszeg - mAosszeg AS CHAR) FROM munka ORDER BY mBszam")),
               (QStringList{"2|-300.0000", "77|-50.0000", "NY|900.0000"}));

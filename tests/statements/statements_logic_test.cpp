@@ -80,12 +80,12 @@ TEST_F(Statements, FillTakesBothHalvesWithInclusiveDatesAndSettlementDate) {
     RunReport run(messages);
     clearWorkLedger(data(), run);
     ASSERT_TRUE(fillWorkLedger(data(), run, PartnerFilter::partner(QStringLiteral("010001")),
-                               QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31")));
+                               EnteredDate(QDate(2010, 1, 1)), EnteredDate(QDate(2010, 12, 31))));
     EXPECT_EQ(ledgerRows(), 3);
     // A second range fill adds to the same ledger (the dunning letters' use).
     ASSERT_TRUE(fillWorkLedger(
         data(), run, PartnerFilter::range({QStringLiteral("010002"), QStringLiteral("010002")}),
-        QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31")));
+        EnteredDate(QDate(2010, 1, 1)), EnteredDate(QDate(2010, 12, 31))));
     EXPECT_EQ(ledgerRows(), 4);
     EXPECT_TRUE(messages.texts.isEmpty());
 }
