@@ -33,7 +33,8 @@ void PartnerStatementTenYears(benchmark::State& state) {
     const QString to = QStringLiteral("%1.12.31").arg(g_books->year());
     int rows = 0;
     for (auto _ : state) {
-        statements::runPartnerStatement(g_books->data(), messages, g_partner, from, to);
+        statements::runPartnerStatement(g_books->data(), messages, g_partner,
+                                        EnteredDate::fromText(from), EnteredDate::fromText(to));
         rows = g_books->data().ZQ90.rowCount();
     }
     state.counters["rows"] = rows;

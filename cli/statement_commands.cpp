@@ -46,8 +46,7 @@ int runStatement(CliContext& ctx, const QStringList& args) {
     a.noPositional();
     const QString partner = a.required(QStringLiteral("partner"));
     const DateRange d = dates(a);
-    const PartnerStatement s =
-        runPartnerStatement(ctx.data, ctx.messages, partner, d.from.text(), d.to.text());
+    const PartnerStatement s = runPartnerStatement(ctx.data, ctx.messages, partner, d.from, d.to);
     if (s.refusal) return exitFor(s.refusal);
     if (a.has(QStringLiteral("pdf")))
         report::renderReportToPdf(

@@ -38,9 +38,9 @@ Query& openStatementRows(TData& data) {
 }
 
 PartnerStatement runPartnerStatement(TData& data, UserMessages& messages, const QString& partner,
-                                     const QString& from, const QString& to) {
+                                     const EnteredDate& from, const EnteredDate& to) {
     PartnerStatement s;
-    if (!inOrder(EnteredDate::fromText(from), EnteredDate::fromText(to))) {
+    if (!inOrder(from, to)) {
         s.refusal = Refusal::told(messages, QStringLiteral("Edit3"), datesOutOfOrderText());
         return s;
     }
@@ -58,8 +58,7 @@ PartnerStatement runPartnerStatement(TData& data, UserMessages& messages, const 
     // Rows another run left behind would count too: a failed clear ends the run.
     RunReport run(messages);
     if (!clearWorkLedger(data, run) ||
-        !fillWorkLedger(data, run, PartnerFilter::partner(partner), EnteredDate::fromText(from),
-                        EnteredDate::fromText(to))) {
+        !fillWorkLedger(data, run, PartnerFilter::partner(partner), from, to)) {
         s.refusal = run.close();
         return s;
     }

@@ -171,7 +171,8 @@ void TForm21::setBalanceColour(bool negative) {
 
 void TForm21::Button3Click() {
     const PartnerStatement s =
-        runPartnerStatement(data_, messages_, Edit1->text(), Edit3->text(), Edit4->text());
+        runPartnerStatement(data_, messages_, Edit1->text(), EnteredDate::fromText(Edit3->text()),
+                            EnteredDate::fromText(Edit4->text()));
     if (s.refusal.failed) Edit1Change();  // no figures from half a ledger
     if (sendBack(this, s.refusal)) return;
     {

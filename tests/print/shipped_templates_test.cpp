@@ -154,7 +154,9 @@ TEST_F(ShippedTemplates, EveryFieldPrintsWholeWithTheLongestValues) {
           QStringLiteral("999 999 999,99")}},
         {"partner statement",
          [&] {
-             const PartnerStatement s = runPartnerStatement(data(), messages, codes[0], from, to);
+             const PartnerStatement s =
+                 runPartnerStatement(data(), messages, codes[0], EnteredDate::fromText(from),
+                                     EnteredDate::fromText(to));
              EXPECT_FALSE(s.refusal);
              return partnerStatementReport(s, codes[0], from, to, workDir());
          },

@@ -41,7 +41,8 @@ class StatementReports : public ReportTest {
 TEST_F(StatementReports, PartnerStatementShowsRowsTotalsAndBalance) {
     const QString from = QStringLiteral("2010.01.01"), to = QStringLiteral("2010.12.31");
     const PartnerStatement s =
-        runPartnerStatement(data(), messages, QStringLiteral("010001"), from, to);
+        runPartnerStatement(data(), messages, QStringLiteral("010001"), EnteredDate::fromText(from),
+                            EnteredDate::fromText(to));
     const QString text =
         render(partnerStatementReport(s, QStringLiteral("010001"), from, to, workDir()),
                QStringLiteral("f.pdf"));

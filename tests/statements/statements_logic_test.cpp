@@ -49,7 +49,8 @@ class Statements : public DbTest {
     PartnerStatement statement(const QString& partner,
                                const QString& from = QStringLiteral("2010.01.01"),
                                const QString& to = QStringLiteral("2010.12.31")) {
-        return runPartnerStatement(data(), messages, partner, from, to);
+        return runPartnerStatement(data(), messages, partner, EnteredDate::fromText(from),
+                                   EnteredDate::fromText(to));
     }
     QStringList listed(const QString& field = QStringLiteral("pKod")) {
         QStringList out;
