@@ -46,7 +46,8 @@ void ArrearsListAllPartnersOneYear(benchmark::State& state) {
     const QString to = QStringLiteral("%1.12.31").arg(g_books->year());
     int rows = 0;
     for (auto _ : state) {
-        statements::runArrearsList(g_books->data(), messages, {g_first, g_last}, from, to,
+        statements::runArrearsList(g_books->data(), messages, {g_first, g_last},
+                                   EnteredDate::fromText(from), EnteredDate::fromText(to),
                                    statements::ArrearsKind::Both);
         rows = g_books->data().ZQ90.rowCount();
     }

@@ -96,10 +96,9 @@ int runArrears(CliContext& ctx, const QStringList& args) {
     QVector<QVariantList> rows, summaries;
     for (int i = 0; i < list.size(); ++i) {
         // A stairwell run, as the group page: no date or partner check.
-        const ArrearsRun s = group ? prepareArrearsList(ctx.data, ctx.messages, list[i],
-                                                        d.from.text(), d.to.text(), kind)
-                                   : runArrearsList(ctx.data, ctx.messages, list[i], d.from.text(),
-                                                    d.to.text(), kind);
+        const ArrearsRun s =
+            group ? prepareArrearsList(ctx.data, ctx.messages, list[i], d.from, d.to, kind)
+                  : runArrearsList(ctx.data, ctx.messages, list[i], d.from, d.to, kind);
         if (s.refusal) {
             // A failed stairwell run leaves no output: not even the lists of the stairwells before.
             if (group && a.has(QStringLiteral("pdf")))

@@ -176,8 +176,9 @@ void TForm24::printList(const ArrearsSummary& summary) {
 }
 
 void TForm24::Button4Click() {
-    const auto s = runArrearsList(data_, messages_, {Edit1->text(), Edit9->text()}, Edit3->text(),
-                                  Edit4->text(), kind());
+    const auto s = runArrearsList(data_, messages_, {Edit1->text(), Edit9->text()},
+                                  EnteredDate::fromText(Edit3->text()),
+                                  EnteredDate::fromText(Edit4->text()), kind());
     if (sendBack(this, s.refusal)) return;
     printList(*s);
 }
@@ -188,7 +189,8 @@ void TForm24::Button7Click() {
         Edit1->setText(range.from);
         Edit9->setText(range.to);
         const auto s =
-            prepareArrearsList(data_, messages_, range, Edit3->text(), Edit4->text(), kind());
+            prepareArrearsList(data_, messages_, range, EnteredDate::fromText(Edit3->text()),
+                               EnteredDate::fromText(Edit4->text()), kind());
         if (!s) return;
         printList(*s);
     }

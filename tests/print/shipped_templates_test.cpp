@@ -164,7 +164,8 @@ TEST_F(ShippedTemplates, EveryFieldPrintsWholeWithTheLongestValues) {
         {"arrears list",
          [&] {
              const ArrearsRun s =
-                 runArrearsList(data(), messages, both, from, to, ArrearsKind::Both);
+                 runArrearsList(data(), messages, both, EnteredDate::fromText(from),
+                                EnteredDate::fromText(to), ArrearsKind::Both);
              EXPECT_TRUE(s);
              return arrearsReport(*s, both, from, to, workDir());
          },

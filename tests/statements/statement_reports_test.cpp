@@ -59,7 +59,8 @@ TEST_F(StatementReports, PartnerStatementShowsRowsTotalsAndBalance) {
 TEST_F(StatementReports, ArrearsListShowsTitleRangeRowsAndTotals) {
     const QString from = QStringLiteral("2010.01.01"), to = QStringLiteral("2010.12.31");
     const PartnerRange range{QStringLiteral("010001"), QStringLiteral("020001")};
-    const auto s = runArrearsList(data(), messages, range, from, to, ArrearsKind::Arrears);
+    const auto s = runArrearsList(data(), messages, range, EnteredDate::fromText(from),
+                                  EnteredDate::fromText(to), ArrearsKind::Arrears);
     ASSERT_TRUE(s);
     const QString text =
         render(arrearsReport(*s, range, from, to, workDir()), QStringLiteral("t.pdf"));
