@@ -59,8 +59,9 @@ void BlockFiguresOneStairwell(benchmark::State& state) {
     const QString to = QStringLiteral("%1.12.31").arg(g_books->year());
     double area = 0;
     for (auto _ : state)
-        area = statements::computeBlockFigures(g_books->data(), g_stairwell, from, to,
-                                               statements::BlockCodes{})
+        area = statements::computeBlockFigures(g_books->data(), g_stairwell,
+                                               EnteredDate::fromText(from),
+                                               EnteredDate::fromText(to), statements::BlockCodes{})
                    .blockArea;
     state.counters["m2"] = area;
 }

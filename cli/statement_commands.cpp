@@ -145,12 +145,11 @@ int runBlock(CliContext& ctx, const QStringList& args) {
     const bool group = given.stairwells;
     const QVector<PartnerRange>& list = given.ranges;
     if (!group)
-        if (const Refusal r =
-                checkBlockPage(ctx.data, ctx.messages, list[0], d.from.text(), d.to.text()))
+        if (const Refusal r = checkBlockPage(ctx.data, ctx.messages, list[0], d.from, d.to))
             return exitFor(r);
     QVector<QVariantList> rows;
     for (const PartnerRange& r : list) {
-        const BlockFigures f = computeBlockFigures(ctx.data, r, d.from.text(), d.to.text(), codes);
+        const BlockFigures f = computeBlockFigures(ctx.data, r, d.from, d.to, codes);
         rows << QVariantList{r.from,
                              r.to,
                              QVariant::fromValue(f.charged),
@@ -164,7 +163,7 @@ int runBlock(CliContext& ctx, const QStringList& args) {
     }
     if (a.has(QStringLiteral("pdf"))) {
         const BlockGroupRun lines =
-            writeBlockGroup(ctx.data, ctx.messages, list, d.from.text(), d.to.text(), codes);
+            writeBlockGroup(ctx.data, ctx.messages, list, d.from, d.to, codes);
         if (lines.refusal) return exitFor(lines.refusal);
         report::renderReportToPdf(ctx.data,
                                   blockReport(d.from.text(), d.to.text(), codes, ctx.workDir),

@@ -172,8 +172,9 @@ TEST_F(ShippedTemplates, EveryFieldPrintsWholeWithTheLongestValues) {
          {cooperative, addresses[0], addresses[1], owners[0], owners[1]}},
         {"block statement",
          [&] {
-             EXPECT_FALSE(
-                 writeBlockGroup(data(), messages, {both}, from, to, BlockCodes{}).refusal);
+             EXPECT_FALSE(writeBlockGroup(data(), messages, {both}, EnteredDate::fromText(from),
+                                          EnteredDate::fromText(to), BlockCodes{})
+                              .refusal);
              return blockReport(from, to, BlockCodes{}, workDir());
          },
          {cooperative, codes[0], codes[1]}},

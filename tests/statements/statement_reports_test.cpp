@@ -78,7 +78,8 @@ TEST_F(StatementReports, BlockTableIsLandscapeWithOneLinePerStairwell) {
     ASSERT_FALSE(writeBlockGroup(data(), messages,
                                  {{QStringLiteral("020001"), QStringLiteral("020099")},
                                   {QStringLiteral("010001"), QStringLiteral("010002")}},
-                                 from, to, BlockCodes{})
+                                 EnteredDate::fromText(from), EnteredDate::fromText(to),
+                                 BlockCodes{})
                      .refusal);
     const QString pdf = pdfPath(QStringLiteral("b.pdf"));
     report::renderReportToPdf(data(), blockReport(from, to, BlockCodes{}, workDir()), pdf);
