@@ -52,8 +52,8 @@ class DunningLetters : public DbTest {
     }
     QVector<LetterRow> run(const QVector<PartnerRange>& ranges,
                            const QString& to = QStringLiteral("2010.12.31")) {
-        const DunningRun letters =
-            prepareDunningLetters(data(), messages, ranges, QStringLiteral("2010.01.01"), to);
+        const DunningRun letters = prepareDunningLetters(
+            data(), messages, ranges, EnteredDate(QDate(2010, 1, 1)), EnteredDate::fromText(to));
         EXPECT_FALSE(letters.refusal);
         return letterRecipients(letters);
     }

@@ -180,8 +180,10 @@ TEST_F(ShippedTemplates, EveryFieldPrintsWholeWithTheLongestValues) {
          {cooperative, codes[0], codes[1]}},
         {"dunning letters",
          [&] {
-             EXPECT_FALSE(
-                 letters::prepareDunningLetters(data(), messages, {both}, from, to).refusal);
+             EXPECT_FALSE(letters::prepareDunningLetters(data(), messages, {both},
+                                                         EnteredDate::fromText(from),
+                                                         EnteredDate::fromText(to))
+                              .refusal);
              return letters::dunningReport(
                  {to, QStringLiteral("2011.01.15"), wide(45, QStringLiteral("IK")),
                   wide(45, QStringLiteral("HE"))},
