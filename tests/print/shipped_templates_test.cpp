@@ -198,7 +198,9 @@ TEST_F(ShippedTemplates, EveryFieldPrintsWholeWithTheLongestValues) {
          {owners[0], owners[1], addresses[0], addresses[1], codes[0]}},
         {"journal-ledger",
          [&] {
-             EXPECT_FALSE(ledger::buildJournalLedger(data(), messages, from, to).refusal);
+             EXPECT_FALSE(ledger::buildJournalLedger(data(), messages, EnteredDate::fromText(from),
+                                                     EnteredDate::fromText(to))
+                              .refusal);
              return ledger::journalLedgerReport(from, to, workDir());
          },
          {cooperative, voucher, reference, text, QStringLiteral("1 000 000 000")}},
