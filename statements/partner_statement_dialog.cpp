@@ -5,7 +5,6 @@
 #include "print/statement_reports.h"
 #include "report/report_preview_dialog.h"
 #include "statements/work_ledger.h"
-#include "values/formats.h"
 #include "widgets/date_box.h"
 #include "widgets/db_grid.h"
 #include "widgets/db_navigator.h"

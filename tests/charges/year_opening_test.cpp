@@ -340,8 +340,7 @@ TEST_F(YearOpening, SuccessiveOpeningsCarryEveryLineAndChargeOnce) {
 }
 
 TEST_F(YearOpening, SettingsComeFromTheFileWithAMessageWhenItIsShortOrMissing) {
-    EXPECT_EQ(charges::defaultOpeningDate(QStringLiteral("2010.05.31")),
-              QStringLiteral("2010.01.01"));
+    EXPECT_EQ(charges::defaultOpeningDate(QDate(2010, 5, 31)).text(), QStringLiteral("2010.01.01"));
     QTemporaryDir dir;
     auto write = [&](const QByteArray& bytes) {
         QFile f(QDir(dir.path()).filePath(QStringLiteral("nyito.txt")));
