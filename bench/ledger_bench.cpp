@@ -19,11 +19,11 @@ namespace {
 
 BenchBooks* g_books = nullptr;
 
-QString yearStart() {
-    return QStringLiteral("%1.01.01").arg(g_books->year());
+EnteredDate yearStart() {
+    return EnteredDate(QDate(g_books->year(), 1, 1));
 }
-QString yearEnd() {
-    return QStringLiteral("%1.12.31").arg(g_books->year());
+EnteredDate yearEnd() {
+    return EnteredDate(QDate(g_books->year(), 12, 31));
 }
 
 // The whole operation as the dialog runs it: clear nf, the voucher rows, the totals, and the

@@ -20,8 +20,8 @@ QVector<statements::PartnerRange> g_stairwells;
 
 void DunningAllStairwellsOneYear(benchmark::State& state) {
     RecordingMessages messages;
-    const QString from = QStringLiteral("%1.01.01").arg(g_books->year());
-    const QString to = QStringLiteral("%1.12.31").arg(g_books->year());
+    const EnteredDate from(QDate(g_books->year(), 1, 1));
+    const EnteredDate to(QDate(g_books->year(), 12, 31));
     qsizetype letters = 0;
     for (auto _ : state) {
         const letters::DunningRun run =
@@ -41,8 +41,8 @@ void DunningAllStairwellsOneYear(benchmark::State& state) {
 void printSteps() {
     TData& data = g_books->data();
     RecordingMessages messages;
-    const QString from = QStringLiteral("%1.01.01").arg(g_books->year());
-    const QString to = QStringLiteral("%1.12.31").arg(g_books->year());
+    const EnteredDate from(QDate(g_books->year(), 1, 1));
+    const EnteredDate to(QDate(g_books->year(), 12, 31));
     letters::prepareDunningLetters(data, messages, g_stairwells, from, to);  // rows to empty
     QElapsedTimer t;
     t.start();

@@ -33,7 +33,8 @@ void PartnerStatementTenYears(benchmark::State& state) {
     const QString to = QStringLiteral("%1.12.31").arg(g_books->year());
     int rows = 0;
     for (auto _ : state) {
-        statements::runPartnerStatement(g_books->data(), messages, g_partner, from, to);
+        statements::runPartnerStatement(g_books->data(), messages, g_partner,
+                                        EnteredDate::fromText(from), EnteredDate::fromText(to));
         rows = g_books->data().ZQ90.rowCount();
     }
     state.counters["rows"] = rows;
@@ -45,7 +46,8 @@ void ArrearsListAllPartnersOneYear(benchmark::State& state) {
     const QString to = QStringLiteral("%1.12.31").arg(g_books->year());
     int rows = 0;
     for (auto _ : state) {
-        statements::runArrearsList(g_books->data(), messages, {g_first, g_last}, from, to,
+        statements::runArrearsList(g_books->data(), messages, {g_first, g_last},
+                                   EnteredDate::fromText(from), EnteredDate::fromText(to),
                                    statements::ArrearsKind::Both);
         rows = g_books->data().ZQ90.rowCount();
     }
@@ -57,8 +59,9 @@ void BlockFiguresOneStairwell(benchmark::State& state) {
     const QString to = QStringLiteral("%1.12.31").arg(g_books->year());
     double area = 0;
     for (auto _ : state)
-        area = statements::computeBlockFigures(g_books->data(), g_stairwell, from, to,
-                                               statements::BlockCodes{})
+        area = statements::computeBlockFigures(g_books->data(), g_stairwell,
+                                               EnteredDate::fromText(from),
+                                               EnteredDate::fromText(to), statements::BlockCodes{})
                    .blockArea;
     state.counters["m2"] = area;
 }

@@ -253,8 +253,8 @@ QString openingDoneText() {
     return QStringLiteral("Nyitás vége. Nyitó tételek az előirásba. ");
 }
 
-QString defaultOpeningDate(const QString& today) {
-    return today.left(4) + QStringLiteral(".01.01");
+EnteredDate defaultOpeningDate(const QDate& today) {
+    return EnteredDate(QDate(today.year(), 1, 1));
 }
 
 OpeningInputs readOpeningSettings(const QString& workDir, UserMessages& messages) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "patterns/refusal.h"
+#include "values/entered_date.h"
 #include "values/money.h"
 
 #include <QDate>
@@ -34,8 +35,8 @@ struct OpeningInputs {
 
 QString openingFileName();  // "nyito.txt"
 
-// The opening date offered: the year of today (yyyy.mm.dd) followed by ".01.01".
-QString defaultOpeningDate(const QString& today);
+// The opening date offered: the first day of today's year.
+EnteredDate defaultOpeningDate(const QDate& today);
 
 // The five lines of nyito.txt in workDir into number, over code, arrears code, from and to
 // partner (each line whole); the date stays empty. A missing file or one of fewer lines is

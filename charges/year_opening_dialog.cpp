@@ -102,7 +102,7 @@ void TForm28::showEvent(QShowEvent* event) {
 }
 
 void TForm28::FormShow() {
-    Edit2->setText(charges::defaultOpeningDate(fmt::today()));
+    Edit2->setText(charges::defaultOpeningDate(QDate::currentDate()).text());
     Edit5->clear();
     Edit6->clear();
     const charges::OpeningInputs in = charges::readOpeningSettings(QDir::currentPath(), messages_);

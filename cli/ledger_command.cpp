@@ -16,8 +16,8 @@ int runLedger(CliContext& ctx, const QStringList& args) {
     const QString to = a.date(QStringLiteral("to"));
     if (from.isEmpty()) a.required(QStringLiteral("from"));
     if (to.isEmpty()) a.required(QStringLiteral("to"));
-    const ledger::LedgerResult result =
-        ledger::buildJournalLedger(ctx.data, ctx.messages, from, to);
+    const ledger::LedgerResult result = ledger::buildJournalLedger(
+        ctx.data, ctx.messages, EnteredDate::fromText(from), EnteredDate::fromText(to));
     if (result.refusal) return exitFor(result.refusal);
     if (a.has(QStringLiteral("pdf")))
         report::renderReportToPdf(ctx.data, ledger::journalLedgerReport(from, to, ctx.workDir),

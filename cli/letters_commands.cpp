@@ -25,12 +25,13 @@ int runDunning(CliContext& ctx, const QStringList& args) {
     a.noPositional();
     a.required(QStringLiteral("from"));
     a.required(QStringLiteral("to"));
-    const QString from = a.date(QStringLiteral("from"));
+    const EnteredDate from = EnteredDate::fromText(a.date(QStringLiteral("from")));
     const QString letterDate = a.date(QStringLiteral("letter-date"), fmt::today());
     // Nothing dated after the letter is due in it.
-    const QString to = letters::debtEnd(a.date(QStringLiteral("to")), letterDate);
+    const EnteredDate to = letters::debtEnd(EnteredDate::fromText(a.date(QStringLiteral("to"))),
+                                            EnteredDate::fromText(letterDate));
     const letters::LetterInputs in{
-        to, letterDate, a.value(QStringLiteral("file-no")),
+        to.text(), letterDate, a.value(QStringLiteral("file-no")),
         a.value(QStringLiteral("place"), letters::defaultPlace(ctx.workDir))};
     const QVector<PartnerRange> ranges =
         commandRanges(ctx, a,

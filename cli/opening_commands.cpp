@@ -5,7 +5,6 @@
 #include "charges/opening_undo.h"
 #include "charges/year_opening.h"
 #include "cli/args.h"
-#include "values/formats.h"
 
 #include <algorithm>
 
@@ -24,7 +23,8 @@ int runOpening(CliContext& ctx, const QStringList& args) {
     in.arrearsCode = a.value(QStringLiteral("arrears-code"), in.arrearsCode);
     in.fromPartner = a.value(QStringLiteral("from-partner"), in.fromPartner);
     in.toPartner = a.value(QStringLiteral("to-partner"), in.toPartner);
-    in.date = a.value(QStringLiteral("date"), charges::defaultOpeningDate(fmt::today()));
+    in.date =
+        a.value(QStringLiteral("date"), charges::defaultOpeningDate(QDate::currentDate()).text());
     const charges::OpeningResult r = charges::runYearOpening(ctx.data, ctx.messages, in);
     if (!r.refusal)
         ctx.writeTable({QStringLiteral("sumF"), QStringLiteral("sumA")},

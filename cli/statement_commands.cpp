@@ -23,7 +23,8 @@ const QString kRangeOrStairwells =
 DateRange dates(const CommandArgs& a) {
     a.required(QStringLiteral("from"));
     a.required(QStringLiteral("to"));
-    return {a.date(QStringLiteral("from")), a.date(QStringLiteral("to"))};
+    return {EnteredDate::fromText(a.date(QStringLiteral("from"))),
+            EnteredDate::fromText(a.date(QStringLiteral("to")))};
 }
 
 // The n-th PDF of a run of several: report.pdf, report-2.pdf, report-3.pdf ...
@@ -48,9 +49,9 @@ int runStatement(CliContext& ctx, const QStringList& args) {
     const PartnerStatement s = runPartnerStatement(ctx.data, ctx.messages, partner, d.from, d.to);
     if (s.refusal) return exitFor(s.refusal);
     if (a.has(QStringLiteral("pdf")))
-        report::renderReportToPdf(ctx.data,
-                                  partnerStatementReport(s, partner, d.from, d.to, ctx.workDir),
-                                  a.value(QStringLiteral("pdf")));
+        report::renderReportToPdf(
+            ctx.data, partnerStatementReport(s, partner, d.from.text(), d.to.text(), ctx.workDir),
+            a.value(QStringLiteral("pdf")));
     if (a.flag(QStringLiteral("summary")))
         ctx.writeTable({QStringLiteral("total_due"), QStringLiteral("total_paid"),
                         QStringLiteral("balance"), QStringLiteral("balance_text")},
@@ -106,9 +107,9 @@ int runArrears(CliContext& ctx, const QStringList& args) {
             return exitFor(s.refusal);
         }
         if (a.has(QStringLiteral("pdf")))
-            report::renderReportToPdf(ctx.data,
-                                      arrearsReport(*s, list[i], d.from, d.to, ctx.workDir),
-                                      nthPdf(a.value(QStringLiteral("pdf")), i));
+            report::renderReportToPdf(
+                ctx.data, arrearsReport(*s, list[i], d.from.text(), d.to.text(), ctx.workDir),
+                nthPdf(a.value(QStringLiteral("pdf")), i));
         rows += rowsOf(*s.rows, fields);
         summaries << QVariantList{QVariant::fromValue(s->due), QVariant::fromValue(s->paid),
                                   s->balanceText, s->title};
@@ -164,7 +165,8 @@ int runBlock(CliContext& ctx, const QStringList& args) {
         const BlockGroupRun lines =
             writeBlockGroup(ctx.data, ctx.messages, list, d.from, d.to, codes);
         if (lines.refusal) return exitFor(lines.refusal);
-        report::renderReportToPdf(ctx.data, blockReport(d.from, d.to, codes, ctx.workDir),
+        report::renderReportToPdf(ctx.data,
+                                  blockReport(d.from.text(), d.to.text(), codes, ctx.workDir),
                                   a.value(QStringLiteral("pdf")));
     }
     ctx.writeTable(

@@ -87,6 +87,12 @@ void Query::bindInt(const QString& param, qint64 value) {
 void Query::bindDate(const QString& param, const QDate& value) {
     bind(param, value.isValid() ? QVariant(value) : QVariant(QMetaType(QMetaType::QDate)));
 }
+void Query::bindEntered(const QString& param, const EnteredDate& value) {
+    if (value.date())
+        bindDate(param, *value.date());
+    else
+        bindText(param, value.text());
+}
 void Query::bindNull(const QString& param) {
     bind(param, QVariant());
 }

@@ -2,6 +2,7 @@
 // open it (a buffered result set with a current row) or execute it.
 #pragma once
 
+#include "values/entered_date.h"
 #include "values/money.h"
 
 #include <QDate>
@@ -59,6 +60,9 @@ class Query : public QObject {
     void bindMoney(const QString& param, const Money& value);
     void bindInt(const QString& param, qint64 value);
     void bindDate(const QString& param, const QDate& value);
+    // The date where the text names one, else the text as typed: the server then compares the
+    // column with the text, as the books have always been read for such a box.
+    void bindEntered(const QString& param, const EnteredDate& value);
     void bindNull(const QString& param);
 
     // Runs the statement and keeps its rows; the first row becomes current. Throws DbError.

@@ -7,7 +7,6 @@
 #include "db/sql_run.h"
 #include "db/tdata.h"
 #include "patterns/user_messages.h"
-#include "values/formats.h"
 
 #include <algorithm>
 
@@ -177,18 +176,18 @@ QVector<RowKind> rowKinds(const Query& q, qint64 lastVoucherId) {
     return kinds;
 }
 
-Refusal check(UserMessages& messages, const QString& start, const QString& end) {
+Refusal check(UserMessages& messages, const EnteredDate& start, const EnteredDate& end) {
     const QString startField = QStringLiteral("start");
-    // Compared as texts, character by character.
-    if (QString::compare(start, end) > 0)
+    // The order and the year are read from the texts as given, character by character, before
+    // either is known to be a date.
+    if (QString::compare(start.text(), end.text()) > 0)
         return Refusal::told(messages, startField,
                              QStringLiteral("Kezdő dátum nagyobb a vég dátumnál!"));
-    if (start.left(4) != end.left(4))
+    if (start.text().left(4) != end.text().left(4))
         return Refusal::told(messages, startField,
                              QStringLiteral("Csak azonos éven belül lehet a dátum!"));
-    if (!fmt::isDate(start))
-        return Refusal::told(messages, startField, QStringLiteral("Hibás dátum!"));
-    if (!fmt::isDate(end))
+    if (!start.isDate()) return Refusal::told(messages, startField, QStringLiteral("Hibás dátum!"));
+    if (!end.isDate())
         return Refusal::told(messages, QStringLiteral("end"), QStringLiteral("Hibás dátum!"));
     return {};
 }
@@ -199,13 +198,13 @@ Query& ledgerListing(TData& data) {
     return data.ZQ80;
 }
 
-LedgerResult buildJournalLedger(TData& data, UserMessages& messages, const QString& start,
-                                const QString& end) {
+LedgerResult buildJournalLedger(TData& data, UserMessages& messages, const EnteredDate& start,
+                                const EnteredDate& end) {
     LedgerResult result;
     result.refusal = check(messages, start, end);
     if (result.refusal) return result;
-    const QDate from = *fmt::parseDate(start);
-    const QDate to = *fmt::parseDate(end);
+    const QDate from = *start.date();
+    const QDate to = *end.date();
     // The listing goes with the rows it showed; the grid shows the new one once it is built.
     Query& q = ledgerListing(data);
     q.close();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "patterns/refusal.h"
+#include "values/entered_date.h"
 
 #include <QString>
 #include <QStringList>
@@ -48,10 +49,10 @@ struct LedgerResult {
 // The query that holds the listing: the grid shows it and the print reads it (frDBDataSet8).
 Query& ledgerListing(TData& data);
 
-// Validates the two date texts (yyyy.mm.dd), rewrites nf and opens the listing, ordered by
+// Validates the two dates as given (yyyy.mm.dd), rewrites nf and opens the listing, ordered by
 // settlement date and insertion. A refusal is reported through messages and changes
 // nothing. Database errors throw DbError.
-LedgerResult buildJournalLedger(TData& data, UserMessages& messages, const QString& start,
-                                const QString& end);
+LedgerResult buildJournalLedger(TData& data, UserMessages& messages, const EnteredDate& start,
+                                const EnteredDate& end);
 
 }  // namespace ledger

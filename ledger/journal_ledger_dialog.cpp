@@ -122,7 +122,8 @@ void TForm11::FormShow() {
 
 void TForm11::Button2Click() {
     const ledger::LedgerResult result =
-        ledger::buildJournalLedger(data_, messages_, Edit1->text(), Edit2->text());
+        ledger::buildJournalLedger(data_, messages_, EnteredDate::fromText(Edit1->text()),
+                                   EnteredDate::fromText(Edit2->text()));
     if (sendBack(this, result.refusal, {{"start", Edit1}, {"end", Edit2}})) return;
     listedFrom_ = Edit1->text();
     listedTo_ = Edit2->text();

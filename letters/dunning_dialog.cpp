@@ -125,8 +125,8 @@ void TForm27::showEvent(QShowEvent* event) {
 
 void TForm27::FormShow() {
     const QString today = fmt::today();
-    const DateRange range = defaultDateRange(today);
-    Edit3->setText(range.from);
+    const DateRange range = defaultDateRange(QDate::currentDate());
+    Edit3->setText(range.from.text());
     // Nothing dated after the letter is due in it.
     proposedEnd_ = today;
     Edit4->setText(proposedEnd_);
@@ -165,14 +165,17 @@ void TForm27::Button7Click() {
         return;
     }
     // The box shows the end the letters count to.
-    const QString end = letters::debtEnd(Edit4->text(), Edit5->text());
-    if (end != Edit4->text()) {
-        Edit4->setText(end);
-        proposedEnd_ = end;
+    const EnteredDate end = letters::debtEnd(EnteredDate::fromText(Edit4->text()),
+                                             EnteredDate::fromText(Edit5->text()));
+    if (end.text() != Edit4->text()) {
+        Edit4->setText(end.text());
+        proposedEnd_ = end.text();
     }
-    if (letters::prepareDunningLetters(data_, messages_, ranges, Edit3->text(), end).refusal)
+    if (letters::prepareDunningLetters(data_, messages_, ranges,
+                                       EnteredDate::fromText(Edit3->text()), end)
+            .refusal)
         return;
     showReport(this, data_,
-               letters::dunningReport({end, Edit5->text(), Edit6->text(), Edit7->text()},
+               letters::dunningReport({end.text(), Edit5->text(), Edit6->text(), Edit7->text()},
                                       QDir::currentPath()));
 }

@@ -5,7 +5,6 @@
 #include "db/tdata.h"
 #include "files/site_settings.h"
 #include "statements/work_ledger.h"
-#include "values/formats.h"
 
 #include <QSignalBlocker>
 
@@ -16,16 +15,16 @@ QString defaultPlace(const QString& workDir) {
                                QStringLiteral("Budapest"));
 }
 
-QString debtEnd(const QString& to, const QString& letterDate) {
-    const auto end = fmt::parseDate(to);
-    const auto dated = fmt::parseDate(letterDate);
+EnteredDate debtEnd(const EnteredDate& to, const EnteredDate& letterDate) {
+    const auto& end = to.date();
+    const auto& dated = letterDate.date();
     if (!end || !dated || *dated >= *end) return to;
-    return fmt::formatDate(*dated);
+    return EnteredDate(*dated);
 }
 
 DunningRun prepareDunningLetters(TData& data, UserMessages& messages,
                                  const QVector<statements::PartnerRange>& ranges,
-                                 const QString& from, const QString& to) {
+                                 const EnteredDate& from, const EnteredDate& to) {
     DunningRun letters;
     // The clearing has no guard of its own: a failure ends the run through the caller.
     sql::run(data, QStringLiteral("DELETE FROM munka"));

@@ -4,6 +4,7 @@
 
 #include "patterns/refusal.h"
 #include "statements/stairwell_ranges.h"
+#include "values/entered_date.h"
 #include "values/money.h"
 
 #include <QString>
@@ -21,7 +22,7 @@ QString defaultPlace(const QString& workDir);
 // The last day whose rows count in a letter: the range's end, or the letter's date when that is
 // earlier, since a charge not yet due on the day the letter is dated is no debt. The letter shows
 // this end. A text that names no date leaves the range's end as it is.
-QString debtEnd(const QString& to, const QString& letterDate);
+EnteredDate debtEnd(const EnteredDate& to, const EnteredDate& letterDate);
 
 // A letter run's rows: one row per partner with rows (pKod, Felso, also, pTulajnev, pCim) by
 // partner code, open when not refused; the letters read them as frDBDataSet4. A failed step of the
@@ -36,7 +37,7 @@ struct DunningRun {
 // opens the letter rows. A failure to clear the ledger or open the query throws.
 DunningRun prepareDunningLetters(TData& data, UserMessages& messages,
                                  const QVector<statements::PartnerRange>& ranges,
-                                 const QString& from, const QString& to);
+                                 const EnteredDate& from, const EnteredDate& to);
 
 struct LetterRow {
     QString code;

@@ -5,7 +5,6 @@
 #include "print/statement_reports.h"
 #include "report/report_preview_dialog.h"
 #include "statements/work_ledger.h"
-#include "values/formats.h"
 #include "widgets/date_box.h"
 #include "widgets/dialog_kit.h"
 #include "widgets/edit_checks.h"
@@ -132,12 +131,12 @@ void TForm24::showEvent(QShowEvent* event) {
 }
 
 void TForm24::FormShow() {
-    const DateRange range = defaultDateRange(fmt::today());
+    const DateRange range = defaultDateRange(QDate::currentDate());
     Edit1->clear();
     Edit9->clear();
     range_->clearDetails();
-    Edit3->setText(range.from);
-    Edit4->setText(range.to);
+    Edit3->setText(range.from.text());
+    Edit4->setText(range.to.text());
     range_->loadStairwells(ListOrder::Sorted);
 }
 
@@ -154,8 +153,9 @@ void TForm24::printList(const ArrearsSummary& summary) {
 }
 
 void TForm24::Button4Click() {
-    const auto s = runArrearsList(data_, messages_, {Edit1->text(), Edit9->text()}, Edit3->text(),
-                                  Edit4->text(), kind());
+    const auto s = runArrearsList(data_, messages_, {Edit1->text(), Edit9->text()},
+                                  EnteredDate::fromText(Edit3->text()),
+                                  EnteredDate::fromText(Edit4->text()), kind());
     if (sendBack(this, s.refusal, {{"fromPartner", Edit1}, {"toPartner", Edit9}, {"from", Edit3}}))
         return;
     printList(*s);
@@ -167,7 +167,8 @@ void TForm24::Button7Click() {
         Edit1->setText(range.from);
         Edit9->setText(range.to);
         const auto s =
-            prepareArrearsList(data_, messages_, range, Edit3->text(), Edit4->text(), kind());
+            prepareArrearsList(data_, messages_, range, EnteredDate::fromText(Edit3->text()),
+                               EnteredDate::fromText(Edit4->text()), kind());
         if (!s) return;
         printList(*s);
     }

@@ -65,7 +65,7 @@ QString markCondition(ArrearsKind kind) {
 // step ends the run without a list: half a ledger or unmarked partners would list wrong totals as
 // if they were right.
 ArrearsRun listAfterClear(TData& data, RunReport& run, const PartnerRange& partners,
-                          const QString& from, const QString& to, ArrearsKind kind) {
+                          const EnteredDate& from, const EnteredDate& to, ArrearsKind kind) {
     ArrearsRun list;
     // The list reads totals by partner and by whether the column code is registered: sums per
     // partner and code give the same totals without copying every line and charge.
@@ -116,20 +116,20 @@ ArrearsRun listAfterClear(TData& data, RunReport& run, const PartnerRange& partn
 }  // namespace
 
 ArrearsRun prepareArrearsList(TData& data, UserMessages& messages, const PartnerRange& partners,
-                              const QString& from, const QString& to, ArrearsKind kind) {
+                              const EnteredDate& from, const EnteredDate& to, ArrearsKind kind) {
     RunReport run(messages);
     clearWorkLedger(data, run);
     return listAfterClear(data, run, partners, from, to, kind);
 }
 
 ArrearsRun runArrearsList(TData& data, UserMessages& messages, const PartnerRange& partners,
-                          const QString& from, const QString& to, ArrearsKind kind) {
+                          const EnteredDate& from, const EnteredDate& to, ArrearsKind kind) {
     // The clear comes first, as on the page; a refused input then ends the run without the
     // closing text.
     RunReport run(messages);
     clearWorkLedger(data, run);
     ArrearsRun refused;
-    if (!datesInOrder(from, to)) {
+    if (!inOrder(from, to)) {
         refused.refusal = Refusal::told(messages, QStringLiteral("from"), datesOutOfOrderText());
         return refused;
     }

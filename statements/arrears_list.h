@@ -4,6 +4,7 @@
 
 #include "patterns/refusal.h"
 #include "statements/stairwell_ranges.h"
+#include "values/entered_date.h"
 #include "values/money.h"
 
 #include <QString>
@@ -44,11 +45,11 @@ struct ArrearsRun {
 // the whole date range and opens the list rows. A stairwell run: no date or partner check. A failed
 // step is told, with runFailedText() after it.
 ArrearsRun prepareArrearsList(TData& data, UserMessages& messages, const PartnerRange& partners,
-                              const QString& from, const QString& to, ArrearsKind kind);
+                              const EnteredDate& from, const EnteredDate& to, ArrearsKind kind);
 
 // The single-range run: clears the work ledger, checks the date order and both partner codes,
 // then prepares the list as above.
 ArrearsRun runArrearsList(TData& data, UserMessages& messages, const PartnerRange& partners,
-                          const QString& from, const QString& to, ArrearsKind kind);
+                          const EnteredDate& from, const EnteredDate& to, ArrearsKind kind);
 
 }  // namespace statements

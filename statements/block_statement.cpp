@@ -7,7 +7,6 @@
 #include "files/text_files.h"
 #include "patterns/user_messages.h"
 #include "statements/work_ledger.h"
-#include "values/formats.h"
 
 #include <QDir>
 
@@ -37,32 +36,27 @@ BlockCodes readBlockCodes(const QString& workDir, UserMessages* messages) {
     return c;
 }
 
-int monthsCovered(const QString& from, const QString& to) {
-    const auto a = fmt::parseDate(from);
-    const auto b = fmt::parseDate(to);
+int monthsCovered(const EnteredDate& from, const EnteredDate& to) {
+    const auto& a = from.date();
+    const auto& b = to.date();
     if (!a || !b || *b < *a) return 0;
     return (b->year() - a->year()) * 12 + b->month() - a->month() + 1;
 }
 
 namespace {
 
-void bindRange(Query& q, const PartnerRange& partners, const QString& from, const QString& to) {
+void bindRange(Query& q, const PartnerRange& partners, const EnteredDate& from,
+               const EnteredDate& to) {
     q.bindText(QStringLiteral("p1"), partners.from);
     q.bindText(QStringLiteral("p2"), partners.to);
-    if (const auto d = fmt::parseDate(from))
-        q.bindDate(QStringLiteral("p3"), *d);
-    else
-        q.bindText(QStringLiteral("p3"), from);
-    if (const auto d = fmt::parseDate(to))
-        q.bindDate(QStringLiteral("p4"), *d);
-    else
-        q.bindText(QStringLiteral("p4"), to);
+    q.bindEntered(QStringLiteral("p3"), from);
+    q.bindEntered(QStringLiteral("p4"), to);
 }
 
 }  // namespace
 
-BlockFigures computeBlockFigures(TData& data, const PartnerRange& partners, const QString& from,
-                                 const QString& to, const BlockCodes& codes) {
+BlockFigures computeBlockFigures(TData& data, const PartnerRange& partners, const EnteredDate& from,
+                                 const EnteredDate& to, const BlockCodes& codes) {
     BlockFigures f;
     // The charges in one pass: the code range and the two single codes, over the whole range.
     Query q(data, QStringLiteral("blockCharges"));
@@ -111,8 +105,8 @@ BlockFigures computeBlockFigures(TData& data, const PartnerRange& partners, cons
 }
 
 BlockGroupRun writeBlockGroup(TData& data, UserMessages& messages,
-                              const QVector<PartnerRange>& ranges, const QString& from,
-                              const QString& to, const BlockCodes& codes) {
+                              const QVector<PartnerRange>& ranges, const EnteredDate& from,
+                              const EnteredDate& to, const BlockCodes& codes) {
     BlockGroupRun group;
     Query& listing = data.ZQ81;
     // The listing of an earlier run no longer stands once nf is emptied.
@@ -158,8 +152,8 @@ BlockGroupRun writeBlockGroup(TData& data, UserMessages& messages,
 }
 
 Refusal checkBlockPage(TData& data, UserMessages& messages, const PartnerRange& partners,
-                       const QString& from, const QString& to) {
-    if (!datesInOrder(from, to))
+                       const EnteredDate& from, const EnteredDate& to) {
+    if (!inOrder(from, to))
         return Refusal::told(messages, QStringLiteral("from"), datesOutOfOrderText());
     return checkPartnerRange(data, messages, partners);
 }

@@ -6,6 +6,7 @@
 #include "statements/stairwell_ranges.h"
 
 #include "patterns/refusal.h"
+#include "values/entered_date.h"
 #include "values/money.h"
 
 #include <QString>
@@ -34,8 +35,8 @@ QString blockCodesMissingText();
 QString blockCodesShortText();
 
 // The calendar months the date range touches, both ends included (2010.01.01-2010.12.31: 12,
-// inside one month: 1, 2010.11.01-2011.02.28: 4); 0 when the texts are no dates or reversed.
-int monthsCovered(const QString& from, const QString& to);
+// inside one month: 1, 2010.11.01-2011.02.28: 4); 0 when either names no date or they are reversed.
+int monthsCovered(const EnteredDate& from, const EnteredDate& to);
 
 struct BlockFigures {
     Money charged;            // upper amounts of the charges on the code range
@@ -53,10 +54,10 @@ struct BlockFigures {
 // both partner codes registered ("fromPartner", "toPartner"). The group print checks nothing: its
 // ranges come from the stairwell list.
 Refusal checkBlockPage(TData& data, UserMessages& messages, const PartnerRange& partners,
-                       const QString& from, const QString& to);
+                       const EnteredDate& from, const EnteredDate& to);
 
-BlockFigures computeBlockFigures(TData& data, const PartnerRange& partners, const QString& from,
-                                 const QString& to, const BlockCodes& codes);
+BlockFigures computeBlockFigures(TData& data, const PartnerRange& partners, const EnteredDate& from,
+                                 const EnteredDate& to, const BlockCodes& codes);
 
 // The group print's data: empties nf, writes one line per range (in the order given) and opens
 // the lines by from code. A failed line is announced and the other lines still go in, but the
@@ -73,7 +74,7 @@ struct BlockGroupRun {
     BlockGroupLine last;
 };
 BlockGroupRun writeBlockGroup(TData& data, UserMessages& messages,
-                              const QVector<PartnerRange>& ranges, const QString& from,
-                              const QString& to, const BlockCodes& codes);
+                              const QVector<PartnerRange>& ranges, const EnteredDate& from,
+                              const EnteredDate& to, const BlockCodes& codes);
 
 }  // namespace statements

@@ -188,9 +188,9 @@ void TForm22::showEvent(QShowEvent* event) {
 }
 
 void TForm22::FormShow() {
-    const DateRange range = defaultDateRange(fmt::today());
-    Edit3->setText(range.from);
-    Edit4->setText(range.to);
+    const DateRange range = defaultDateRange(QDate::currentDate());
+    Edit3->setText(range.from.text());
+    Edit4->setText(range.to.text());
     for (QLabel* l : {Label1, Label2, Label9}) l->clear();
     range_->loadStairwells(ListOrder::Sorted);
     const BlockCodes c = readBlockCodes(QDir::currentPath(), &messages_);
@@ -221,17 +221,20 @@ void TForm22::showFigures(const BlockFigures& f) {
 
 void TForm22::Button3Click() {
     const PartnerRange partners{Edit1->text(), Edit2->text()};
-    if (sendBack(this, checkBlockPage(data_, messages_, partners, Edit3->text(), Edit4->text()),
+    const EnteredDate from = EnteredDate::fromText(Edit3->text());
+    const EnteredDate to = EnteredDate::fromText(Edit4->text());
+    if (sendBack(this, checkBlockPage(data_, messages_, partners, from, to),
                  {{"fromPartner", Edit1}, {"toPartner", Edit2}, {"from", Edit3}}))
         return;
-    showFigures(computeBlockFigures(data_, partners, Edit3->text(), Edit4->text(), codes()));
+    showFigures(computeBlockFigures(data_, partners, from, to, codes()));
 }
 
 void TForm22::Button7Click() {
     QVector<PartnerRange> ranges;
     for (const QString& line : checkedLines(CheckListBox1)) ranges << rangeOfLine(line);
     const BlockGroupRun group =
-        writeBlockGroup(data_, messages_, ranges, Edit3->text(), Edit4->text(), codes());
+        writeBlockGroup(data_, messages_, ranges, EnteredDate::fromText(Edit3->text()),
+                        EnteredDate::fromText(Edit4->text()), codes());
     if (!ranges.isEmpty()) {
         // The single page shows the last line, as a run of it would.
         Edit1->setText(group.last.range.from);

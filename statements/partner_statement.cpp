@@ -38,9 +38,9 @@ Query& openStatementRows(TData& data) {
 }
 
 PartnerStatement runPartnerStatement(TData& data, UserMessages& messages, const QString& partner,
-                                     const QString& from, const QString& to) {
+                                     const EnteredDate& from, const EnteredDate& to) {
     PartnerStatement s;
-    if (!datesInOrder(from, to)) {
+    if (!inOrder(from, to)) {
         s.refusal = Refusal::told(messages, QStringLiteral("from"), datesOutOfOrderText());
         return s;
     }

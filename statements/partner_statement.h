@@ -3,6 +3,7 @@
 #pragma once
 
 #include "patterns/refusal.h"
+#include "values/entered_date.h"
 #include "values/money.h"
 
 #include <QString>
@@ -44,6 +45,6 @@ Query& openStatementRows(TData& data);
 // partner and opens its rows. A refusal changes nothing; a failed step of the fill (its messages
 // shown) gives no figures.
 PartnerStatement runPartnerStatement(TData& data, UserMessages& messages, const QString& partner,
-                                     const QString& from, const QString& to);
+                                     const EnteredDate& from, const EnteredDate& to);
 
 }  // namespace statements

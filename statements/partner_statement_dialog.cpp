@@ -5,7 +5,6 @@
 #include "print/statement_reports.h"
 #include "report/report_preview_dialog.h"
 #include "statements/work_ledger.h"
-#include "values/formats.h"
 #include "widgets/date_box.h"
 #include "widgets/db_grid.h"
 #include "widgets/db_navigator.h"
@@ -129,10 +128,10 @@ void TForm21::showEvent(QShowEvent* event) {
 }
 
 void TForm21::FormShow() {
-    const DateRange range = defaultDateRange(fmt::today());
+    const DateRange range = defaultDateRange(QDate::currentDate());
     Edit1->clear();
-    Edit3->setText(range.from);
-    Edit4->setText(range.to);
+    Edit3->setText(range.from.text());
+    Edit4->setText(range.to.text());
     partner_->clearLabels();
     // The empty listing on show: a failed clear is only told, as the next run clears again.
     RunReport clearing(messages_);
@@ -152,7 +151,8 @@ void TForm21::setBalanceColour(bool negative) {
 
 void TForm21::Button3Click() {
     const PartnerStatement s =
-        runPartnerStatement(data_, messages_, Edit1->text(), Edit3->text(), Edit4->text());
+        runPartnerStatement(data_, messages_, Edit1->text(), EnteredDate::fromText(Edit3->text()),
+                            EnteredDate::fromText(Edit4->text()));
     if (s.refusal.failed) Edit1Change();  // no figures from half a ledger
     if (sendBack(this, s.refusal, {{"partner", Edit1}, {"from", Edit3}})) return;
     {

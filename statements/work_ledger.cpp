@@ -9,7 +9,6 @@
 #include "db/transaction.h"
 #include "patterns/user_messages.h"
 #include "registers/code_lookup.h"
-#include "values/formats.h"
 
 #include <QStringList>
 
@@ -22,13 +21,8 @@ QString unknownPartnerText() {
     return QStringLiteral("Nincs ilyen partnerkód!");
 }
 
-DateRange defaultDateRange(const QString& today) {
-    const QString year = today.left(4);
-    return {year + QStringLiteral(".01.01"), year + QStringLiteral(".12.31")};
-}
-
-bool datesInOrder(const QString& from, const QString& to) {
-    return fmt::compareDateTexts(from, to) <= 0;
+DateRange defaultDateRange(const QDate& today) {
+    return {EnteredDate(QDate(today.year(), 1, 1)), EnteredDate(QDate(today.year(), 12, 31))};
 }
 
 bool partnerExists(TData& data, const QString& code) {
@@ -56,14 +50,6 @@ bool clearWorkLedger(TData& data, RunReport& run) {
 }
 
 namespace {
-
-// A date text as the database should compare it: a real date where the text names one.
-void bindDateText(Query& q, const QString& param, const QString& text) {
-    if (const auto d = fmt::parseDate(text))
-        q.bindDate(param, *d);
-    else
-        q.bindText(param, text);
-}
 
 // The partner condition on a code column: the filter's range, or any of its ranges.
 QString partnerCondition(const QString& column, const PartnerFilter& partners) {
@@ -117,9 +103,8 @@ bool emptyCodeSums(TData& data, RunReport& run) {
 
 }  // namespace
 
-PeriodKeys periodKeys(TData& data, const QString& from, const QString& to) {
-    return PeriodKeys::readOrAll(data, fmt::parseDate(from).value_or(QDate()),
-                                 fmt::parseDate(to).value_or(QDate()));
+PeriodKeys periodKeys(TData& data, const EnteredDate& from, const EnteredDate& to) {
+    return PeriodKeys::readOrAll(data, from.date().value_or(QDate()), to.date().value_or(QDate()));
 }
 
 FrameOutcome copyIntoWorkLedger(TData& data, UserMessages& messages, const QString& insert,
@@ -155,8 +140,8 @@ bool copyLinesAndCharges(TData& data, RunReport& run, const QString& linesInsert
     return lines == FrameOutcome::Committed && charges == FrameOutcome::Committed;
 }
 
-bool fillWorkLedger(TData& data, RunReport& run, const PartnerFilter& partners, const QString& from,
-                    const QString& to) {
+bool fillWorkLedger(TData& data, RunReport& run, const PartnerFilter& partners,
+                    const EnteredDate& from, const EnteredDate& to) {
     // A single partner is the range from its code to its code: the same rows, one statement.
     // Several ranges (a whole cooperative's stairwells) are read through the period's headers,
     // once; a single range through its partners' lines. The server picks the charges' index.
@@ -224,8 +209,8 @@ bool fillWorkLedger(TData& data, RunReport& run, const PartnerFilter& partners, 
             q.bindText(QStringLiteral("x%1").arg(i), partners.more[i].from);
             q.bindText(QStringLiteral("y%1").arg(i), partners.more[i].to);
         }
-        bindDateText(q, QStringLiteral("p3"), from);
-        bindDateText(q, QStringLiteral("p4"), to);
+        q.bindEntered(QStringLiteral("p3"), from);
+        q.bindEntered(QStringLiteral("p4"), to);
         keys.bind(q);
     };
     if (several && !collectRangeCodes(data, run, partners, bind)) return false;

@@ -1,7 +1,7 @@
 // The work ledger (munka) every statement is built in, and the inputs every statement shares:
 // the default date range, the date order check and the partner check.
 //
-// A statement run: check the inputs (datesInOrder, partnerExists), clearWorkLedger, then
+// A statement run: check the inputs (inOrder, partnerExists), clearWorkLedger, then
 // fillWorkLedger with a single partner or a range; range users may fill several times into one
 // ledger (dunning letters). The fill is set-based: no row passes through the program.
 #pragma once
@@ -11,6 +11,7 @@
 #include "patterns/refusal.h"
 #include "statements/run_report.h"
 #include "statements/stairwell_ranges.h"
+#include "values/entered_date.h"
 
 #include <QString>
 #include <QVector>
@@ -28,16 +29,12 @@ QString datesOutOfOrderText();  // "Kezdő dátum nagyobb a vég dátumnál!"
 QString unknownPartnerText();   // "Nincs ilyen partnerkód!"
 
 struct DateRange {
-    QString from;
-    QString to;
+    EnteredDate from;
+    EnteredDate to;
 };
 
-// The current year's first and last day: "2010.01.01", "2010.12.31". today in yyyy.mm.dd.
-DateRange defaultDateRange(const QString& today);
-
-// False when the from date is later than the to date. Texts that are both dates compare as
-// dates, so "2010.1.5" is earlier than "2010.01.31"; other texts compare as texts.
-bool datesInOrder(const QString& from, const QString& to);
+// The year of today from its first to its last day: 2010.01.01 to 2010.12.31.
+DateRange defaultDateRange(const QDate& today);
 
 // At least one partner has exactly this code.
 bool partnerExists(TData& data, const QString& code);
@@ -85,11 +82,11 @@ bool clearWorkLedger(TData& data, RunReport& run);
 // announced and rolled back and the other half still runs, but a ledger with a half missing
 // is no ground for a result: true only when both halves went in. On false the failure's own
 // message has been shown and the run holds the failed step.
-bool fillWorkLedger(TData& data, RunReport& run, const PartnerFilter& partners, const QString& from,
-                    const QString& to);
+bool fillWorkLedger(TData& data, RunReport& run, const PartnerFilter& partners,
+                    const EnteredDate& from, const EnteredDate& to);
 
-// The key ranges of the period between two date texts (unbounded when either is no date).
-PeriodKeys periodKeys(TData& data, const QString& from, const QString& to);
+// The key ranges of the period between two dates (unbounded when either names no date).
+PeriodKeys periodKeys(TData& data, const EnteredDate& from, const EnteredDate& to);
 
 // The frame of every copy into munka: the insert (its parameters bound by bind) in a transaction
 // of its own that reads without locking the books. A failed insert shows failedText and is

@@ -324,9 +324,9 @@ TEST_F(ClosedPeriod, BalancesFromTheLastOpeningAreEverythingEverBookedOverRandom
         for (const QString& partner : partners) {
             statements::RunReport run(messages);
             ASSERT_TRUE(statements::clearWorkLedger(data(), run));
-            ASSERT_TRUE(statements::fillWorkLedger(data(), run,
-                                                   statements::PartnerFilter::partner(partner),
-                                                   from, QStringLiteral("2099.12.31")));
+            ASSERT_TRUE(statements::fillWorkLedger(
+                data(), run, statements::PartnerFilter::partner(partner),
+                EnteredDate::fromText(from), EnteredDate(QDate(2099, 12, 31))));
             qint64 want = 0;
             for (const auto& [number, lines] : vouchers)
                 if (lines.count(partner)) want += lines.at(partner);

@@ -304,9 +304,9 @@ TEST_F(YearOpening, TheNewYearsVouchersAndChargesAreNotCarried) {
     // The new year's statement shows the opening, the kept charge and the new voucher once each.
     statements::RunReport run(messages);
     ASSERT_TRUE(statements::clearWorkLedger(data(), run));
-    ASSERT_TRUE(
-        statements::fillWorkLedger(data(), run, statements::PartnerFilter::partner("100001"),
-                                   QStringLiteral("2011.01.01"), QStringLiteral("2011.12.31")));
+    ASSERT_TRUE(statements::fillWorkLedger(
+        data(), run, statements::PartnerFilter::partner("100001"), EnteredDate(QDate(2011, 1, 1)),
+        EnteredDate(QDate(2011, 12, 31))));
     EXPECT_EQ(rows(QStringLiteral(
                   "SELECT mBszam, CAST(mFosszeg - mAosszeg AS CHAR) FROM munka ORDER BY mBszam")),
               (QStringList{"2|-300.0000", "77|-50.0000", "NY|900.0000"}));
@@ -340,8 +340,7 @@ TEST_F(YearOpening, SuccessiveOpeningsCarryEveryLineAndChargeOnce) {
 }
 
 TEST_F(YearOpening, SettingsComeFromTheFileWithAMessageWhenItIsShortOrMissing) {
-    EXPECT_EQ(charges::defaultOpeningDate(QStringLiteral("2010.05.31")),
-              QStringLiteral("2010.01.01"));
+    EXPECT_EQ(charges::defaultOpeningDate(QDate(2010, 5, 31)).text(), QStringLiteral("2010.01.01"));
     QTemporaryDir dir;
     auto write = [&](const QByteArray& bytes) {
         QFile f(QDir(dir.path()).filePath(QStringLiteral("nyito.txt")));

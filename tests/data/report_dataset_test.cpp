@@ -56,7 +56,7 @@ TEST_F(OpenDatasets, ScratchWorkLeavesThemWhereTheyStood) {
          [&] {
              statements::writeBlockGroup(
                  d, messages, {{QStringLiteral("010001"), QStringLiteral("010003")}},
-                 QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31"), {});
+                 EnteredDate(QDate(2010, 1, 1)), EnteredDate(QDate(2010, 12, 31)), {});
          }},
     };
     for (const auto& c : cases) {

@@ -51,7 +51,8 @@ class JournalLedger : public DbTest {
     }
 
     ledger::LedgerResult build(const QString& from, const QString& to) {
-        return ledger::buildJournalLedger(data(), messages, from, to);
+        return ledger::buildJournalLedger(data(), messages, EnteredDate::fromText(from),
+                                          EnteredDate::fromText(to));
     }
 
     QVector<Listed> listing(const ledger::LedgerResult& result) {

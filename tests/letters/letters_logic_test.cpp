@@ -52,8 +52,8 @@ class DunningLetters : public DbTest {
     }
     QVector<LetterRow> run(const QVector<PartnerRange>& ranges,
                            const QString& to = QStringLiteral("2010.12.31")) {
-        const DunningRun letters =
-            prepareDunningLetters(data(), messages, ranges, QStringLiteral("2010.01.01"), to);
+        const DunningRun letters = prepareDunningLetters(
+            data(), messages, ranges, EnteredDate(QDate(2010, 1, 1)), EnteredDate::fromText(to));
         EXPECT_FALSE(letters.refusal);
         return letterRecipients(letters);
     }
@@ -133,8 +133,8 @@ TEST_F(DunningLetters, FillOverOverlappingRangesCopiesEachRowOnce) {
         statements::PartnerFilter::range({QStringLiteral("010001"), QStringLiteral("010002")});
     filter.more = {stairs1, stairs2, stairs1};
     statements::RunReport fill(messages);
-    ASSERT_TRUE(statements::fillWorkLedger(data(), fill, filter, QStringLiteral("2010.01.01"),
-                                           QStringLiteral("2010.12.31")));
+    ASSERT_TRUE(statements::fillWorkLedger(data(), fill, filter, EnteredDate(QDate(2010, 1, 1)),
+                                           EnteredDate(QDate(2010, 12, 31))));
     Query& q = data().ZQ31;
     q.close();
     q.setSql(

@@ -47,7 +47,8 @@ TEST_F(LetterReports, OneLetterPagePerOwingPartnerWithLetterheadAmountsAndDeadli
     ASSERT_FALSE(prepareDunningLetters(data(), messages,
                                        {{QStringLiteral("010001"), QStringLiteral("010036")},
                                         {QStringLiteral("020001"), QStringLiteral("020099")}},
-                                       QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31"))
+                                       EnteredDate(QDate(2010, 1, 1)),
+                                       EnteredDate(QDate(2010, 12, 31)))
                      .refusal);
     const QString pdf = pdfPath(QStringLiteral("letters.pdf"));
     report::renderReportToPdf(

@@ -49,7 +49,9 @@ TEST_F(LedgerPrint, TitlesOnEveryPageMonthTotalsAndTheGrandTotal) {
     load(sql);
     RecordingMessages messages;
     const QString from = QStringLiteral("2010.01.01"), to = QStringLiteral("2010.12.31");
-    ASSERT_FALSE(ledger::buildJournalLedger(data(), messages, from, to).refusal);
+    ASSERT_FALSE(ledger::buildJournalLedger(data(), messages, EnteredDate::fromText(from),
+                                            EnteredDate::fromText(to))
+                     .refusal);
     const QString pdf = pdfPath(QStringLiteral("naplo.pdf"));
     report::renderReportToPdf(data(), ledger::journalLedgerReport(from, to, workDir()), pdf);
 

@@ -154,7 +154,9 @@ TEST_F(ShippedTemplates, EveryFieldPrintsWholeWithTheLongestValues) {
           QStringLiteral("999 999 999,99")}},
         {"partner statement",
          [&] {
-             const PartnerStatement s = runPartnerStatement(data(), messages, codes[0], from, to);
+             const PartnerStatement s =
+                 runPartnerStatement(data(), messages, codes[0], EnteredDate::fromText(from),
+                                     EnteredDate::fromText(to));
              EXPECT_FALSE(s.refusal);
              return partnerStatementReport(s, codes[0], from, to, workDir());
          },
@@ -162,22 +164,26 @@ TEST_F(ShippedTemplates, EveryFieldPrintsWholeWithTheLongestValues) {
         {"arrears list",
          [&] {
              const ArrearsRun s =
-                 runArrearsList(data(), messages, both, from, to, ArrearsKind::Both);
+                 runArrearsList(data(), messages, both, EnteredDate::fromText(from),
+                                EnteredDate::fromText(to), ArrearsKind::Both);
              EXPECT_TRUE(s);
              return arrearsReport(*s, both, from, to, workDir());
          },
          {cooperative, addresses[0], addresses[1], owners[0], owners[1]}},
         {"block statement",
          [&] {
-             EXPECT_FALSE(
-                 writeBlockGroup(data(), messages, {both}, from, to, BlockCodes{}).refusal);
+             EXPECT_FALSE(writeBlockGroup(data(), messages, {both}, EnteredDate::fromText(from),
+                                          EnteredDate::fromText(to), BlockCodes{})
+                              .refusal);
              return blockReport(from, to, BlockCodes{}, workDir());
          },
          {cooperative, codes[0], codes[1]}},
         {"dunning letters",
          [&] {
-             EXPECT_FALSE(
-                 letters::prepareDunningLetters(data(), messages, {both}, from, to).refusal);
+             EXPECT_FALSE(letters::prepareDunningLetters(data(), messages, {both},
+                                                         EnteredDate::fromText(from),
+                                                         EnteredDate::fromText(to))
+                              .refusal);
              return letters::dunningReport(
                  {to, QStringLiteral("2011.01.15"), wide(45, QStringLiteral("IK")),
                   wide(45, QStringLiteral("HE"))},
@@ -192,7 +198,9 @@ TEST_F(ShippedTemplates, EveryFieldPrintsWholeWithTheLongestValues) {
          {owners[0], owners[1], addresses[0], addresses[1], codes[0]}},
         {"journal-ledger",
          [&] {
-             EXPECT_FALSE(ledger::buildJournalLedger(data(), messages, from, to).refusal);
+             EXPECT_FALSE(ledger::buildJournalLedger(data(), messages, EnteredDate::fromText(from),
+                                                     EnteredDate::fromText(to))
+                              .refusal);
              return ledger::journalLedgerReport(from, to, workDir());
          },
          {cooperative, voucher, reference, text, QStringLiteral("1 000 000 000")}},

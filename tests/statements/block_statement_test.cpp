@@ -37,7 +37,8 @@ class Block : public DbTest {
     BlockFigures figures(const QString& from, const QString& to,
                          const QString& partnerFrom = QStringLiteral("010001"),
                          const QString& partnerTo = QStringLiteral("010002")) {
-        return computeBlockFigures(data(), {partnerFrom, partnerTo}, from, to, BlockCodes{});
+        return computeBlockFigures(data(), {partnerFrom, partnerTo}, EnteredDate::fromText(from),
+                                   EnteredDate::fromText(to), BlockCodes{});
     }
     RecordingMessages messages;
 };
@@ -53,7 +54,9 @@ TEST(BlockMonths, CountsEveryMonthTheRangeTouches) {
         {"2010.02.01", "2010.01.31", 0},  {"2010.13.01", "2010.12.31", 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(monthsCovered(QString::fromUtf8(c.from), QString::fromUtf8(c.to)), c.months)
+        EXPECT_EQ(monthsCovered(EnteredDate::fromText(QString::fromUtf8(c.from)),
+                                EnteredDate::fromText(QString::fromUtf8(c.to))),
+                  c.months)
             << c.from << " " << c.to;
 }
 
@@ -129,11 +132,11 @@ TEST_F(Block, CodesFromTheFileOrTheDefaults) {
 TEST_F(Block, GroupLinesAreNumbersOrderedByFromCode) {
     load(QStringLiteral("INSERT INTO nf (nBszam) VALUES ('old')"));
     load(QStringLiteral("UPDATE partner SET pm2 = 60.25 WHERE pKod = '010001'"));
-    const BlockGroupRun group =
-        writeBlockGroup(data(), messages,
-                        {{QStringLiteral("020001"), QStringLiteral("020099")},
-                         {QStringLiteral("010001"), QStringLiteral("010002")}},
-                        QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31"), BlockCodes{});
+    const BlockGroupRun group = writeBlockGroup(
+        data(), messages,
+        {{QStringLiteral("020001"), QStringLiteral("020099")},
+         {QStringLiteral("010001"), QStringLiteral("010002")}},
+        EnteredDate(QDate(2010, 1, 1)), EnteredDate(QDate(2010, 12, 31)), BlockCodes{});
     ASSERT_FALSE(group.refusal);
     EXPECT_EQ(group.last.range.from, QStringLiteral("010001"));
     ASSERT_EQ(group.rows, &data().ZQ81) << "the print reads the lines as frDBDataSet1";
@@ -148,8 +151,8 @@ TEST_F(Block, GroupLinesAreNumbersOrderedByFromCode) {
     EXPECT_EQ(q.textAt(1, QStringLiteral("nF11")), QStringLiteral("9000"));
 
     // No checked line: nf is emptied and nothing listed.
-    const BlockGroupRun none = writeBlockGroup(data(), messages, {}, QStringLiteral("2010.01.01"),
-                                               QStringLiteral("2010.12.31"), BlockCodes{});
+    const BlockGroupRun none = writeBlockGroup(data(), messages, {}, EnteredDate(QDate(2010, 1, 1)),
+                                               EnteredDate(QDate(2010, 12, 31)), BlockCodes{});
     ASSERT_FALSE(none.refusal);
     EXPECT_EQ(none.rows->rowCount(), 0);
     EXPECT_TRUE(messages.texts.isEmpty());

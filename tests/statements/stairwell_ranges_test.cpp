@@ -68,14 +68,21 @@ TEST(StairwellRanges, MissingFileIsAnnouncedAndGivesAnEmptyList) {
 }
 
 TEST(StatementInputs, DefaultRangeAndDateOrder) {
-    const DateRange r = defaultDateRange(QStringLiteral("2010.05.17"));
-    EXPECT_EQ(r.from, QStringLiteral("2010.01.01"));
-    EXPECT_EQ(r.to, QStringLiteral("2010.12.31"));
-    EXPECT_FALSE(datesInOrder(QStringLiteral("2010.05.01"), QStringLiteral("2010.04.30")));
-    EXPECT_TRUE(datesInOrder(QStringLiteral("2010.05.01"), QStringLiteral("2010.05.01")));
+    const DateRange r = defaultDateRange(QDate(2010, 5, 17));
+    EXPECT_EQ(r.from.text(), QStringLiteral("2010.01.01"));
+    EXPECT_EQ(r.to.text(), QStringLiteral("2010.12.31"));
+    const auto inOrderTexts = [](const char* from, const char* to) {
+        return inOrder(EnteredDate::fromText(QString::fromUtf8(from)),
+                       EnteredDate::fromText(QString::fromUtf8(to)));
+    };
+    EXPECT_FALSE(inOrderTexts("2010.05.01", "2010.04.30"));
+    EXPECT_TRUE(inOrderTexts("2010.05.01", "2010.05.01"));
     // Dates without leading zeros compare by the dates they name, not as texts.
-    EXPECT_TRUE(datesInOrder(QStringLiteral("2010.1.5"), QStringLiteral("2010.01.31")));
-    EXPECT_FALSE(datesInOrder(QStringLiteral("2010.02.1"), QStringLiteral("2010.01.31")));
+    EXPECT_TRUE(inOrderTexts("2010.1.5", "2010.01.31"));
+    EXPECT_FALSE(inOrderTexts("2010.02.1", "2010.01.31"));
+    // A box that names no date compares as its text, also against a date.
+    EXPECT_FALSE(inOrderTexts("2010.02.30", "2010.02.1"));
+    EXPECT_TRUE(inOrderTexts("", "2010.01.01"));
 }
 
 }  // namespace

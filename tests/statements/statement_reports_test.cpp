@@ -41,7 +41,8 @@ class StatementReports : public ReportTest {
 TEST_F(StatementReports, PartnerStatementShowsRowsTotalsAndBalance) {
     const QString from = QStringLiteral("2010.01.01"), to = QStringLiteral("2010.12.31");
     const PartnerStatement s =
-        runPartnerStatement(data(), messages, QStringLiteral("010001"), from, to);
+        runPartnerStatement(data(), messages, QStringLiteral("010001"), EnteredDate::fromText(from),
+                            EnteredDate::fromText(to));
     const QString text =
         render(partnerStatementReport(s, QStringLiteral("010001"), from, to, workDir()),
                QStringLiteral("f.pdf"));
@@ -58,7 +59,8 @@ TEST_F(StatementReports, PartnerStatementShowsRowsTotalsAndBalance) {
 TEST_F(StatementReports, ArrearsListShowsTitleRangeRowsAndTotals) {
     const QString from = QStringLiteral("2010.01.01"), to = QStringLiteral("2010.12.31");
     const PartnerRange range{QStringLiteral("010001"), QStringLiteral("020001")};
-    const auto s = runArrearsList(data(), messages, range, from, to, ArrearsKind::Arrears);
+    const auto s = runArrearsList(data(), messages, range, EnteredDate::fromText(from),
+                                  EnteredDate::fromText(to), ArrearsKind::Arrears);
     ASSERT_TRUE(s);
     const QString text =
         render(arrearsReport(*s, range, from, to, workDir()), QStringLiteral("t.pdf"));
@@ -76,7 +78,8 @@ TEST_F(StatementReports, BlockTableIsLandscapeWithOneLinePerStairwell) {
     ASSERT_FALSE(writeBlockGroup(data(), messages,
                                  {{QStringLiteral("020001"), QStringLiteral("020099")},
                                   {QStringLiteral("010001"), QStringLiteral("010002")}},
-                                 from, to, BlockCodes{})
+                                 EnteredDate::fromText(from), EnteredDate::fromText(to),
+                                 BlockCodes{})
                      .refusal);
     const QString pdf = pdfPath(QStringLiteral("b.pdf"));
     report::renderReportToPdf(data(), blockReport(from, to, BlockCodes{}, workDir()), pdf);

@@ -49,7 +49,8 @@ class Statements : public DbTest {
     PartnerStatement statement(const QString& partner,
                                const QString& from = QStringLiteral("2010.01.01"),
                                const QString& to = QStringLiteral("2010.12.31")) {
-        return runPartnerStatement(data(), messages, partner, from, to);
+        return runPartnerStatement(data(), messages, partner, EnteredDate::fromText(from),
+                                   EnteredDate::fromText(to));
     }
     QStringList listed(const QString& field = QStringLiteral("pKod")) {
         QStringList out;
@@ -80,12 +81,12 @@ TEST_F(Statements, FillTakesBothHalvesWithInclusiveDatesAndSettlementDate) {
     RunReport run(messages);
     clearWorkLedger(data(), run);
     ASSERT_TRUE(fillWorkLedger(data(), run, PartnerFilter::partner(QStringLiteral("010001")),
-                               QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31")));
+                               EnteredDate(QDate(2010, 1, 1)), EnteredDate(QDate(2010, 12, 31))));
     EXPECT_EQ(ledgerRows(), 3);
     // A second range fill adds to the same ledger (the dunning letters' use).
     ASSERT_TRUE(fillWorkLedger(
         data(), run, PartnerFilter::range({QStringLiteral("010002"), QStringLiteral("010002")}),
-        QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31")));
+        EnteredDate(QDate(2010, 1, 1)), EnteredDate(QDate(2010, 12, 31))));
     EXPECT_EQ(ledgerRows(), 4);
     EXPECT_TRUE(messages.texts.isEmpty());
 }
@@ -177,7 +178,8 @@ class Arrears : public Statements {
     ArrearsRun list(ArrearsKind kind, const QString& from = QStringLiteral("2010.01.01"),
                     const QString& to = QStringLiteral("2010.12.31")) {
         return runArrearsList(data(), messages,
-                              {QStringLiteral("010001"), QStringLiteral("010004")}, from, to, kind);
+                              {QStringLiteral("010001"), QStringLiteral("010004")},
+                              EnteredDate::fromText(from), EnteredDate::fromText(to), kind);
     }
 };
 
@@ -262,19 +264,19 @@ TEST_F(Arrears, UnregisteredCodesCountInTheMarkedTotalsOnly) {
     load(QStringLiteral("INSERT INTO partner (pKod, pTulajnev) VALUES ('010005', 'Kód Nélkül')"));
     charge(QStringLiteral("010005"), QStringLiteral("2010.05.01"), 800, QStringLiteral("x99"));
     auto s = runArrearsList(data(), messages, {QStringLiteral("010001"), QStringLiteral("010005")},
-                            QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31"),
+                            EnteredDate(QDate(2010, 1, 1)), EnteredDate(QDate(2010, 12, 31)),
                             ArrearsKind::Arrears);
     EXPECT_EQ(listed(), (QStringList{QStringLiteral("010001"), QStringLiteral("010002")}));
     EXPECT_EQ(s->due, Money::forints(6800));
     s = runArrearsList(data(), messages, {QStringLiteral("010001"), QStringLiteral("010005")},
-                       QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31"),
+                       EnteredDate(QDate(2010, 1, 1)), EnteredDate(QDate(2010, 12, 31)),
                        ArrearsKind::Both);
     EXPECT_EQ(s->due, Money::forints(7000));
 }
 
 TEST_F(Arrears, EmptyRangeAndRefusals) {
     auto s = runArrearsList(data(), messages, {QStringLiteral("123456"), QStringLiteral("123456")},
-                            QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31"),
+                            EnteredDate(QDate(2010, 1, 1)), EnteredDate(QDate(2010, 12, 31)),
                             ArrearsKind::Arrears);
     ASSERT_TRUE(s);
     EXPECT_EQ(data().ZQ90.rowCount(), 0);
@@ -287,14 +289,14 @@ TEST_F(Arrears, EmptyRangeAndRefusals) {
     EXPECT_EQ(messages.texts, QStringList{QStringLiteral("Kezdő dátum nagyobb a vég dátumnál!")});
     EXPECT_EQ(ledgerRows(), 0) << "the clear comes before the checks";
     s = runArrearsList(data(), messages, {QStringLiteral("1234"), QStringLiteral("010004")},
-                       QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31"),
+                       EnteredDate(QDate(2010, 1, 1)), EnteredDate(QDate(2010, 12, 31)),
                        ArrearsKind::Both);
     EXPECT_FALSE(s);
     EXPECT_EQ(s.refusal.field, QStringLiteral("fromPartner"));
     EXPECT_EQ(messages.texts.last(), QStringLiteral("Nincs ilyen partnerkód!"));
     // The to code as well: its box is left without a check when the focus goes elsewhere.
     s = runArrearsList(data(), messages, {QStringLiteral("010001"), QStringLiteral("0100")},
-                       QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31"),
+                       EnteredDate(QDate(2010, 1, 1)), EnteredDate(QDate(2010, 12, 31)),
                        ArrearsKind::Both);
     EXPECT_FALSE(s);
     EXPECT_EQ(s.refusal.field, QStringLiteral("toPartner"));

@@ -586,7 +586,7 @@ TEST_F(Vouchers, JournalLedgerRunsOnVouchersEnteredHere) {
               QStringLiteral("1,2,3,4"));
 
     const ledger::LedgerResult r = ledger::buildJournalLedger(
-        data(), messages, QStringLiteral("2010.01.01"), QStringLiteral("2010.12.31"));
+        data(), messages, EnteredDate(QDate(2010, 1, 1)), EnteredDate(QDate(2010, 12, 31)));
     ASSERT_FALSE(r.refusal);
     EXPECT_EQ(r.voucherRows, 3);
     const Query& q = data().ZQ80;
