@@ -34,9 +34,16 @@ void checkValue(const QString& name, const QString& value) {
 
 CommandArgs::CommandArgs(const QStringList& args, const QStringList& valueOptions,
                          const QStringList& flags) {
+    bool optionsEnded = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        if (!a.startsWith(QLatin1String("--")) || a == QLatin1String("--")) {
+        // "--" ends the options: a voucher stored by an earlier version with a number that begins
+        // with "--" can still be named after it.
+        if (a == QLatin1String("--") && !optionsEnded) {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded || !a.startsWith(QLatin1String("--"))) {
             if (a.trimmed().isEmpty())
                 throw UsageError(QStringLiteral("Üres paraméter a parancssorban."));
             positional_ << a;
