@@ -278,8 +278,20 @@ BookingResult bookReturnedList(TData& data, UserMessages& messages, const Bookin
     } catch (const FrameError& e) {
         return fail(e.afterWork() ? failure
                                   : QStringLiteral("Hiba az otp insert közben a fejben!"));
-    } catch (const DbError&) {
-        return fail(failure);
+    } catch (const DbError& e) {
+        // The answer to the COMMIT may be what was lost: the voucher's number was free before
+        // the booking, so its header on a new connection means the whole voucher is stored.
+        const auto stored = [&] {
+            Query v(data, QStringLiteral("returnedListStored"));
+            v.setSql(QStringLiteral("SELECT COUNT(*) AS n FROM fej WHERE fBszam = :p1"));
+            v.bindText(QStringLiteral("p1"), r.voucherNo);
+            v.open();
+            return v.integer(QStringLiteral("n")) > 0;
+        };
+        if (!e.connectionLost() ||
+            checkAfterLoss(data, messages, QStringLiteral("a lista könyvelése"), stored) !=
+                AfterLoss::Stored)
+            return fail(failure);
     }
     result.lines = static_cast<int>(lines.size());
     result.total = total;

@@ -20,6 +20,22 @@ class LostAnswer : public DbTest {
         QFile f(dir.filePath(QStringLiteral("work/nyito.txt")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("NY\r\na07001\r\na07002\r\n000000\r\n999999\r\n");
+        // The bank's returned list of one accepted item, and the settings that book it.
+        QFile otp(dir.filePath(QStringLiteral("work/otp.txt")));
+        ASSERT_TRUE(otp.open(QIODevice::WriteOnly));
+        otp.write(
+            "100701\r\n100701\r\nU1010885\r\nvissza.txt\r\nOTP csoportos\r\nCsoportos "
+            "beszedés\r\nf012\r\na07100\r\nCS10\r\n");
+        QFile list(dir.filePath(QStringLiteral("work/vissza.txt")));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write("80102ZKSN89224126    2010042701          000000002010050300000000" +
+                   QByteArray(50, ' ') + "KTS" + QByteArray(60, ' ') +
+                   "\r\n88000000000100000000012500000HUF          100701              "
+                   "117730161111111122222222Kiss Anna                               100" +
+                   QByteArray(49, ' ') +
+                   "\r\n88888ZKSN89224126    2010042701          "
+                   "00000000000000100000000012500000000000000000000000000000" +
+                   QByteArray(81, ' ') + "\r\n");
     }
     struct Ran {
         int status = -1;
@@ -123,6 +139,20 @@ TEST_F(LostAnswer, WorkStoredBeforeTheConnectionBrokeIsReportedAsDone) {
                         "visszakerültek, az időszak ismét nyitott."),
          openingDone,
          {QStringLiteral("5/a021/0.0000")}},
+        {"collection book",
+         QStringLiteral("INSERT INTO partner (pKod, pTulajnev, pCsoportos, pBank) VALUES "
+                        "('100701', 'Kiss Anna', 'x', '11773016-11111111-22222222');"
+                        "INSERT INTO oszlopkod (oKod, oMegn) VALUES ('f012', 'Mindosszesen'), "
+                        "('a07100', 'Tagi befizetes');"),
+         {},
+         {QStringLiteral("collection"), QStringLiteral("book"), QStringLiteral("vissza.txt"),
+          QStringLiteral("--settled"), QStringLiteral("2010.05.11")},
+         "COMMIT",
+         QStringLiteral("CS1005"),
+         QStringLiteral("Bekönyvelve! Megtekintés a \"Könyvelés\" menüpontban."),
+         QStringLiteral("SELECT CONCAT(tBszam, '/', toKod, '/', CAST(tFosszeg + tAosszeg AS CHAR)) "
+                        "FROM tetelek ORDER BY tID"),
+         {QStringLiteral("CS1005/a07100/12500.0000"), QStringLiteral("CS1005/f012/12500.0000")}},
     };
     const QString proxySocket = dir.filePath(QStringLiteral("proxy.sock"));
     for (const auto& c : cases) {
