@@ -271,6 +271,9 @@ bool StatementReader::next(Statement& statement) {
         q = follow(line, q);
         text += line;
         if (q != Quote::None) continue;
+        // The dump writes an INSERT a row a line: only a line that ends with ";" can end the
+        // statement, so the text gathered so far is looked at once, not after each of its lines.
+        if (!line.trimmed().endsWith(';')) continue;
         const QByteArray bare = text.trimmed();
         if (bare.endsWith(';')) {
             statement.line = start;
