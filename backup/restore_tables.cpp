@@ -73,6 +73,7 @@ DumpLoad loadBeside(QIODevice& source, TData* loader) {
 }
 
 void swapIn(TData& data, const QStringList& loaded) {
+    const ScratchAside books(data);
     QStringList renames;
     QStringList made;
     QStringList gone;

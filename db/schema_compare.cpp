@@ -266,6 +266,7 @@ QList<Difference> compareTable(const TableShape& actual, const TableShape& refer
 }
 
 QList<Difference> compare(TData& data) {
+    const ScratchAside books(data);
     QList<Difference> out;
     const QStringList tables = tableNames(data);
     const bool folded = caseInsensitiveNames(data);

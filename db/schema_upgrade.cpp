@@ -316,6 +316,7 @@ void alterTable(TData& data, const Pair& p) {
 }  // namespace
 
 QStringList upgradeObstacles(TData& data) {
+    const ScratchAside books(data);
     QStringList out;
     for (const Pair& p : pairTables(data, &out)) {
         if (p.found.isEmpty()) continue;
@@ -326,6 +327,7 @@ QStringList upgradeObstacles(TData& data) {
 }
 
 UpgradeResult upgrade(TData& data, const BackupStep& backup) {
+    const ScratchAside books(data);
     UpgradeResult result;
     if (compare(data).isEmpty()) return result;
     result.obstacles = upgradeObstacles(data);

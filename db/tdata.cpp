@@ -2,6 +2,7 @@
 #include "db/tdata.h"
 
 #include "db/db_error.h"
+#include "db/schema.h"
 
 #include <QAtomicInt>
 #include <QRegularExpression>
@@ -80,6 +81,61 @@ const QStringList& TData::nfFields() {
         return f;
     }();
     return fields;
+}
+
+const QStringList& TData::scratchTableNames() {
+    static const QStringList names{QStringLiteral("nf"), QStringLiteral("munka")};
+    return names;
+}
+
+namespace {
+// schema.sql's definitions of the scratch tables, made temporary. LIKE cannot copy a table to a
+// temporary one of the same name, and the books' table may be of an earlier shape.
+const QStringList& scratchDefinitions() {
+    static const QStringList made = [] {
+        QStringList out;
+        for (const QString& table : TData::scratchTableNames()) {
+            const QString head = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (").arg(table);
+            for (const QString& s : schema::statements()) {
+                if (!s.startsWith(head, Qt::CaseInsensitive)) continue;
+                out << QStringLiteral("CREATE TEMPORARY TABLE %1 (").arg(table) +
+                           s.mid(head.size());
+            }
+        }
+        if (out.size() != TData::scratchTableNames().size())
+            throw AppError(QStringLiteral("schema.sql lacks a scratch table"));
+        return out;
+    }();
+    return made;
+}
+}  // namespace
+
+void TData::makeScratchTables() {
+    scratchMade_ = true;
+    try {
+        for (const QString& s : scratchDefinitions()) run(s);
+    } catch (...) {
+        scratchMade_ = false;
+        throw;
+    }
+}
+
+ScratchAside::ScratchAside(TData& data) : data_(data) {
+    data_.openOnFirstUse();
+    ++data_.scratchAside_;
+    if (!data_.scratchMade_) return;
+    data_.scratchMade_ = false;
+    try {
+        data_.run(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") +
+                  TData::scratchTableNames().join(QStringLiteral(", ")));
+    } catch (...) {
+        --data_.scratchAside_;
+        throw;
+    }
+}
+
+ScratchAside::~ScratchAside() {
+    --data_.scratchAside_;
 }
 
 TData::TData(QObject* parent)
@@ -196,6 +252,7 @@ void TData::open() {
     lost_ = false;
     inTransaction_ = false;
     doomedBy_.reset();
+    scratchMade_ = false;  // made by the first statement, this one
     // Every statement of the system is valid under these rules; no automatic reconnect is ever
     // asked for, so a lost connection fails the running operation.
     execute(
@@ -360,6 +417,7 @@ QSqlQuery TData::run(const QString& text, const std::optional<QVariantList>& val
     openOnFirstUse();
     if (!beforeStatement(text)) return QSqlQuery(db());
     refuseInDoomedTransaction(text);
+    if (!scratchMade_ && scratchAside_ == 0) makeScratchTables();
     QSqlError failure;
     {
         QSqlQuery q(db());
@@ -406,6 +464,7 @@ void TData::execute(const QString& sql) {
 }
 
 void TData::openTables() {
+    const ScratchAside books(*this);
     for (const QString& t : tableNames()) run(QStringLiteral("SELECT * FROM `%1` LIMIT 0").arg(t));
 }
 

@@ -35,6 +35,8 @@ class TData : public QObject {
     QString lockName_;           // the hold's name, as the server resolves the database
     bool lost_ = false;          // the connection broke; the next safe statement makes it again
     bool inTransaction_ = false;
+    bool scratchMade_ = false;  // this connection's own nf and munka exist
+    int scratchAside_ = 0;      // ScratchAside guards open: the books' own nf and munka are meant
     // A statement of the open transaction failed: the server may have rolled it back already
     // (a deadlock), so nothing but ROLLBACK may follow, and COMMIT fails with this error.
     std::optional<DbError> doomedBy_;
@@ -53,6 +55,8 @@ class TData : public QObject {
     bool beforeStatement(const QString& sql);
     void refuseInDoomedTransaction(const QString& sql);
     void openOnFirstUse() const;
+    void makeScratchTables();
+    friend class ScratchAside;
 
   public:
     explicit TData(QObject* parent = nullptr);
@@ -110,6 +114,12 @@ class TData : public QObject {
     // What the connection was made with: a second connection to the same books uses the same.
     const ConnectionSettings& settings() const { return settings_; }
 
+    // The scratch tables every run fills and empties (nf, munka): each connection has its own,
+    // temporary tables of the same name that hide the books' ones, so that two programs on the
+    // same books never read each other's rows. They are made at the connection's first statement,
+    // and again after a reconnect (the rows of a lost connection are lost with it).
+    static const QStringList& scratchTableNames();
+
     // Closes and opens the eleven tables in order, which proves that each exists. Throws DbError.
     void openTables();
 
@@ -144,4 +154,19 @@ class TData : public QObject {
     static std::optional<QVariant> frReport1Variable(const QString& name);
     // The row filter of frDBDataSet4: only rows that owe something (felso - also > 0).
     static bool owesSomething(const Query& q);
+};
+
+// While one lives, statements on the connection reach the books' own nf and munka: the schema's
+// checks, its upgrade and the restore's swap look at, change or rename the books' tables, which
+// a temporary table of the same name would take their place in. The connection's scratch tables
+// are dropped (their rows are no run's any more) and made again at the next statement after it.
+class ScratchAside {
+  public:
+    explicit ScratchAside(TData& data);
+    ScratchAside(const ScratchAside&) = delete;
+    ScratchAside& operator=(const ScratchAside&) = delete;
+    ~ScratchAside();
+
+  private:
+    TData& data_;
 };

@@ -3,7 +3,6 @@
 
 #include "charges/period_keys.h"
 #include "db/query.h"
-#include "db/side_work.h"
 #include "db/sql_run.h"
 #include "db/tdata.h"
 #include "patterns/user_messages.h"
@@ -71,7 +70,7 @@ int columnKey(const LedgerColumn& c) {
 }
 
 // One pass over the range's voucher lines: a conditional sum per column gives each voucher its
-// row, keyed by its header's key (so that two connections can each write a part of the range). Only
+// row, keyed by its header's key. Only
 // lines whose code is registered and whose prefix names a column make a voucher appear, as loading
 // column by column would.
 //
@@ -116,7 +115,7 @@ QString sumList() {
 // The month totals over the voucher rows dated from :p2 to :p3, complete with their labels and
 // dates, so that no later step has to find them again by a value a voucher could also carry. A
 // month's total is dated its real last day and keyed by its month above the last voucher key
-// (:p4): the totals come after the vouchers in month order whichever connection writes them.
+// (:p4): the totals come after the vouchers in month order.
 QString monthRowsSql() {
     return QStringLiteral(
                "INSERT INTO nf (nID, nBszam, nKkelt, nEredeti, nSzoveg, %1, nHo)\n"
@@ -135,14 +134,14 @@ QString grandRowSql() {
         .arg(moneyList(), sumList());
 }
 
-// The rows of one part of the range: its vouchers, then its months' totals. The insert need not
+// The rows of the range: its vouchers, then its months' totals. The insert need not
 // lock the lines it reads (as it would at the default isolation level).
-struct PartRows {
+struct LedgerRows {
     qint64 vouchers = 0;
     qint64 months = 0;
 };
-PartRows writePart(TData& data, const QDate& from, const QDate& to, const PeriodKeys& keys) {
-    PartRows rows;
+LedgerRows writeRows(TData& data, const QDate& from, const QDate& to, const PeriodKeys& keys) {
+    LedgerRows rows;
     // This applies to the next statement only.
     sql::run(data, QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
     rows.vouchers = sql::run(data, voucherRowsSql(),
@@ -217,20 +216,9 @@ LedgerResult buildJournalLedger(TData& data, UserMessages& messages, const Enter
     // period is the last voucher key; the total rows are keyed after it.
     const PeriodKeys keys = PeriodKeys::read(data, from, to, false);
     const qint64 lastVoucherId = keys.lastHeader;
-    // The range's first months on this connection and its last months on a second one at the
-    // same time: the thirty sums per voucher keep one processor core busy for most of the build.
-    PartRows first, second;
-    if (from.month() < to.month()) {
-        const int firstMonths = (to.month() - from.month() + 2) / 2;
-        const QDate split(from.year(), from.month() + firstMonths, 1);
-        SideWork side(data, [&](TData& d) { second = writePart(d, split, to, keys); });
-        first = writePart(data, from, split.addDays(-1), keys);
-        side.wait();
-    } else {
-        first = writePart(data, from, to, keys);
-    }
-    result.voucherRows = static_cast<int>(first.vouchers + second.vouchers);
-    result.monthRows = static_cast<int>(first.months + second.months);
+    const LedgerRows rows = writeRows(data, from, to, keys);
+    result.voucherRows = static_cast<int>(rows.vouchers);
+    result.monthRows = static_cast<int>(rows.months);
     sql::run(data, grandRowSql(),
              {{QStringLiteral("p1"), grandTotalLabel()},
               {QStringLiteral("p2"), to},

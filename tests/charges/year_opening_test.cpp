@@ -227,14 +227,16 @@ TEST_F(YearOpening, InputsAreCheckedBeforeAnythingChanges) {
     EXPECT_EQ(rows(QStringLiteral("SELECT nBszam FROM nf")), QStringList{"régi"});
 }
 
-// A trigger that fails every statement of one kind on a table, dropped again by its guard.
+// A trigger that fails every statement of one kind on a table, dropped again by its guard. A
+// temporary table takes no trigger: the run works on the books' own scratch tables meanwhile.
 struct FailingTrigger {
-    FailingTrigger(TData& d, const QString& event, const QString& table) : data(d) {
+    FailingTrigger(TData& d, const QString& event, const QString& table) : books(d), data(d) {
         data.execute(QStringLiteral("CREATE TRIGGER test_fail BEFORE %1 ON %2 FOR EACH ROW "
                                     "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'teszt'")
                          .arg(event, table));
     }
     ~FailingTrigger() { data.execute(QStringLiteral("DROP TRIGGER IF EXISTS test_fail")); }
+    const ScratchAside books;
     TData& data;
 };
 

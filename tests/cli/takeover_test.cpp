@@ -329,11 +329,15 @@ TEST(EarlierBooksMixedCase, TablesAreRenamedAndTwoSpellingsAreRefused) {
     TData books;
     session.open(books);
     ASSERT_FALSE(schema::caseInsensitiveNames(books));
-    for (const QString& t : schema::tableNames(books))
-        books.execute(QStringLiteral("DROP TABLE `%1`").arg(t));
-    for (const QString& sql : earlierTables(QStringLiteral("Fej"), QStringLiteral("Tetelek")) +
-                                  earlierRows(QStringLiteral("Fej"), QStringLiteral("Tetelek")))
-        books.execute(sql);
+    {
+        // The earlier books' own nf and munka, not the connection's scratch tables.
+        const ScratchAside earlier(books);
+        for (const QString& t : schema::tableNames(books))
+            books.execute(QStringLiteral("DROP TABLE `%1`").arg(t));
+        for (const QString& sql : earlierTables(QStringLiteral("Fej"), QStringLiteral("Tetelek")) +
+                                      earlierRows(QStringLiteral("Fej"), QStringLiteral("Tetelek")))
+            books.execute(sql);
+    }
 
     const QStringList differences = texts(schema::compare(books));
     EXPECT_TRUE(differences.contains(QStringLiteral(

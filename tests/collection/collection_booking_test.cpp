@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <optional>
 #include <tuple>
 
 using namespace collection;
@@ -263,6 +264,9 @@ TEST_F(CollectionBooking, RefusalsStoreNothing) {
         RecordingMessages m;
         BookingRequest r = request();
         c.change(r);
+        // A temporary table takes no trigger: the failing run works on the books' own work ledger.
+        std::optional<ScratchAside> books;
+        if (c.failOn) books.emplace(data());
         if (c.failOn) failOnCode(QLatin1String(c.failOn));
         const Refusal refusal = bookReturnedList(data(), m, r).refusal;
         noFailure();

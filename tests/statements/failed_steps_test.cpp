@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <optional>
 
 namespace {
 
@@ -41,6 +42,8 @@ class FailedSteps : public DbTest {
   protected:
     void SetUp() override {
         DbTest::SetUp();
+        // A temporary table takes no trigger: the runs work on the books' own scratch tables.
+        ownScratch.emplace(data());
         // Report templates are read from the current folder.
         previous = QDir::currentPath();
         QDir::setCurrent(work.path());
@@ -71,7 +74,11 @@ class FailedSteps : public DbTest {
             "'2009.01.01', 'a021', 99, '010001')"));
     }
 
-    void TearDown() override { QDir::setCurrent(previous); }
+    void TearDown() override {
+        QDir::setCurrent(previous);
+        ownScratch.reset();
+    }
+    std::optional<ScratchAside> ownScratch;
 
     QStringList books() {
         return rows(QStringLiteral("SELECT 'fej', fBszam, fKkelt FROM fej")) +

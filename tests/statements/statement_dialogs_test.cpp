@@ -132,7 +132,9 @@ TEST_F(StatementDialogs, AFailedCopyShowsNoFiguresAndPrintsNothing) {
     statement.Button3->click();
     ASSERT_TRUE(statement.Button4->isEnabled());
 
-    // Every payment fails its copy: the charges alone would read as arrears.
+    // Every payment fails its copy: the charges alone would read as arrears. A temporary table
+    // takes no trigger: the runs work on the books' own work ledger meanwhile.
+    const ScratchAside books(data());
     data().execute(QStringLiteral(
         "CREATE TRIGGER test_fail BEFORE INSERT ON munka FOR EACH ROW BEGIN IF NEW.mAosszeg > 0 "
         "THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'teszt'; END IF; END"));

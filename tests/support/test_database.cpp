@@ -122,8 +122,13 @@ QString TestDatabase::writeConfig(const QString& dir, const QString& given) cons
 
 void TestDatabase::cleanTables() {
     for (auto& q : data_.queries()) q->restoreStored();
-    for (const QString& t : TData::tableNames())
-        data_.execute(QStringLiteral("TRUNCATE TABLE `%1`").arg(t));
+    {
+        // The books' own nf and munka too (a test may have let its runs work on them); the
+        // connection's scratch tables are made again, empty, at the next statement.
+        const ScratchAside books(data_);
+        for (const QString& t : TData::tableNames())
+            data_.execute(QStringLiteral("TRUNCATE TABLE `%1`").arg(t));
+    }
     // The record of year openings decides what a later opening carries: each test starts without
     // one.
     data_.execute(QStringLiteral("TRUNCATE TABLE nyitas"));
