@@ -77,7 +77,7 @@ void backupBooks(QWidget* parent, TData& data, UserMessages& boxes) {
     BusyMessages messages(boxes);
     messages.busy();
     try {
-        backup::writeBackup(backup::settingsOf(data), file);
+        backup::writeBackup(data, file);
         messages.message(
             QStringLiteral("A mentés elkészült: %1").arg(QDir::toNativeSeparators(file)));
     } catch (const AppError& e) {

@@ -224,6 +224,19 @@ BackupHeader writeBackup(const ConnectionSettings& settings, const QString& file
     return header;
 }
 
+BackupHeader writeBackup(TData& data, const QString& file) {
+    const ConnectionSettings settings = settingsOf(data);
+    if (data.clusterNode()) {
+        try {
+            data.run(QStringLiteral("SELECT 1"));
+        } catch (const DbError& e) {
+            throw AppError(
+                QStringLiteral("A mentés nem készült el: %1\r%2").arg(nativePath(file), e.text()));
+        }
+    }
+    return writeBackup(settings, file);
+}
+
 namespace {
 
 // Written into dir, named by database, time and reason; the last kAutomaticBackupsKept of dir
@@ -242,7 +255,7 @@ QString writeAutomaticBackupInto(TData& data, const QString& dir, const QString&
                                            QDateTime::currentDateTime().addMSecs(n).toString(
                                                QStringLiteral("yyyyMMdd-HHmmss-zzz")),
                                            reason));
-    writeBackup(settingsOf(data), path);
+    writeBackup(data, path);
     QStringList kept = automaticFiles(dir, database);
     while (kept.size() > kAutomaticBackupsKept) QFile::remove(kept.takeFirst());
     return path;

@@ -25,6 +25,10 @@ ConnectionSettings settingsOf(const TData& data);
 // message (a stopped server, a full disk, a missing folder or client program); the earlier file
 // is then unchanged.
 BackupHeader writeBackup(const ConnectionSettings& settings, const QString& file);
+// The same of the books the connection works on. On a cluster node the connection's own causal read
+// comes first (mariadb-dump cannot be asked for one): the node has then applied everything the
+// cluster committed before, and the dump's snapshot, taken after on the same node, holds it.
+BackupHeader writeBackup(TData& data, const QString& file);
 
 // An automatic backup of the books into their data folder (paths::automaticBackupDir(), made for
 // the user only), named by database, time and the reason ("nyitas", "visszatoltes",

@@ -25,7 +25,7 @@ int runDbBackup(CliContext& ctx, const QStringList& args) {
         ctx.messages.message(text);
         return ExitRefused;
     }
-    backup::writeBackup(backup::settingsOf(ctx.data), file);
+    backup::writeBackup(ctx.data, file);
     ctx.writeLine(QDir::toNativeSeparators(file));
     return ExitDone;
 }

@@ -40,6 +40,14 @@ class DbError : public std::runtime_error {
     static QString connectionLostText() {
         return QStringLiteral("Megszakadt a kapcsolat az adatbázissal.");
     }
+    // A cluster rolled a transaction back on every attempt: another node stored a change of the
+    // same rows at the same time.
+    static QString clusterConflictText() {
+        return QStringLiteral(
+            "Egy másik program ugyanekkor a fürt egy másik tagján módosította ugyanezeket az "
+            "adatokat, ezért ez a módosítás többszöri próbálkozásra sem került a könyvekbe.\n"
+            "Próbálja újra!");
+    }
 
   private:
     QString text_;

@@ -19,14 +19,18 @@ QString errorText(const QSqlError& e) {
     return t;
 }
 
+// The server as the settings name it: its socket, or its host and port.
+QString serverPlace(const ConnectionSettings& s) {
+    return s.socket.isEmpty() ? QStringLiteral("%1:%2").arg(s.host).arg(s.port) : s.socket;
+}
+
 // A connection that could not be made, in the user's words, naming what the settings point at
 // (never the password); the server's own text stays the detail. Other refusals keep the server's
 // text.
 QString connectFailureText(const QString& code, const ConnectionSettings& s) {
     if (code == QLatin1String("2002") || code == QLatin1String("2003") ||
         code == QLatin1String("2005")) {
-        const QString where =
-            s.socket.isEmpty() ? QStringLiteral("%1:%2").arg(s.host).arg(s.port) : s.socket;
+        const QString where = serverPlace(s);
         return QStringLiteral(
                    "Az adatbázis-kiszolgáló nem érhető el (%1). Ellenőrizze, hogy fut-e, és hogy "
                    "a beállítófájl jó helyet ad-e meg!")
@@ -46,6 +50,13 @@ QString connectFailureText(const QString& code, const ConnectionSettings& s) {
         return QStringLiteral("Nincs %1 nevű adatbázis a kiszolgálón. Ellenőrizze a beállítófájlt!")
             .arg(s.database);
     return {};
+}
+
+// The hold's name from the database as the server resolves it: lower_case_table_names 1 and 2
+// compare database names without regard to case.
+QString holdName(const QString& database, int lowerCaseTableNames) {
+    return QStringLiteral("vaduzivevudo:") +
+           (lowerCaseTableNames != 0 ? database.toLower() : database);
 }
 }  // namespace
 
@@ -258,6 +269,28 @@ void TData::open() {
     execute(
         QStringLiteral("SET SESSION sql_mode = 'STRICT_ALL_TABLES,ONLY_FULL_GROUP_BY,NO_ZERO_DATE,"
                        "NO_ZERO_IN_DATE,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'"));
+    readServerFacts();
+}
+
+// One question at every connection: the database as the server resolves it (the hold's name) and
+// whether the server is a node of a Galera cluster. A node then waits, before each read, update
+// or delete and at each START TRANSACTION, until it has applied what the cluster committed before
+// (wsrep_sync_wait 1 + 2), so that what another node just stored is seen at once. A server that
+// lacks the variable (MySQL) is no node.
+void TData::readServerFacts() {
+    clusterNode_ = false;
+    QSqlQuery q;
+    try {
+        q = run(QStringLiteral("SELECT DATABASE(), @@lower_case_table_names, @@wsrep_on"));
+    } catch (const DbError& e) {
+        if (e.code() != QLatin1String("1193")) throw;
+        q = run(QStringLiteral("SELECT DATABASE(), @@lower_case_table_names"));
+    }
+    if (!q.next()) throw DbError(errorText(q.lastError()));
+    lockName_ = holdName(q.value(0).isNull() ? settings_.database : q.value(0).toString(),
+                         q.value(1).toInt());
+    clusterNode_ = q.value(2).toInt() == 1;
+    if (clusterNode_) execute(QStringLiteral("SET SESSION wsrep_sync_wait = 3"));
 }
 
 void TData::disconnect() {
@@ -402,7 +435,7 @@ DbError TData::statementFailed(const QSqlError& error, const QString& sql) {
         doomedBy_.reset();
     }
     if (!DbError::isConnectionLoss(code)) {
-        const DbError error(text, code);
+        const DbError error = nodeRefusal(code, text).value_or(DbError(text, code));
         if (inTransaction_ && step == TransactionStep::None && !doomedBy_) doomedBy_ = error;
         return error;
     }
@@ -410,6 +443,47 @@ DbError TData::statementFailed(const QSqlError& error, const QString& sql) {
     ++connectionBreaks_;
     lockHeld_ = false;
     return DbError(DbError::connectionLostText(), code, text);
+}
+
+// A cluster node refuses statements while it is cut off from the others (no quorum) or has not
+// caught up with them (joining, or giving its state to a joining node): 1047 "WSREP has not yet
+// prepared node for application use", or 1205 for a read that could not wait for the others. Told
+// in the user's words as 1047, which no transaction runs again; nothing for any other error, nor
+// for a real lock wait on a node that works.
+std::optional<DbError> TData::nodeRefusal(const QString& code, const QString& text) {
+    if (!clusterNode_ || (code != QLatin1String("1047") && code != QLatin1String("1205")))
+        return std::nullopt;
+    QString status, state;
+    {
+        QSqlQuery q(db());
+        if (q.exec(QStringLiteral("SHOW STATUS WHERE Variable_name IN ('wsrep_cluster_status', "
+                                  "'wsrep_local_state_comment')")))
+            while (q.next()) {
+                if (q.value(0).toString() == QLatin1String("wsrep_cluster_status"))
+                    status = q.value(1).toString();
+                else
+                    state = q.value(1).toString();
+            }
+    }
+    const bool primary = status.compare(QLatin1String("Primary"), Qt::CaseInsensitive) == 0;
+    const bool synced = state.compare(QLatin1String("Synced"), Qt::CaseInsensitive) == 0;
+    if (code == QLatin1String("1205") && primary && synced) return std::nullopt;
+    const QString where = serverPlace(settings_);
+    if (!primary)
+        return DbError(
+            QStringLiteral(
+                "Az adatbázis-kiszolgáló (%1) nem tagja működő fürtnek: elvesztette a "
+                "kapcsolatot a fürt többi tagjával, ezért most nem dolgozhat a "
+                "könyveken.\nKapcsolódjon a fürt egy másik tagjához (a beállítófájlban), "
+                "vagy várja meg, amíg ez a tag visszatér a fürtbe, és próbálja újra!")
+                .arg(where),
+            QStringLiteral("1047"), text);
+    return DbError(QStringLiteral("Az adatbázis-kiszolgáló (%1) még nem hangolódott össze a fürt "
+                                  "többi tagjával, ezért most nem dolgozhat a könyveken.\nVárja "
+                                  "meg, amíg összehangolódik, vagy kapcsolódjon a fürt egy másik "
+                                  "tagjához (a beállítófájlban), és próbálja újra!")
+                       .arg(where),
+                   QStringLiteral("1047"), text);
 }
 
 QSqlQuery TData::run(const QString& text, const std::optional<QVariantList>& values,
@@ -491,12 +565,10 @@ bool TData::takeUserLock() {
 
 const QString& TData::lockName() {
     if (lockName_.isEmpty()) {
-        // lower_case_table_names 1 and 2 compare database names without regard to case.
         QSqlQuery q = run(QStringLiteral("SELECT DATABASE(), @@lower_case_table_names"));
         if (!q.next()) throw DbError(errorText(q.lastError()));
-        QString database = q.value(0).isNull() ? settings_.database : q.value(0).toString();
-        if (q.value(1).toInt() != 0) database = database.toLower();
-        lockName_ = QStringLiteral("vaduzivevudo:") + database;
+        lockName_ = holdName(q.value(0).isNull() ? settings_.database : q.value(0).toString(),
+                             q.value(1).toInt());
     }
     return lockName_;
 }

@@ -34,6 +34,7 @@ class TData : public QObject {
     qint64 lockConnection_ = 0;  // the server's id of the connection that took it
     QString lockName_;           // the hold's name, as the server resolves the database
     bool lost_ = false;          // the connection broke; the next safe statement makes it again
+    bool clusterNode_ = false;   // the server is a node of a Galera cluster
     bool inTransaction_ = false;
     bool scratchMade_ = false;  // this connection's own nf and munka exist
     int scratchAside_ = 0;      // ScratchAside guards open: the books' own nf and munka are meant
@@ -49,6 +50,8 @@ class TData : public QObject {
     std::vector<ReportDataset> datasets_;
     Query& add(const QString& name, const QString& stored = {}, const QStringList& declared = {});
     void open();
+    void readServerFacts();
+    std::optional<DbError> nodeRefusal(const QString& code, const QString& text);
     void dropConnection();
     void reconnect();
     bool takeBackOwnLock();
@@ -79,6 +82,10 @@ class TData : public QObject {
     // (tests use a few seconds), else generous enough for the longest build on large books.
     static int readTimeoutSeconds();
     static int connectTimeoutSeconds() { return 5; }
+
+    // Whether the server is a node of a Galera cluster (wsrep_on): its reads wait for what the
+    // other nodes committed, and its refusals are told as a cluster's.
+    bool clusterNode() const { return clusterNode_; }
 
     // Whether the connection broke and has not been made again yet.
     bool connectionLost() const { return lost_; }

@@ -52,7 +52,14 @@ void runTransaction(TData& data, const std::function<void()>& work,
                 throw FrameError(failed, true);
             }
             // Another program's transaction went through instead; this one may now.
-            if (!e.transactionRolledBack() || attempt >= kTransactionAttempts) throw;
+            if (!e.transactionRolledBack()) throw;
+            if (attempt >= kTransactionAttempts) {
+                if (data.clusterNode() && e.code() == QLatin1String("1213")) {
+                    const auto* step = dynamic_cast<const StepFailed*>(&e);
+                    throw ClusterConflict(e, step ? step->told() : QString());
+                }
+                throw;
+            }
         } catch (const std::exception&) {
             try {
                 transaction->rollback();
@@ -73,6 +80,9 @@ FrameOutcome runFramed(TData& data, UserMessages& messages, const Frame& frame,
         if (e.afterWork()) messages.message(frame.failedText);
         messages.message(frame.endText);
         return FrameOutcome::Ended;
+    } catch (const ClusterConflict& e) {
+        messages.message(e.step().isEmpty() ? frame.failedText : e.step());
+        messages.message(e.text());
     } catch (const StepFailed& e) {
         messages.message(e.told());
     } catch (const std::exception&) {

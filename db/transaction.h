@@ -56,6 +56,18 @@ class StepFailed : public DbError {
     QString told_;
 };
 
+// A transaction that a cluster rolled back on every attempt for another node's change of the
+// same rows: text() says so and to try again; step() is what a StepFailed of the work named.
+class ClusterConflict : public DbError {
+  public:
+    ClusterConflict(const DbError& error, const QString& step)
+        : DbError(clusterConflictText(), error.code(), error.text()), step_(step) {}
+    const QString& step() const { return step_; }
+
+  private:
+    QString step_;
+};
+
 // How often runTransaction() runs a piece of work that the server rolls back for a deadlock or
 // a conflict with another node.
 constexpr int kTransactionAttempts = 4;
@@ -64,8 +76,8 @@ constexpr int kTransactionAttempts = 4;
 // COMMIT, rolls the whole transaction back. A transaction the server rolled back for a deadlock
 // or a conflict (DbError::transactionRolledBack()) runs again from the work's start, so the work
 // must read anew whatever it builds on (a counter, a number) and tell nothing before it ends;
-// after kTransactionAttempts the last error is thrown. A failed START TRANSACTION or ROLLBACK is
-// thrown as FrameError.
+// after kTransactionAttempts the last error is thrown (on a cluster node a conflict as
+// ClusterConflict). A failed START TRANSACTION or ROLLBACK is thrown as FrameError.
 void runTransaction(TData& data, const std::function<void()>& work,
                     TransactionGuard::Isolation isolation = TransactionGuard::Isolation::Default);
 

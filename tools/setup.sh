@@ -12,6 +12,8 @@ packages+=(libxlsxwriter-dev zlib1g-dev unzip)
 packages+=(dpkg-dev file desktop-file-utils)
 # Qt's own Hungarian texts (print, file and page set-up dialogs, standard buttons).
 packages+=(qt6-translations-l10n)
+# The tests on a replicated server start a Galera cluster of their own.
+packages+=(galera-4)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
