@@ -263,13 +263,21 @@ void TData::open() {
     lost_ = false;
     inTransaction_ = false;
     doomedBy_.reset();
-    scratchMade_ = false;  // made by the first statement, this one
-    // Every statement of the system is valid under these rules; no automatic reconnect is ever
-    // asked for, so a lost connection fails the running operation.
-    execute(
-        QStringLiteral("SET SESSION sql_mode = 'STRICT_ALL_TABLES,ONLY_FULL_GROUP_BY,NO_ZERO_DATE,"
-                       "NO_ZERO_IN_DATE,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'"));
-    readServerFacts();
+    // The scratch tables come with the first statement after these: a cluster node that cannot
+    // take them must be known as a node by then, so that its refusal is told in the user's words.
+    scratchMade_ = true;
+    try {
+        // Every statement of the system is valid under these rules; no automatic reconnect is
+        // ever asked for, so a lost connection fails the running operation.
+        execute(QStringLiteral(
+            "SET SESSION sql_mode = 'STRICT_ALL_TABLES,ONLY_FULL_GROUP_BY,NO_ZERO_DATE,"
+            "NO_ZERO_IN_DATE,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'"));
+        readServerFacts();
+    } catch (...) {
+        scratchMade_ = false;
+        throw;
+    }
+    scratchMade_ = false;
 }
 
 // One question at every connection: the database as the server resolves it (the hold's name) and
