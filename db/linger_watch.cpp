@@ -13,6 +13,20 @@
 
 namespace {
 
+// "/proc/<pid>/<name>" written into path (64 bytes), without allocating: the watcher may run in
+// a child of a process that had threads.
+const char* procFile(char* path, long pid, const char* name) {
+    char digits[24];
+    int d = 0;
+    for (long v = pid; v > 0; v /= 10) digits[d++] = static_cast<char>('0' + v % 10);
+    std::memcpy(path, "/proc/", sizeof "/proc/");
+    size_t at = std::strlen(path);
+    while (d > 0) path[at++] = digits[--d];
+    path[at++] = '/';
+    std::memcpy(path + at, name, std::strlen(name) + 1);
+    return path;
+}
+
 // The pid of the folder's server (verified by its command line naming the data folder); 0 when
 // there is none.
 pid_t serverPid(const LingerFiles& f) {
@@ -26,14 +40,8 @@ pid_t serverPid(const LingerFiles& f) {
     for (ssize_t i = 0; i < n && buf[i] >= '0' && buf[i] <= '9'; ++i)
         pid = pid * 10 + (buf[i] - '0');
     if (pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) != 0) return 0;
-    char proc[64] = "/proc/";
-    char digits[24];
-    int d = 0;
-    for (long v = pid; v > 0; v /= 10) digits[d++] = static_cast<char>('0' + v % 10);
-    size_t at = std::strlen(proc);
-    while (d > 0) proc[at++] = digits[--d];
-    std::memcpy(proc + at, "/cmdline", sizeof "/cmdline");
-    fd = ::open(proc, O_RDONLY | O_CLOEXEC);
+    char proc[64];
+    fd = ::open(procFile(proc, pid, "cmdline"), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return 0;
     const ssize_t m = ::read(fd, buf, sizeof buf);
     ::close(fd);
@@ -45,14 +53,8 @@ pid_t serverPid(const LingerFiles& f) {
 // A zombie server (its starter not reaping it) counts as ended.
 bool alive(pid_t pid) {
     if (::kill(pid, 0) != 0) return false;
-    char proc[64] = "/proc/";
-    char digits[24];
-    int d = 0;
-    for (long v = pid; v > 0; v /= 10) digits[d++] = static_cast<char>('0' + v % 10);
-    size_t at = std::strlen(proc);
-    while (d > 0) proc[at++] = digits[--d];
-    std::memcpy(proc + at, "/stat", sizeof "/stat");
-    const int fd = ::open(proc, O_RDONLY | O_CLOEXEC);
+    char proc[64];
+    const int fd = ::open(procFile(proc, pid, "stat"), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     char buf[512];
     const ssize_t n = ::read(fd, buf, sizeof buf);

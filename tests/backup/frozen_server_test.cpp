@@ -13,18 +13,6 @@
 
 namespace {
 
-// Every thread of the process stopped: the signal is delivered on its own time.
-bool allThreadsStopped(qint64 pid) {
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    for (const QString& t : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat(tasks.filePath(t) + QStringLiteral("/stat"));
-        if (!stat.open(QIODevice::ReadOnly)) continue;
-        const QByteArray line = stat.readAll();
-        if (line.at(line.lastIndexOf(')') + 2) != 'T') return false;
-    }
-    return true;
-}
-
 TEST_F(Backups, AFrozenServerEndsTheBackupWithinTheTimeouts) {
     const QString file = dir.filePath(QStringLiteral("regi.sql"));
     writeAll(file, "earlier");

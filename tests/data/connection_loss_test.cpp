@@ -57,16 +57,7 @@ class ConnectionLoss : public DbTest {
         while (!allThreadsStopped() && !deadline.hasExpired()) QThread::msleep(5);
         ASSERT_TRUE(allThreadsStopped());
     }
-    bool allThreadsStopped() const {
-        const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid_));
-        for (const QString& t : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile stat(tasks.filePath(t) + QStringLiteral("/stat"));
-            if (!stat.open(QIODevice::ReadOnly)) continue;
-            const QByteArray line = stat.readAll();
-            if (line.at(line.lastIndexOf(')') + 2) != 'T') return false;
-        }
-        return true;
-    }
+    bool allThreadsStopped() const { return ::allThreadsStopped(pid_); }
     void resumeServer() {
         ::kill(static_cast<pid_t>(pid_), SIGCONT);
         stopped_ = false;

@@ -48,3 +48,15 @@ inline QList<qint64> processesNaming(const QString& dir) {
     }
     return pids;
 }
+
+// Every thread of the process stopped (SIGSTOP is delivered to each on its own time).
+inline bool allThreadsStopped(qint64 pid) {
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& t : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks.filePath(t) + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray line = stat.readAll();
+        if (line.at(line.lastIndexOf(')') + 2) != 'T') return false;
+    }
+    return true;
+}
